@@ -538,39 +538,30 @@ TEST_F(Nx_round_trip, DatumTargetsAreWrittenWithTheirDatumsOnBothTrips) {
   ASSERT_EQ(nxtrip::run_trip(std::string(GCV_TEST_DATA_DIR) + "/nx_write/gdt.gco", folder, keywords, first), 0)
       << first.write_log << first.read_log;
   ASSERT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
-  // The datum features and targets and the size tolerances: each pairs
-  // with what the read makes of it, and every change of the first trip is
-  // one of the table's (the standard header, the label as name, texts
-  // without placement, a diameter on two faces made a radius, the size's
-  // symbol alone as its text, the faces' NX tags in "AT-TYPE"); on the
-  // second trip the faces' tags change again, and the lower tolerance of a
-  // size turns its sign again (the writer gives NX the negated lower limit,
-  // the read keeps NX's).
+  // Every GD&T object pairs with what the read makes of it, and every
+  // change of the first trip is one of the table's (the standard header,
+  // datums named by their labels, texts without placement, frames of two
+  // characteristics made two control frames, a frame's datum letters in
+  // its relations, a diameter on two faces made a radius, a size's symbol
+  // alone as its text, the multiple datum a subordinate GROUP, the faces'
+  // NX tags in "AT-TYPE"); on the second trip the faces' tags change
+  // again, and the lower tolerance of a size turns its sign again (the
+  // writer gives NX the negated lower limit, the read keeps NX's).
   std::set<int> gdt;
   for (int id = 0; id < first.in.data.num_ents; ++id)
-    if (first.in.type(id) == GCO_DIMENSION2 && first.in.slot(id)->entity) {
-      const auto* d = static_cast<const DIMENSION2*>(first.in.slot(id)->entity);
-      const std::string rows = nxtrip::text_rows(*first.in.slot(id));
-      if (d->dim_type == 11 || d->dim_type == 12 || rows.rfind("<131>", 0) == 0) gdt.insert(id);
-    }
-  EXPECT_EQ(gdt.size(), 6u) << "three datum features, a target, two size tolerances";
-  auto of_gdt = [&](const nxtrip::Trip& t, const std::set<int>& ids, const std::vector<nxtrip::Allowed_change>& rows,
-                    const char* trip) {
-    const nxtrip::Comparison c = nxtrip::compare(t, nxtrip::drafting_kinds(), rows);
-    for (const nxtrip::Difference& d : c.unexplained)
-      if (ids.count(d.in_id) && !(trip == std::string("second trip") && d.field == "lower_tol[0]"))
-        ADD_FAILURE() << trip << ": " << nxtrip::describe(d);
-    return c;
-  };
-  for (int id : gdt) EXPECT_TRUE(first.out_of.count(id)) << "gco id " << id << " paired with what the read made of it";
-  const nxtrip::Comparison c = of_gdt(first, gdt, all_changes(), "first trip");
+    if (first.in.type(id) == GCO_GROUP || (first.in.type(id) == GCO_DIMENSION2 && first.in.slot(id)->relations))
+      gdt.insert(id);
+  EXPECT_EQ(gdt.size(), 7u) << "three datum features, a multiple datum, a frame, two size tolerances";
+  for (int id : gdt) EXPECT_TRUE(first.out_of.count(id) || first.in.type(id) == GCO_GROUP) << "gco id " << id;
+  const nxtrip::Comparison c = nxtrip::compare(first, nxtrip::drafting_kinds(), all_changes());
+  expect_none(c.unexplained, "first trip");
   for (const char* field : {"layer", "sub_type", "name", "text.height", "attribute AT-TYPE#8884", "dim_type", "value[0]",
-                            "upper_tol[0]", "lower_tol[0]", "chars"})
+                            "upper_tol[0]", "lower_tol[0]", "chars", "ntext", "relations", "also made"})
     EXPECT_TRUE(explained(c, GCO_DIMENSION2, field)) << field;
-  std::set<int> read_gdt;
-  for (int id : gdt)
-    if (first.out_of.count(id)) read_gdt.insert(first.out_of.at(id));
-  const nxtrip::Comparison again = of_gdt(second, read_gdt, nxtrip::every_trip_changes(), "second trip");
+  EXPECT_TRUE(explained(c, GCO_GROUP, "lost"));
+  const nxtrip::Comparison again = nxtrip::compare(second, nxtrip::drafting_kinds(), nxtrip::every_trip_changes());
+  for (const nxtrip::Difference& d : again.unexplained)
+    if (d.field != "lower_tol[0]") ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
   EXPECT_TRUE(explained(again, GCO_DIMENSION2, "attribute AT-TYPE#8884"));
   for (const nxtrip::Trip* t : {&first, &second})
     EXPECT_EQ(t->write_log.find("DIMENSION2 entities were not written"), std::string::npos)

@@ -793,29 +793,35 @@ void compare_common(const Pair& p, Diff_sink& d) {
     if (!ua.count(name)) d.text("attribute " + name, "(none)", value);
 }
 
-void compare_relations(const Pair& p, Diff_sink& d) {
-  auto items = [](const HEntity_definition& s) {
-    std::vector<std::pair<int, int>> v;
-    for (int k = 0; s.relations && k < s.relations->count; ++k) v.push_back({s.relations->items[k].code, s.relations->items[k].id});
-    return v;
-  };
-  // An entity the trip pairs by its read gco id; one it does not pair (a
-  // face of a solid) by its kind.
-  std::vector<std::pair<int, std::string>> want, got;
-  for (const auto& [code, id] : items(p.in())) {
-    const int out = p.out_of(id);
-    want.push_back({code, out >= 0 ? std::to_string(out) : gco_type_name(p.trip.in.type(id))});
+std::vector<std::pair<int, std::string>> relation_items(const Trip& t, int id, bool written) {
+  std::vector<std::pair<int, std::string>> v;
+  const HEntity_definition* s = written ? t.in.slot(id) : t.out.slot(id);
+  for (int k = 0; s && s->relations && k < s->relations->count; ++k) {
+    const int code = s->relations->items[k].code, e = s->relations->items[k].id;
+    std::string target;
+    if (code == 1024 || code == 1025) {
+      target = std::to_string(e);  // a marker, no entity
+    } else if (written) {
+      const auto at = t.out_of.find(e);
+      target = at != t.out_of.end() ? std::to_string(at->second) : gco_type_name(t.in.type(e));
+    } else {
+      target = t.in_of.count(e) ? std::to_string(e) : gco_type_name(t.out.type(e));
+    }
+    v.push_back({code, target});
   }
-  for (const auto& [code, id] : items(p.out()))
-    got.push_back({code, p.trip.in_of.count(id) ? std::to_string(id) : gco_type_name(p.trip.out.type(id))});
-  std::sort(want.begin(), want.end());
-  std::sort(got.begin(), got.end());
-  auto list = [](const std::vector<std::pair<int, std::string>>& v) {
-    std::string s;
-    for (const auto& [code, id] : v) s += (s.empty() ? "" : ",") + std::to_string(code) + ":" + id;
-    return s;
-  };
-  d.text("relations", list(want), list(got));
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::string relation_list(const std::vector<std::pair<int, std::string>>& v) {
+  std::string s;
+  for (const auto& [code, id] : v) s += (s.empty() ? "" : ",") + std::to_string(code) + ":" + id;
+  return s;
+}
+
+void compare_relations(const Pair& p, Diff_sink& d) {
+  d.text("relations", relation_list(relation_items(p.trip, p.in_id, true)),
+         relation_list(relation_items(p.trip, p.out_id, false)));
 }
 
 Kind_table drafting_kinds() {
@@ -1402,6 +1408,96 @@ std::vector<Allowed_change> drafting_changes() {
                   },
                   "a GD&T feature, datum feature or target read from NX holds its text without placement, font or "
                   "height; the NX writer places it again from the object's own display"});
+  // Frames of several characteristics in one GD&T feature, and the
+  // multiple datums they refer to.
+  auto characteristics = [](const DIMENSION2* a) {
+    std::vector<int> codes;
+    for (int k = 0; a && k < a->ntext; ++k) {
+      const Gco_char_block2* text = a->text[k];
+      const Gco_dim2_stxt* st = text && text->nstxt > 0 ? text->stxt[0] : nullptr;
+      codes.push_back(st && st->string && st->string->nchars > 0 ? st->string->gco_chars[0] : 0);
+    }
+    return codes;
+  };
+  // The written GD&T feature of frames of several characteristics.
+  auto split_frames = [characteristics](const Difference& d, const Trip& t) {
+    const DIMENSION2* a = written_dim2(d, t);
+    if (!a || a->dim_type != 10) return false;
+    const std::vector<int> codes = characteristics(a);
+    return std::set<int>(codes.begin(), codes.end()).size() > 1;
+  };
+  for (const char* field : {"ntext", "nvals"})
+    rows.push_back({GCO_DIMENSION2, field,
+                    [split_frames, characteristics, field](const Difference& d, const Trip& t) {
+                      if (!split_frames(d, t)) return false;
+                      const std::vector<int> codes = characteristics(written_dim2(d, t));
+                      int first = 0;
+                      while (first < static_cast<int>(codes.size()) && codes[static_cast<std::size_t>(first)] == codes[0]) ++first;
+                      return d.now == std::to_string(first) || (std::string(field) == "nvals" && near_value(d.now, first));
+                    },
+                    "an NX control frame holds frames of one characteristic: the frames of a GD&T feature of "
+                    "several characteristics are made as one control frame for each, each read back as a GD&T "
+                    "feature of its own (the first its slot's)"});
+  rows.push_back({GCO_DIMENSION2, "also made",
+                  [split_frames](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = read_dim2(d, t);
+                    return split_frames(d, t) && b && b->dim_type == 10;
+                  },
+                  "an NX control frame holds frames of one characteristic: the frames of a GD&T feature of "
+                  "several characteristics are made as one control frame for each, each read back as a GD&T "
+                  "feature of its own (the first its slot's)"});
+  rows.push_back({GCO_DIMENSION2, "relations",
+                  [split_frames](const Difference& d, const Trip& t) {
+                    if (!split_frames(d, t)) return false;
+                    std::vector<std::pair<int, std::string>> read = relation_items(t, d.out_id, false);
+                    const auto made = t.also_made.find(d.in_id);
+                    if (made != t.also_made.end())
+                      for (int out : made->second) {
+                        const auto more = relation_items(t, out, false);
+                        read.insert(read.end(), more.begin(), more.end());
+                      }
+                    const auto written = relation_items(t, d.in_id, true);
+                    return std::set<std::pair<int, std::string>>(read.begin(), read.end()) ==
+                           std::set<std::pair<int, std::string>>(written.begin(), written.end());
+                  },
+                  "the datum references and markers of a GD&T feature of several characteristics are shared out "
+                  "among the control frames made of it, each on the feature's faces"});
+  rows.push_back({GCO_DIMENSION2, "chars",
+                  [gdt_record](const Difference& d, const Trip& t) {
+                    if (!gdt_record(d, t) || !written_dim2(d, t) || written_dim2(d, t)->dim_type != 10) return false;
+                    // The written rows without their datum letters.
+                    auto rows_of = [](const std::string& text) {
+                      std::multiset<std::string> out;
+                      std::size_t at = 0;
+                      for (;;) {
+                        const std::size_t end = text.find('\n', at);
+                        out.insert(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+                        if (end == std::string::npos) break;
+                        at = end + 1;
+                      }
+                      return out;
+                    };
+                    std::multiset<std::string> want;
+                    for (std::string row : rows_of(d.was)) {
+                      while (!row.empty() && (std::isupper(static_cast<unsigned char>(row.back())) || row.back() == '-'))
+                        row.pop_back();
+                      want.insert(row);
+                    }
+                    return want == rows_of(d.now);
+                  },
+                  "a GD&T feature read from NX holds each frame's characteristic, value and material condition as "
+                  "its text; the datums it refers to are its relations, not its text"});
+  rows.push_back({GCO_GROUP, "lost",
+                  [](const Difference& d, const Trip& t) {
+                    const auto rank = t.rank_in.find(d.in_id);
+                    if (rank == t.rank_in.end()) return false;
+                    for (const auto& [id, r] : t.rank_out)
+                      if (r == rank->second && t.out.type(id) == GCO_GROUP && t.out.slot(id)->header->usage == 'g')
+                        return true;
+                    return false;
+                  },
+                  "a multiple datum is written as an NX multiple datum, which reads back as a GROUP of its member "
+                  "datum features that stands for no entity of its own (usage 'g')"});
   // Size tolerances: a dimension whose text opens with a size symbol
   // (diameter 131, radius 82) and that names its faces.
   struct Size {
