@@ -60,32 +60,3 @@ int caa_brep_vis_kind(const Caa_ref& access, int geometry) {
   CATVar<CATIVisProperties> feature = feature_properties(access);
   return feature ? feature->IsGeomTypeDefined(static_cast<CATVisGeomType>(geometry)) : 0;
 }
-
-CATIBRepAccess* CATBRepDecode(const CATCell& cell, CATIGeometricalElement* element) {
-  static const char* const routine = "CATBRepDecode";
-  if (!element) {
-    caa_fail(E_INVALIDARG, routine, "no geometric element");
-    return nullptr;
-  }
-  if (const HRESULT rc = element->check(); FAILED(rc)) {
-    caa_fail(rc, routine, "the element is gone");
-    return nullptr;
-  }
-  const Caa_ref& body = cell.body_ref();
-  const Caa_doc* doc = caa_find_document(element->ref());
-  const Store_object* o = doc ? store_find(doc->store, body.tag) : nullptr;
-  if (cell.GetDimension() < 0 || body.session != element->ref().session || body.document != element->ref().document ||
-      !o || o->type != caa_body || o->properties[bo_owner].ints[0] != element->ref().tag) {
-    caa_fail(CAA_E_FOREIGN, routine, "a cell of another body");
-    return nullptr;
-  }
-  Caa_ref access = body;
-  access.kind = caa_kind_brep;
-  access.cell = cell.cell_index();
-  access.cell_tag = cell.GetPersistentTag();
-  if (const HRESULT rc = caa_brep_check(access); FAILED(rc)) {
-    caa_fail(rc, routine, "a cell of a result since replaced");
-    return nullptr;
-  }
-  return static_cast<CATIBRepAccess*>(caa_make_handle(access, "CATIBRepAccess"));
-}

@@ -9,8 +9,3 @@
 
 #include "platform/caa/core/caa_base.h"
 #include "platform/caa/features/caa_geometry_access.h"
-
-// The B-rep access of a cell of the element's result body (a new
-// reference), or null (a CATError is recorded) for a null element, a cell
-// of another body or of a result since replaced.
-CATIBRepAccess* CATBRepDecode(const CATCell& cell, CATIGeometricalElement* element);

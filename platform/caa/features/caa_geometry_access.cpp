@@ -143,17 +143,12 @@ CATIBRepAccess* CATBRepDecode(const CATCell& cell, CATIGeometricalElement* eleme
     return nullptr;
   }
   // The access names the cell by its place and tag, as GetBReps does.
-  std::vector<CATCell> cells;
-  const CATBody body = Caa_body_access::body(of_cell, of_cell.tag);
-  body.GetAllCells(cells);
-  for (std::size_t i = 0; i < cells.size(); ++i)
-    if (cells[i].GetPersistentTag() == cell.GetPersistentTag()) {
-      Caa_ref access = of_cell;
-      access.kind = caa_kind_brep;
-      access.cell = static_cast<int>(i);
-      access.cell_tag = cell.GetPersistentTag();
-      return static_cast<CATIBRepAccess*>(caa_make_handle(access, "CATIBRepAccess"));
-    }
+  Caa_ref access = of_cell;
+  access.kind = caa_kind_brep;
+  access.cell = cell.cell_index();
+  access.cell_tag = cell.GetPersistentTag();
+  if (SUCCEEDED(caa_brep_check(access)))
+    return static_cast<CATIBRepAccess*>(caa_make_handle(access, "CATIBRepAccess"));
   caa_fail(CAA_E_DEAD, routine, "the cell is gone");
   return nullptr;
 }
