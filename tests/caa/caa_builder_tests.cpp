@@ -609,6 +609,14 @@ TEST_F(CaaBuilder, BuiltSolidsMatchTheirKernelTwins) {
       if (CATFaceTopo(face).EstimateCenterParam(centre) != S_OK) continue;
       CATMathVector n;
       ASSERT_EQ(CATFaceTopo(face).GetNormal(centre, n), S_OK);
+      // A planar face gives its plane, whose normal is the face's here.
+      CATMathPlane plane;
+      if (face.GetPlane(plane) == S_OK) {
+        const CATMathVector a = plane.GetFirstDirection(), b = plane.GetSecondDirection();
+        EXPECT_NEAR(a.GetY() * b.GetZ() - a.GetZ() * b.GetY(), n.GetX(), 1e-12);
+        EXPECT_NEAR(a.GetZ() * b.GetX() - a.GetX() * b.GetZ(), n.GetY(), 1e-12);
+        EXPECT_NEAR(a.GetX() * b.GetY() - a.GetY() * b.GetX(), n.GetZ(), 1e-12);
+      }
       // The point of the face's surface (the factory's) at the centre.
       CATFace with_surface(face);
       CATMathPoint at;

@@ -9,6 +9,7 @@
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/geometry/caa_cgm.h"
+#include "platform/caa/geometry/caa_geometry_records.h"
 #include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_topology.h"
@@ -474,6 +475,17 @@ HRESULT CATCell::GetPoint(CATMathPoint& point) const {
 
 HRESULT CATCell::GetPlane(CATMathPlane& plane) const {
   if (dimension_ != 2) return E_FAIL;
+  if (const auto built = Caa_cgm::of(body_)) {
+    // A built face on one of the factory's planes: that plane.
+    const int cell = Caa_cgm::cell_of(*built, *this);
+    Caa_doc* doc = doc_of(body_);
+    const Store_object* o =
+        cell < 0 || !doc ? nullptr : store_find(doc->store, built->cells[static_cast<std::size_t>(cell)].geometry);
+    if (!o || o->type != caa_surface || geo_kind(*o) != gk_plane) return E_FAIL;
+    const double* g = o->properties[ge_reals].reals.data() + 4;
+    plane = CATMathPlane(CATMathPoint(g[0], g[1], g[2]), CATMathVector(g[3], g[4], g[5]), CATMathVector(g[6], g[7], g[8]));
+    return S_OK;
+  }
   int face = kernel_entity(), surface = 0, sense = 0, ifail = 0;
   if (face == 0) return E_FAIL;
   IDSOFF(&face, &surface, &sense, &ifail);

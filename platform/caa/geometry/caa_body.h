@@ -64,7 +64,8 @@ class CATCell {
   HRESULT GetPoint(CATMathPoint& point) const;
   // A planar face's plane (origin, the kernel's reference direction and
   // the normal's cross product with it, so the plane's normal is the
-  // face's surface normal): S_OK; E_FAIL for another cell.
+  // face's surface normal; a built face's plane of the factory as it
+  // was made): S_OK; E_FAIL for another cell.
   HRESULT GetPlane(CATMathPlane& plane) const;
   // The kernel entity of the cell (0 for a gone body, or a cell of a
   // result since replaced).

@@ -156,18 +156,39 @@ bool attach_edges(Caa_doc& doc, const Cgm_body& b, const std::vector<int>& edges
   return ok;
 }
 
-// The twin of a body of wires: a shell, a face and a loop of no geometry
-// for each wire, the loop running along its edges and back.
-int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
+// A description for CRTOBY: each entity's class and children (ids from
+// 1 in order, the body first), and the id of each cell described.
+struct Description {
   std::vector<int> classes{KERNEL_CLASS_BODY};
   std::vector<std::vector<int>> children{{}};
   std::map<int, int> id_of_cell;
-  std::vector<int> edges, vertices;
-  const auto add = [&](int entity_class) {
+  int add(int entity_class) {
     classes.push_back(entity_class);
     children.emplace_back();
     return static_cast<int>(classes.size());
-  };
+  }
+  // The vertices of the edges, each once, as the edges' children.
+  void add_vertices(const Cgm_body& b, const std::vector<int>& edges, std::vector<int>& vertices) {
+    for (int e : edges)
+      for (int v : {b.cells[static_cast<std::size_t>(e)].start, b.cells[static_cast<std::size_t>(e)].end}) {
+        if (!id_of_cell.count(v)) {
+          vertices.push_back(v);
+          id_of_cell[v] = add(KERNEL_CLASS_VERTEX);
+        }
+        children[static_cast<std::size_t>(id_of_cell[e] - 1)].push_back(id_of_cell[v]);
+      }
+  }
+};
+
+// The twin of a body of wires: a shell, a face and a loop of no geometry
+// for each wire, the loop running along its edges and back.
+int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
+  Description d;
+  std::vector<int>& classes = d.classes;
+  std::vector<std::vector<int>>& children = d.children;
+  std::map<int, int>& id_of_cell = d.id_of_cell;
+  std::vector<int> edges, vertices;
+  const auto add = [&](int entity_class) { return d.add(entity_class); };
   for (int d : b.body_domains) {
     const int shell = add(KERNEL_CLASS_SHELL), face = add(KERNEL_CLASS_FACE), loop = add(KERNEL_CLASS_LOOP);
     children[0].push_back(shell);
@@ -185,14 +206,7 @@ int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_
     uses = along;
     for (auto it = along.rbegin(); it != along.rend(); ++it) uses.push_back(-*it);
   }
-  for (int e : edges)
-    for (int v : {b.cells[static_cast<std::size_t>(e)].start, b.cells[static_cast<std::size_t>(e)].end}) {
-      if (!id_of_cell.count(v)) {
-        vertices.push_back(v);
-        id_of_cell[v] = add(KERNEL_CLASS_VERTEX);
-      }
-      children[static_cast<std::size_t>(id_of_cell[e] - 1)].push_back(id_of_cell[v]);
-    }
+  d.add_vertices(b, edges, vertices);
   const std::vector<int> made = create(15203, classes, children);
   if (made.empty()) return 0;
   for (const auto& [cell, id] : id_of_cell) entity_of_cell[static_cast<std::size_t>(cell)] = made[static_cast<std::size_t>(id - 1)];
@@ -234,14 +248,12 @@ int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_
                                         [](const Cgm_domain& d) { return d.kind == cgm_shell; });
   if (shells.empty() || static_cast<std::size_t>(all_shells) != shells.size()) return 0;
   // Ids: the body 1, then shells, faces, loops, edges, vertices.
-  std::vector<int> classes{KERNEL_CLASS_BODY};
-  std::vector<std::vector<int>> children{{}};
-  std::map<int, int> id_of_domain, id_of_cell;
-  const auto add = [&](int entity_class) {
-    classes.push_back(entity_class);
-    children.emplace_back();
-    return static_cast<int>(classes.size());
-  };
+  Description d;
+  std::vector<int>& classes = d.classes;
+  std::vector<std::vector<int>>& children = d.children;
+  std::map<int, int>& id_of_cell = d.id_of_cell;
+  std::map<int, int> id_of_domain;
+  const auto add = [&](int entity_class) { return d.add(entity_class); };
   for (int s : shells) {
     const int id = add(KERNEL_CLASS_SHELL);
     id_of_domain[s] = id;
@@ -274,14 +286,7 @@ int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_
       const int id = id_of_cell[u.cell];
       children[static_cast<std::size_t>(id_of_domain[l] - 1)].push_back(u.orientation > 0 ? id : -id);
     }
-  for (int e : edges)
-    for (int v : {b.cells[static_cast<std::size_t>(e)].start, b.cells[static_cast<std::size_t>(e)].end}) {
-      if (!id_of_cell.count(v)) {
-        vertices.push_back(v);
-        id_of_cell[v] = add(KERNEL_CLASS_VERTEX);
-      }
-      children[static_cast<std::size_t>(id_of_cell[e] - 1)].push_back(id_of_cell[v]);
-    }
+  d.add_vertices(b, edges, vertices);
   const std::vector<int> made = create(solid ? 15201 : 15202, classes, children);
   if (made.empty()) return 0;
   const int body = made[0];
