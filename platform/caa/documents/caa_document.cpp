@@ -50,13 +50,14 @@
 //   <tag> assemble l.. <the join's feature> <merging distance parameter or 0>
 //         <angular threshold parameter or 0> <elements...>
 //         i3 <angular threshold on> <tangency check> <connexity check>
+//   <tag> axis l1 <the axis system's feature> r12 <origin> <first> <second> <third direction>
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
 // material objects, the representations and graphic primitives (a "cgr"
 // document holds one tree, a part the trees hung on its features) and the
 // geometry factory's curves and surfaces, version 6 the connectors and
-// publications of products, the joins, parameters among a product's user parameters,
+// publications of products, the joins, the axes of axis systems, parameters among a product's user parameters,
 // and shape representations of "jt" and "CATPart" files; texts of every
 // older version still load.
 //
@@ -167,6 +168,7 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_publication:
       return caa_publication_validate(store, o);
     case caa_assemble:
+    case caa_axis:
       return caa_gsm_validate(store, o);
     default:
       return -1;
@@ -210,6 +212,7 @@ Store_schema make_schema() {
       {"connector", {K::links}, 6},
       {"publication", {K::links, K::text}, 6},
       {"assemble", {K::links, K::ints}, 6},
+      {"axis", {K::links, K::reals}, 6},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
