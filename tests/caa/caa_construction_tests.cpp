@@ -363,6 +363,68 @@ TEST_F(CaaConstruction, AJoinSewsItsSheetsWithinItsMergingDistanceOrRaises) {
   EXPECT_FALSE(gsm->CreateAssemble(elements, parameters->CreateReal("r", 1)));
 }
 
+TEST_F(CaaConstruction, AxisSystemsKeepTheirAxisAndFeaturizeTheirPlanes) {
+  CATVar<CATIMf3DAxisSystemFactory> systems{CATBaseUnknown_var(part_)};
+  ASSERT_TRUE(systems);
+  // Turned 90 degrees about z, at an origin given in inches.
+  const CATMathAxis axis(CATMathPoint(25.4, 50.8, 76.2), CATMathVector(0, 1, 0), CATMathVector(-1, 0, 0),
+                         CATMathVector(0, 0, 1));
+  CATISpecObject_var system;
+  ASSERT_EQ(systems->CreateAxisSystem(axis, system), S_OK);
+  EXPECT_EQ(system->GetType().utf8(), "AxisSystem");
+  EXPECT_EQ(system->GetName().utf8(), "Axis System.1");
+  EXPECT_EQ(children(root_), "Axis System.1");
+  CATVar<CATISpecUpdate> update(system);
+  ASSERT_TRUE(update);
+  EXPECT_EQ(update->Update(), 0);
+  struct Case {
+    int which;
+    int constant;  // the coordinate the plane keeps
+    double value;
+  };
+  // Plane 1 is normal to the first axis (0, 1, 0): y stays; plane 3 to z.
+  for (const Case c : {Case{1, 1, 50.8}, Case{2, 0, 25.4}, Case{3, 2, 76.2}}) {
+    CATBaseUnknown_var plane;
+    ASSERT_EQ(CATVar<CATIMf3DAxisSystem>(system)->GetPlaneComponent(c.which, plane), S_OK);
+    CATVar<CATIFeaturize> featurize(plane);
+    ASSERT_TRUE(featurize) << c.which;
+    CATISpecObject_var made;
+    ASSERT_EQ(featurize->Featurize(made), S_OK);
+    EXPECT_EQ(made->GetType().utf8(), "GSMPlane");
+    const Result r = result_of(made);
+    EXPECT_NEAR(r.low[c.constant], c.value, 1e-6) << c.which;
+    EXPECT_NEAR(r.high[c.constant], c.value, 1e-6) << c.which;
+    EXPECT_NEAR(r.high[(c.constant + 1) % 3] - r.low[(c.constant + 1) % 3], 100, 1e-6) << c.which;
+  }
+  CATBaseUnknown_var none;
+  EXPECT_EQ(CATVar<CATIMf3DAxisSystem>(system)->GetPlaneComponent(4, none), E_INVALIDARG);
+  const CATMathAxis flat(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(2, 0, 0), CATMathVector(0, 0, 1));
+  CATISpecObject_var refused;
+  EXPECT_EQ(systems->CreateAxisSystem(flat, refused), E_INVALIDARG);
+  // Kept with the part.
+  Temp_folder folder("caa_axis");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("axis.CATPart"))), S_OK);
+  system = refused = root_ = CATISpecObject_var();
+  update = CATVar<CATISpecUpdate>();
+  systems = CATVar<CATIMf3DAxisSystemFactory>();
+  factory_ = CATVar<CATIMechanicalRootFactory>();
+  part_->Release();
+  part_ = nullptr;
+  CATSession* session = nullptr;
+  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
+  ASSERT_EQ(Create_Session("TestSession", session), S_OK);
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("axis.CATPart")), part_), S_OK);
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATVar<CATIDescendants> under(container->GetPart());
+  CATListValCATBaseUnknown_var kept;
+  under->GetDirectChildren("AxisSystem", kept);
+  ASSERT_EQ(kept.Size(), 1);
+  CATMathAxis back;
+  ASSERT_EQ(CATVar<CATIMf3DAxisSystem>(kept[1])->GetMathAxis(back), S_OK);
+  EXPECT_EQ(back.GetOrigin().GetY(), 50.8);
+  EXPECT_EQ(back.GetSecondDirection().GetX(), -1);
+}
+
 TEST_F(CaaConstruction, DatumsGoIntoTheFeatureInWorkWithACopyOfTheBody) {
   CATISpecObject_var body = factory_->CreatePRTTool("PartBody", root_);
   CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};

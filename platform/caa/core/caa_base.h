@@ -114,6 +114,10 @@ extern const IID IID_CATIGSMFactory;
 extern const IID IID_CATIDatumFactory;
 extern const IID IID_CATIGSMAssemble;
 extern const IID IID_CATIPrtBooleanOperation;  // caa_boolean.h
+extern const IID IID_CATIMf3DAxisSystemFactory;
+extern const IID IID_CATIMf3DAxisSystem;
+extern const IID IID_CATIFeaturize;
+extern const IID IID_CATISpecUpdate;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

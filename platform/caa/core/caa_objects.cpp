@@ -83,6 +83,10 @@ CAA_IID(CATIGSMFactory, 108);
 CAA_IID(CATIDatumFactory, 109);
 CAA_IID(CATIGSMAssemble, 110);
 CAA_IID(CATIPrtBooleanOperation, 96);
+CAA_IID(CATIMf3DAxisSystemFactory, 111);
+CAA_IID(CATIMf3DAxisSystem, 112);
+CAA_IID(CATIFeaturize, 113);
+CAA_IID(CATISpecUpdate, 114);
 #undef CAA_IID
 
 namespace {
@@ -119,6 +123,9 @@ const Named_iid named_iids[] = {
     {"CATIPrdObjectPublisher", &IID_CATIPrdObjectPublisher}, {"CATIConnector", &IID_CATIConnector},
     {"CATIMechanicalRootFactory", &IID_CATIMechanicalRootFactory}, {"CATIContainerOfDocument", &IID_CATIContainerOfDocument},
     {"CATIGSMFactory", &IID_CATIGSMFactory}, {"CATIDatumFactory", &IID_CATIDatumFactory},
+    {"CATIGSMAssemble", &IID_CATIGSMAssemble}, {"CATIMf3DAxisSystemFactory", &IID_CATIMf3DAxisSystemFactory},
+    {"CATIMf3DAxisSystem", &IID_CATIMf3DAxisSystem}, {"CATIFeaturize", &IID_CATIFeaturize},
+    {"CATISpecUpdate", &IID_CATISpecUpdate},
     {"CATIGSMAssemble", &IID_CATIGSMAssemble},
     {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
 };

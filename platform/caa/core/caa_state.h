@@ -27,8 +27,8 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 caa_curve, caa_surface,
                 // connectors and publications of products (caa_publication.cpp)
                 caa_connector, caa_publication,
-                // the joins of the shape-design factory (caa_gsm.cpp)
-                caa_assemble,
+                // the joins of the shape-design factory and axis systems (caa_gsm.cpp)
+                caa_assemble, caa_axis,
                 // booleans' first operands (caa_boolean.cpp)
                 caa_boolean };
 
@@ -209,7 +209,7 @@ bool caa_construction_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_construction_make_handle(const Caa_ref& ref, const std::string& name);
 bool caa_gsm_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& name);
-// The check of a join being loaded (0 or -1), and the update of a feature
+// The check of a join or axis being loaded (0 or -1), and the update of a feature
 // of the shape-design factory (a join sews its elements): S_OK, or the
 // failure raised as a CATError (recorded outside an error frame).
 int caa_gsm_validate(const Store& store, const Store_object& o);

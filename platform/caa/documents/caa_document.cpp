@@ -53,6 +53,7 @@
 //   <tag> assemble l.. <the join's feature> <merging distance parameter or 0>
 //         <angular threshold parameter or 0> <elements...>
 //         i3 <angular threshold on> <tangency check> <connexity check>
+//   <tag> axis l1 <the axis system's feature> r12 <origin> <first> <second> <third direction>
 //   <tag> boolean l2 <boolean feature> <its first operand>   (caa_boolean.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
@@ -61,9 +62,10 @@
 // document holds one tree, a part the trees hung on its features) and the
 // geometry factory's curves and surfaces, version 5 the bodies built cell
 // by cell, version 6 the connectors and publications of products, the
-// joins, parameters among a product's user parameters, and shape
-// representations of "jt" and "CATPart" files, version 7 the booleans'
-// first operands; texts of every older version still load.
+// joins, the axes of axis systems, parameters among a product's user
+// parameters, and shape representations of "jt" and "CATPart" files,
+// version 7 the booleans' first operands; texts of every older version
+// still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -172,6 +174,7 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_publication:
       return caa_publication_validate(store, o);
     case caa_assemble:
+    case caa_axis:
       return caa_gsm_validate(store, o);
     case caa_boolean:
       return caa_boolean_validate(store, o);
@@ -220,6 +223,7 @@ Store_schema make_schema() {
       {"connector", {K::links}, 6},
       {"publication", {K::links, K::text}, 6},
       {"assemble", {K::links, K::ints}, 6},
+      {"axis", {K::links, K::reals}, 6},
       {"boolean", {K::links}, 7},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};

@@ -221,6 +221,15 @@ double parameter_value(const Store& store, int tag, double fallback) {
 
 constexpr double default_merging_distance = 0.001;  // mm, as CATIA's join
 
+// The axis object of an axis system feature, or 0.
+int axis_of(const Store& store, int feature) {
+  for (int user : store_users(store, feature)) {
+    const Store_object* o = store_find(store, user);
+    if (o && o->type == caa_axis && o->properties[0].ints[0] == feature) return user;
+  }
+  return 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- layer hooks
@@ -230,6 +239,15 @@ int caa_gsm_validate(const Store& store, const Store_object& o) {
     const Store_object* t = store_find(store, tag);
     return t ? t->type : -1;
   };
+  if (o.type == caa_axis) {
+    const std::vector<int>& f = o.properties[0].ints;
+    if (f.size() != 1 || type_of(f[0]) != caa_feature || store_find(store, f[0])->properties[fe_type].text != "AxisSystem")
+      return -1;
+    if (o.properties[1].reals.size() != 12) return -1;
+    for (double v : o.properties[1].reals)
+      if (!std::isfinite(v)) return -1;
+    return 0;
+  }
   const std::vector<int>& l = o.properties[0].ints;
   const std::vector<int>& f = o.properties[1].ints;
   if (l.size() < 4 || type_of(l[0]) != caa_feature || store_find(store, l[0])->properties[fe_type].text != "GSMAssemble")
@@ -322,14 +340,25 @@ HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine) {
 bool caa_gsm_answers(const Caa_ref& ref, const std::string& n) {
   const Caa_doc* doc = caa_find_document(ref);
   if (!doc) return false;
-  if (ref.kind == caa_kind_feature) return n == "CATIGSMAssemble" && join_of(doc->store, ref.tag) != 0;
-  return ref.kind == caa_kind_document && (n == "CATIGSMFactory" || n == "CATIDatumFactory") && doc->type == "CATPart";
+  if (ref.kind == caa_kind_feature) {
+    if (n == "CATIGSMAssemble") return join_of(doc->store, ref.tag) != 0;
+    if (n == "CATIMf3DAxisSystem" || n == "CATISpecUpdate") return ref.cell < 0 && axis_of(doc->store, ref.tag) != 0;
+    // A plane of an axis system: the handle's cell is the plane's number.
+    if (n == "CATIFeaturize") return ref.cell >= 1 && ref.cell <= 3 && axis_of(doc->store, ref.tag) != 0;
+    return false;
+  }
+  return ref.kind == caa_kind_document &&
+         (n == "CATIGSMFactory" || n == "CATIDatumFactory" || n == "CATIMf3DAxisSystemFactory") && doc->type == "CATPart";
 }
 
 CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIGSMFactory") return new CATIGSMFactory(ref, "CATIGSMFactory");
   if (n == "CATIDatumFactory") return new CATIDatumFactory(ref, "CATIDatumFactory");
   if (n == "CATIGSMAssemble") return new CATIGSMAssemble(ref, "CATIGSMAssemble");
+  if (n == "CATIMf3DAxisSystemFactory") return new CATIMf3DAxisSystemFactory(ref, "CATIMf3DAxisSystemFactory");
+  if (n == "CATIMf3DAxisSystem") return new CATIMf3DAxisSystem(ref, "CATIMf3DAxisSystem");
+  if (n == "CATIFeaturize") return new CATIFeaturize(ref, "CATIFeaturize");
+  if (n == "CATISpecUpdate") return new CATISpecUpdate(ref, "CATISpecUpdate");
   return nullptr;
 }
 
@@ -566,4 +595,98 @@ HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATI
   if (const HRESULT r = CATVar<CATIDescendants>(in_work)->Append(made); FAILED(r)) return r;
   datum = made;
   return S_OK;
+}
+
+// ---------------------------------------------------------------- axis systems
+
+HRESULT CATIMf3DAxisSystemFactory::CreateAxisSystem(const CATMathAxis& axis, CATISpecObject_var& system) {
+  static const char* const routine = "CATIMf3DAxisSystemFactory::CreateAxisSystem";
+  system = CATISpecObject_var();
+  HRESULT rc = S_OK;
+  Caa_doc* doc = changeable_part(this, routine, rc);
+  if (!doc) return rc;
+  CATMathVector d[3];
+  axis.GetDirections(d[0], d[1], d[2]);
+  const CATMathPoint o = axis.GetOrigin();
+  const double origin[3] = {o.GetX(), o.GetY(), o.GetZ()};
+  const double volume = (d[0] ^ d[1]) * d[2];
+  if (!std::isfinite(volume) || std::fabs(volume) < 1e-12 * d[0].Norm() * d[1].Norm() * d[2].Norm() ||
+      !(d[0].Norm() > 0 && d[1].Norm() > 0 && d[2].Norm() > 0))
+    return caa_fail(E_INVALIDARG, routine, "directions that span no space");
+  if (!inside(origin)) return caa_fail(CAA_E_OUTSIDE, routine, "an origin beyond the model size");
+  int point = 0, body = 0;
+  if (PK_POINT_create(origin, &point) != 0 || PK_POINT_make_minimum_body(point, &body) != 0) {
+    delete_kernel(point);
+    return caa_fail(E_FAIL, routine, "the kernel cannot make the origin");
+  }
+  CATISpecObject_var made = feature_with(this, "AxisSystem", next_name(*doc, "AxisSystem", "Axis System"), body, routine);
+  if (!made) return E_FAIL;
+  std::vector<double> values = {origin[0], origin[1], origin[2]};
+  for (const CATMathVector& v : d) values.insert(values.end(), {v.GetX(), v.GetY(), v.GetZ()});
+  Store_object a;
+  a.type = caa_axis;
+  a.properties = {store_ints_property({made->ref().tag}, Store_kind::links), store_reals_property(values)};
+  if (store_insert(doc->store, std::move(a)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+  CATVar<CATIPrtContainer> container = caa_construction_container(this);
+  if (const HRESULT r = CATVar<CATIDescendants>(container->GetPart())->Append(made); FAILED(r)) return r;
+  system = made;
+  return S_OK;
+}
+
+namespace {
+
+// The axis kept for an axis system handle: S_OK, or the failure.
+HRESULT kept_axis(const CATBaseUnknown* h, const char* routine, CATMathAxis& axis) {
+  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the axis system is gone");
+  const Caa_doc* doc = caa_find_document(h->ref());
+  const int a = axis_of(doc->store, h->ref().tag);
+  if (a == 0) return caa_fail(CAA_E_DEAD, routine, "not an axis system");
+  const std::vector<double>& v = store_find(doc->store, a)->properties[1].reals;
+  axis = CATMathAxis(CATMathPoint(v[0], v[1], v[2]), CATMathVector(v[3], v[4], v[5]), CATMathVector(v[6], v[7], v[8]),
+                     CATMathVector(v[9], v[10], v[11]));
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CATIMf3DAxisSystem::GetMathAxis(CATMathAxis& axis) { return kept_axis(this, "CATIMf3DAxisSystem::GetMathAxis", axis); }
+
+HRESULT CATIMf3DAxisSystem::GetPlaneComponent(int which, CATBaseUnknown_var& plane) {
+  static const char* const routine = "CATIMf3DAxisSystem::GetPlaneComponent";
+  plane = CATBaseUnknown_var();
+  CATMathAxis axis;
+  if (const HRESULT rc = kept_axis(this, routine, axis); FAILED(rc)) return rc;
+  if (which < 1 || which > 3) return caa_fail(E_INVALIDARG, routine, "a plane number outside 1 to 3");
+  Caa_ref r = ref();
+  r.cell = which;
+  plane = CATBaseUnknown_var::adopt(caa_make_handle(r, "CATIFeaturize"));
+  return S_OK;
+}
+
+HRESULT CATIFeaturize::Featurize(CATISpecObject_var& feature) {
+  static const char* const routine = "CATIFeaturize::Featurize";
+  feature = CATISpecObject_var();
+  CATMathAxis axis;
+  if (const HRESULT rc = kept_axis(this, routine, axis); FAILED(rc)) return rc;
+  CATMathVector d[3];
+  axis.GetDirections(d[0], d[1], d[2]);
+  // The plane normal to axis n is spanned by the next two, in turn.
+  const int n = ref().cell - 1;
+  const CATMathVector& a = d[(n + 1) % 3];
+  const CATMathVector& b = d[(n + 2) % 3];
+  const CATMathPoint o = axis.GetOrigin();
+  const double origin[3] = {o.GetX(), o.GetY(), o.GetZ()}, first[3] = {a.GetX(), a.GetY(), a.GetZ()},
+               second[3] = {b.GetX(), b.GetY(), b.GetZ()};
+  Caa_ref r = ref();
+  r.kind = caa_kind_document;
+  r.tag = 0;
+  r.cell = -1;
+  CATVar<CATIGSMFactory> gsm = CATVar<CATIGSMFactory>::adopt(static_cast<CATIGSMFactory*>(caa_make_handle(r, "CATIGSMFactory")));
+  feature = gsm->CreatePlane(origin, first, second);
+  return feature ? S_OK : E_FAIL;
+}
+
+int CATISpecUpdate::Update(CATBaseUnknown*) {
+  CATVar<CATISpecObject> spec{CATBaseUnknown_var(this)};
+  return spec ? spec->Update() : -1;
 }

@@ -15,6 +15,7 @@
 
 #include "platform/caa/core/caa_base.h"
 #include "platform/caa/core/caa_math.h"
+#include "platform/caa/core/caa_math_sets.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_spec.h"
 
@@ -103,4 +104,48 @@ class CATIGSMAssemble : public CATBaseUnknown {
   HRESULT SetConnex(CATBoolean on);
   // The merging distance in mm.
   double GetMergingDistance();
+};
+
+// Axis systems (CATIMf3DAxisSystemFactory, answered by a part document): an
+// "AxisSystem" feature put last under the part, keeping its axis (origin
+// and three directions as given), its result a point body at its origin.
+class CATIMf3DAxisSystemFactory : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIMf3DAxisSystemFactory"; }
+  // S_OK with the system, named "Axis System.<n>"; E_INVALIDARG for
+  // directions that are zero, not finite or span no space, CAA_E_OUTSIDE
+  // for an origin beyond the model size, CAA_E_LOCKED.
+  HRESULT CreateAxisSystem(const CATMathAxis& axis, CATISpecObject_var& system);
+};
+
+// An axis system (answered by AxisSystem features made so).
+class CATIMf3DAxisSystem : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIMf3DAxisSystem"; }
+  HRESULT GetMathAxis(CATMathAxis& axis);
+  // The plane normal to the axis of that number (1 the YZ plane, 2 the ZX
+  // plane, 3 the XY plane; ours), as CATIFeaturize (a new reference):
+  // S_OK; E_INVALIDARG for another number.
+  HRESULT GetPlaneComponent(int which, CATBaseUnknown_var& plane);
+};
+
+// A plane of an axis system made a feature: a new "GSMPlane" (as
+// CATIGSMFactory::CreatePlane makes it) through the origin along the two
+// directions of the plane, without a father.
+class CATIFeaturize : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIFeaturize"; }
+  HRESULT Featurize(CATISpecObject_var& feature);
+};
+
+// The update of a feature (answered by axis systems): as
+// CATISpecObject::Update (the domain is taken for the callers' form).
+class CATISpecUpdate : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATISpecUpdate"; }
+  int Update(CATBaseUnknown* domain = nullptr);
 };
