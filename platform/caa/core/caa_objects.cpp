@@ -126,7 +126,6 @@ const Named_iid named_iids[] = {
     {"CATIGSMAssemble", &IID_CATIGSMAssemble}, {"CATIMf3DAxisSystemFactory", &IID_CATIMf3DAxisSystemFactory},
     {"CATIMf3DAxisSystem", &IID_CATIMf3DAxisSystem}, {"CATIFeaturize", &IID_CATIFeaturize},
     {"CATISpecUpdate", &IID_CATISpecUpdate},
-    {"CATIGSMAssemble", &IID_CATIGSMAssemble},
     {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
 };
 
