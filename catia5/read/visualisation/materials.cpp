@@ -108,7 +108,7 @@ void read_texture(const Target& t, CATIDisplayMaterial* display) {
   display->GetTextureType(texture);
   log_info("Info:             Texture : ");
   if (texture >= 0 && texture <= 6) {
-    log_continue("%s", texture_lines[texture]);
+    log_continue(own_text, texture_lines[texture]);
     t.text("MATERIAL_TEXTURE", texture_names[texture]);
   }
   if (texture == 0) return;
