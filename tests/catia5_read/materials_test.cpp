@@ -19,6 +19,8 @@
 #include "platform/caa/features/caa_spec.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/progress.h"
+#include "tests/catia5_read/progress_capture.h"
+#include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
 namespace fs = std::filesystem;
@@ -53,14 +55,14 @@ std::vector<std::string> items(const GCO_block_struct& block, int id, const char
 
 using Texts = std::vector<std::string>;
 
-// A command's standard output, with a mark when it fails.
-std::string run_output(const std::string& command) {
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  if (!pipe) return "(no probe)";
-  std::string out;
-  for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
-  if (::pclose(pipe) != 0) out += "(probe failed)";
-  return out;
+// A block holding the DESIGN entity 0 alone.
+GCO_block_struct design_block() {
+  GCO_block_struct block{};
+  VXC_Update_Gco_block(0, &block);
+  block.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
+  block.gco_data[0].entity = create_design(900, "part", 6, 0, 0, 1.0);
+  VXC_Increment_Gco_block_num_ents(&block);
+  return block;
 }
 
 class Materials : public ::testing::Test {
@@ -79,10 +81,7 @@ class Materials : public ::testing::Test {
     CATVar<CATIPrtPart> prt(part_);
     body_ = prt->GetMainTool();
     ASSERT_TRUE(part_ && body_);
-    VXC_Update_Gco_block(0, &block_);
-    block_.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
-    block_.gco_data[0].entity = create_design(900, "part", 6, 0, 0, 1.0);
-    VXC_Increment_Gco_block_num_ents(&block_);
+    block_ = design_block();
     block_.gco_data[1].header = create_entity_header(600, GCO_POINT, 0, 'm', 'y', 'y', 'n');
     const double origin[3] = {0, 0, 0};
     block_.gco_data[1].entity = create_point_at(origin);
@@ -100,13 +99,7 @@ class Materials : public ::testing::Test {
   // What a step writes into the progress file.
   template <class Step>
   std::string logged(Step step) {
-    const std::string path = folder_.path("progress.txt");
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    std::FILE* before = replace_progress_stream(file);
-    step(file);
-    replace_progress_stream(before);
-    std::fclose(file);
-    return read_whole_file(path);
+    return progress_of(folder_.path("progress.txt"), step);
   }
 
   // A new catalogue's material of the display texture type, with an image.
@@ -216,11 +209,7 @@ TEST_F(Materials, ATextureOfNoKnownTypeLogsOnlyTheLineStart) {
       {2, {"MARBLE"}, {"stone.png"}, "Info:             Texture : MARBLE texture \n"},
   };
   for (const auto& r : rows) {
-    GCO_block_struct block{};
-    VXC_Update_Gco_block(0, &block);
-    block.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
-    block.gco_data[0].entity = create_design(900, "part", 6, 0, 0, 1.0);
-    VXC_Increment_Gco_block_num_ents(&block);
+    GCO_block_struct block = design_block();
     CATIMaterialFeature* material = textured(r.texture);
     const std::string text =
         logged([&](std::FILE* f) { rd_material_properties_CATIA5(f, args_, material, &block, 0); });
@@ -259,11 +248,7 @@ TEST_F(Materials, EachRefusedQueryEndsItsStepQuietly) {
       {"CATIAnalysisMaterial::GetValue", true, true, true, nullptr},  // the density, asked first
   };
   for (const auto& r : rows) {
-    GCO_block_struct block{};
-    VXC_Update_Gco_block(0, &block);
-    block.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
-    block.gco_data[0].entity = create_design(900, "part", 6, 0, 0, 1.0);
-    VXC_Increment_Gco_block_num_ents(&block);
+    GCO_block_struct block = design_block();
     caa_fault_set(r.routine, 1, E_FAIL);
     rd_material_CATIA5(nullptr, args_, part_.get(), &block, 0);
     caa_faults_off();
@@ -283,20 +268,21 @@ TEST_F(Materials, EachRefusedQueryEndsItsStepQuietly) {
 }
 
 TEST(Probes, VisPrintsEachFeaturesDisplayAttributes) {
-  const std::string text =
-      run_output(std::string(CATIA5_PROBE) + " vis " + GCV_TEST_DATA_DIR + "/caa/cube.CATPart 2>/dev/null");
+  const Program_run run = run_program({CATIA5_PROBE, "vis", std::string(GCV_TEST_DATA_DIR) + "/caa/cube.CATPart"});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string& text = run.out;
   for (const char* line : {"vis PartBody show 1 layer 1023 colour 0xFF0000 found 1 opacity 255 font 1 width 1 symbol 0 0\n",
                            "vis Solid.1 show 1 layer 1023 colour 0xFF0000 found 1 opacity 255 font 0 width 0 symbol 0 0\n",
                            "vis Plane.1 show 0 layer 1023 colour 0xD2D2FF found 1 opacity 255 font 0 width 0 symbol 0 0\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
-  EXPECT_EQ(text.find("(probe failed)"), std::string::npos);
 }
 
 TEST(Probes, MaterialWritesThePartsMaterialOntoEntityZero) {
   Temp_folder folder("catia5_material_probe");
   const std::string out = folder.path("out.gco");
-  const std::string text =
-      run_output(std::string(CATIA5_PROBE) + " material " + data_dir + "/part.CATPart " + out + " 2>/dev/null");
+  const Program_run run = run_program({CATIA5_PROBE, "material", data_dir + "/part.CATPart", out});
+  EXPECT_EQ(run.status, 0) << run.err;
+  const std::string& text = run.out;
   for (const char* line : {"attribute 0 \"MATERIAL_NAME\" 60000 \"Steel\"\n",
                            "attribute 0 \"MATERIAL TYPE\" 44444 \"ISOTROPIC\"\n",
                            "attribute 0 \"Steel\" 44454 7860 1.17e-05 2e+11 0.3 7.93e+10\n",

@@ -15,6 +15,7 @@
 #include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/progress.h"
 #include "tests/support/caa/caa_spec_fixture.h"
+#include "tests/catia5_read/progress_capture.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -58,13 +59,7 @@ class Vis_properties : public ::testing::Test {
   // What a step writes into the progress file.
   template <class Step>
   std::string logged(Step step) {
-    const std::string path = folder_.path("progress.txt");
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    std::FILE* before = replace_progress_stream(file);
-    step(file);
-    replace_progress_stream(before);
-    std::fclose(file);
-    return read_whole_file(path);
+    return progress_of(folder_.path("progress.txt"), step);
   }
 
   Progress_switches saved_{};

@@ -14,6 +14,7 @@
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/documents/caa_document.h"
 #include "runtime/core/progress.h"
+#include "tests/support/catia5/probe_read.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ struct Probe_document {
     return container ? container->GetPart() : CATISpecObject_var();
   }
 };
-
-void print_values(const ATTRIBUTE_ITEM& item) {
-  for (int k = 0; k < item.nvalues; ++k) {
-    const GCO_VALUE& v = item.values[k];
-    switch (item.value_type) {
-      case 't': std::printf(" \"%s\"", v.t ? v.t : ""); break;
-      case 'i': std::printf(" %d", v.i); break;
-      case 'd': std::printf(" %.10g", v.d); break;
-      default: break;
-    }
-  }
-}
 
 }  // namespace
 
@@ -140,7 +129,7 @@ int probe_material(int argc, char** argv) {
     for (int k = 0; k < slot.attributes->count; ++k) {
       const ATTRIBUTE_ITEM& item = slot.attributes->items[k];
       std::printf("attribute %d \"%s\" %d", id, item.name, item.code);
-      print_values(item);
+      print_attribute_values(item);
       std::printf("\n");
     }
   }
