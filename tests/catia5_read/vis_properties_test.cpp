@@ -152,10 +152,17 @@ TEST_F(Vis_properties, ShowAttributesLineTypesAndSymbolsAreMapped) {
     EXPECT_EQ(map_symbol_type_CATIA5(s[0], sub), s[1]) << s[0];
     EXPECT_EQ(sub, s[2]) << s[0];
   }
-  // The layer keeps no point symbols: symbol 0.
+  // Through the layer: the standard cross, then a point's own symbol; no
+  // object or a kind without points gives 0.
   int sub = 99;
   EXPECT_EQ(rd_vis_symbol_type_CATIA5(nullptr, 0, m_.point.get(), sub), 0);
   EXPECT_EQ(sub, 0);
+  ASSERT_EQ(set_property(m_.point, CATVPSymbol, CATVPPoint, {12}), S_OK);
+  EXPECT_EQ(rd_vis_symbol_type_CATIA5(nullptr, 0, m_.point.get(), sub), 4);
+  EXPECT_EQ(sub, 13);
+  EXPECT_EQ(rd_vis_symbol_type_CATIA5(nullptr, 0, curve.get(), sub), 0);
+  EXPECT_EQ(rd_vis_symbol_type_CATIA5(nullptr, 0, nullptr, sub), 0);
+  EXPECT_EQ(set_property(m_.point, CATVPSymbol, CATVPPoint, {14}), E_FAIL);  // no CATIA symbol 14
 }
 
 TEST_F(Vis_properties, TheObjectReadersGiveShowLayerColoursAndOpacity) {

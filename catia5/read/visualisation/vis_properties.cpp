@@ -69,9 +69,8 @@ void log_styles(CATIVisProperties* vis) {
     log_info("Info: Line Style %d\n", static_cast<int>(value));
   if (answered(vis->GetPropertiesAtt(values, CATVPWidth, CATVPLine)) && SUCCEEDED(values.GetWidth(value)))
     log_info("Info: Line Width %d\n", static_cast<int>(value));
-  std::vector<int> symbol;
-  if (answered(vis->GetPropertiesAtt(values, CATVPSymbol, CATVPPoint)) && values.value_of(CATVPSymbol, symbol))
-    log_info("Info: Symbol Type %d\n", symbol[0]);
+  if (answered(vis->GetPropertiesAtt(values, CATVPSymbol, CATVPPoint)) && SUCCEEDED(values.GetSymbolType(value)))
+    log_info("Info: Symbol Type %d\n", static_cast<int>(value));
 }
 
 bool same_object(CATBaseUnknown* a, CATBaseUnknown* b) {
@@ -388,11 +387,11 @@ int rd_vis_symbol_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object, int
   CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   if (!vis) return 0;
   CATVisPropertiesValues values;
-  std::vector<int> symbol;
-  if (!answered(vis->GetPropertiesAtt(values, CATVPSymbol, CATVPPoint)) || !values.value_of(CATVPSymbol, symbol))
+  unsigned int symbol = 0;
+  if (!answered(vis->GetPropertiesAtt(values, CATVPSymbol, CATVPPoint)) || FAILED(values.GetSymbolType(symbol)))
     return 0;
-  if (verbose(debug)) log_info("Info: Symbol Type %d\n", symbol[0]);
-  return map_symbol_type_CATIA5(symbol[0], sub_type);
+  if (verbose(debug)) log_info("Info: Symbol Type %d\n", static_cast<int>(symbol));
+  return map_symbol_type_CATIA5(static_cast<int>(symbol), sub_type);
 }
 
 namespace {
