@@ -274,13 +274,15 @@ TEST_F(Vis_properties, ABodyUsedUpByBooleansTakesTheColourOfItsNavigationNode) {
     bool inner_operand;  // Remove.1 works on Solid.1
     bool own_colour;     // VX_AGRGATED_BODY_COLOUR
     int check;
+    bool hidden;
     unsigned int colour;
   } rows[] = {
-      {"no first operand: the node under Remove.1", &solid_b, false, false, 1, 0x0000FF},
-      {"the chain's innermost node", &solid_b, true, false, 1, 0x010203},
-      {"its own colour by the setting", &solid_b, true, true, 1, 0x00FF00},
-      {"its own colour without the check", &solid_b, true, false, 0, 0x00FF00},
-      {"an Add finds the body itself", &solid_c, true, false, 1, 0x040506},
+      {"no first operand: the node under Remove.1", &solid_b, false, false, 1, false, 0x0000FF},
+      {"the chain's innermost node", &solid_b, true, false, 1, false, 0x010203},
+      {"its own colour by the setting", &solid_b, true, true, 1, false, 0x00FF00},
+      {"its own colour without the check", &solid_b, true, false, 0, false, 0x00FF00},
+      {"its own colour when hidden", &solid_b, true, false, 1, true, 0x00FF00},
+      {"an Add finds the body itself", &solid_c, true, false, 1, false, 0x040506},
   };
   // The rows without an inner operand come first: once set it stays.
   for (const auto& r : rows) {
@@ -289,6 +291,7 @@ TEST_F(Vis_properties, ABodyUsedUpByBooleansTakesTheColourOfItsNavigationNode) {
       ASSERT_EQ(first->SetFirstOperand(m_.solid), S_OK);
     }
     if (r.own_colour) setenv("VX_AGRGATED_BODY_COLOUR", "1", 1);
+    ASSERT_EQ(set_property(*r.object, CATVPShow, CATVPGlobalType, {r.hidden ? CATNoShowAttr : CATShowAttr}), S_OK);
     int show = 0;
     unsigned int layer = 0, colour = 0, line = 0, opacity = 0;
     const std::string text = logged([&](std::FILE* f) {
@@ -296,7 +299,7 @@ TEST_F(Vis_properties, ABodyUsedUpByBooleansTakesTheColourOfItsNavigationNode) {
     });
     unsetenv("VX_AGRGATED_BODY_COLOUR");
     EXPECT_EQ(colour, r.colour) << r.what << "\n" << text;
-    const bool walked = r.check && !r.own_colour;
+    const bool walked = r.check && !r.own_colour && !r.hidden;
     EXPECT_EQ(text.find("Info: Body agrevated by Boolean Operation") != std::string::npos, walked) << r.what;
   }
 }

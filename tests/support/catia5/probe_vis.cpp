@@ -82,14 +82,14 @@ int probe_material(int argc, char** argv) {
   args.set_default_read_args();
   GCO_block_struct block{};
   VXC_Update_Gco_block(0, &block);
+  block.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
+  block.gco_data[0].entity = create_design(900, "material", 6, 0, 0, 1.0);
+  VXC_Increment_Gco_block_num_ents(&block);
   int result = 1;
   {
     Probe_document opened(argv[0]);
     CATISpecObject_var part = opened.part();
     if (part) {
-      block.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
-      block.gco_data[0].entity = create_design(900, "material", 6, 0, 0, 1.0);
-      VXC_Increment_Gco_block_num_ents(&block);
       rd_material_CATIA5(stderr, args, part.get(), &block, 0);
       CATVar<CATIPartRequest> request(part);
       CATListValCATBaseUnknown_var bodies;
@@ -104,9 +104,17 @@ int probe_material(int argc, char** argv) {
         rd_material_CATIA5(stderr, args, bodies[i].get(), &block, id);
       }
       result = 0;
-    } else {
-      std::fprintf(stderr, "catia5_probe: %s is no part that opens\n", argv[0]);
+    } else if (opened.document) {
+      // A product document: its root product's material.
+      CATVar<CATIDocRoots> roots{CATBaseUnknown_var(opened.document)};
+      CATListValCATBaseUnknown_var* list = roots ? roots->GiveDocRoots() : nullptr;
+      if (list && list->Size() > 0) {
+        rd_material_CATIA5(stderr, args, (*list)[1].get(), &block, 0);
+        result = 0;
+      }
+      delete list;
     }
+    if (result != 0) std::fprintf(stderr, "catia5_probe: %s is no document that opens\n", argv[0]);
   }
   std::fflush(stderr);
   replace_progress_stream(nullptr);
