@@ -39,6 +39,27 @@ class CaaConstruction : public CaaSession {
     if (part_) part_->Release();
     CaaSession::TearDown();
   }
+  // Saves the part as the file, ends the session and opens the file in a
+  // new one as the part (the fixture's handles dropped; a test's own go
+  // stale).
+  void save_and_reopen(const std::string& file) {
+    ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(file)), S_OK);
+    root_ = CATISpecObject_var();
+    factory_ = CATVar<CATIMechanicalRootFactory>();
+    part_->Release();
+    part_ = nullptr;
+    ASSERT_EQ(Delete_Session("TestSession"), S_OK);
+    ASSERT_EQ(Create_Session("TestSession", session_), S_OK);
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), part_), S_OK);
+  }
+  // The features of the type anywhere under the part.
+  CATListValCATBaseUnknown_var under_part(const char* type) {
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+    CATVar<CATIDescendants> under(container->GetPart());
+    CATListValCATBaseUnknown_var found;
+    if (under) under->GetAllChildren(type, found);
+    return found;
+  }
   // The names of a feature's children, in order.
   static std::string children(const CATISpecObject_var& f) {
     CATVar<CATIDescendants> under(f);
@@ -225,21 +246,8 @@ TEST_F(CaaConstruction, PointsAndLinesOfTheShapeDesignFactoryHoldKernelResults) 
   ASSERT_EQ(factory_->CreateGeometricalSet("", root_, set), S_OK);
   for (const CATISpecObject_var& f : {start, end, line}) ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(f), S_OK);
   Temp_folder folder("caa_gsm");
-  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("gsm.CATPart"))), S_OK);
-  line = start = end = set = root_ = CATISpecObject_var();
-  factory_ = CATVar<CATIMechanicalRootFactory>();
-  gsm = CATVar<CATIGSMFactory>();
-  parameters = CATVar<CATICkeParmFactory>();
-  part_->Release();
-  part_ = nullptr;
-  CATSession* session = nullptr;
-  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
-  ASSERT_EQ(Create_Session("TestSession", session), S_OK);
-  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("gsm.CATPart")), part_), S_OK);
-  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
-  CATVar<CATIDescendants> under(container->GetPart());
-  CATListValCATBaseUnknown_var lines;
-  under->GetAllChildren("GSMLine", lines);
+  save_and_reopen(folder.path("gsm.CATPart"));
+  CATListValCATBaseUnknown_var lines = under_part("GSMLine");
   ASSERT_EQ(lines.Size(), 1);
   const Result kept = result_of(CATISpecObject_var(lines[1]));
   EXPECT_EQ(kept.edges, 1u);
@@ -403,21 +411,8 @@ TEST_F(CaaConstruction, AxisSystemsKeepTheirAxisAndFeaturizeTheirPlanes) {
   EXPECT_EQ(systems->CreateAxisSystem(flat, refused), E_INVALIDARG);
   // Kept with the part.
   Temp_folder folder("caa_axis");
-  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("axis.CATPart"))), S_OK);
-  system = refused = root_ = CATISpecObject_var();
-  update = CATVar<CATISpecUpdate>();
-  systems = CATVar<CATIMf3DAxisSystemFactory>();
-  factory_ = CATVar<CATIMechanicalRootFactory>();
-  part_->Release();
-  part_ = nullptr;
-  CATSession* session = nullptr;
-  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
-  ASSERT_EQ(Create_Session("TestSession", session), S_OK);
-  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("axis.CATPart")), part_), S_OK);
-  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
-  CATVar<CATIDescendants> under(container->GetPart());
-  CATListValCATBaseUnknown_var kept;
-  under->GetDirectChildren("AxisSystem", kept);
+  save_and_reopen(folder.path("axis.CATPart"));
+  CATListValCATBaseUnknown_var kept = under_part("AxisSystem");
   ASSERT_EQ(kept.Size(), 1);
   CATMathAxis back;
   ASSERT_EQ(CATVar<CATIMf3DAxisSystem>(kept[1])->GetMathAxis(back), S_OK);
