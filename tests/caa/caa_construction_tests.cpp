@@ -348,15 +348,36 @@ TEST_F(CaaConstruction, AJoinSewsItsSheetsWithinItsMergingDistanceOrRaises) {
   ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(loose), S_OK);
   ASSERT_EQ(root_->Update(), 0);
   EXPECT_TRUE(std::unique_ptr<CATBody>(CATVar<CATIGeometricalElement>(loose)->GetBodyResult()));
-  // Checks the layer does not make, and wires, raise.
+  // The coplanar squares are tangent.
   CATVar<CATIGSMAssemble> loose_assemble(loose);
   ASSERT_EQ(loose_assemble->SetTangencyContinuity(TRUE_CAA), S_OK);
-  EXPECT_EQ(root_->Update(), -1);
-  CATError* e = CATError::CATGetLastError(CAA_E_NOT_CHECKED);
-  ASSERT_TRUE(e);
-  e->Release();
-  ASSERT_EQ(loose_assemble->SetTangencyContinuity(FALSE_CAA), S_OK);
   ASSERT_EQ(root_->Update(), 0);
+  // A square standing up along the first one's edge x = -50 meets it at
+  // 90 degrees: no tangency, and beyond an angular threshold of 1 radian
+  // but within one of 2.
+  const double z[3] = {0, 0, 1}, o4[3] = {-50, 0, 50};
+  CATListValCATBaseUnknown_var corner;
+  corner.Append(CATBaseUnknown_var(first));
+  corner.Append(CATBaseUnknown_var(gsm->CreatePlane(o4, y, z)));
+  CATISpecObject_var bent = gsm->CreateAssemble(corner);
+  ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(bent), S_OK);
+  ASSERT_EQ(root_->Update(), 0);
+  CATVar<CATIGSMAssemble> bent_assemble(bent);
+  struct Check {
+    bool tangency, threshold;
+    double radians;
+    int expected;
+  };
+  for (const Check c : {Check{true, false, 0, -1}, Check{false, true, 1, -1}, Check{false, true, 2, 0}}) {
+    ASSERT_EQ(bent_assemble->SetTangencyContinuity(c.tangency ? TRUE_CAA : FALSE_CAA), S_OK);
+    ASSERT_EQ(bent_assemble->SetAngularTolerance(parameters->CreateReal("angle", c.radians)), S_OK);
+    ASSERT_EQ(bent_assemble->SetAngularToleranceMode(c.threshold ? TRUE_CAA : FALSE_CAA), S_OK);
+    EXPECT_EQ(root_->Update(), c.expected) << c.tangency << " " << c.radians;
+  }
+  CATError* e = CATError::CATGetLastError(CAA_E_JOIN);
+  ASSERT_TRUE(e);
+  EXPECT_NE(e->GetNLSMessage().utf8().find("meet at 90 degrees"), std::string::npos) << e->GetNLSMessage().utf8();
+  e->Release();
   const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
   CATListValCATBaseUnknown_var wire;
   wire.Append(CATBaseUnknown_var(gsm->CreateLine(gsm->CreatePoint(a), gsm->CreatePoint(b))));
