@@ -2,6 +2,7 @@
 // of the block's top-level geometry, each filled by one walk of the part
 // content writer over the GCO entities.
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,10 +10,15 @@
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "gco/access/attribute_access.h"
 #include "jt/config/gco_config_options.h"
+#include "jt/geometry/jt_brep_writers.h"
+#include "platform/jt/jtk_shapes.h"
 #include "jt/structure/jt_units.h"
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/progress.h"
@@ -41,9 +47,13 @@ struct PartContentWriter {
   int detail = -1;
   int members = 0;
   int solids = 0, faces = 0, surfaces = 0, skins = 0;
+  int wire_seen = 0, points_seen = 0, surfaces_grouped = 0, open_solids_grouped = 0;
+  JtkPrim* primitive_shape = nullptr;
+  JtkShape* facetted_shape = nullptr;
   JtkPartTable* leaf_table = nullptr;
   std::vector<std::string>* leaf_names = nullptr;
-  GCO_block_struct* block = nullptr;
+  GCO_block_struct* block = nullptr;   // the block of a block walk
+  GCO_block_struct* model = nullptr;   // the model the walk's entities belong to
   HEntity_definition* slots = nullptr;
   std::string base, wire_name, point_name, sol_name, fac_name, ski_name, sur_name;
 
@@ -63,23 +73,21 @@ struct PartContentWriter {
   void start(int walk_mode, GCO_block_struct* b, HEntity_definition* s, int d) {
     written = drawing_saved = collapse_seen = 0;
     solids = faces = surfaces = skins = 0;
+    wire_seen = points_seen = surfaces_grouped = open_solids_grouped = 0;
+    primitive_shape = nullptr;
+    facetted_shape = nullptr;
     run_part_made = 0;
     mode = walk_mode;
     block = b;
+    model = b ? b : jt_translation().block;
     slots = s;
     detail = d;
     members = d >= 0 && s && s[d].entity ? static_cast<const DETAIL*>(s[d].entity)->num_ents : 0;
     if (jt_config.collapse_hierarchy == 3) collapse_region = JtkEntityFactory::createRegion(-1);
   }
 
-  // The content of one entity by its kind: no kind is written yet.
-  void write_entity(int index, int version) {
-    (void)version;
-    const HEntity_definition& s = slots[index];
-    const int type = s.header ? gco_dispatch_type(s.header->entity_type) : 0;
-    if (type == GCO_DITTO) return;
-    log_warning("Entity [%d] of type %s currently not supported\n", index, gco_type_name(type));
-  }
+  // The content of one entity: its kind, then the part it goes into.
+  void write_entity(int index, int version);
 
   void finish_collapse() {
     if (collapse_seen && collapse_region && run_settings.jt.brep_mode != 2 && node_brep) {
@@ -91,6 +99,377 @@ struct PartContentWriter {
 
 int slot_type(const HEntity_definition* slots, int i) {
   return slots[i].header ? gco_dispatch_type(slots[i].header->entity_type) : 0;
+}
+
+
+// ---------------------------------------------------------------- part kinds
+
+enum Part_kind {
+  KIND_UNSUPPORTED = 0, KIND_BREP = 1, KIND_PRIM_SHAPE = 2, KIND_PRIMITIVE = 3, KIND_SURFACE = 4,
+  KIND_OPEN_SOLID = 5, KIND_FACETTED = 6, KIND_FACETTED_NORMALS = 7, KIND_WIREFRAME = 8, KIND_POINTS = 9,
+  KIND_DITTO = 10, KIND_SEEN = 11, KIND_DONE = 12
+};
+
+bool separate_parts() { return jt_config.collapse_hierarchy == 0 || jt_config.collapse_hierarchy == 4; }
+bool collapse_to_part() { return jt_config.collapse_hierarchy == 3; }
+bool jt_brep_form() { return run_settings.jt.brep_mode != 2; }
+
+bool is_free_surface(int type) {
+  return (type >= GCO_PSURFACE && type <= GCO_RSURFACE) || (type >= GCO_CYLINDER && type <= GCO_TORUS);
+}
+
+int primitive_type(const HEntity_definition& slot) {
+  const PRIMSOL* p = static_cast<const PRIMSOL*>(slot.entity);
+  return p ? p->prim_type : 0;
+}
+
+// The TAG text of an entity: the first attribute named exactly "TAG" as
+// text, in one buffer the next lookup overwrites.
+std::string tag_text_buffer;
+const std::string& read_tag_text(const HEntity_definition& slot) {
+  tag_text_buffer.clear();
+  const ATTRIBUTES* a = slot.attributes;
+  for (int i = 0; a && i < a->count; ++i)
+    if (std::strcmp(a->items[i].name, "TAG") == 0) {
+      tag_text_buffer = format_attribute_value(a->items[i]);
+      break;
+    }
+  return tag_text_buffer;
+}
+
+// A separate part of the walk: the stem and counter form ("%s%d[%s]"), or
+// the TAG text alone for solids, faces and skins under acis_input.
+JtkPart* make_separate_part(PartContentWriter& w, const std::string& stem, int& counter, const std::string* tag,
+                            bool acis_name, bool with_brep, int version) {
+  std::string name;
+  if (!tag) {
+    name = stem + "_geom";
+  } else if (acis_name && run_settings.jt.acis_input && !tag->empty()) {
+    name = *tag;
+  } else {
+    name = stem + std::to_string(counter) + "[" + *tag + "]";
+  }
+  if (tag) ++counter;
+  JtkPart* part = JtkEntityFactory::createPart(JtkString(name), version, -1);
+  if (!part) {
+    log_error("JT part %s could not be made (JT layer code %d)\n", name.c_str(), jtk_last_error());
+    raise_jt_error();
+    return nullptr;
+  }
+  part->setUnits(jt_current_unit_code);
+  if (with_brep && jt_brep_form()) part->setBrep(JtkEntityFactory::createBrep(-1));
+  if (!jt_brep_form()) JtkXTEntityFactory::setUnits(5);
+  if (w.mode != BLOCK_WALK && w.detail >= 0 && w.slots[w.detail].attributes)
+    read_attribute_map_file(w.model, w.detail, part);
+  return part;
+}
+
+// The part made for an entity hung where the walk hangs its parts.
+void attach_part(PartContentWriter& w, JtkPart* part, const char* kind_name) {
+  run_part_made = 1;
+  if (w.mode == LEAF_WALK) {
+    if (w.leaf_table) w.leaf_table->add(part);
+    const JtkString name = part->name();
+    if (!name.isUTF8Encoded()) log_info("Name of %s Part is NOT UTF8 encoded \n", kind_name);
+    if (w.leaf_names) w.leaf_names->push_back(name.str());
+  } else {
+    w.parent->addChild(part);
+  }
+}
+
+JtkBrep* brep_of(JtkPart* part) {
+  JtkBrep* brep = nullptr;
+  if (part) part->getBrep(brep);
+  return brep;
+}
+
+void add_region(JtkPart* part, JtkRegion* region) {
+  JtkBrep* brep = brep_of(part);
+  if (brep && region) brep->addChild(region);
+}
+
+// A B-rep solid, open solid, surface or primitive written as the node
+// part's geometry: into the collapse region (toPart), else a new region
+// kept as the walk's last, or kernel bodies of the node part.
+void write_into_node(PartContentWriter& w, int type, int id, bool into_collapse) {
+  GCO_block_struct* m = w.model;
+  const int verbose = run_settings.jt.verbose;
+  JtkRegion* target = into_collapse ? w.collapse_region : nullptr;
+  JtkRegion* made = nullptr;
+  int status = 0;
+  if (type == GCO_BREPSOL || type == GCO_OPENSOL) {
+    if (jt_brep_form()) {
+      made = write_brep_solid_jt(m, id, &status, verbose, target, w.node_id);
+    } else if (type == GCO_BREPSOL) {
+      write_brep_solid_xt(m, id, &status, w.node_part, w.node_id);
+    } else if (write_open_solid_xt(m, id, &status, w.node_part) == 0) {
+      map_solid_topology_to_part(m, id, w.node_id);
+    }
+  } else if (type == GCO_PRIMSOL) {
+    if (jt_brep_form())
+      made = write_primitive_solid_brep(m, id, &status, verbose, w.node_id, target);
+    else
+      write_kernel_primitive_solid(m, id, &status, w.node_part);
+  } else if (jt_brep_form()) {
+    made = write_surface_jt(m, id, &status, target, w.node_id);
+  } else {
+    write_surface_xt(m, id, &status, w.node_part);
+  }
+  if (!into_collapse) w.collapse_region = made;
+}
+
+int classify_gco_entity(PartContentWriter& w, GCO_block_struct* block, HEntity_definition* slots, int id) {
+  if ((w.mode == BLOCK_WALK && !block) || !slots || id < 0 || slots[id].he_id < 0 || !slots[id].header)
+    return KIND_DONE;
+  const int type = slot_type(slots, id);
+  const bool separate = separate_parts();
+  const bool to_part = collapse_to_part();
+  switch (type) {
+    case GCO_POINT:
+      if (w.points_seen) return KIND_SEEN;
+      w.points_seen = 1;
+      return KIND_POINTS;
+    case GCO_CONIC:
+    case GCO_STRING:
+    case GCO_PCURVE:
+      if (w.wire_seen) return KIND_SEEN;
+      w.wire_seen = 1;
+      return KIND_WIREFRAME;
+    case GCO_DRAWING: {
+      const DRAWING* d = static_cast<const DRAWING*>(slots[id].entity);
+      std::error_code error;
+      if (d && d->name && *d->name && std::filesystem::is_regular_file(d->name, error)) {
+        log_screen("  Drawing File saved: %s\n", d->name);
+        w.drawing_saved = 1;
+      }
+      return KIND_DONE;
+    }
+    case GCO_ESPACE:
+    case GCO_DIMENSION2:
+    case GCO_VIEW_3D:
+      return KIND_DONE;
+    case GCO_BREPSOL:
+    case GCO_OPENSOL:
+      if (!separate) write_into_node(w, type, id, to_part);
+      return type == GCO_BREPSOL ? KIND_BREP : KIND_OPEN_SOLID;
+    case GCO_FCETSOL:
+      return KIND_FACETTED;
+    case GCO_FCETSOL2:
+      return KIND_FACETTED_NORMALS;
+    case GCO_PRIMSOL: {
+      const int prim = primitive_type(slots[id]);
+      if (run_settings.jt.primitives && (prim == 3 || prim == 4)) {
+        w.primitive_shape = write_primitive_cylinder_set(w.model, id);
+        return KIND_PRIM_SHAPE;
+      }
+      if (!separate) write_into_node(w, type, id, to_part);
+      return KIND_PRIMITIVE;
+    }
+    case GCO_DITTO:
+      return KIND_DITTO;
+    default:
+      if (is_free_surface(type)) {
+        if (!separate) write_into_node(w, type, id, to_part);
+        return KIND_SURFACE;
+      }
+      return KIND_UNSUPPORTED;
+  }
+}
+
+// The node part took the entity: written, and in JT B-rep form the walk's
+// last region joins the node B-rep.
+void node_brep_gets_region(PartContentWriter& w) {
+  w.written = 1;
+  if (jt_brep_form() && w.node_brep && w.collapse_region) w.node_brep->addChild(w.collapse_region);
+}
+
+// Under toPart the region is added at the end of the walk; kernel bodies
+// went into the node part at once.
+void collapse_into_node(PartContentWriter& w) {
+  w.collapse_seen = 1;
+  if (!jt_brep_form()) w.written = 1;
+}
+
+// The solid part of a B-rep solid, primitive, primitive shape or facetted
+// solid (separate parts).
+void write_solid_part(PartContentWriter& w, int kind, int id, int version) {
+  GCO_block_struct* m = w.model;
+  const std::string tag = read_tag_text(m->gco_data[id]);
+  JtkPart* part = make_separate_part(w, w.sol_name, w.solids, &tag, true, kind == KIND_BREP || kind == KIND_PRIMITIVE,
+                                     version);
+  if (!part) return;
+  int status = 0;
+  const int verbose = run_settings.jt.verbose;
+  if (kind == KIND_BREP) {
+    if (jt_brep_form())
+      add_region(part, write_brep_solid_jt(m, id, &status, verbose, nullptr, w.node_id));
+    else
+      write_brep_solid_xt(m, id, &status, part, w.node_id);
+  } else if (kind == KIND_PRIMITIVE) {
+    if (jt_brep_form())
+      add_region(part, write_primitive_solid_brep(m, id, &status, verbose, w.node_id, nullptr));
+    else
+      write_kernel_primitive_solid(m, id, &status, part);
+  } else if (kind == KIND_PRIM_SHAPE) {
+    if (w.primitive_shape) part->addPrimShape(w.primitive_shape, 0);
+  } else if (w.facetted_shape) {
+    part->addPolyShape(w.facetted_shape, 0);
+  }
+  attach_part(w, part, kind == KIND_PRIM_SHAPE ? "Primitive Solid" : kind >= KIND_FACETTED ? "Facetted Solid"
+                                                                                           : "Brep Solid");
+}
+
+// The entities of the walk (the detail's members, or the block's
+// standalone slots) of one kind of types.
+std::vector<int> walk_entities(PartContentWriter& w, bool (*wanted)(int type)) {
+  std::vector<int> ids;
+  HEntity_definition* slots = w.model->gco_data;
+  if (w.mode != BLOCK_WALK && w.detail >= 0) {
+    const DETAIL* d = static_cast<const DETAIL*>(slots[w.detail].entity);
+    for (int m = 0; d && m < d->num_ents; ++m) {
+      const int id = d->member_ids[m];
+      if (slots[id].he_id >= 0 && wanted(slot_type(slots, id))) ids.push_back(id);
+    }
+  } else {
+    for (int i = 0; i < w.model->num_ents; ++i)
+      if (slots[i].header && slots[i].header->usage == 'n' && slots[i].he_id >= 0 && wanted(slot_type(slots, i)))
+        ids.push_back(i);
+  }
+  return ids;
+}
+
+bool is_open_solid(int type) { return type == GCO_OPENSOL; }
+
+// A free surface or an open solid written into a separate part: true when
+// something went into it.
+bool write_into_part(PartContentWriter& w, int id, JtkPart* part, bool open_solid) {
+  int status = 0;
+  if (jt_brep_form()) {
+    JtkRegion* region = open_solid ? write_brep_solid_jt(w.model, id, &status, run_settings.jt.verbose, nullptr, w.node_id)
+                                   : write_surface_jt(w.model, id, &status, nullptr, w.node_id);
+    add_region(part, region);
+    return region != nullptr;
+  }
+  if (!open_solid) return write_surface_xt(w.model, id, &status, part) == 0;
+  if (write_open_solid_xt(w.model, id, &status, part) != 0) return false;
+  map_solid_topology_to_part(w.model, id, w.node_id);
+  return true;
+}
+
+// Every surface of the walk in one part "<base>_SUR_geom", or every open
+// solid in one part "<base>_FAC_geom" (each once a walk).
+void write_grouped_part(PartContentWriter& w, int version, bool open_solids) {
+  int& grouped = open_solids ? w.open_solids_grouped : w.surfaces_grouped;
+  if (grouped) return;
+  grouped = 1;
+  JtkPart* part = open_solids ? make_separate_part(w, w.fac_name, w.faces, nullptr, false, true, version)
+                              : make_separate_part(w, w.sur_name, w.surfaces, nullptr, false, true, version);
+  if (!part) return;
+  int done = 0;
+  for (int id : walk_entities(w, open_solids ? is_open_solid : is_free_surface))
+    done += write_into_part(w, id, part, open_solids);
+  if (done > 0) attach_part(w, part, "Face or Skin");
+}
+
+// One surface, one part "<base>_SUR<n>[<TAG>]".
+void write_surface_part(PartContentWriter& w, int id, int version) {
+  const std::string tag = read_tag_text(w.model->gco_data[id]);
+  JtkPart* part = make_separate_part(w, w.sur_name, w.surfaces, &tag, false, true, version);
+  // A surface that gives no sheet leaves its part unhung.
+  if (part && (write_into_part(w, id, part, false) || jt_brep_form())) attach_part(w, part, "Face or Skin");
+}
+
+// One open solid: in XT form one part of its sheets ("_FAC" for a solid of
+// one face, else "_SKI"); in JT B-rep one part per shell.
+void write_open_solid_parts(PartContentWriter& w, int id, int version) {
+  GCO_block_struct* m = w.model;
+  const std::string tag = read_tag_text(m->gco_data[id]);
+  const BREPSOL* s = static_cast<const BREPSOL*>(m->gco_data[id].entity);
+  if (!s) return;
+  const int total = sum_counts(s->nfaces, s->nshells);
+  if (!jt_brep_form()) {
+    const bool one_face = s->nshells > 0 && total == 1;
+    JtkPart* part = one_face ? make_separate_part(w, w.fac_name, w.faces, &tag, true, true, version)
+                             : make_separate_part(w, w.ski_name, w.skins, &tag, true, true, version);
+    if (part && write_into_part(w, id, part, true)) attach_part(w, part, "Face or Skin");
+    return;
+  }
+  int first = -1, second = 0;
+  if (get_colour_attribute(m->gco_data, id, &first, &second) != 0) first = -1, second = 0;
+  int next = 0;
+  for (int shell = 0; shell < s->nshells; ++shell) {
+    JtkRegion* region = JtkEntityFactory::createRegion(-1);
+    JtkShell* js = JtkEntityFactory::createShell(-1);
+    if (!region || !js) return;
+    region->addChild(js);
+    const int n = s->nfaces[shell];
+    for (int k = 0; k < n; ++k) {
+      JtkFace* face = WR_Face_to_JT(m, s->faceid[next + k], first, second, w.node_id, run_settings.jt.verbose);
+      if (face) js->addChild(face);
+    }
+    next += n;
+    const std::string shell_tag = read_tag_text(m->gco_data[id]);
+    JtkPart* part = n == 1 ? make_separate_part(w, w.fac_name, w.faces, &shell_tag, true, true, version)
+                           : make_separate_part(w, w.ski_name, w.skins, &shell_tag, true, true, version);
+    if (!part) return;
+    add_region(part, region);
+    attach_part(w, part, "Face or Skin");
+  }
+}
+
+int write_entity_by_kind(PartContentWriter& w, int kind, HEntity_definition* slots, int id, int version) {
+  const int S = jt_config.collapse_hierarchy;
+  const bool separate = separate_parts();
+  switch (kind) {
+    case KIND_UNSUPPORTED:
+      if (progress_switches.debug) {
+        log_debug("GCO Entity %d type ", id);
+        log_gco_type_name(slots[id]);
+        log_debug(" currently not supported\n");
+      }
+      break;
+    case KIND_BREP:
+    case KIND_PRIMITIVE:
+      if (separate) write_solid_part(w, kind, id, version);
+      else if (collapse_to_part()) collapse_into_node(w);
+      else node_brep_gets_region(w);
+      break;
+    case KIND_PRIM_SHAPE:
+      if (separate) {
+        write_solid_part(w, kind, id, version);
+      } else if (w.primitive_shape) {
+        w.node_part->addPrimShape(w.primitive_shape, 0);
+        w.written = 1;
+      }
+      break;
+    case KIND_SURFACE:
+      if (S == 0) write_surface_part(w, id, version);
+      else if (S == 4) write_grouped_part(w, version, false);
+      else if (collapse_to_part()) collapse_into_node(w);
+      else node_brep_gets_region(w);
+      break;
+    case KIND_OPEN_SOLID:
+      if (S == 0) write_open_solid_parts(w, id, version);
+      else if (S == 4) write_grouped_part(w, version, true);
+      else if (collapse_to_part()) collapse_into_node(w);
+      else node_brep_gets_region(w);
+      break;
+    case KIND_FACETTED:
+    case KIND_FACETTED_NORMALS:
+    case KIND_WIREFRAME:
+    case KIND_POINTS:
+      // Facetted solids, wireframe and points have no JT writer here: the
+      // part gets nothing of them.
+      break;
+    default:
+      break;
+  }
+  return 0;
+}
+
+void PartContentWriter::write_entity(int index, int version) {
+  const int kind = classify_gco_entity(*this, block, slots, index);
+  write_entity_by_kind(*this, kind, model->gco_data, index, version);
 }
 
 void walk_members(PartContentWriter& w, HEntity_definition* slots, int detail, int version) {

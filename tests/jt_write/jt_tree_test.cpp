@@ -125,14 +125,22 @@ TEST_F(Jt_tree, AssemblyOverCollapseSettings) {
   };
   const std::vector<Case> cases = {
       {{}, parts},
-      {{"-CollapseHierarchy", "false"}, parts},
+      // Separate parts: PLATE's solid is a part of its own, its node part
+      // left out.
+      {{"-CollapseHierarchy", "false"},
+       "node 0 assembly -1 assembly\npartition 1 assembly/PLATE_SOL0[].jt\nnode 1 part -1 PLATE_SOL0[]\n" + moved_100 +
+           "partition 1 assembly/BOLT.jt\nnode 1 part " + n(ids.bolt_1) + " BOLT\n" + in_place + "node 1 instance " +
+           n(ids.bolt_2) + " BOLT\n" + moved_10},
       {{"-CollapseHierarchy", "SOLtoDetail"}, parts},
-      // Exploded into plain entities: no ditto is left to place a part.
-      {{"-CollapseHierarchy", "toPart"}, "node 0 assembly -1 assembly\n"},
+      // Exploded into plain entities: no ditto is left to place a part; the
+      // cube is the top-level geometry's.
+      {{"-CollapseHierarchy", "toPart"},
+       "node 0 assembly -1 assembly\npartition 1 assembly/assembly.jt\nnode 1 part 99 assembly\n"},
       // explodepart: every detail an assembly of its own (an id only for a
-      // detail of dittos), hung at once.
+      // detail of dittos), hung at once; PLATE's cube in its "_geom" part.
       {{"explodepart"}, "node 0 assembly -1 assembly\nnode 1 assembly -1 PLATE\n" + moved_100 +
-                            "node 1 assembly -1 BOLT\n" + in_place + "node 1 instance " + n(ids.bolt_2) + " BOLT\n" +
+                            "partition 2 assembly/PLATE_geom.jt\nnode 2 part " + n(ids.plate_1) +
+                            " PLATE_geom\nnode 1 assembly -1 BOLT\n" + in_place + "node 1 instance " + n(ids.bolt_2) + " BOLT\n" +
                             moved_10},
   };
   for (const Case& c : cases) {
@@ -295,9 +303,12 @@ TEST_F(Jt_tree, NoEmptyPartsOmitsPartsWithoutContent) {
   const Program_run r = run(b, {"no_empty_parts", "debug"});
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string log = progress();
-  EXPECT_NE(log.find("PRE CALLBACK CALLED FOR [PLATE]\n"), std::string::npos) << log;
-  EXPECT_NE(log.find("omit empty part PLATE\n"), std::string::npos) << log;
-  EXPECT_FALSE(fs::exists(dir_ + "/out/assembly/PLATE.jt"));
+  // BOLT's point and note give its part nothing; PLATE holds its cube.
+  EXPECT_NE(log.find("PRE CALLBACK CALLED FOR [BOLT]\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("omit empty part BOLT\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("omit empty part PLATE\n"), std::string::npos) << log;
+  EXPECT_FALSE(fs::exists(dir_ + "/out/assembly/BOLT.jt"));
+  EXPECT_TRUE(fs::exists(dir_ + "/out/assembly/PLATE.jt"));
   EXPECT_TRUE(fs::exists(out()));
 }
 

@@ -113,6 +113,7 @@ extern const IID IID_CATIContainerOfDocument;
 extern const IID IID_CATIGSMFactory;
 extern const IID IID_CATIDatumFactory;
 extern const IID IID_CATIGSMAssemble;
+extern const IID IID_CATIPrtBooleanOperation;  // caa_boolean.h
 extern const IID IID_CATIMf3DAxisSystemFactory;
 extern const IID IID_CATIMf3DAxisSystem;
 extern const IID IID_CATIFeaturize;

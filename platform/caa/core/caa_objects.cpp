@@ -82,6 +82,7 @@ CAA_IID(CATIContainerOfDocument, 107);
 CAA_IID(CATIGSMFactory, 108);
 CAA_IID(CATIDatumFactory, 109);
 CAA_IID(CATIGSMAssemble, 110);
+CAA_IID(CATIPrtBooleanOperation, 96);
 CAA_IID(CATIMf3DAxisSystemFactory, 111);
 CAA_IID(CATIMf3DAxisSystem, 112);
 CAA_IID(CATIFeaturize, 113);
@@ -125,6 +126,7 @@ const Named_iid named_iids[] = {
     {"CATIGSMAssemble", &IID_CATIGSMAssemble}, {"CATIMf3DAxisSystemFactory", &IID_CATIMf3DAxisSystemFactory},
     {"CATIMf3DAxisSystem", &IID_CATIMf3DAxisSystem}, {"CATIFeaturize", &IID_CATIFeaturize},
     {"CATISpecUpdate", &IID_CATISpecUpdate},
+    {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 6:
+// store's text (store_text.cpp) of layer "caa", version 7:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -29,6 +29,9 @@
 //         t:<the kernel's transmit text>
 //         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
 //         i.. <per face: red green blue opacity, or -1 -1 -1 -1 for none>
+//         i.. <a body built cell by cell: its records> l.. <the geometry they name>
+//         r.. <its edges' ranges and vertices' positions>
+//         (an empty text and records: geometry/caa_cgm.h)
 //   <tag> point r3 <x> <y> <z> i1 <persistent tag>    a point of the geometry factory
 //   family, material, material_name, material_analysis, material_value,
 //   material_display, material_applied: material catalogues and applied
@@ -51,15 +54,18 @@
 //         <angular threshold parameter or 0> <elements...>
 //         i3 <angular threshold on> <tangency check> <connexity check>
 //   <tag> axis l1 <the axis system's feature> r12 <origin> <first> <second> <third direction>
+//   <tag> boolean l2 <boolean feature> <its first operand>   (caa_boolean.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
 // material objects, the representations and graphic primitives (a "cgr"
 // document holds one tree, a part the trees hung on its features) and the
-// geometry factory's curves and surfaces, version 6 the connectors and
-// publications of products, the joins, the axes of axis systems, parameters among a product's user parameters,
-// and shape representations of "jt" and "CATPart" files; texts of every
-// older version still load.
+// geometry factory's curves and surfaces, version 5 the bodies built cell
+// by cell, version 6 the connectors and publications of products, the
+// joins, the axes of axis systems, parameters among a product's user
+// parameters, and shape representations of "jt" and "CATPart" files,
+// version 7 the booleans' first operands; texts of every older version
+// still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -170,6 +176,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_assemble:
     case caa_axis:
       return caa_gsm_validate(store, o);
+    case caa_boolean:
+      return caa_boolean_validate(store, o);
     default:
       return -1;
   }
@@ -184,7 +192,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 6;
+  s.version = 7;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -196,7 +204,10 @@ Store_schema make_schema() {
       {"visual", {K::links, K::ints}, 2},
       {"parameter", {K::links, K::text, K::text, K::text, K::reals, K::text, K::ints}, 2},
       {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
-      {"body", {K::links, K::text, K::ints, K::ints}, 2},
+      {"body",
+       {K::links, K::text, K::ints, K::ints, K::ints, K::links, K::reals},
+       2,
+       {{5, store_ints_property({})}, {5, store_ints_property({}, K::links)}, {5, store_reals_property({})}}},
       {"point", {K::reals, K::ints}, 3},
       {"family", {K::text}, 4},
       {"material", {K::links, K::text, K::text}, 4},
@@ -213,6 +224,7 @@ Store_schema make_schema() {
       {"publication", {K::links, K::text}, 6},
       {"assemble", {K::links, K::ints}, 6},
       {"axis", {K::links, K::reals}, 6},
+      {"boolean", {K::links}, 7},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -529,7 +541,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
     case caa_kind_feature:
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
              caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_publication_answers(ref, n) ||
-             caa_construction_answers(ref, n);
+             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:
@@ -564,6 +576,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* visu = caa_vis_make_handle(ref, n)) return visu;
   if (CATBaseUnknown* publication = caa_publication_make_handle(ref, n)) return publication;
   if (CATBaseUnknown* construction = caa_construction_make_handle(ref, n)) return construction;
+  if (CATBaseUnknown* boolean = caa_boolean_make_handle(ref, n)) return boolean;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }

@@ -29,7 +29,13 @@ const Type_word type_words[] = {
     {"HybridBody", "MechanicalTool"},
     {"GSMTool", "MechanicalFeature"},
     {"MechanicalFeature", "Feature"},
-    {"Solid", "GeometricalElement"},
+    {"Add", "BooleanOperation"},
+    {"Remove", "BooleanOperation"},
+    {"Intersect", "BooleanOperation"},
+    {"Assemble", "BooleanOperation"},
+    {"BooleanOperation", "MechanicalFeature"},
+    {"Solid", "GeometricalElement3D"},
+    {"GeometricalElement3D", "GeometricalElement"},
     {"GSMPoint", "GSMGeom"},
     {"GSMLine", "GSMGeom"},
     {"GSMPlane", "GSMGeom"},
@@ -710,6 +716,9 @@ HRESULT CATIVisProperties::GetPropertiesAtt(CATVisPropertiesValues& values, CATV
                                             CATVisGeomType geometry, unsigned int path_index,
                                             unsigned int path_size) {
   static const char* const routine = "CATIVisProperties::GetPropertiesAtt";
+  if (ref().kind == caa_kind_brep && (path_index != 0 || path_size != 0))
+    return caa_fail(E_INVALIDARG, routine, "a path inside the object");
+  if (ref().kind == caa_kind_brep) return caa_brep_vis_get(ref(), values, property, geometry, false);
   Feature f;
   if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
   if (const HRESULT rc = check_query(property, geometry, routine); FAILED(rc)) return rc;
@@ -730,6 +739,7 @@ HRESULT CATIVisProperties::GetPropertiesAtt(CATVisPropertiesValues& values, CATV
 HRESULT CATIVisProperties::GetStandardProperties(CATVisPropertiesValues& values, CATVisPropertyType property,
                                                  CATVisGeomType geometry) {
   static const char* const routine = "CATIVisProperties::GetStandardProperties";
+  if (ref().kind == caa_kind_brep) return caa_brep_vis_get(ref(), values, property, geometry, true);
   Feature f;
   if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
   if (const HRESULT rc = check_query(property, geometry, routine); FAILED(rc)) return rc;
@@ -773,6 +783,7 @@ HRESULT CATIVisProperties::ResetPropertiesAtt(CATVisPropertyType property, CATVi
 }
 
 int CATIVisProperties::IsGeomTypeDefined(CATVisGeomType geometry) {
+  if (ref().kind == caa_kind_brep) return caa_brep_vis_kind(ref(), geometry);
   Feature f;
   if (FAILED(feature_of(this, "CATIVisProperties::IsGeomTypeDefined", f)) || !known_kind(geometry)) return 0;
   return (kinds_of(f.type()) & (1u << geometry)) ? 1 : 0;

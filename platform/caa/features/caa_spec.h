@@ -14,7 +14,9 @@
 //   Part -> MechanicalPart -> Feature
 //   MechanicalTool (a body) -> MechanicalFeature -> Feature
 //   HybridBody -> MechanicalTool;  GSMTool (a geometrical set) -> MechanicalFeature
-//   Solid -> GeometricalElement -> Feature
+//   Add, Remove, Intersect, Assemble -> BooleanOperation -> MechanicalFeature
+//     (caa_boolean.h)
+//   Solid -> GeometricalElement3D -> GeometricalElement -> Feature
 //   GSMPoint, GSMLine, GSMPlane, GSMCurve, GSMSurface, GSMAssemble -> GSMGeom -> GeometricalElement
 //   AxisSystem -> GeometricalElement
 // Any other type word is accepted, with super type "Feature".

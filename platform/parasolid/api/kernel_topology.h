@@ -88,6 +88,10 @@ void OUTLEN(const int* entity, double* tolerance, int* ifail);
 void ENENTY(const int* entity, const int* max_types, int* n_types, int* types, int* ifail);
 // The type of a body (KERNEL_BODY_...).
 void ENBYTY(const int* body, int* body_type, int* ifail);
+// The same as a routine of the PK form: 0 and the type (KERNEL_BODY_SOLID
+// 5601, _SHEET 5602, _MINIMUM 5603, _WIRE 5604), or the code of the fault
+// (KERNEL_NULL_ARGUMENT, a tag that is no body).
+int PK_BODY_ask_type(int body, int* body_type);
 // The constituents of an entity of the class (5001 to 5006, 5010 fins,
 // 2001 points, 2002 curves, 2003 surfaces): a new tag list of them, each
 // once, in the order of the topology (an edge's vertices start first, its

@@ -199,6 +199,17 @@ void ENBYTY(const int* body, int* body_type, int* ifail) {
   kernel_report("ENBYTY", ifail, 0);
 }
 
+int PK_BODY_ask_type(int body, int* body_type) {
+  const char* routine = "PK_BODY_ask_type";
+  if (const int fault = kernel_enter_pk(routine)) return fault;
+  if (!body_type) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
+  const Store_object* o = nullptr;
+  const int code = kernel_lookup_class(&body, KERNEL_CLASS_BODY, &o);
+  if (code != 0) return kernel_result(routine, code);
+  *body_type = o->properties[KB_KIND].ints[0];
+  return kernel_result(routine, 0);
+}
+
 void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, int* ifail) {
   if (kernel_enter("IDCOEN", ifail)) return;
   if (!entity_class || !list || !count) return kernel_report("IDCOEN", ifail, KERNEL_NULL_ARGUMENT);

@@ -3,6 +3,8 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/features.h"
+#include "gco/records/feature_info.h"
 #include "gco/records/structure.h"
 #include "gco/records/text_hatch.h"
 #include "tests/support/brep_fixtures.h"
@@ -59,5 +61,37 @@ Jt_assembly_ids build_jt_assembly(Test_block& b) {
 int write_jt_assembly(const std::string& path) {
   Test_block b;
   build_jt_assembly(b);
+  return put_gco(path.c_str(), 1, b.slots(), b.count());
+}
+
+int add_jt_primitive(Test_block& b, int type, const double p1[3], const double p2[3], double value1, double value2,
+                     const char* tag) {
+  PRIMSOL* solid = create_psol(GCO_PSOL_MODE, type);
+  PROT* r = create_prot(-1);
+  for (int k = 0; k < 3; ++k) r->origin[k] = p1[k], r->axis[k] = p2[k];
+  r->value1 = value1;
+  r->value2 = value2;
+  solid->primitive = r;
+  const int id = b.add(GCO_PRIMSOL, solid, member);
+  b.add_text(id, 1001, "TAG", tag);
+  return id;
+}
+
+void build_jt_primitives(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(900, "PRIMS", 'a', 0, 0, 1.0));
+  const double o[3] = {0, 0, 0}, z10[3] = {0, 0, 10}, far[3] = {100, 0, 0}, far_up[3] = {100, 0, 20};
+  const int sphere = add_jt_primitive(b, PSOL_SPHERE, o, z10, 0, 5, "SPHERE");
+  const int cylinder = add_jt_primitive(b, 3, o, z10, 0, 4, "CYLINDER");
+  const int tube = add_jt_primitive(b, 3, far, far_up, 2, 4, "TUBE");
+  const int frustum = add_jt_primitive(b, 4, o, z10, 4, 2, "FRUSTUM");
+  const int cone = add_jt_primitive(b, 4, far, far_up, 3, 0, "CONE");
+  const int torus = add_jt_primitive(b, 5, o, z10, 20, 4, "TORUS");
+  const int detail = add_jt_detail(b, "PRIMS", {sphere, cylinder, tube, frustum, cone, torus});
+  add_jt_ditto(b, detail, 0, 0, 0, "PRIMS_1");
+}
+
+int write_jt_primitives(const std::string& path) {
+  Test_block b;
+  build_jt_primitives(b);
   return put_gco(path.c_str(), 1, b.slots(), b.count());
 }

@@ -24,3 +24,13 @@ int add_jt_ditto(Test_block& b, int detail, double x, double y, double z, const 
 Jt_assembly_ids build_jt_assembly(Test_block& b);
 // The sample as put_gco writes it, at path: 0 or the writer's failure.
 int write_jt_assembly(const std::string& path);
+
+// A PRIMSOL of the rotation primitive type (1 sphere, 3 cylinder, 4 cone,
+// 5 torus) with its two points and values, usage 'g', TAG `tag`; its id.
+int add_jt_primitive(Test_block& b, int type, const double p1[3], const double p2[3], double value1, double value2,
+                     const char* tag);
+// The primitives sample (DESIGN "PRIMS"): one detail PRIMS placed by
+// PRIMS_1 holding a sphere, a cylinder, a tube, a frustum, a pointed cone
+// and a torus, each with its TAG; and the sample as put_gco writes it.
+void build_jt_primitives(Test_block& b);
+int write_jt_primitives(const std::string& path);

@@ -1,0 +1,73 @@
+// Slot access shared by the model services.
+#include "pdf3d/prep/model_access.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "gco/records/structure.h"
+#include "pdf3d/base/pdf_issues.h"
+
+HEntity_definition* model_slot(const GcoModel& model, int id) {
+  const GCO_block_struct* b = model.block;
+  if (!b || !b->gco_data || id < 0 || id >= b->num_ents) return nullptr;
+  return &b->gco_data[id];
+}
+
+int model_type(const GcoModel& model, int id) {
+  return gco_slot_type(model.block, id, {.design = true, .needs_entity = true});
+}
+
+int check_model_type(const GcoModel& model, int id, int type) {
+  const bool inside = model_slot(model, id) != nullptr;
+  if (inside && (type == -1 || model_type(model, id) == type)) return 1;
+  char text[96];
+  std::snprintf(text, sizeof text, "Unexpected GCO Data - Id [%d] is NOT TYPE [%d]", id, type);
+  record_issue(600, text);
+  return 0;
+}
+
+const ATTRIBUTE_ITEM* model_attribute(const GcoModel& model, int id, int code, char value_type) {
+  const HEntity_definition* s = model_slot(model, id);
+  if (!s || !s->attributes || !s->attributes->items) return nullptr;
+  for (int i = 0; i < s->attributes->count; ++i) {
+    const ATTRIBUTE_ITEM& item = s->attributes->items[i];
+    if (item.code == code && (value_type == 0 || item.value_type == value_type)) return &item;
+  }
+  return nullptr;
+}
+
+const ATTRIBUTE_ITEM* model_named_attribute(const GcoModel& model, int id, const char* name, char value_type) {
+  const HEntity_definition* s = model_slot(model, id);
+  if (!s || !s->attributes || !s->attributes->items || !name) return nullptr;
+  for (int i = 0; i < s->attributes->count; ++i) {
+    const ATTRIBUTE_ITEM& item = s->attributes->items[i];
+    if (std::strncmp(item.name, name, GCO_ATTRIBUTE_NAME_SIZE) == 0 &&
+        (value_type == 0 || item.value_type == value_type))
+      return &item;
+  }
+  return nullptr;
+}
+
+std::string model_tag_text(const GcoModel& model, int id, bool* found) {
+  const ATTRIBUTE_ITEM* tag = model_attribute(model, id, 1001, 't');
+  const bool has = tag && tag->nvalues > 0 && tag->values && tag->values[0].t;
+  if (found) *found = has;
+  return has ? tag->values[0].t : "";
+}
+
+int model_part_of(const GcoModel& model, int id) {
+  const int type = model_type(model, id);
+  if (type == GCO_DETAIL) return id;
+  if (type != GCO_DITTO) return -1;
+  const int part = static_cast<const DITTO*>(model_slot(model, id)->entity)->detail_id;
+  return model_type(model, part) == GCO_DETAIL ? part : -1;
+}
+
+bool make_room_for_entity(GcoModel& model, int index) {
+  GCO_block_struct* b = model.block;
+  while (index >= b->n_alloc) {
+    const int request = b->num_ents < 5001 ? 1000 : b->num_ents / 5;
+    if (increase_gco_block(b, request) != 0) return false;
+  }
+  return true;
+}

@@ -1,0 +1,304 @@
+// The content of JT parts as gcv_jt80 writes it: each entity of a detail
+// by its kind into the node part or a part of its own by the collapse
+// setting, solids and open solids as kernel (XT) bodies or JT B-rep, and
+// the run's outcome when a solid cannot be written.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/structure.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/jt/jt_fixtures.h"
+#include "tests/support/jt/jt_report.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/test_env.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string data_dir = std::string(GCV_TEST_DATA_DIR) + "/jt/";
+
+// The cube of the block made an open solid whose shells hold its first
+// faces, `shells` of them in turn.
+void make_open_solid(Test_block& b, int solid, const std::vector<int>& shells) {
+  b[solid].header->entity_type = GCO_OPENSOL;
+  BREPSOL* s = static_cast<BREPSOL*>(b[solid].entity);
+  s->complet = 1;
+  s->nshells = static_cast<int>(shells.size());
+  s->nfaces = static_cast<int*>(gco_realloc(s->nfaces, sizeof(int) * shells.size()));
+  for (std::size_t k = 0; k < shells.size(); ++k) s->nfaces[k] = shells[k];
+}
+
+// A block of one detail PART placed once: a cube with the TAG "LID", a
+// cube without TAG, and an open solid of three shells of one, three and
+// one faces.
+void parts_block(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  const Brep_fixture_ids lid = add_cube_brep(b, 20.0);
+  b.add_text(lid.solid, 1001, "TAG", "LID");
+  const Brep_fixture_ids plain = add_cube_brep(b, 10.0);
+  const Brep_fixture_ids open = add_cube_brep(b, 10.0);
+  make_open_solid(b, open.solid, {1, 3, 1});
+  for (int id : {lid.solid, plain.solid, open.solid}) b[id].header->usage = 'g';
+  const int part = add_jt_detail(b, "PART", {lid.solid, plain.solid, open.solid});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+}
+
+class Jt_parts : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    dir_ = temp_path("parts");
+    fs::create_directories(dir_ + "/tmp");
+  }
+  Program_run run(Test_block& b, const std::vector<std::string>& extra) {
+    const std::string gco = dir_ + "/model.gco";
+    EXPECT_EQ(put_gco(gco.c_str(), 1, b.slots(), b.count()), 0);
+    fs::remove_all(dir_ + "/out");
+    std::vector<std::string> argv = {GCV_JT80, gco, "-o", out(), "-z", data_dir + "tessGCO.config"};
+    argv.insert(argv.end(), extra.begin(), extra.end());
+    Program_setup setup;
+    setup.folder = dir_;
+    setup.env = {{"TEMP", dir_}, {"VX_TEMP_DIR", dir_ + "/tmp"}, {"VXC_TEMP_DIR", std::nullopt},
+                 {"TMP", std::nullopt}, {"VXC_PROG_FILE", std::nullopt}, {"VX_INST", std::nullopt},
+                 {"VXC_DEBUG", std::nullopt}, {"RAZ_TESS_PATH", std::nullopt}};
+    return run_program(argv, setup);
+  }
+  std::string out() const { return dir_ + "/out/model.jt"; }
+  std::string progress() const { return read_whole_file(dir_ + "/vxcprogressai.log"); }
+  // Each part of the report with what it holds: "NAME brep <regions>
+  // <shells> <faces>" for a JT B-rep, "NAME xt <bodies> <faces> <volume>"
+  // for kernel bodies, "NAME primitive <n>" for a primitive set.
+  // Without volumes the xt lines end at their faces.
+  static std::string contents(const std::string& report, bool volumes = true) {
+    std::istringstream in(report);
+    std::string line, name, kept;
+    while (std::getline(in, line)) {
+      std::istringstream words(line);
+      std::string w[16];
+      for (int i = 0; i < 16 && words >> w[i]; ++i) {
+      }
+      if (w[0] == "node" && w[2] == "part") name = w[4];
+      else if (w[0] == "brep" && w[2] != "0") kept += name + " brep " + w[2] + " " + w[4] + " " + w[6] + "\n";
+      else if (w[0] == "xt") kept += name + " xt " + w[2] + " " + w[4] + (volumes ? " " + w[6] : "") + "\n";
+      else if (w[0] == "shape" && w[1] == "primitive") kept += name + " primitive " + w[5] + "\n";
+    }
+    return kept;
+  }
+  // The tri-strip shapes of the part of that name in the report.
+  static int shapes_of(const std::string& report, const std::string& part) {
+    const std::size_t at = report.find(" " + part + "\n");
+    if (at == std::string::npos) return -1;
+    const std::size_t end = report.find("\nnode ", at);
+    int n = 0;
+    for (std::size_t s = report.find("shape tri_strip", at); s < end; s = report.find("shape tri_strip", s + 1)) ++n;
+    return n;
+  }
+  std::string dir_;
+};
+
+// Every part kind over the collapse settings and both B-rep forms.
+TEST_F(Jt_parts, PartsByKindAndCollapseSetting) {
+  Test_block b;
+  parts_block(b);
+  struct Case {
+    std::vector<std::string> args;
+    std::string parts;
+  };
+  const std::vector<Case> cases = {
+      // The node part takes the solids' bodies and the open solid's sheet.
+      {{}, "PART xt 3 17 9000\n"},
+      {{"jt_brep"}, "PART brep 3 5 17\n"},
+      // Separate parts: each solid its "_SOL" part, each shell of the open
+      // solid a part of its own, "_FAC" for one face and "_SKI" for more.
+      {{"jt_brep", "-CollapseHierarchy", "false"},
+       "PART_SOL0[LID] brep 1 1 6\nPART_SOL1[] brep 1 1 6\nPART_FAC0[] brep 1 1 1\nPART_SKI0[] brep 1 1 3\n"
+       "PART_FAC1[] brep 1 1 1\n"},
+      {{"jt_brep", "-CollapseHierarchy", "false", "acis_input"},
+       "LID brep 1 1 6\nPART_SOL1[] brep 1 1 6\nPART_FAC0[] brep 1 1 1\nPART_SKI0[] brep 1 1 3\nPART_FAC1[] brep 1 1 1\n"},
+      // In XT form the open solid is one skin part of its sewn sheet.
+      {{"-CollapseHierarchy", "false"},
+       "PART_SOL0[LID] xt 1 6 8000\nPART_SOL1[] xt 1 6 1000\nPART_SKI0[] xt 1 5 0\n"},
+      // All open solids of the detail share one "_FAC_geom" part.
+      {{"jt_brep", "-CollapseHierarchy", "SURandFACtoDetail"},
+       "PART_SOL0[LID] brep 1 1 6\nPART_SOL1[] brep 1 1 6\nPART_FAC_geom brep 1 3 5\n"},
+      // toPart: the exploded block's top-level part, every solid in one
+      // region added once.
+      {{"jt_brep", "-CollapseHierarchy", "toPart"}, "model brep 1 5 17\n"},
+      // Only the second of the three met by the B-rep writer.
+      {{"jt_brep", "start_brep_range", "2", "end_brep_range", "2"}, "PART brep 1 1 6\n"},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    const Program_run r = run(b, c.args);
+    ASSERT_EQ(r.status, 0) << what << "\n" << r.out << progress();
+    const std::string report = jt_report_file(out(), true);
+    EXPECT_EQ(contents(report), c.parts) << what << "\n" << report;
+  }
+}
+
+// A solid that neither the direct build nor its faces' sheets make a body
+// of is named, nothing goes into the part, and the run ends with errors.
+TEST_F(Jt_parts, SolidWithoutBodyIsNamedAndTheRunFails) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  // A cube whose faces lie on no surface.
+  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+  for (int face : cube.faces) static_cast<FACE*>(b[face].entity)->surfid = 0;
+  b[cube.solid].header->usage = 'g';
+  const int empty = cube.solid;
+  const int part = add_jt_detail(b, "PART", {empty});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+  const Program_run r = run(b, {});
+  EXPECT_EQ(r.status, 1) << r.out;
+  const std::string log = progress();
+  EXPECT_NE(log.find("B-rep solid " + std::to_string(empty) + " could not be made a kernel body: not written"),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(contents(jt_report_file(out(), true)), "");
+}
+
+// Two cubes apart as one solid of two shells: one kernel body of both, or
+// with split_brep the sheets of its faces, unsewn and no error.
+TEST_F(Jt_parts, SolidOfTwoShellsIsOneBodyOrItsFacesWithSplitBrep) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  const Brep_fixture_ids first = add_cube_brep(b, 10.0);
+  const Brep_fixture_ids second = add_polyhedron_brep(
+      b, {{20, 0, 0}, {30, 0, 0}, {20, 10, 0}, {30, 10, 0}, {20, 0, 10}, {30, 0, 10}, {20, 10, 10}, {30, 10, 10}},
+      {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {4, 5}, {5, 7}, {7, 6}, {6, 4}, {0, 4}, {1, 5}, {3, 7}, {2, 6}},
+      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+  BREPSOL* s = static_cast<BREPSOL*>(b[first.solid].entity);
+  const BREPSOL* t = static_cast<const BREPSOL*>(b[second.solid].entity);
+  s->nshells = 2;
+  s->nfaces = static_cast<int*>(gco_realloc(s->nfaces, 2 * sizeof(int)));
+  s->nfaces[1] = 6;
+  s->faceid = static_cast<int*>(gco_realloc(s->faceid, 12 * sizeof(int)));
+  for (int k = 0; k < 6; ++k) {
+    s->faceid[6 + k] = t->faceid[k];
+    static_cast<FACE*>(b[t->faceid[k]].entity)->solid = first.solid;
+  }
+  b[second.solid].header->usage = 'g';
+  b[second.solid].he_id = -1;
+  b[first.solid].header->usage = 'g';
+  const int part = add_jt_detail(b, "PART", {first.solid});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+  const Program_run whole = run(b, {});
+  EXPECT_EQ(whole.status, 0) << progress();
+  EXPECT_EQ(contents(jt_report_file(out(), true)), "PART xt 1 12 2000\n");
+  const Program_run split = run(b, {"split_brep"});
+  EXPECT_EQ(split.status, 0) << progress();
+  EXPECT_EQ(contents(jt_report_file(out(), true)), "PART xt 12 12 0\n");
+}
+
+// The shipped primitives sample is the fixture's output.
+TEST_F(Jt_parts, ShippedPrimitivesSampleIsTheFixturesOutput) {
+  const std::string built = temp_path("primitives.gco");
+  ASSERT_EQ(write_jt_primitives(built), 0);
+  const std::string shipped = data_dir + "primitives.gco";
+  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
+}
+
+// The six primitives as JT B-rep blocks in parts of their own, as kernel
+// primitives of the node part, and the cylinder and cone as JT cylinder
+// sets with `primitives`.
+TEST_F(Jt_parts, PrimitivesAsBrepBlocksKernelBodiesOrCylinderSets) {
+  Test_block b;
+  build_jt_primitives(b);
+  const double pi = 3.14159265358979;
+  const double volume = 4.0 / 3 * pi * 125 + pi * 16 * 10 + pi * 12 * 20 + pi * 10 / 3 * 28 + pi * 9 * 20 / 3 +
+                        2 * pi * pi * 20 * 16;
+  // The kernel layer makes no sheet of a face with a collapsed side (the
+  // sphere's poles, the cone's apex) for the facets of a JT B-rep: those
+  // faces are written without facets and the export names them (status 1).
+  struct Case {
+    std::vector<std::string> args;
+    std::string parts;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {{"jt_brep", "-CollapseHierarchy", "false"},
+       "PRIMS_SOL0[SPHERE] brep 1 1 2\nPRIMS_SOL1[CYLINDER] brep 1 1 4\nPRIMS_SOL2[TUBE] brep 1 1 6\n"
+       "PRIMS_SOL3[FRUSTUM] brep 1 1 4\nPRIMS_SOL4[CONE] brep 1 1 3\nPRIMS_SOL5[TORUS] brep 1 1 4\n",
+       1},
+      {{"jt_brep"}, "PRIMS brep 6 6 23\n", 1},
+      // The cylinder and the tube as JT cylinder sets; the frustum and the
+      // cone, of two radii, as the layer's tri-strips.
+      {{"-CollapseHierarchy", "false", "primitives"},
+       "PRIMS_SOL0[SPHERE] xt 1 1\nPRIMS_SOL1[CYLINDER] primitive 1\nPRIMS_SOL2[TUBE] primitive 1\n"
+       "PRIMS_SOL5[TORUS] xt 1 1\n",
+       0},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    const Program_run r = run(b, c.args);
+    ASSERT_EQ(r.status, c.status) << what << "\n" << r.out << progress();
+    if (c.status) {
+      EXPECT_NE(progress().find("the kernel refused the faces of CAD ids"), std::string::npos) << what;
+    }
+    const std::string report = jt_report_file(out(), true);
+    EXPECT_EQ(contents(report, false), c.parts) << what << "\n" << report;
+  }
+  const std::string shapes = jt_report_file(out(), true);
+  EXPECT_EQ(shapes_of(shapes, "PRIMS_SOL1[CYLINDER]"), 0) << shapes;  // a cylinder set, no strips
+  for (const std::string part : {"PRIMS_SOL3[FRUSTUM]", "PRIMS_SOL4[CONE]"}) {
+    const std::size_t at = shapes.find(" " + part + "\n");
+    ASSERT_NE(at, std::string::npos) << part << "\n" << shapes;
+    const std::size_t shape = shapes.find("shape tri_strip", at);
+    EXPECT_LT(shape, shapes.find("\nnode ", at)) << part << "\n" << shapes;
+  }
+  // Every face of the cylinder and the tube has its facets, those against
+  // their surfaces (the sides, the first end) among them.
+  ASSERT_EQ(run(b, {"jt_brep", "-CollapseHierarchy", "false"}).status, 1);
+  const std::string faceted = jt_report_file(out(), true);
+  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL1[CYLINDER]"), 4) << faceted;
+  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL2[TUBE]"), 6) << faceted;
+  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL5[TORUS]"), 4) << faceted;
+  // XT form: one kernel body per primitive in the node part, of their
+  // volumes together.
+  ASSERT_EQ(run(b, {}).status, 0) << progress();
+  const std::string xt = contents(jt_report_file(out(), true));
+  std::istringstream line(xt);
+  std::string name, kind;
+  int bodies = 0, faces = 0;
+  double v = 0;
+  line >> name >> kind >> bodies >> faces >> v;
+  EXPECT_EQ(name + " " + kind + " " + std::to_string(bodies), "PRIMS xt 6") << xt;
+  EXPECT_NEAR(v, volume, 1e-3 * volume) << xt;
+}
+
+// A primitive of a type that has no B-rep block is named twice and left out.
+TEST_F(Jt_parts, UnsupportedPrimitiveTypeIsNamedAndLeftOut) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  PRIMSOL* plane = create_psol(GCO_PSOL_MODE, 10);
+  plane->primitive = create_plane(-1);
+  const int id = b.add(GCO_PRIMSOL, plane, Slot_spec{.usage = 'g'});
+  const int part = add_jt_detail(b, "PART", {id});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+  ASSERT_EQ(run(b, {"jt_brep", "debug"}).status, 0) << progress();
+  const std::string log = progress();
+  const std::size_t error = log.find("Unsupported prim type 10\n");
+  EXPECT_NE(error, std::string::npos) << log;
+  EXPECT_NE(log.find("PRIM SOLID : gco sub type [10] not supported\n", error), std::string::npos) << log;
+  EXPECT_EQ(contents(jt_report_file(out(), true)), "");
+}
+
+}  // namespace
