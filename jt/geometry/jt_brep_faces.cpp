@@ -29,8 +29,10 @@
 #include "geometry/eval/surface_extents.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_trim.h"
+#include "psbody/repairs/brep_preparation.h"
 #include "psbody/repairs/face_splits.h"
 #include "jt/geometry/jt_brep_writers.h"
+#include "jt/structure/jt_units.h"
 #include "jt/translate/jt_tree.h"
 #include "math/knots.h"
 #include "runtime/core/progress.h"
@@ -90,6 +92,27 @@ JtkRegion* write_brep_solid_jt(GCO_block_struct* block, int id, int* status, int
     if (count < J.start_brep_range || count > J.end_brep_range) {
       log_debug("DEBUG OPTION OMIT BREP RANGE %d - %d [%d]  GCO ID %d\n", J.start_brep_range, J.end_brep_range, count,
                 id);
+      return nullptr;
+    }
+  }
+  if (J.split_face) {
+    int changed = 0, slots = 0;
+    GCO_block_struct split{nullptr, 0, 0, -1};
+    if (prepare_brep(block, id, &changed, &split, &slots) != 0) {
+      if (changed) free_gco_block(&split);
+      log_warning("Brep split failed for solid [%d]\n", id);
+      ++jt_warning_count;
+      return nullptr;
+    }
+    if (changed && split.gco_data) {
+      log_debug("Brep [%d] was successfully split\n", id);
+      JtkRegion* made = write_brep_region_jt(&split, 0, verbose, region, part_number);
+      free_gco_block(&split);
+      return made;
+    }
+    if (changed) {
+      log_warning("Brep split required, but failed for solid [%d]\n", id);
+      ++jt_warning_count;
       return nullptr;
     }
   }
