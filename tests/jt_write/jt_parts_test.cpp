@@ -298,6 +298,8 @@ TEST_F(Jt_parts, UnsupportedPrimitiveTypeIsNamedAndLeftOut) {
   const std::size_t error = log.find("Unsupported prim type 10\n");
   EXPECT_NE(error, std::string::npos) << log;
   EXPECT_NE(log.find("PRIM SOLID : gco sub type [10] not supported\n", error), std::string::npos) << log;
+  // The other entities of no part kind are named by their type.
+  EXPECT_NE(log.find("GCO Entity 0 type  Design  currently not supported\n"), std::string::npos) << log;
   EXPECT_EQ(contents(jt_report_file(out(), true)), "");
 }
 
