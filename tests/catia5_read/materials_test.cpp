@@ -91,6 +91,7 @@ class Materials : public ::testing::Test {
     caa_faults_off();
     free_gco_block(&block_);
     part_ = body_ = CATISpecObject_var();
+    catalogues_.clear();
     if (document_) document_->Release();
     caa_reset();
     progress_switches = saved_;
