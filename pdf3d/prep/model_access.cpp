@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
 #include "pdf3d/base/pdf_issues.h"
 
@@ -70,4 +71,20 @@ bool make_room_for_entity(GcoModel& model, int index) {
     if (increase_gco_block(b, request) != 0) return false;
   }
   return true;
+}
+
+int append_model_entity(GcoModel& model, int type, void* record, char usage, char visible) {
+  GCO_block_struct* b = model.block;
+  const int id = b->num_ents;
+  if (!make_room_for_entity(model, id)) {
+    HEntity_definition lost{-1, -1, nullptr, nullptr, nullptr, record};
+    lost.header = create_entity_header(600, type, 0, 'm', 'y', visible, usage);
+    free_entity_data(&lost, 0);
+    free_entity_header(&lost.header);
+    return -1;
+  }
+  b->gco_data[id] = HEntity_definition{1, -1, create_entity_header(600, type, 0, 'm', 'y', visible, usage), nullptr,
+                                       nullptr, record};
+  b->num_ents = id + 1;
+  return id;
 }

@@ -128,6 +128,39 @@ TEST(Pdf3d_prepare, StandardViewsNodesAndDumpOfTheSharedAssembly) {
   free_gco_block(&back);
 }
 
+// Every solid a part of its own, then one branch per occurrence: the
+// loose cube is "assembly.gco-solid-0", LEAF (now an assembly of its solid
+// and its geometry) gets a second branch for LEAF_2, and the trees reach
+// the progress file.
+TEST(Pdf3d_prepare, ExpandedPartsAndTheOccurrenceTreeOfTheSharedAssembly) {
+  Temp_folder dir("pdf3d_occurrences");
+  Program_setup setup;
+  setup.env = {{"VXC_TEMP_DIR", dir.path()}};
+  const Program_run r = run_program({PDF3D_PREPARE, shipped, "occur_tree", "on", "expand_part", "diagnostics", "-p",
+                                     dir.path("progress.log"), "-o", dir.path("prepared.gco")},
+                                    setup);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" name assembly.gco-solid-0 detail "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" name LEAF-solid-0 detail "), std::string::npos) << r.out;
+  const std::string log = read_whole_file(dir.path("progress.log"));
+  const std::size_t instance = log.find("---- INSTANCE TREE ----"), occurrence = log.find("---- OCCURRENCE TREE ----");
+  ASSERT_NE(occurrence, std::string::npos) << log;
+  EXPECT_LT(instance, occurrence);
+  EXPECT_NE(log.find("---- Multi occurrence 2 of det "), std::string::npos);
+  EXPECT_NE(log.find("expanded part \n"), std::string::npos);
+  // LEAF_2 places a branch of its own, LEAF_1 the original LEAF.
+  auto detail_of = [&](const std::string& name) {
+    const std::size_t at = r.out.find(" name " + name + " detail ");
+    return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + name.size() + 14);
+  };
+  EXPECT_GT(detail_of("LEAF_1"), 0);
+  EXPECT_GT(detail_of("LEAF_2"), detail_of("LEAF_1"));
+  EXPECT_NE(r.out.find("\ndetail " + std::to_string(detail_of("LEAF_2")) + " name LEAF members "), std::string::npos);
+  GCO_block_struct back{};
+  ASSERT_GT(load_gco_file(dir.path("prepared.gco").c_str(), &back), 0);
+  free_gco_block(&back);
+}
+
 TEST(Pdf3d_prepare, AnUnreadableFileIsAFailedRead) {
   Temp_folder dir("pdf3d_unreadable");
   std::ofstream(dir.path("bad.gco")) << "not a gco file";
