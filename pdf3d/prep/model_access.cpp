@@ -76,7 +76,9 @@ bool make_room_for_entity(GcoModel& model, int index) {
 int append_model_entity(GcoModel& model, int type, void* record, char usage, char visible) {
   GCO_block_struct* b = model.block;
   const int id = b->num_ents;
-  if (!make_room_for_entity(model, id)) {
+  bool room = true;
+  while (room && id >= b->n_alloc) room = increase_gco_block(b, b->n_alloc <= 5000 ? 1000 : b->n_alloc / 5) == 0;
+  if (!room) {
     HEntity_definition lost{-1, -1, nullptr, nullptr, nullptr, record};
     lost.header = create_entity_header(600, type, 0, 'm', 'y', visible, usage);
     free_entity_data(&lost, 0);
