@@ -19,6 +19,7 @@
 #include "pdf3d/prep/occurrence_tree.h"
 #include "pdf3d/prep/pmi_table.h"
 #include "pdf3d/prep/preparation_steps.h"
+#include "pdf3d/prep/solid_repairs.h"
 #include "pdf3d/prep/view_queries.h"
 #include "platform/os/os_file.h"
 #include "pmi/prep/pmi_entry.h"
@@ -139,6 +140,15 @@ int translate_gco_to_pdf(GcoModel& model) {
     if (model.output_mode == 9) {
       extract_pmi_info_table(model);
       log_debug("extract_pmi_info_table - done\n");
+    }
+    convert_prim_to_brep(model);
+    log_debug("convert_prim_to_brep - done\n");
+    if (o.fixup == 2) {
+      FixGcoData(model);
+      log_debug("FixGcoData - done\n");
+    } else if (o.fixup == 1) {
+      FixGcoDataLite(model);
+      log_debug("FixGcoDataLite - done\n");
     }
     if (o.group_solids) {
       merge_detail_open_solids(model);
