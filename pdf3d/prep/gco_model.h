@@ -49,6 +49,8 @@ struct GcoModel {
   int view_count = -1;
   std::vector<int> standard_views;
   bool no_views = false;
+  int instance_removal = 0;  // 1 resolve scaled and mirrored instances, -1 keep them
+  int read_leg_code = -2;    // the design's read leg, -2 until asked
   int test_colour_next = 0;  // the occurrence tree's next test colour
   // What the read leg's defaults change of the options: stroked PMI off
   // (CATIA V5), white background and black PMI when unset (JT).

@@ -20,6 +20,7 @@
 #include "pdf3d/prep/pmi_table.h"
 #include "pdf3d/prep/preparation_steps.h"
 #include "pdf3d/prep/solid_repairs.h"
+#include "pdf3d/prep/surface_conversion.h"
 #include "pdf3d/prep/view_queries.h"
 #include "platform/os/os_file.h"
 #include "pmi/prep/pmi_entry.h"
@@ -133,7 +134,10 @@ int translate_gco_to_pdf(GcoModel& model) {
       if (design >= 0) addReportData(o.source_file.c_str(), model.block->gco_data, design);
     }
     log_debug("addReportData - done\n");
-    if (o.remove_scale_mirrored == 1) {
+    model.instance_removal = o.remove_scale_mirrored;
+    create2dCurvesAndCheckMultUnits(model);
+    log_debug("create2dCurvesAndCheckMultUnits - done\n");
+    if (model.instance_removal == 1) {
       remove_mirror_and_scale_details(model.block);
       log_debug("remove_mirror_and_scale_details - done\n");
     }
@@ -155,6 +159,8 @@ int translate_gco_to_pdf(GcoModel& model) {
       merge_top_level_open_solids(model);
       log_debug("groupOpenSolids - done\n");
     }
+    convert_curves_to_pcurves(model);
+    ConvertSurfaces(model);
     if (o.stroked_pmi && !model.source_stroke_off) {
       const int stroke = run_settings.stroke_pmi, pp = run_settings.pp_pmi;
       run_settings.stroke_pmi = run_settings.pp_pmi = 1;
