@@ -12,11 +12,6 @@
 
 namespace {
 
-bool takes_part(const GcoModel& model, int id) {
-  const HEntity_definition* s = model_slot(model, id);
-  return s && s->header && s->he_id >= 0;
-}
-
 int header_type(const GcoModel& model, int id) {
   const HEntity_definition* s = model_slot(model, id);
   return s && s->header ? gco_dispatch_type(s->header->entity_type) : 0;
@@ -98,7 +93,7 @@ int add_geometry_instance(GcoModel& model, const std::vector<int>& items, const 
 void expand_detail_members(GcoModel& model) {
   const int count = model.block->num_ents;
   for (int id = 0; id < count; ++id) {
-    if (!takes_part(model, id) || header_type(model, id) != GCO_DETAIL || !model_slot(model, id)->entity) continue;
+    if (!model_live(model, id) || header_type(model, id) != GCO_DETAIL || !model_slot(model, id)->entity) continue;
     bool named = false;
     const std::string name = model_tag_text(model, id, &named);
     const DETAIL* d = static_cast<const DETAIL*>(model_slot(model, id)->entity);
@@ -136,12 +131,7 @@ void expand_detail_members(GcoModel& model) {
     }
     std::vector<int> list(dittos);
     list.insert(list.end(), kept.begin(), kept.end());
-    DETAIL* fresh = create_detail(2700, static_cast<int>(list.size()), list.data());
-    if (!fresh) continue;
-    DETAIL* own = static_cast<DETAIL*>(model_slot(model, id)->entity);
-    std::swap(own->num_ents, fresh->num_ents);
-    std::swap(own->member_ids, fresh->member_ids);
-    free_detail(&fresh);
+    if (!replace_detail_members(model, id, list)) continue;
     for (int m : dittos) {
       set_usage(model, m, 'g');
       log_debug("(new ditto) adding %d to %d \n", m, id);
@@ -160,7 +150,7 @@ int expand_top_level_items(GcoModel& model, const std::string* prefix) {
   for (int id = 0; id < model.block->num_ents; ++id) {
     const int type = header_type(model, id);
     if (type == GCO_DESIGN) density = id;
-    if (!takes_part(model, id) || model_slot(model, id)->header->usage != 'n') continue;
+    if (!model_live(model, id) || model_slot(model, id)->header->usage != 'n') continue;
     if (is_solid(type)) solids.push_back(id);
     else if (!is_structure(type) && type != GCO_ESPACE) geometry.push_back(id);
   }

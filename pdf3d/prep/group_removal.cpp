@@ -10,11 +10,6 @@
 
 namespace {
 
-bool takes_part(const GcoModel& model, int id) {
-  const HEntity_definition* s = model_slot(model, id);
-  return s && s->header && s->he_id >= 0;
-}
-
 // The group's members (nested groups flattened) appended to `into`, or
 // with no list given made top-level entities; every group met is listed
 // in `met` (each once).
@@ -54,14 +49,10 @@ void flatten_detail_groups(GcoModel& model, int detail) {
   std::set<int> met;
   for (int g : groups) flatten_group(model, g, &moved, met);
   kept.insert(kept.end(), moved.begin(), moved.end());
-  DETAIL* fresh = create_detail(2700, static_cast<int>(kept.size()), kept.data());
-  if (!fresh) {
+  if (!replace_detail_members(model, detail, kept)) {
     log_error("Groups of detail %d not removed - no room for its members\n", detail);
     return;
   }
-  std::swap(d->num_ents, fresh->num_ents);
-  std::swap(d->member_ids, fresh->member_ids);
-  free_detail(&fresh);
   take_out(model, met);
 }
 
@@ -69,7 +60,7 @@ void flatten_detail_groups(GcoModel& model, int detail) {
 
 void remove_group_entities(GcoModel& model) {
   for (int id = 0; id < model.block->num_ents; ++id) {
-    if (!takes_part(model, id)) continue;
+    if (!model_live(model, id)) continue;
     const int type = model_type(model, id);
     if (type == GCO_DETAIL) {
       flatten_detail_groups(model, id);

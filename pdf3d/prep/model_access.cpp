@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -89,4 +90,19 @@ int append_model_entity(GcoModel& model, int type, void* record, char usage, cha
                                        nullptr, record};
   b->num_ents = id + 1;
   return id;
+}
+
+bool model_live(const GcoModel& model, int id) {
+  const HEntity_definition* s = model_slot(model, id);
+  return s && s->header && s->he_id >= 0;
+}
+
+bool replace_detail_members(GcoModel& model, int detail, const std::vector<int>& members) {
+  DETAIL* d = model_record<DETAIL>(model, detail, GCO_DETAIL);
+  DETAIL* fresh = d ? create_detail(2700, static_cast<int>(members.size()), members.data()) : nullptr;
+  if (!fresh) return false;
+  std::swap(d->num_ents, fresh->num_ents);
+  std::swap(d->member_ids, fresh->member_ids);
+  free_detail(&fresh);
+  return true;
 }

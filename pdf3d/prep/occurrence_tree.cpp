@@ -18,13 +18,8 @@ namespace {
 
 const double identity_transform[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
 
-bool live(const GcoModel& model, int id) {
-  const HEntity_definition* s = model_slot(model, id);
-  return s && s->header && s->he_id >= 0;
-}
-
 DITTO* live_ditto(const GcoModel& model, int id) {
-  return live(model, id) ? model_record<DITTO>(model, id, GCO_DITTO) : nullptr;
+  return model_live(model, id) ? model_record<DITTO>(model, id, GCO_DITTO) : nullptr;
 }
 
 DETAIL* detail_record(const GcoModel& model, int id) { return model_record<DETAIL>(model, id, GCO_DETAIL); }
@@ -260,7 +255,7 @@ void build_occurrence_tree(GcoModel& model, int setting) {
   std::vector<int> details;
   std::vector<int> depths(static_cast<std::size_t>(count), -1);
   for (int id = 0; id < count; ++id) {
-    if (live(model, id) && detail_record(model, id)) details.push_back(id);
+    if (model_live(model, id) && detail_record(model, id)) details.push_back(id);
     if (const DITTO* d = live_ditto(model, id))
       if (d->detail_id >= 0) run.list(d->detail_id).push_back(id);
   }
@@ -293,7 +288,7 @@ void print_instance_tree(GcoModel& model, const char* title, bool colours) {
 void explode_groups(GcoModel& model) {
   const int count = model.block->num_ents;
   for (int id = 0; id < count; ++id) {
-    if (!live(model, id)) continue;
+    if (!model_live(model, id)) continue;
     std::set<int> path;
     const int type = model_type(model, id);
     if (type == GCO_DETAIL) {

@@ -21,11 +21,6 @@
 
 namespace {
 
-bool takes_part(const GcoModel& model, int id) {
-  const HEntity_definition* s = model_slot(model, id);
-  return s && s->header && s->he_id >= 0;
-}
-
 bool name_passes(const std::string& name, const std::string& pattern, bool lead, bool trail) {
   if (name.find(pattern) == std::string::npos) return false;
   if (!lead && !trail) return name.size() == pattern.size();
@@ -102,7 +97,7 @@ int apply_views_filter(GcoModel& model) {
   const bool lead = text.size() >= 2 && text.front() == '*';
   const bool trail = text.size() >= 2 && text.back() == '*';
   for (int id = 0; id < model.block->num_ents; ++id) {
-    if (!takes_part(model, id) || model_type(model, id) != GCO_VIEW_3D) continue;
+    if (!model_live(model, id) || model_type(model, id) != GCO_VIEW_3D) continue;
     const char* name = get_view_name(model, id);
     if (!name || !*name) continue;
     if (!name_passes(name, pattern, lead, trail)) model_slot(model, id)->he_id = -1;
@@ -115,7 +110,7 @@ int apply_groups_mode(GcoModel& model, int* move_subassy_pmi) {
   for (int id = 0; id < model.block->num_ents; ++id) {
     const int type = model_type(model, id);
     if (type == GCO_DITTO) has_ditto = true;
-    if (type == GCO_GROUP && takes_part(model, id)) has_group = true;
+    if (type == GCO_GROUP && model_live(model, id)) has_group = true;
   }
   if (move_subassy_pmi && *move_subassy_pmi && has_ditto) {
     log_info("Auto disable - move_subassy_pmi - only suitable for PART based MBD data\n");

@@ -16,11 +16,6 @@
 
 namespace {
 
-bool live(const GcoModel& model, int id) {
-  const HEntity_definition* s = model_slot(model, id);
-  return s && s->header && s->he_id >= 0;
-}
-
 // The B-rep of one primitive in `out`: 0, or -1 (also for an unsupported
 // type, after its line).
 int primitive_brep(GcoModel& model, int id, GCO_block_struct* out) {
@@ -44,7 +39,7 @@ int primitive_brep(GcoModel& model, int id, GCO_block_struct* out) {
 
 void replace_primitive_reference(GcoModel& model, int primitive, int solid) {
   for (int id = 0; id < model.block->num_ents; ++id) {
-    DETAIL* d = live(model, id) ? model_record<DETAIL>(model, id, GCO_DETAIL) : nullptr;
+    DETAIL* d = model_live(model, id) ? model_record<DETAIL>(model, id, GCO_DETAIL) : nullptr;
     if (!d) continue;
     for (int i = 0; i < d->num_ents; ++i) {
       if (d->member_ids[i] != primitive) continue;
@@ -63,7 +58,7 @@ void replace_primitive_reference(GcoModel& model, int primitive, int solid) {
 int convert_prim_to_brep(GcoModel& model) {
   const int count = model.block->num_ents;
   for (int id = 0; id < count; ++id) {
-    if (!live(model, id) || model_type(model, id) != GCO_PRIMSOL) continue;
+    if (!model_live(model, id) || model_type(model, id) != GCO_PRIMSOL) continue;
     GCO_block_struct local{};
     const bool built = primitive_brep(model, id, &local) == 0 && local.gco_data && local.num_ents > 0 &&
                        check_brep_validity_default(&local, 0) == 0;

@@ -26,11 +26,6 @@
 
 namespace {
 
-bool live(const GcoModel& model, int id) {
-  const HEntity_definition* s = model_slot(model, id);
-  return s && s->header && s->he_id >= 0;
-}
-
 // The slot's record replaced by the new one of another type.
 void swap_record(GcoModel& model, int id, int type, void* record) {
   HEntity_definition* slots = model.block->gco_data;
@@ -222,7 +217,7 @@ void convert_curves_to_pcurves(GcoModel& model) {
 
 void convert_cylinder_faces_to_nurbs(GcoModel& model) {
   for (int id = 0; id < model.block->num_ents; ++id) {
-    const FACE* f = live(model, id) ? model_record<const FACE>(model, id, GCO_FACE) : nullptr;
+    const FACE* f = model_live(model, id) ? model_record<const FACE>(model, id, GCO_FACE) : nullptr;
     const CYLINDER* c = f ? model_record<const CYLINDER>(model, f->surfid, GCO_CYLINDER) : nullptr;
     if (c && c->centre_vector[0] == 0) replace_face_surface(model, id, "Convert Cylinder %d on x axis to nurbs\n");
   }
@@ -237,7 +232,7 @@ void ConvertSurfaces(GcoModel& model) {
   }
   log_debug("ConvertSurfaces >>>>\n");
   for (int id = 0; id < model.block->num_ents; ++id) {
-    const FACE* f = live(model, id) ? model_record<const FACE>(model, id, GCO_FACE) : nullptr;
+    const FACE* f = model_live(model, id) ? model_record<const FACE>(model, id, GCO_FACE) : nullptr;
     if (!f) continue;
     switch (model_type(model, f->surfid)) {
       case GCO_TCYLINDER:
