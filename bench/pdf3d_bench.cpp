@@ -119,6 +119,9 @@ double seconds_per_branch_entity(int instances) {
 
 void BM_occurrence_tree(benchmark::State& state) {
   Fastest_case small{"new_entity_500_us"}, large{"new_entity_5000_us"};
+  // One run of the larger model first, so that neither size pays for the
+  // allocator's first growth of the process.
+  seconds_per_branch_entity(5000);
   for (auto _ : state) {
     const double s = seconds_per_branch_entity(500);
     const double l = seconds_per_branch_entity(5000);
