@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/structure.h"
 #include "pdf3d/base/pdf_option_values.h"
@@ -216,6 +217,18 @@ TEST(Pdf3d_groups, RemovedGroupsHandTheirMembersToTheDetailOrTheTopLevel) {
   EXPECT_EQ(t.b[y].header->usage, 'n');
   EXPECT_EQ(t.b[c].header->usage, 'g') << "moved members keep their usage";
   EXPECT_EQ(t.b[loose].he_id, loose) << "a generator group nothing holds stays";
+}
+
+TEST(Pdf3d_groups, ADetailWhoseListCannotBeRebuiltKeepsItsGroups) {
+  Tree_block t;
+  const int a = t.plain(GCO_POINT), c = t.plain(GCO_POINT);
+  const int g = t.detail("G", {c}, GCO_GROUP);
+  const int part = t.detail("PART", {a, g});
+  gco_alloc_fail_after(0);
+  remove_group_entities(t.model);
+  gco_alloc_faults_off();
+  EXPECT_EQ(t.members(part), (std::vector<int>{a, g})) << "no partial list";
+  EXPECT_EQ(t.b[g].he_id, g);
 }
 
 TEST(Pdf3d_expand_part, EverySolidGetsAPartOfItsOwn) {
