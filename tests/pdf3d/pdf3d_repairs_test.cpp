@@ -172,9 +172,10 @@ TEST(Pdf3d_repairs, FixupModes) {
   }
 }
 
-// CATIA V5 data's groups become nodes of the tree by default; other data's
-// are removed.
-TEST(Pdf3d_repairs, GroupsByReadLeg) {
+// CATIA V5 data's groups become nodes of the tree by default, other data's
+// are removed; CATIA V5 data's surfaces of revolution (the vase's) become
+// NURBS, other data keeps them.
+TEST(Pdf3d_repairs, TheReadLegDecidesGroupsAndSurfaces) {
   for (bool v5 : {false, true}) {
     Temp_folder dir("pdf3d_groups_leg");
     Program_setup setup;
@@ -186,6 +187,7 @@ TEST(Pdf3d_repairs, GroupsByReadLeg) {
     EXPECT_EQ(c["GROUP"], 0) << v5;
     EXPECT_EQ(r.out.find(" name G1 detail ") != std::string::npos, v5) << r.out;
     EXPECT_EQ(r.out.find(" name T detail ") != std::string::npos, v5) << r.out;
+    EXPECT_EQ(c["SREVOLUTION"] > 0, !v5) << r.out;
   }
 }
 
