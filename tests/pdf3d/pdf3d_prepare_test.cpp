@@ -239,6 +239,36 @@ TEST_F(Pdf3d_preparation, WithDiagnosticsTheStepsWriteTheirLines) {
   EXPECT_FALSE(fs::exists(dir.path("progress.logX")));
 }
 
+// The attribute filter file is read at the end; one that has gone since
+// the command line was read switches attributes off.
+TEST_F(Pdf3d_preparation, TheAttributeFilterIsReadOrAttributesSwitchedOff) {
+  const std::string filter = dir.path("filter.txt");
+  std::ofstream(filter) << "EXCLUDE_ATTR_NAME Material\n";
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "there");
+    SetUp();
+    std::vector<std::string> missing, invalid;
+    read_3dpdf_options({"diagnostics", "attr_filter", filter}, options, missing, invalid);
+    ASSERT_TRUE(missing.empty() && invalid.empty());
+    if (gone) fs::remove(filter);
+    free_gco_block(&block);
+    model = GcoModel{};
+    model.block = &block;
+    model.options = &options;
+    model.gco_path = input();
+    ASSERT_EQ(translate_gco_to_pdf(model), 1);
+    close_progress_file();
+    const std::string log = read_whole_file(dir.path("progress.log"));
+    EXPECT_EQ(log.find("create_gco_attribute_filter - done\n") != std::string::npos, !gone);
+    EXPECT_EQ(log.find("Specfied attribute filter [" + filter + "] not found - disable attributes\n") !=
+                  std::string::npos,
+              gone);
+    EXPECT_EQ(model.attributes_off, gone);
+    EXPECT_EQ(model.attribute_filter, gone ? std::vector<std::string>{} : std::vector<std::string>{"Material"});
+    TearDown();
+  }
+}
+
 // A record the loader refuses is a read error of the preparation: its
 // error line is carried over from the scratch file, and the run's read
 // error flag is put back.
