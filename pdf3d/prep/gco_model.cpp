@@ -104,6 +104,7 @@ void gcv_3dpdf::reset_run_state() {
 }
 
 const Pdf_model_run_state& pdf_model_run_state() { return run_state; }
+Pdf_model_run_state& pdf_model_run_state_to_set() { return run_state; }
 
 int is_catia5_source(const GcoModel& model) {
   if (catia5_source < 0) catia5_source = read_leg_code(model) == 34 ? 1 : 0;

@@ -49,6 +49,13 @@ struct GcoModel {
   int view_count = -1;
   std::vector<int> standard_views;
   bool no_views = false;
+  int instance_removal = 0;  // 1 resolve scaled and mirrored instances, -1 keep them
+  int read_leg_code = -2;    // the design's read leg, -2 until asked
+  int test_colour_next = 0;  // the occurrence tree's next test colour
+  // What the read leg's defaults change of the options: stroked PMI off
+  // (CATIA V5), white background and black PMI when unset (JT).
+  bool source_stroke_off = false;
+  bool source_background = false, source_pmi_black = false;
   Geometry_node_lists nodes;
   // The attribute filter: names, include mode, and attributes switched off.
   std::vector<std::string> attribute_filter;
@@ -77,8 +84,11 @@ struct Pdf_model_run_state {
   std::string input_path, output_path;
   int frame_rate = 10;
   double playback_adjust = 1;
+  int frame_step = 0;  // frames skipped between two taken motion frames
 };
 const Pdf_model_run_state& pdf_model_run_state();
+// The same for the steps that set the frame rate.
+Pdf_model_run_state& pdf_model_run_state_to_set();
 
 // The read leg's system: CATIA V5 (code 34), NX or Creo (5 or 22); each
 // asked once per run and kept.

@@ -3,7 +3,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
+#include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
 #include "pdf3d/base/pdf_issues.h"
 
@@ -69,5 +71,38 @@ bool make_room_for_entity(GcoModel& model, int index) {
     const int request = b->num_ents < 5001 ? 1000 : b->num_ents / 5;
     if (increase_gco_block(b, request) != 0) return false;
   }
+  return true;
+}
+
+int append_model_entity(GcoModel& model, int type, void* record, char usage, char visible) {
+  GCO_block_struct* b = model.block;
+  const int id = b->num_ents;
+  bool room = true;
+  while (room && id >= b->n_alloc) room = increase_gco_block(b, b->n_alloc <= 5000 ? 1000 : b->n_alloc / 5) == 0;
+  if (!room) {
+    HEntity_definition lost{-1, -1, nullptr, nullptr, nullptr, record};
+    lost.header = create_entity_header(600, type, 0, 'm', 'y', visible, usage);
+    free_entity_data(&lost, 0);
+    free_entity_header(&lost.header);
+    return -1;
+  }
+  b->gco_data[id] = HEntity_definition{1, -1, create_entity_header(600, type, 0, 'm', 'y', visible, usage), nullptr,
+                                       nullptr, record};
+  b->num_ents = id + 1;
+  return id;
+}
+
+bool model_live(const GcoModel& model, int id) {
+  const HEntity_definition* s = model_slot(model, id);
+  return s && s->header && s->he_id >= 0;
+}
+
+bool replace_detail_members(GcoModel& model, int detail, const std::vector<int>& members) {
+  DETAIL* d = model_record<DETAIL>(model, detail, GCO_DETAIL);
+  DETAIL* fresh = d ? create_detail(2700, static_cast<int>(members.size()), members.data()) : nullptr;
+  if (!fresh) return false;
+  std::swap(d->num_ents, fresh->num_ents);
+  std::swap(d->member_ids, fresh->member_ids);
+  free_detail(&fresh);
   return true;
 }

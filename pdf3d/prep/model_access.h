@@ -5,6 +5,7 @@
 // entity.
 
 #include <string>
+#include <vector>
 
 #include "pdf3d/prep/gco_model.h"
 
@@ -37,3 +38,14 @@ int model_part_of(const GcoModel& model, int id);
 // at `index`, the block grown by 1000 slots while it holds fewer than 5001
 // entities, else by a fifth of its entity count.  False when it cannot grow.
 bool make_room_for_entity(GcoModel& model, int index);
+// A slot with a header and an he_id of 0 or more.
+bool model_live(const GcoModel& model, int id);
+// The DETAIL's member list replaced whole by a copy of `members`: false
+// (the list unchanged) for another slot or when the copy cannot be had.
+bool replace_detail_members(GcoModel& model, int detail, const std::vector<int>& members);
+// A new entity at the end of the block (a full block grown by a request of
+// 1000 slots while it holds at most 5000 slots, else of a fifth of its
+// slots): a header of mode 600 with the type, layer 0, realm 'm', status 'y',
+// the visibility and usage given; he_id 1.  Its id, or -1 (the record
+// freed) when the block cannot grow.
+int append_model_entity(GcoModel& model, int type, void* record, char usage, char visible = 'y');

@@ -2,6 +2,7 @@
 #include "pdf3d/prep/model_preparation.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -11,11 +12,17 @@
 #include "model_repair/scaled_details.h"
 #include "pdf3d/base/pdf_issues.h"
 #include "pdf3d/base/pdf_option_values.h"
+#include "pdf3d/prep/detail_expansion.h"
 #include "pdf3d/prep/entity_selection.h"
 #include "pdf3d/prep/geometry_nodes.h"
 #include "pdf3d/prep/node_attributes.h"
+#include "pdf3d/prep/occurrence_tree.h"
 #include "pdf3d/prep/pmi_table.h"
+#include "pdf3d/prep/preparation_steps.h"
+#include "pdf3d/prep/solid_repairs.h"
+#include "pdf3d/prep/surface_conversion.h"
 #include "pdf3d/prep/view_queries.h"
+#include "platform/os/os_file.h"
 #include "pmi/prep/pmi_entry.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -102,24 +109,35 @@ int translate_gco_to_pdf(GcoModel& model) {
   if (units != 0) model.repair_tolerance = 0.001 / units;
   Scratch_progress scratch(!o.diagnostics);
   const bool loaded = load_gco_file(model.gco_path.c_str(), model.block) >= 0;
+  int move_subassy_pmi = o.move_subassy_pmi;
   if (loaded) {
+    apply_read_leg_defaults(model);
     if (o.read_error) {
       char text[160];
       std::snprintf(text, sizeof text, "Errors In Read Leg [%s]\n", source_system_name(model));
       record_issue(600, text);
     }
     write_notice_script(model);
+    apply_groups_mode(model, &move_subassy_pmi);
     name_unnamed_instances(model);
     copy_part_attributes_to_instances(model);
+    apply_views_filter(model);
     dump_attributes_file(model);
     log_debug("Units %f\n", units);
     model.units = units;
+    if (o.expand_part) {
+      expand_gco_detail_entities(model, o.use_gcv.empty() ? model.gco_path : o.use_gcv);
+      log_debug("expanded part \n");
+    }
     if (!o.source_file.empty()) {
       const int design = find_design_entity(model);
       if (design >= 0) addReportData(o.source_file.c_str(), model.block->gco_data, design);
     }
     log_debug("addReportData - done\n");
-    if (o.remove_scale_mirrored == 1) {
+    model.instance_removal = o.remove_scale_mirrored;
+    create2dCurvesAndCheckMultUnits(model);
+    log_debug("create2dCurvesAndCheckMultUnits - done\n");
+    if (model.instance_removal == 1) {
       remove_mirror_and_scale_details(model.block);
       log_debug("remove_mirror_and_scale_details - done\n");
     }
@@ -127,7 +145,23 @@ int translate_gco_to_pdf(GcoModel& model) {
       extract_pmi_info_table(model);
       log_debug("extract_pmi_info_table - done\n");
     }
-    if (o.stroked_pmi) {
+    convert_prim_to_brep(model);
+    log_debug("convert_prim_to_brep - done\n");
+    if (o.fixup == 2) {
+      FixGcoData(model);
+      log_debug("FixGcoData - done\n");
+    } else if (o.fixup == 1) {
+      FixGcoDataLite(model);
+      log_debug("FixGcoDataLite - done\n");
+    }
+    if (o.group_solids) {
+      merge_detail_open_solids(model);
+      merge_top_level_open_solids(model);
+      log_debug("groupOpenSolids - done\n");
+    }
+    convert_curves_to_pcurves(model);
+    ConvertSurfaces(model);
+    if (o.stroked_pmi && !model.source_stroke_off) {
       const int stroke = run_settings.stroke_pmi, pp = run_settings.pp_pmi;
       run_settings.stroke_pmi = run_settings.pp_pmi = 1;
       pp_and_stroke_gco_block(model.block, nullptr);
@@ -141,9 +175,27 @@ int translate_gco_to_pdf(GcoModel& model) {
       log_info("No Views\n");
       model.no_views = true;
     }
-    lift_subassembly_pmi(model, o.move_subassy_pmi != 0);
+    lift_subassembly_pmi(model, move_subassy_pmi != 0);
     createAnyAssyGeomNodes(model);
     log_debug("createAnyAssyGeomNodes - done\n");
+    if (o.occur_tree != 0) {
+      print_instance_tree(model, "INSTANCE TREE", false);
+      build_occurrence_tree(model, o.occur_tree);
+      print_instance_tree(model, "OCCURRENCE TREE", std::getenv("VX_3DPDF_TEST_OCC_COLOURS") != nullptr);
+    }
+    if (!o.omit_block_resize) {
+      resizeBlock(model);
+      log_debug("resizeBlock - done\n");
+    }
+    if (!o.attr_filter_file.empty() && !o.no_attrs) {
+      if (os_file_exists(o.attr_filter_file.c_str())) {
+        create_gco_attribute_filter(model, o.attr_filter_file.c_str(), o.attr_filter_mode == 2);
+        log_debug("create_gco_attribute_filter - done\n");
+      } else {
+        model.attributes_off = true;
+        log_debug("Specfied attribute filter [%s] not found - disable attributes\n", o.attr_filter_file.c_str());
+      }
+    }
   }
   scratch.end();
   if (run_read_error_flag > read_errors) {

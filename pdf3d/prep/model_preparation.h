@@ -1,11 +1,13 @@
 #pragma once
 // The model preparation of gcv_3dpdf: the .gco file loaded into the run's
 // block and prepared, always in the same order, into what the PRC and PDF
-// writer asks of it: notices, instance names and attributes, the
-// attribute dump, the source file's report data, scaled and mirrored
-// instances resolved, the PMI table, stroked PMI, standard views, lifted
-// sub-assembly PMI and the assembly geometry nodes, then the entity
-// listing.  Each step that runs writes its completion line on the debug
+// writer asks of it: the read leg's defaults, notices, groups kept,
+// removed or exploded, instance names and attributes, the views filter,
+// the attribute dump, expand_part, the source file's report data, scaled
+// and mirrored instances resolved, the PMI table, open solids grouped,
+// stroked PMI, standard views, lifted sub-assembly PMI, the assembly
+// geometry nodes, the occurrence tree, the block trimmed and the
+// attribute filter read, then the entity listing.  Each step that runs writes its completion line on the debug
 // channel.
 //
 // Without "diagnostics" the preparation writes into a scratch progress

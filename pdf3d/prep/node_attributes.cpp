@@ -14,6 +14,7 @@
 #include "pdf3d/base/pdf_issues.h"
 #include "pdf3d/base/pdf_option_values.h"
 #include "pdf3d/base/pdf_strings.h"
+#include "pdf3d/prep/attribute_filter.h"
 #include "pdf3d/prep/entity_selection.h"
 #include "pdf3d/prep/model_access.h"
 #include "platform/os/os_output.h"
@@ -232,13 +233,10 @@ int design_file_size(const GcoModel& model) {
 }
 
 int create_gco_attribute_filter(GcoModel& model, const char* path, bool include) {
-  std::ifstream in(path ? path : "");
-  if (!in) return -1;
-  model.attribute_filter.clear();
-  for (std::string line; std::getline(in, line);) {
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
-    if (!line.empty()) model.attribute_filter.push_back(line);
-  }
+  Gco_attribute_filter filter;
+  const int read = create_gco_attribute_filter(path, filter);
+  if (read < 0 || !path || !*path) return -1;
+  model.attribute_filter = filter.name_list;
   model.filter_loaded = true;
   model.filter_include = include;
   return 0;

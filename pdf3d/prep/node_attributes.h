@@ -40,6 +40,7 @@ void copy_part_attributes_to_instances(GcoModel& model);
 void write_notice_script(GcoModel& model);
 // The design's FILESIZE, 0 without one.
 int design_file_size(const GcoModel& model);
-// The filter file of attr_filter (or attr_include): one name a line.
-// 0, or -1 when the file cannot be read.
+// The filter file of attr_filter (or attr_include, with include) read into
+// the model (attribute_filter.h gives its form): 0, or -1 when the file
+// cannot be read.
 int create_gco_attribute_filter(GcoModel& model, const char* path, bool include);

@@ -128,6 +128,39 @@ TEST(Pdf3d_prepare, StandardViewsNodesAndDumpOfTheSharedAssembly) {
   free_gco_block(&back);
 }
 
+// Every solid a part of its own, then one branch per occurrence: the
+// loose cube is "assembly.gco-solid-0", LEAF (now an assembly of its solid
+// and its geometry) gets a second branch for LEAF_2, and the trees reach
+// the progress file.
+TEST(Pdf3d_prepare, ExpandedPartsAndTheOccurrenceTreeOfTheSharedAssembly) {
+  Temp_folder dir("pdf3d_occurrences");
+  Program_setup setup;
+  setup.env = {{"VXC_TEMP_DIR", dir.path()}};
+  const Program_run r = run_program({PDF3D_PREPARE, shipped, "occur_tree", "on", "expand_part", "diagnostics", "-p",
+                                     dir.path("progress.log"), "-o", dir.path("prepared.gco")},
+                                    setup);
+  ASSERT_EQ(r.status, 0) << r.out << r.err;
+  EXPECT_NE(r.out.find(" name assembly.gco-solid-0 detail "), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find(" name LEAF-solid-0 detail "), std::string::npos) << r.out;
+  const std::string log = read_whole_file(dir.path("progress.log"));
+  const std::size_t instance = log.find("---- INSTANCE TREE ----"), occurrence = log.find("---- OCCURRENCE TREE ----");
+  ASSERT_NE(occurrence, std::string::npos) << log;
+  EXPECT_LT(instance, occurrence);
+  EXPECT_NE(log.find("---- Multi occurrence 2 of det "), std::string::npos);
+  EXPECT_NE(log.find("expanded part \n"), std::string::npos);
+  // LEAF_2 places a branch of its own, LEAF_1 the original LEAF.
+  auto detail_of = [&](const std::string& name) {
+    const std::size_t at = r.out.find(" name " + name + " detail ");
+    return at == std::string::npos ? -1 : std::atoi(r.out.c_str() + at + name.size() + 14);
+  };
+  EXPECT_GT(detail_of("LEAF_1"), 0);
+  EXPECT_GT(detail_of("LEAF_2"), detail_of("LEAF_1"));
+  EXPECT_NE(r.out.find("\ndetail " + std::to_string(detail_of("LEAF_2")) + " name LEAF members "), std::string::npos);
+  GCO_block_struct back{};
+  ASSERT_GT(load_gco_file(dir.path("prepared.gco").c_str(), &back), 0);
+  free_gco_block(&back);
+}
+
 TEST(Pdf3d_prepare, AnUnreadableFileIsAFailedRead) {
   Temp_folder dir("pdf3d_unreadable");
   std::ofstream(dir.path("bad.gco")) << "not a gco file";
@@ -204,6 +237,36 @@ TEST_F(Pdf3d_preparation, WithDiagnosticsTheStepsWriteTheirLines) {
   EXPECT_EQ(log.find("addStandardViews - done"), std::string::npos);
   EXPECT_EQ(log.find("No Views"), std::string::npos);
   EXPECT_FALSE(fs::exists(dir.path("progress.logX")));
+}
+
+// The attribute filter file is read at the end; one that has gone since
+// the command line was read switches attributes off.
+TEST_F(Pdf3d_preparation, TheAttributeFilterIsReadOrAttributesSwitchedOff) {
+  const std::string filter = dir.path("filter.txt");
+  std::ofstream(filter) << "EXCLUDE_ATTR_NAME Material\n";
+  for (bool gone : {false, true}) {
+    SCOPED_TRACE(gone ? "gone" : "there");
+    SetUp();
+    std::vector<std::string> missing, invalid;
+    read_3dpdf_options({"diagnostics", "attr_filter", filter}, options, missing, invalid);
+    ASSERT_TRUE(missing.empty() && invalid.empty());
+    if (gone) fs::remove(filter);
+    free_gco_block(&block);
+    model = GcoModel{};
+    model.block = &block;
+    model.options = &options;
+    model.gco_path = input();
+    ASSERT_EQ(translate_gco_to_pdf(model), 1);
+    close_progress_file();
+    const std::string log = read_whole_file(dir.path("progress.log"));
+    EXPECT_EQ(log.find("create_gco_attribute_filter - done\n") != std::string::npos, !gone);
+    EXPECT_EQ(log.find("Specfied attribute filter [" + filter + "] not found - disable attributes\n") !=
+                  std::string::npos,
+              gone);
+    EXPECT_EQ(model.attributes_off, gone);
+    EXPECT_EQ(model.attribute_filter, gone ? std::vector<std::string>{} : std::vector<std::string>{"Material"});
+    TearDown();
+  }
 }
 
 // A record the loader refuses is a read error of the preparation: its

@@ -1,13 +1,22 @@
-// pdf3d_prepare <gco> [keywords] [-o <gco>]: the 3D PDF options read from
+// pdf3d_prepare <gco> [keywords] [-o <gco>] [-p <progress file>]: the 3D
+// PDF options read from
 // the keywords as gcv_3dpdf reads them, the model preparation run on the
 // .gco file, then a line per view
 //   view <id> name <n> capture <0|1> default <0|1> eye <x y z> target <x y z> up <x y z>
-// and per ditto
+// per ditto
 //   ditto <id> name <n> detail <id> members <n>
-// on standard output; -o writes the prepared block.  The notice script of
+// per live detail
+//   detail <id> name <n> members <ids>
+// and per entity type the block holds, its live entities (he_id 0 or more)
+//   count <type name> <n>
+// on standard output; -o writes the prepared block.  The progress file is
+// the one given with -p, else gcv_3dpdf's default one (VXC_PROG_FILE or
+// the temporary folder's), named on standard output first as
+//   progress <path>  The notice script of
 // the design, made in the temporary folder, is removed at the end.  Exit 0, 1 when the
 // file cannot be read or the block cannot be written, 2 for a bad command
 // line.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -21,6 +30,8 @@
 #include "pdf3d/prep/model_preparation.h"
 #include "pdf3d/prep/view_queries.h"
 #include "pdf3d/run/pdf_options.h"
+#include "runtime/core/identity.h"
+#include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 
 namespace {
@@ -52,6 +63,32 @@ void print_dittos(const GcoModel& model) {
   }
 }
 
+void print_details(const GcoModel& model) {
+  for (int id = 0; id < model.block->num_ents; ++id) {
+    const DETAIL* d = model_record<const DETAIL>(model, id, GCO_DETAIL);
+    if (!d || model.block->gco_data[id].he_id < 0) continue;
+    std::string members;
+    for (int i = 0; i < d->num_ents; ++i) members += (i ? " " : "") + std::to_string(d->member_ids[i]);
+    const std::string name = model_tag_text(model, id);
+    std::printf("detail %d name %s members %s\n", id, name.empty() ? "-" : name.c_str(),
+                members.empty() ? "-" : members.c_str());
+  }
+}
+
+void print_counts(const GcoModel& model) {
+  std::vector<int> counts(GCO_MAX_TYPE + 1, -1);
+  for (int id = 0; id < model.block->num_ents; ++id) {
+    const HEntity_definition& s = model.block->gco_data[id];
+    const int type = model_type(model, id);
+    if (type <= 0 || type > GCO_MAX_TYPE) continue;
+    int& count = counts[static_cast<std::size_t>(type)];
+    count = std::max(count, 0) + (s.he_id >= 0 ? 1 : 0);
+  }
+  for (int type = 1; type <= GCO_MAX_TYPE; ++type)
+    if (counts[static_cast<std::size_t>(type)] >= 0)
+      std::printf("count %s %d\n", gco_type_name(type), counts[static_cast<std::size_t>(type)]);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,7 +99,7 @@ int main(int argc, char** argv) {
   reset_run_state();
   gcv_3dpdf::reset_run_state();
   std::vector<std::string> arguments;
-  std::string output;
+  std::string output, progress;
   for (int i = 2; i < argc; ++i) {
     if (std::strcmp(argv[i], "-o") == 0) {
       if (i + 1 >= argc) {
@@ -70,6 +107,12 @@ int main(int argc, char** argv) {
         return 2;
       }
       output = argv[++i];
+    } else if (std::strcmp(argv[i], "-p") == 0) {
+      if (i + 1 >= argc || std::strlen(argv[i + 1]) >= PROGRESS_PATH_SIZE) {
+        std::fprintf(stderr, "pdf3d_prepare: -p needs a file\n");
+        return 2;
+      }
+      progress = argv[++i];
     } else {
       arguments.emplace_back(argv[i]);
     }
@@ -80,6 +123,16 @@ int main(int argc, char** argv) {
   for (const std::string& m : missing) std::fprintf(stderr, "pdf3d_prepare: missing value for %s\n", m.c_str());
   for (const std::string& v : invalid) std::fprintf(stderr, "pdf3d_prepare: invalid value for %s\n", v.c_str());
   if (!missing.empty() || !invalid.empty()) return 2;
+  set_program_identity(PROGRAM_GCO_TO_3DPDF);
+  if (!progress.empty()) {
+    std::snprintf(progress_file_path, PROGRESS_PATH_SIZE, "%s", progress.c_str());
+    progress_path_fixed = 0;
+  }
+  if (open_progress_file() != 0) {
+    std::fprintf(stderr, "pdf3d_prepare: progress file %s cannot be opened\n", progress_file_path);
+    return 1;
+  }
+  std::printf("progress %s\n", progress_file_path);
   GcoModel& model = get_gco_model();
   model.options = &options;
   model.gco_path = argv[1];
@@ -90,6 +143,8 @@ int main(int argc, char** argv) {
   }
   print_views(model);
   print_dittos(model);
+  print_details(model);
+  print_counts(model);
   // The notice script is the document writer's; nothing here reads it.
   if (!model.notice_path.empty()) std::remove(model.notice_path.c_str());
   if (!output.empty() && put_gco(output.c_str(), 1, model.block->gco_data, model.block->num_ents) != 0) {
