@@ -406,13 +406,16 @@ TEST(CaaSolidsPart, TheBuilderMakesTheFileKept) {
   caa_reset();
 }
 
-// The report measures each solid result of the part body: volume, area
-// and centre in closed form.
-TEST(CaaSolidsPart, TheReportMeasuresEachSolidOfTheBody) {
-  Temp_folder folder("caa_solids_measure");
+// The kept part reports each body's topology and each solid's measures in
+// a fresh session and saves again to the same text.
+TEST(CaaSolidsPart, TheKeptFileReportsItsTopologyAndSavesTheSameText) {
+  Temp_folder folder("caa_solids_report");
   std::filesystem::copy_file(kept_solids(), folder.path("solids.CATPart"));
-  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "solids.CATPart"}, Program_setup{{}, folder.path(), ""});
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "solids.CATPart", "save", "copy.CATPart"},
+                                      Program_setup{{}, folder.path(), ""});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
+  // Each solid result of the part body measured: volume, area and centre
+  // in closed form.
   struct Measure {
     double volume, area, x, y, z;
   };
@@ -445,16 +448,6 @@ TEST(CaaSolidsPart, TheReportMeasuresEachSolidOfTheBody) {
   // The block's centre: (1000 * 5 - 27 * 4.5) / 973 on each axis.
   const double c = (1000 * 5 - 27 * 4.5) / 973;
   for (double v : {found.back().x, found.back().y, found.back().z}) EXPECT_NEAR(v, c, 1e-6);
-}
-
-// The kept part reports each body's topology in a fresh session and saves
-// again to the same text.
-TEST(CaaSolidsPart, TheKeptFileReportsItsTopologyAndSavesTheSameText) {
-  Temp_folder folder("caa_solids_report");
-  std::filesystem::copy_file(kept_solids(), folder.path("solids.CATPart"));
-  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "solids.CATPart", "save", "copy.CATPart"},
-                                      Program_setup{{}, folder.path(), ""});
-  ASSERT_EQ(run.status, 0) << run.out << run.err;
   // The lines of each body, from its object line to the next.
   const auto section = [&](const std::string& name) {
     const std::size_t from = run.out.find("object Solid " + name + " ");
