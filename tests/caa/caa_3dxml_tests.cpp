@@ -326,9 +326,17 @@ TEST_F(Caa3dxml, AFailedSaveKeepsTheOldFile) {
   std::vector<std::string> left;
   for (const auto& e : fs::directory_iterator(folder_.path())) left.push_back(e.path().filename().string());
   EXPECT_EQ(left, std::vector<std::string>{"kept.3dxml"});  // no temporary stays
-  // A file an open document is, is not written over.
-  EXPECT_EQ(CATDocumentServices::SaveAs(*product, CATUnicodeString::from_utf8(data("cubes/cube.CATPart")), "3dxml"),
+  // A file an open document is, is not written over (copies here, so that
+  // a failing check cannot touch the kept files).
+  const fs::path copies = fs::path(folder_.path()) / "locked";
+  fs::create_directories(copies);
+  for (const char* f : {"cubes.CATProduct", "cube.CATPart"}) fs::copy_file(data(std::string("cubes/") + f), copies / f);
+  CATDocument* copy = open((copies / "cubes.CATProduct").string());
+  ASSERT_TRUE(copy);
+  const std::string before = read_whole_file((copies / "cube.CATPart").string());
+  EXPECT_EQ(CATDocumentServices::SaveAs(*copy, CATUnicodeString::from_utf8((copies / "cube.CATPart").string()), "3dxml"),
             CAA_E_LOCKED);
+  EXPECT_EQ(read_whole_file((copies / "cube.CATPart").string()), before);
 }
 
 TEST_F(Caa3dxml, AnInstanceOfABrokenLinkIsLeftOutAndNamed) {

@@ -373,6 +373,10 @@ TEST(CaaCubePart, TheKeptFileReportsInAFreshSessionAndSavesTheSameText) {
       << run.out;
   EXPECT_NE(run.out.find("object GSMPlane Plane.1 alias Plane.1 colour 255 255 255 show 0\n"), std::string::npos);
   EXPECT_NE(run.out.find("parameter Length.1 25 mm\n"), std::string::npos);
+  EXPECT_NE(run.out.find("object MechanicalTool PartBody alias PartBody colour 255 255 255 show 1\n"
+                         "solid PartBody volume 1000 area 600 centre 5 5 5\n"),
+            std::string::npos)
+      << run.out;
   EXPECT_EQ(read_whole_file(folder.path("copy.CATPart")), read_whole_file(folder.path("cube.CATPart")));
 }
 

@@ -74,10 +74,49 @@ class CaaConstruction : public CaaSession {
   CATVar<CATIMechanicalRootFactory> factory_;
 };
 
+// A new part holds its reference planes and its main body, kept across a
+// save; a new product and shape hold no part feature.
+TEST_F(CaaConstruction, ANewPartHasItsReferencePlanesAndMainBody) {
+  EXPECT_EQ(root_->GetName().utf8().rfind("Part", 0), 0u);
+  EXPECT_EQ(children(root_), "xy plane,yz plane,zx plane,PartBody");
+  Temp_folder folder("caa_new_part");
+  save_and_reopen(folder.path("new.CATPart"));
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATISpecObject_var root = container->GetPart();
+  ASSERT_TRUE(root);
+  EXPECT_EQ(children(root), "xy plane,yz plane,zx plane,PartBody");
+  CATVar<CATIDescendants> under(root);
+  CATListValCATBaseUnknown_var planes;
+  under->GetDirectChildren("GSMPlane", planes);
+  ASSERT_EQ(planes.Size(), 3);
+  for (int i = 1; i <= 3; ++i) {
+    CATISpecObject_var plane(planes[i]);
+    EXPECT_EQ(plane->GetType().utf8(), "RefPlane");
+    EXPECT_TRUE(plane->IsSubTypeOf("GSMPlane"));
+    CATVar<CATIGeometricalElement> element(plane);
+    ASSERT_TRUE(element);
+    std::unique_ptr<CATBody> result(element->GetBodyResult());
+    EXPECT_FALSE(result);  // a reference plane carries no body
+  }
+  CATISpecObject_var main = CATVar<CATIPrtPart>(root)->GetMainTool();
+  ASSERT_TRUE(main);
+  EXPECT_EQ(main->GetName().utf8(), "PartBody");
+  EXPECT_EQ(main->GetType().utf8(), "MechanicalTool");
+  // A user plane is the first of its type.
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(part_)};
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  EXPECT_EQ(gsm->CreatePlane(o, x, y)->GetName().utf8(), "Plane.1");
+  for (const char* type : {"Product", "Shape"}) {
+    CATDocument* other = nullptr;
+    ASSERT_EQ(CATDocumentServices::New(type, other), S_OK);
+    EXPECT_FALSE(CATVar<CATIPrtContainer>(CATBaseUnknown_var(other))) << type;
+    other->Release();
+  }
+}
+
 TEST_F(CaaConstruction, BodiesAndSetsGoUnderTheirFatherAtThePositionAsked) {
-  CATISpecObject_var body = factory_->CreatePRTTool("PartBody", root_);
+  CATISpecObject_var body = CATVar<CATIPrtPart>(root_)->GetMainTool();
   ASSERT_TRUE(body);
-  EXPECT_EQ(body->GetType().utf8(), "MechanicalTool");
   CATISpecObject_var second = factory_->CreatePRTTool("", root_);
   ASSERT_TRUE(second);
   EXPECT_EQ(second->GetName().utf8(), "Body.2");
@@ -86,7 +125,7 @@ TEST_F(CaaConstruction, BodiesAndSetsGoUnderTheirFatherAtThePositionAsked) {
   EXPECT_EQ(set->GetName().utf8(), "Geometrical Set.1");
   ASSERT_EQ(factory_->CreateGeometricalSet("Open_body", body, open, 1), S_OK);
   ASSERT_EQ(factory_->CreateGeometricalSet("", root_, first, 1), S_OK);
-  EXPECT_EQ(children(root_), "Geometrical Set.3,PartBody,Body.2,Geometrical Set.1");
+  EXPECT_EQ(children(root_), "Geometrical Set.3,xy plane,yz plane,zx plane,PartBody,Body.2,Geometrical Set.1");
   EXPECT_EQ(children(body), "Open_body");
   // Fathers that hold no set, of another document, or a document read only.
   CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
@@ -102,13 +141,14 @@ TEST_F(CaaConstruction, BodiesAndSetsGoUnderTheirFatherAtThePositionAsked) {
   EXPECT_EQ(factory_->CreateGeometricalSet("x", other_container->GetPart(), refused), CAA_E_FOREIGN);
   EXPECT_FALSE(refused);
   other->Release();
-  EXPECT_EQ(children(root_), "Geometrical Set.3,PartBody,Body.2,Geometrical Set.1");
+  EXPECT_EQ(children(root_), "Geometrical Set.3,xy plane,yz plane,zx plane,PartBody,Body.2,Geometrical Set.1");
 }
 
 TEST_F(CaaConstruction, TheFeatureInWorkIsTheOneSetElseTheMainBody) {
   CATVar<CATIPrtPart> part(root_);
-  EXPECT_FALSE(part->GetCurrentFeature());  // no body yet
-  CATISpecObject_var body = factory_->CreatePRTTool("PartBody", root_), set;
+  ASSERT_TRUE(part->GetCurrentFeature());
+  EXPECT_EQ(part->GetCurrentFeature()->GetName().utf8(), "PartBody");  // the main body of a new part
+  CATISpecObject_var set;
   ASSERT_EQ(factory_->CreateGeometricalSet("", root_, set), S_OK);
   EXPECT_EQ(part->GetCurrentFeature()->GetName().utf8(), "PartBody");
   ASSERT_EQ(part->SetCurrentFeature(set), S_OK);
@@ -402,7 +442,7 @@ TEST_F(CaaConstruction, AxisSystemsKeepTheirAxisAndFeaturizeTheirPlanes) {
   ASSERT_EQ(systems->CreateAxisSystem(axis, system), S_OK);
   EXPECT_EQ(system->GetType().utf8(), "AxisSystem");
   EXPECT_EQ(system->GetName().utf8(), "Axis System.1");
-  EXPECT_EQ(children(root_), "Axis System.1");
+  EXPECT_EQ(children(root_), "xy plane,yz plane,zx plane,PartBody,Axis System.1");
   CATVar<CATISpecUpdate> update(system);
   ASSERT_TRUE(update);
   EXPECT_EQ(update->Update(), 0);
@@ -442,7 +482,7 @@ TEST_F(CaaConstruction, AxisSystemsKeepTheirAxisAndFeaturizeTheirPlanes) {
 }
 
 TEST_F(CaaConstruction, DatumsGoIntoTheFeatureInWorkWithACopyOfTheBody) {
-  CATISpecObject_var body = factory_->CreatePRTTool("PartBody", root_);
+  CATISpecObject_var body = CATVar<CATIPrtPart>(root_)->GetMainTool();
   CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
   CATGeoFactory_var geometry(container->GetGeometricContainer());
   std::unique_ptr<CATTopPointOperator> op(CATCreateTopPointXYZ(geometry.get(), 7, 8, 9));

@@ -2,6 +2,7 @@
 // product fixture and the report program.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -40,6 +41,9 @@ using CaaDocuments = CaaSession;
 TEST_F(CaaDocuments, TheFixtureBuilderMakesTheFilesKept) {
   Temp_folder folder("caa_fixture");
   ASSERT_EQ(caa_build_product_fixture(folder.path()), S_OK);
+  if (std::getenv("GCV_WRITE_SAMPLES"))
+    for (const char* f : fixture_files)
+      fs::copy_file(folder.path(f), fixture_folder() + "/" + f, fs::copy_options::overwrite_existing);
   for (const char* f : fixture_files) EXPECT_EQ(read_whole_file(folder.path(f)), read_whole_file(fixture_folder() + "/" + f)) << f;
   EXPECT_FALSE(fs::exists(folder.path("gone.CATPart")));
   const std::string top = read_whole_file(folder.path("top.CATProduct"));

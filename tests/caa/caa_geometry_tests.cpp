@@ -39,7 +39,9 @@
 #include <gp_Ax2d.hxx>
 #include <gp_Ax3.hxx>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -888,6 +890,9 @@ TEST(CaaGeometryPart, TheBuilderMakesTheFileKept) {
   ASSERT_EQ(Create_Session("Geometry", session), S_OK);
   Temp_folder folder("caa_geometry");
   ASSERT_EQ(caa_build_geometry_part(folder.path("geometry.CATPart")), S_OK);
+  if (std::getenv("GCV_WRITE_SAMPLES"))
+    std::filesystem::copy_file(folder.path("geometry.CATPart"), kept_geometry(),
+                               std::filesystem::copy_options::overwrite_existing);
   EXPECT_EQ(read_whole_file(folder.path("geometry.CATPart")), read_whole_file(kept_geometry()));
   caa_reset();
 }
@@ -931,7 +936,8 @@ TEST(CaaGeometryPart, ARecordWhoseLinkDanglesFailsTheOpenWithItsLine) {
   const Program_run run = run_program({GCV_CAA_DOC_REPORT, "broken.CATPart"}, Program_setup{{}, folder.path(), ""});
   EXPECT_EQ(run.status, 1) << run.out;
   EXPECT_NE(run.out.find("error "), std::string::npos) << run.out;
-  EXPECT_NE(run.out.find(": line 45: a link to 99999"), std::string::npos) << run.out;
+  const long line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(offset), '\n');
+  EXPECT_NE(run.out.find(": line " + std::to_string(line) + ": a link to 99999"), std::string::npos) << run.out;
 }
 
 }  // namespace

@@ -399,8 +399,8 @@ TEST_F(CaaMaterials, LinksAndCopiesSavedOpenAfreshAndTheCopySurvivesADeletedCata
     ASSERT_EQ(CATDocumentServices::New("Part", part), S_OK);
     CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part)};
     CATISpecObject_var feature = container->GetPart();
-    CATISpecObject_var body = container->CreateFeature("MechanicalTool", "PartBody");
-    ASSERT_EQ(CATVar<CATIDescendants>(feature)->Append(body), S_OK);
+    CATISpecObject_var body = CATVar<CATIPrtPart>(feature)->GetMainTool();
+    ASSERT_TRUE(body);
     CATIMaterialFeature* steel = catalogue_material(catalogue, 1, 1);
     CATIMaterialFeature* paint = catalogue_material(catalogue, 2, 2);
     ASSERT_TRUE(steel && paint);
@@ -612,7 +612,7 @@ TEST_F(CaaMaterials, ABadMaterialFailsTheOpenWithItsLineLoadingNothing) {
   const std::string catalogue = read_whole_file(kept("catalog.CATMaterial"));
   const std::string part = read_whole_file(kept("part.CATPart"));
   const std::string steel_density = "t10:SAMDensity r1 7860 t0:";
-  const std::string steel_link = "13 material_applied l1 2 i1 1 l1 12 i1 3 ";
+  const std::string steel_link = "16 material_applied l1 2 i1 1 l1 15 i1 3 ";
   const struct {
     const char* what;
     const char* file;
@@ -631,15 +631,15 @@ TEST_F(CaaMaterials, ABadMaterialFailsTheOpenWithItsLineLoadingNothing) {
       {"material objects in a text of version 3", "bad.CATMaterial", replaced(catalogue, " caa 7\n", " caa 3\n"),
        "1 family"},
       {"a link to a family of the catalogue", "bad.CATPart",
-       replaced(part, steel_link, "13 material_applied l1 2 i1 1 l1 12 i1 1 "), "13 material_applied"},
+       replaced(part, steel_link, "16 material_applied l1 2 i1 1 l1 15 i1 1 "), "16 material_applied"},
       {"a link past the catalogue's tags", "bad.CATPart",
-       replaced(part, steel_link, "13 material_applied l1 2 i1 1 l1 12 i1 99 "), "13 material_applied"},
+       replaced(part, steel_link, "16 material_applied l1 2 i1 1 l1 15 i1 99 "), "16 material_applied"},
       {"a second material on the part", "bad.CATPart",
-       replaced(part, "end 32\n",
-                "33 material_applied l1 2 i1 0 l1 0 i1 0 l1 14 t5:Steel r12 1 0 0 0 1 0 0 0 1 0 0 0\nend 33\n"),
-       "33 "},
-      {"a family outside a catalogue", "bad.CATPart", replaced(part, "end 32\n", "33 family t5:Metal\nend 33\n"),
-       "33 "},
+       replaced(part, "end 35\n",
+                "36 material_applied l1 2 i1 0 l1 0 i1 0 l1 17 t5:Steel r12 1 0 0 0 1 0 0 0 1 0 0 0\nend 36\n"),
+       "36 "},
+      {"a family outside a catalogue", "bad.CATPart", replaced(part, "end 35\n", "36 family t5:Metal\nend 36\n"),
+       "36 "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -83,25 +83,25 @@ TEST_F(CaaSpec, FathersChildrenAndPositions) {
   father->Release();
   EXPECT_EQ(m_.part->GetFather(), nullptr);
   CATVar<CATIDescendants> part(m_.part);
-  EXPECT_EQ(part->GetNumberOfChildren(), 3);
-  EXPECT_EQ(part->GetPosition(m_.set), 3);
+  EXPECT_EQ(part->GetNumberOfChildren(), 6);  // the reference planes first
+  EXPECT_EQ(part->GetPosition(m_.set), 6);
   EXPECT_EQ(part->GetPosition(m_.point), 0);  // not a direct child
   CATListValCATBaseUnknown_var direct, all, tools, geometry;
   ASSERT_EQ(part->GetDirectChildren(nullptr, direct), S_OK);
-  EXPECT_EQ(names(direct), "PartBody,Body.2,Geometrical Set.1");
+  EXPECT_EQ(names(direct), "xy plane,yz plane,zx plane,PartBody,Body.2,Geometrical Set.1");
   ASSERT_EQ(part->GetAllChildren("", all), S_OK);
-  EXPECT_EQ(names(all), "PartBody,Solid.1,Body.2,Solid.2,Geometrical Set.1,Point.1,Plane.1");
+  EXPECT_EQ(names(all), "xy plane,yz plane,zx plane,PartBody,Solid.1,Body.2,Solid.2,Geometrical Set.1,Point.1,Plane.1");
   part->GetAllChildren("MechanicalTool", tools);
   EXPECT_EQ(names(tools), "PartBody,Body.2");
   part->GetAllChildren("GSMGeom", geometry);
-  EXPECT_EQ(names(geometry), "Point.1,Plane.1");
+  EXPECT_EQ(names(geometry), "xy plane,yz plane,zx plane,Point.1,Plane.1");
   // Insert at a position, take out again.
   CATISpecObject_var extra = container()->CreateFeature("GSMTool", CATUnicodeString("Geometrical Set.2"));
   ASSERT_EQ(part->AddChild(extra, 1), S_OK);
   EXPECT_EQ(part->GetPosition(extra), 1);
-  EXPECT_EQ(part->GetPosition(m_.body), 2);
+  EXPECT_EQ(part->GetPosition(m_.body), 5);
   ASSERT_EQ(part->RemoveChild(extra), S_OK);
-  EXPECT_EQ(part->GetPosition(m_.body), 1);
+  EXPECT_EQ(part->GetPosition(m_.body), 4);
   EXPECT_EQ(extra->GetFather(), nullptr);
   EXPECT_EQ(part->RemoveChild(extra), CAA_E_NOT_FOUND);
 }
@@ -137,7 +137,7 @@ TEST_F(CaaSpec, AliasDisplayNameAndNavigation) {
   CATVar<CATINavigateObject> nav(m_.part);
   CATListValCATBaseUnknown_var* children = nav->GetChildren();
   ASSERT_NE(children, nullptr);
-  EXPECT_EQ(names(*children), "PartBody,Body.2,Geometrical Set.1");
+  EXPECT_EQ(names(*children), "xy plane,yz plane,zx plane,PartBody,Body.2,Geometrical Set.1");
   delete children;
   CATVar<CATINavigateObject> body_nav(m_.body);
   CATListValCATUnicodeString* ids = body_nav->GetIdentificators();
@@ -413,10 +413,10 @@ TEST_F(CaaSpec, TheTreeIsKeptAcrossSaveAndOpen) {
   CATVar<CATIDescendants> d(part);
   CATListValCATBaseUnknown_var all;
   d->GetAllChildren(nullptr, all);
-  EXPECT_EQ(names(all), "PartBody,Solid.1,Body.2,Solid.2,Geometrical Set.1,Point.1,Plane.1");
-  EXPECT_EQ(CATISpecObject_var(all[1])->GetDisplayName().utf8(), "Main body");
-  EXPECT_EQ(reader_colour(CATISpecObject_var(all[2])), 0xff0000u);
-  EXPECT_EQ(shown(CATISpecObject_var(all[4])), 0);
+  EXPECT_EQ(names(all), "xy plane,yz plane,zx plane,PartBody,Solid.1,Body.2,Solid.2,Geometrical Set.1,Point.1,Plane.1");
+  EXPECT_EQ(CATISpecObject_var(all[4])->GetDisplayName().utf8(), "Main body");
+  EXPECT_EQ(reader_colour(CATISpecObject_var(all[5])), 0xff0000u);
+  EXPECT_EQ(shown(CATISpecObject_var(all[7])), 0);
   EXPECT_EQ(part->IsUpToDate(), 1);
   // The report shows the tree and saves the same text again.
   const Program_run run = run_program({GCV_CAA_DOC_REPORT, "tree.CATPart", "save", "copy.CATPart"},
@@ -464,7 +464,7 @@ TEST_F(CaaSpec, BadTreeLinesFailTheOpenWithNothingLoaded) {
   ASSERT_EQ(caa_document_text(*m_.document, text), S_OK);
   // The tags of the tree's features are those of the order they were made.
   const std::string body_line = "feature l1 2 t14:MechanicalTool";
-  const std::string solid_line = "feature l1 3 t5:Solid";
+  const std::string solid_line = "feature l1 6 t5:Solid";
   ASSERT_NE(text.find(body_line), std::string::npos) << text;
   ASSERT_NE(text.find(solid_line), std::string::npos) << text;
   struct Case {
@@ -472,9 +472,9 @@ TEST_F(CaaSpec, BadTreeLinesFailTheOpenWithNothingLoaded) {
     std::string text;
   };
   const Case cases[] = {
-      {"a father that is its own child", with_line(text, body_line, "feature l1 4 t14:MechanicalTool")},
+      {"a father that is its own child", with_line(text, body_line, "feature l1 7 t14:MechanicalTool")},
       {"a father that is not a feature", with_line(text, solid_line, "feature l1 999 t5:Solid")},
-      {"an empty type word", with_line(text, solid_line, "feature l1 3 t0:")},
+      {"an empty type word", with_line(text, solid_line, "feature l1 6 t0:")},
       {"a colour out of range", with_line(text, "i5 0 1 255 0 0", "i5 0 1 256 0 0")},
       {"a property the layer does not keep", with_line(text, "i5 0 1 255 0 0", "i5 2 1 255 0 0")},
   };

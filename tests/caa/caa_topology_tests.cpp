@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -404,14 +406,48 @@ TEST(CaaSolidsPart, TheBuilderMakesTheFileKept) {
   caa_reset();
 }
 
-// The kept part reports each body's topology in a fresh session and saves
-// again to the same text.
+// The kept part reports each body's topology and each solid's measures in
+// a fresh session and saves again to the same text.
 TEST(CaaSolidsPart, TheKeptFileReportsItsTopologyAndSavesTheSameText) {
   Temp_folder folder("caa_solids_report");
   std::filesystem::copy_file(kept_solids(), folder.path("solids.CATPart"));
   const Program_run run = run_program({GCV_CAA_DOC_REPORT, "solids.CATPart", "save", "copy.CATPart"},
                                       Program_setup{{}, folder.path(), ""});
   ASSERT_EQ(run.status, 0) << run.out << run.err;
+  // Each solid result of the part body measured: volume, area and centre
+  // in closed form.
+  struct Measure {
+    double volume, area, x, y, z;
+  };
+  std::vector<Measure> found;
+  for (std::size_t at = run.out.find("solid PartBody "); at != std::string::npos;
+       at = run.out.find("solid PartBody ", at + 1)) {
+    Measure m{};
+    ASSERT_EQ(std::sscanf(run.out.c_str() + at, "solid PartBody volume %lf area %lf centre %lf %lf %lf", &m.volume,
+                          &m.area, &m.x, &m.y, &m.z),
+              5);
+    found.push_back(m);
+  }
+  const double pi = 3.14159265358979323846;
+  // The cube, the cylinder (r 3, h 5), the sphere (r 4), the torus (5, 1)
+  // and the block less its void; the sheet, wire and point are no solids.
+  const Measure expected[] = {{1000, 600, 5, 5, 5},
+                              {45 * pi, 48 * pi, 0, 0, 2.5},
+                              {256 * pi / 3, 64 * pi, 0, 0, 0},
+                              {10 * pi * pi, 20 * pi * pi, 0, 0, 0},
+                              {973, 654, 0, 0, 0}};
+  ASSERT_EQ(found.size(), std::size(expected)) << run.out;
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    EXPECT_NEAR(found[i].volume, expected[i].volume, 1e-6 * expected[i].volume) << i;
+    EXPECT_NEAR(found[i].area, expected[i].area, 1e-6 * expected[i].area) << i;
+    if (i + 1 == found.size()) continue;  // the void is off centre: below
+    EXPECT_NEAR(found[i].x, expected[i].x, 1e-6) << i;
+    EXPECT_NEAR(found[i].y, expected[i].y, 1e-6) << i;
+    EXPECT_NEAR(found[i].z, expected[i].z, 1e-6) << i;
+  }
+  // The block's centre: (1000 * 5 - 27 * 4.5) / 973 on each axis.
+  const double c = (1000 * 5 - 27 * 4.5) / 973;
+  for (double v : {found.back().x, found.back().y, found.back().z}) EXPECT_NEAR(v, c, 1e-6);
   // The lines of each body, from its object line to the next.
   const auto section = [&](const std::string& name) {
     const std::size_t from = run.out.find("object Solid " + name + " ");

@@ -207,6 +207,10 @@ int caa_publication_validate(const Store& store, const Store_object& o);
 // (in caa_construction.cpp, and the construction geometry's in caa_gsm.cpp).
 bool caa_construction_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_construction_make_handle(const Caa_ref& ref, const std::string& name);
+// The tree of a new part document (its handle): the part feature, the
+// reference planes and the main body (caa_construction.h): S_OK, or the
+// failure (recorded).
+HRESULT caa_construction_new_part(CATBaseUnknown& document);
 bool caa_gsm_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& name);
 // The check of a join or axis being loaded (0 or -1), and the update of a feature

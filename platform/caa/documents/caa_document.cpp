@@ -1173,6 +1173,14 @@ HRESULT CATDocumentServices::New(const char* type, CATDocument*& document) {
   Caa_doc* made = doc.get();
   s->documents[made->id] = std::move(doc);
   document = new_document_handle(*made);
+  if (t == "CATPart") {
+    if (const HRESULT rc = caa_construction_new_part(*document); FAILED(rc)) {
+      document->Release();
+      document = nullptr;
+      s->documents.erase(made->id);
+      return rc;
+    }
+  }
   return S_OK;
 }
 

@@ -96,6 +96,25 @@ CATBaseUnknown* caa_construction_make_handle(const Caa_ref& ref, const std::stri
   return nullptr;
 }
 
+// ---------------------------------------------------------------- new parts
+
+HRESULT caa_construction_new_part(CATBaseUnknown& document) {
+  static const char* const routine = "CATDocumentServices::New";
+  CATVar<CATIPrtContainer> container = caa_construction_container(&document);
+  CATISpecObject_var part = container ? container->GetPart() : CATISpecObject_var();
+  if (!part) return caa_fail(E_FAIL, routine, "the part feature cannot be made");
+  CATVar<CATIDescendants> under(part);
+  for (const char* name : {"xy plane", "yz plane", "zx plane"}) {
+    CATISpecObject_var plane = container->CreateFeature("RefPlane", name);
+    if (!plane) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+    if (const HRESULT rc = under->Append(plane); FAILED(rc)) return rc;
+  }
+  CATVar<CATIMechanicalRootFactory> roots = CATVar<CATIMechanicalRootFactory>::adopt(
+      static_cast<CATIMechanicalRootFactory*>(caa_make_handle(container->ref(), "CATIMechanicalRootFactory")));
+  if (!roots || !roots->CreatePRTTool("PartBody", part)) return caa_fail(E_FAIL, routine, "the main body cannot be made");
+  return S_OK;
+}
+
 // ---------------------------------------------------------------- root factory
 
 HRESULT CATIMechanicalRootFactory::CreateGeometricalSet(const CATUnicodeString& name, const CATISpecObject_var& father,

@@ -12,6 +12,12 @@
 
 constexpr HRESULT CAA_E_NO_POWER_COPY = -2147220930;  // the layer makes and instantiates no power copy (ours)
 
+// A new part document (CATDocumentServices::New of "Part") holds its part
+// feature with, in this order, the reference planes "xy plane", "yz plane"
+// and "zx plane" (type "RefPlane", a kind of "GSMPlane": the planes z = 0,
+// x = 0 and y = 0, which carry no result body) and the main body
+// "PartBody" (a "MechanicalTool", the part's main tool).
+
 // Answered by a part document (and its root container).
 class CATIMechanicalRootFactory : public CATBaseUnknown {
  public:

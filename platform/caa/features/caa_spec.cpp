@@ -39,6 +39,7 @@ const Type_word type_words[] = {
     {"GSMPoint", "GSMGeom"},
     {"GSMLine", "GSMGeom"},
     {"GSMPlane", "GSMGeom"},
+    {"RefPlane", "GSMPlane"},
     {"GSMCurve", "GSMGeom"},
     {"GSMSurface", "GSMGeom"},
     {"GSMAssemble", "GSMGeom"},

@@ -6,7 +6,9 @@
 //
 // A part document is its own feature container (CATIPrtContainer, also
 // reached through CATInit::GetRootContainer): the part feature (type word
-// "Part") is its root, made the first time it is asked for.  A feature is
+// "Part") is its root, made with a new part (with the reference planes
+// and the main body: caa_construction.h), else the first time it is asked
+// for.  A feature is
 // made without a father (CATIPrtContainer::CreateFeature) and put under one
 // with CATIDescendants::Append.
 //
@@ -18,6 +20,7 @@
 //     (caa_boolean.h)
 //   Solid -> GeometricalElement3D -> GeometricalElement -> Feature
 //   GSMPoint, GSMLine, GSMPlane, GSMCurve, GSMSurface, GSMAssemble -> GSMGeom -> GeometricalElement
+//   RefPlane (a reference plane) -> GSMPlane
 //   AxisSystem -> GeometricalElement
 // Any other type word is accepted, with super type "Feature".
 //

@@ -246,6 +246,29 @@ void report_product(CATIProduct* reference, std::string& out, int depth) {
   delete children;
 }
 
+std::string coordinate(double v);
+
+// A body's results that are solids, each with its volume, area and centre.
+void report_solids(const CATISpecObject_var& body, const std::string& alias, std::string& out) {
+  CATVar<CATIBodyRequest> request(body);
+  CATListValCATBaseUnknown_var results;
+  if (!request || FAILED(request->GetResults(CATUnicodeString(""), results))) return;
+  for (int i = 1; i <= results.Size(); ++i) {
+    CATVar<CATIGeometricalElement> element(results[i]);
+    CATBody* result = element ? element->GetBodyResult() : nullptr;
+    if (!result) continue;
+    if (result->GetNbDomains() == 1 && result->GetDomainDimension(1) == 3) {
+      if (CATDynMassProperties3D* mass = CATDynCreateMassProperties3D(nullptr, result)) {
+        const CATMathPoint c = mass->GetCenterOfGravity();
+        out += "solid " + alias + " volume " + coordinate(mass->GetVolume()) + " area " + coordinate(mass->GetWetArea()) +
+               " centre " + coordinate(c.GetX()) + " " + coordinate(c.GetY()) + " " + coordinate(c.GetZ()) + "\n";
+        mass->Release();
+      }
+    }
+    delete result;
+  }
+}
+
 // The features under one, depth first: type, name, alias, the colour and
 // show state of the whole (geometry kind 0) as the object shows them.
 void report_feature(const CATISpecObject_var& feature, std::string& out, int depth) {
@@ -265,6 +288,7 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
   std::snprintf(colour, sizeof colour, " colour %u %u %u show %d\n", red, green, blue, shown);
   out += "object " + feature->GetType().utf8() + " " + feature->GetName().utf8() + " alias " +
          (alias ? alias->GetAlias().utf8() : std::string()) + colour;
+  if (feature->IsSubTypeOf("MechanicalTool")) report_solids(feature, alias ? alias->GetAlias().utf8() : "", out);
   CATVar<CATIGeometricalElement> element(feature);
   if (CATBody* body = element ? element->GetBodyResult() : nullptr) {
     std::vector<CATCell> faces, edges, vertices;

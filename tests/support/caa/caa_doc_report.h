@@ -16,6 +16,9 @@
 //   body <tag> domains <d> faces <f> edges <e> vertices <v>
 //                                                  after a geometry feature with a result
 //   face <tag> colour <r> <g> <b> opacity <o>      each face of it with its own colour
+//   solid <alias> volume <v> area <a> centre <x> <y> <z>
+//                                                  after a body (a "MechanicalTool"), each
+//                                                  of its results that is a solid, measured
 //   rep <name> faces <f> triangles <t> area <a>   after it, what its representation shows
 //   then its topology, domain by domain (orientations + or -, sides
 //   left, right or full, locations outer, inner or space):

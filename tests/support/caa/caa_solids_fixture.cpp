@@ -107,10 +107,8 @@ HRESULT caa_build_solids_part(const std::string& file) {
   {
     CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
     CATISpecObject_var part = container ? container->GetPart() : CATISpecObject_var();
-    CATISpecObject_var body = part ? container->CreateFeature("MechanicalTool", CATUnicodeString("PartBody"))
-                                   : CATISpecObject_var();
+    CATISpecObject_var body = part ? CATVar<CATIPrtPart>(part)->GetMainTool() : CATISpecObject_var();
     if (!body) rc = E_FAIL;
-    if (SUCCEEDED(rc)) rc = CATVar<CATIDescendants>(part)->Append(body);
     for (const Caa_solid& s : bodies) {
       if (FAILED(rc)) break;
       CATISpecObject_var solid = container->CreateFeature("Solid", CATUnicodeString(s.name.c_str()));

@@ -43,7 +43,8 @@ HRESULT caa_build_spec_part(Caa_spec_part& m) {
   m.part = container->GetPart();
   if (!m.part) return E_FAIL;
   HRESULT rc = S_OK;
-  if (SUCCEEDED(rc)) rc = add(*container.get(), m.part, "MechanicalTool", "PartBody", m.body);
+  m.body = CATVar<CATIPrtPart>(m.part)->GetMainTool();
+  if (!m.body) rc = E_FAIL;
   if (SUCCEEDED(rc)) rc = add(*container.get(), m.body, "Solid", "Solid.1", m.solid);
   if (SUCCEEDED(rc)) rc = add(*container.get(), m.part, "HybridBody", "Body.2", m.hybrid);
   if (SUCCEEDED(rc)) rc = add(*container.get(), m.hybrid, "Solid", "Solid.2", m.solid2);
@@ -71,7 +72,8 @@ HRESULT caa_build_cube_part(const std::string& file) {
     CATISpecObject_var part = container ? container->GetPart() : CATISpecObject_var();
     CATISpecObject_var body, solid, set, point, plane;
     if (!part) rc = E_FAIL;
-    if (SUCCEEDED(rc)) rc = add(*container.get(), part, "MechanicalTool", "PartBody", body);
+    if (part) body = CATVar<CATIPrtPart>(part)->GetMainTool();
+    if (!body) rc = E_FAIL;
     if (SUCCEEDED(rc)) rc = add(*container.get(), body, "Solid", "Solid.1", solid);
     if (SUCCEEDED(rc)) rc = add(*container.get(), part, "GSMTool", "Geometrical Set.1", set);
     if (SUCCEEDED(rc)) rc = add(*container.get(), set, "GSMPoint", "Point.1", point);
