@@ -16,27 +16,11 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/jt/jt_fixtures.h"
-#include "tests/support/test_env.h"
+#include "tests/jt_write/jt_layer_test.h"
 
 namespace {
 
-class Jt_facets : public Gcv_test {
- protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    jtk_reset();
-    ASSERT_EQ(JtkEntityFactory::init(1, 0, nullptr), Jtk_OK);
-    reset_jt_geometry();
-    saved_ = run_settings;
-  }
-  void TearDown() override {
-    run_settings = saved_;
-    jtk_reset();
-    jt_warning_count = 0;
-    Gcv_test::TearDown();
-  }
-  Run_settings saved_;
-};
+class Jt_facets : public Jt_layer_test {};
 
 // The part's shapes: each one's primitive count, every primitive a
 // triangle.

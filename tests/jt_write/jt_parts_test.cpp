@@ -59,6 +59,15 @@ void parts_block(Test_block& b) {
   add_jt_ditto(b, part, 0, 0, 0, "PART_1");
 }
 
+// The first 16 words of a report line, the rest "".
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream words(line);
+  std::vector<std::string> w(16);
+  for (std::size_t i = 0; i < w.size() && words >> w[i]; ++i) {
+  }
+  return w;
+}
+
 class Jt_parts : public Gcv_test {
  protected:
   void SetUp() override {
@@ -89,10 +98,7 @@ class Jt_parts : public Gcv_test {
     std::istringstream in(report);
     std::string line, name, kept;
     while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::string w[16];
-      for (int i = 0; i < 16 && words >> w[i]; ++i) {
-      }
+      const std::vector<std::string> w = words_of(line);
       if (w[0] == "node" && w[2] == "part") name = w[4];
       else if (w[0] == "brep" && w[2] != "0") kept += name + " brep " + w[2] + " " + w[4] + " " + w[6] + "\n";
       else if (w[0] == "xt") kept += name + " xt " + w[2] + " " + w[4] + (volumes ? " " + w[6] : "") + "\n";
@@ -219,13 +225,19 @@ TEST_F(Jt_parts, SolidOfTwoShellsIsOneBodyOrItsFacesWithSplitBrep) {
   EXPECT_EQ(contents(jt_report_file(out(), true)), "PART xt 12 12 0\n");
 }
 
-// The shipped primitives sample is the fixture's output.
-TEST_F(Jt_parts, ShippedPrimitivesSampleIsTheFixturesOutput) {
-  const std::string built = temp_path("primitives.gco");
-  ASSERT_EQ(write_jt_primitives(built), 0);
-  const std::string shipped = data_dir + "primitives.gco";
-  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
+// The shipped primitives and wireframe samples are the fixtures' output.
+TEST_F(Jt_parts, ShippedSamplesAreTheFixturesOutput) {
+  const struct {
+    const char* name;
+    int (*write)(const std::string&);
+  } samples[] = {{"primitives.gco", write_jt_primitives}, {"wire_facets.gco", write_jt_wire_facets}};
+  for (const auto& sample : samples) {
+    const std::string built = temp_path(sample.name);
+    ASSERT_EQ(sample.write(built), 0) << sample.name;
+    const std::string shipped = data_dir + sample.name;
+    if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
+  }
 }
 
 // The six primitives as JT B-rep blocks in parts of their own, as kernel
@@ -334,10 +346,7 @@ TEST_F(Jt_parts, CurvesAndPointsAsWiresLineStripsOrPartsOfTheirOwn) {
     std::istringstream in(report);
     std::string line, name, kept;
     while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::string w[10];
-      for (int i = 0; i < 10 && words >> w[i]; ++i) {
-      }
+      const std::vector<std::string> w = words_of(line);
       if (w[0] == "node" && w[2] == "part") name = w[4];
       else if (w[0] == "wire") kept += name + " wire " + w[1] + " type " + w[3] + "\n";
       else if (w[0] == "shape" && (w[1] == "polyline" || w[1] == "point")) kept += name + " " + w[1] + " " + w[7] + "\n";
@@ -374,15 +383,6 @@ TEST_F(Jt_parts, CurvesAndPointsAsWiresLineStripsOrPartsOfTheirOwn) {
   }
 }
 
-// The shipped wireframe and facets sample is the fixture's output.
-TEST_F(Jt_parts, ShippedWireFacetsSampleIsTheFixturesOutput) {
-  const std::string built = temp_path("wire_facets.gco");
-  ASSERT_EQ(write_jt_wire_facets(built), 0);
-  const std::string shipped = data_dir + "wire_facets.gco";
-  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
-}
-
 // The sample's curves as wires (a line, an arc, a polyline: types 1, 2 and
 // 0) or polylines, its points one set, the facetted cube and box polygon
 // sets of 12 triangles each (the box's quads cut), the strip solid two
@@ -396,10 +396,7 @@ TEST_F(Jt_parts, WireFacetsSampleAsShapesAndWires) {
     std::istringstream in(report);
     std::string line, kept;
     while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::string w[8];
-      for (int i = 0; i < 8 && words >> w[i]; ++i) {
-      }
+      const std::vector<std::string> w = words_of(line);
       if (w[0] == "shape") kept += w[1] + " " + (w[1] == "point" ? w[7] : w[5]) + "\n";
       else if (w[0] == "wire") kept += "wire type " + w[3] + "\n";
     }

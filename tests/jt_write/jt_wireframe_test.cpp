@@ -17,31 +17,14 @@
 #include "platform/jt/jtk_entities.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
-#include "tests/support/test_env.h"
+#include "tests/jt_write/jt_layer_test.h"
 
 namespace {
 
 const double pi = 3.14159265358979323846;
 const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 
-class Jt_wireframe : public Gcv_test {
- protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    jtk_reset();
-    ASSERT_EQ(JtkEntityFactory::init(1, 0, nullptr), Jtk_OK);
-    reset_jt_geometry();
-    jt_error_count = 0;
-    saved_ = run_settings;
-  }
-  void TearDown() override {
-    run_settings = saved_;
-    jtk_reset();
-    jt_error_count = 0;
-    Gcv_test::TearDown();
-  }
-  Run_settings saved_;
-};
+class Jt_wireframe : public Jt_layer_test {};
 
 int add_arc(Test_block& b, double radius, double start, double end, const Slot_spec& spec = {}) {
   const double centre[3] = {0, 0, 0};
