@@ -18,6 +18,8 @@
 #include "gco/access/attribute_access.h"
 #include "jt/config/gco_config_options.h"
 #include "jt/geometry/jt_brep_writers.h"
+#include "jt/geometry/jt_facets.h"
+#include "jt/geometry/jt_wireframe.h"
 #include "platform/jt/jtk_shapes.h"
 #include "jt/structure/jt_units.h"
 #include "jt/translate/jt_tree.h"
@@ -49,7 +51,7 @@ struct PartContentWriter {
   int solids = 0, faces = 0, surfaces = 0, skins = 0;
   int wire_seen = 0, points_seen = 0, surfaces_grouped = 0, open_solids_grouped = 0;
   JtkPrim* primitive_shape = nullptr;
-  JtkShape* facetted_shape = nullptr;
+  JtkPointSet* point_set = nullptr;
   JtkPartTable* leaf_table = nullptr;
   std::vector<std::string>* leaf_names = nullptr;
   GCO_block_struct* block = nullptr;   // the block of a block walk
@@ -76,7 +78,8 @@ struct PartContentWriter {
     solids = faces = surfaces = skins = 0;
     wire_seen = points_seen = surfaces_grouped = open_solids_grouped = 0;
     primitive_shape = nullptr;
-    facetted_shape = nullptr;
+    point_set = nullptr;
+    wire_part = point_part = nullptr;
     run_part_made = 0;
     mode = walk_mode;
     block = b;
@@ -219,6 +222,42 @@ void write_into_node(PartContentWriter& w, int type, int id, bool into_collapse)
   if (!into_collapse) w.collapse_region = made;
 }
 
+// The walk's points: one set for the node part, or a part of their own
+// (the detail's, or the block's as "<base>_point").
+void write_walk_points(PartContentWriter& w) {
+  int status = 0;
+  const bool detail_walk = w.mode != BLOCK_WALK && w.detail >= 0;
+  if (!separate_parts()) {
+    w.point_set = detail_walk ? write_detail_point_set(w.model, w.detail)
+                              : write_point_set(w.model, w.model->num_ents, &status);
+  } else if (detail_walk) {
+    w.point_part = write_point_part(w.model, w.detail, w.point_name.c_str(), &status);
+  } else if ((w.point_part = JtkEntityFactory::createPart(JtkString(w.point_name), 0, -1))) {
+    w.point_part->setUnits(jt_current_unit_code);
+    if (JtkPointSet* set = write_point_set(w.model, w.model->num_ents, &status)) w.point_part->addPolyShape(set, 0);
+    if (!jt_brep_form()) JtkXTEntityFactory::setUnits(5);
+    read_attribute_map_file(w.model, -1, w.point_part);
+  }
+}
+
+// The walk's curves: wires of the node B-rep or line strips of the node
+// part, or a part of their own (the detail's, or the block's).
+void write_walk_wireframe(PartContentWriter& w) {
+  int status = 0;
+  const bool detail_walk = w.mode != BLOCK_WALK && w.detail >= 0;
+  const int detail = detail_walk ? w.detail : -1;
+  if (!separate_parts()) {
+    if (run_settings.jt.brep_wire)
+      write_wires_to_brep(w.model, detail, w.model->num_ents, &status, w.node_brep);
+    else
+      write_line_strips_to_part(w.model, detail, w.model->num_ents, &status, w.node_part);
+  } else if (detail_walk) {
+    w.wire_part = write_detail_wireframe_part(w.model, w.detail, w.wire_name.c_str(), &status);
+  } else {
+    w.wire_part = write_wireframe_part(w.model, w.model->num_ents, w.wire_name.c_str(), &status);
+  }
+}
+
 int classify_gco_entity(PartContentWriter& w, GCO_block_struct* block, HEntity_definition* slots, int id) {
   if ((w.mode == BLOCK_WALK && !block) || !slots || id < 0 || slots[id].he_id < 0 || !slots[id].header)
     return KIND_DONE;
@@ -229,12 +268,14 @@ int classify_gco_entity(PartContentWriter& w, GCO_block_struct* block, HEntity_d
     case GCO_POINT:
       if (w.points_seen) return KIND_SEEN;
       w.points_seen = 1;
+      write_walk_points(w);
       return KIND_POINTS;
     case GCO_CONIC:
     case GCO_STRING:
     case GCO_PCURVE:
       if (w.wire_seen) return KIND_SEEN;
       w.wire_seen = 1;
+      write_walk_wireframe(w);
       return KIND_WIREFRAME;
     case GCO_DRAWING: {
       const DRAWING* d = static_cast<const DRAWING*>(slots[id].entity);
@@ -254,9 +295,13 @@ int classify_gco_entity(PartContentWriter& w, GCO_block_struct* block, HEntity_d
       if (!separate) write_into_node(w, type, id, to_part);
       return type == GCO_BREPSOL ? KIND_BREP : KIND_OPEN_SOLID;
     case GCO_FCETSOL:
-      return KIND_FACETTED;
     case GCO_FCETSOL2:
-      return KIND_FACETTED_NORMALS;
+      if (!separate) {
+        int status = 0;
+        if (type == GCO_FCETSOL) write_fcetsol(w.model, id, &status, w.node_part);
+        else write_fcetsol2(w.model, id, &status, w.node_part);
+      }
+      return type == GCO_FCETSOL ? KIND_FACETTED : KIND_FACETTED_NORMALS;
     case GCO_PRIMSOL: {
       const int prim = primitive_type(slots[id]);
       if (run_settings.jt.primitives && (prim == 3 || prim == 4)) {
@@ -313,8 +358,10 @@ void write_solid_part(PartContentWriter& w, int kind, int id, int version) {
       write_kernel_primitive_solid(m, id, &status, part);
   } else if (kind == KIND_PRIM_SHAPE) {
     if (w.primitive_shape) part->addPrimShape(w.primitive_shape, 0);
-  } else if (w.facetted_shape) {
-    part->addPolyShape(w.facetted_shape, 0);
+  } else if (kind == KIND_FACETTED) {
+    write_fcetsol(m, id, &status, part);
+  } else {
+    write_fcetsol2(m, id, &status, part);
   }
   attach_part(w, part, kind == KIND_PRIM_SHAPE ? "Primitive Solid" : kind >= KIND_FACETTED ? "Facetted Solid"
                                                                                            : "Brep Solid");
@@ -455,12 +502,22 @@ int write_entity_by_kind(PartContentWriter& w, int kind, HEntity_definition* slo
       else if (collapse_to_part()) collapse_into_node(w);
       else node_brep_gets_region(w);
       break;
+    case KIND_WIREFRAME:
+      if (!separate) w.written = 1;
+      else if (w.wire_part) attach_part(w, w.wire_part, "WF");
+      break;
+    case KIND_POINTS:
+      if (!separate) {
+        w.written = 1;
+        if (w.point_set) w.node_part->addPolyShape(w.point_set, 0);
+      } else if (w.point_part) {
+        attach_part(w, w.point_part, "Point");
+      }
+      break;
     case KIND_FACETTED:
     case KIND_FACETTED_NORMALS:
-    case KIND_WIREFRAME:
-    case KIND_POINTS:
-      // Facetted solids, wireframe and points have no JT writer here: the
-      // part gets nothing of them.
+      if (separate) write_solid_part(w, kind, id, version);
+      else w.written = 1;
       break;
     default:
       break;

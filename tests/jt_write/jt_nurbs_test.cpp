@@ -16,25 +16,11 @@
 #include "model_repair/cubic_pieces.h"
 #include "platform/jt/jtk_entities.h"
 #include "tests/support/block_builder.h"
-#include "tests/support/test_env.h"
+#include "tests/jt_write/jt_layer_test.h"
 
 namespace {
 
-class Jt_nurbs : public Gcv_test {
- protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    jtk_reset();
-    ASSERT_EQ(JtkEntityFactory::init(1, 0, nullptr), Jtk_OK);
-    reset_jt_geometry();
-    jt_error_count = 0;
-  }
-  void TearDown() override {
-    jtk_reset();
-    jt_error_count = 0;
-    Gcv_test::TearDown();
-  }
-};
+class Jt_nurbs : public Jt_layer_test {};
 
 // A clamped curve of the degree through poles on a wave, knots 0 .. 1.
 PCURVE* wave_curve(int degree, int npoints, bool rational = false) {

@@ -17,6 +17,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "tests/support/block_builder.h"
@@ -58,6 +59,15 @@ void parts_block(Test_block& b) {
   add_jt_ditto(b, part, 0, 0, 0, "PART_1");
 }
 
+// The first 16 words of a report line, the rest "".
+std::vector<std::string> words_of(const std::string& line) {
+  std::istringstream words(line);
+  std::vector<std::string> w(16);
+  for (std::size_t i = 0; i < w.size() && words >> w[i]; ++i) {
+  }
+  return w;
+}
+
 class Jt_parts : public Gcv_test {
  protected:
   void SetUp() override {
@@ -88,10 +98,7 @@ class Jt_parts : public Gcv_test {
     std::istringstream in(report);
     std::string line, name, kept;
     while (std::getline(in, line)) {
-      std::istringstream words(line);
-      std::string w[16];
-      for (int i = 0; i < 16 && words >> w[i]; ++i) {
-      }
+      const std::vector<std::string> w = words_of(line);
       if (w[0] == "node" && w[2] == "part") name = w[4];
       else if (w[0] == "brep" && w[2] != "0") kept += name + " brep " + w[2] + " " + w[4] + " " + w[6] + "\n";
       else if (w[0] == "xt") kept += name + " xt " + w[2] + " " + w[4] + (volumes ? " " + w[6] : "") + "\n";
@@ -218,13 +225,19 @@ TEST_F(Jt_parts, SolidOfTwoShellsIsOneBodyOrItsFacesWithSplitBrep) {
   EXPECT_EQ(contents(jt_report_file(out(), true)), "PART xt 12 12 0\n");
 }
 
-// The shipped primitives sample is the fixture's output.
-TEST_F(Jt_parts, ShippedPrimitivesSampleIsTheFixturesOutput) {
-  const std::string built = temp_path("primitives.gco");
-  ASSERT_EQ(write_jt_primitives(built), 0);
-  const std::string shipped = data_dir + "primitives.gco";
-  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
+// The shipped primitives and wireframe samples are the fixtures' output.
+TEST_F(Jt_parts, ShippedSamplesAreTheFixturesOutput) {
+  const struct {
+    const char* name;
+    int (*write)(const std::string&);
+  } samples[] = {{"primitives.gco", write_jt_primitives}, {"wire_facets.gco", write_jt_wire_facets}};
+  for (const auto& sample : samples) {
+    const std::string built = temp_path(sample.name);
+    ASSERT_EQ(sample.write(built), 0) << sample.name;
+    const std::string shipped = data_dir + sample.name;
+    if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
+  }
 }
 
 // The six primitives as JT B-rep blocks in parts of their own, as kernel
@@ -303,6 +316,111 @@ TEST_F(Jt_parts, PrimitivesAsBrepBlocksKernelBodiesOrCylinderSets) {
   line >> name >> kind >> bodies >> faces >> v;
   EXPECT_EQ(name + " " + kind + " " + std::to_string(bodies), "PRIMS xt 6") << xt;
   EXPECT_NEAR(v, volume, 1e-3 * volume) << xt;
+}
+
+// The curves and points of a detail (a line, an arc whose end lies below
+// its start, a polyline of three points, an arc too short to write, two
+// points): wires of the node B-rep of types straight, circular arc and
+// spline, or with no_brep_wire the polyline shapes of the node part, and
+// one point set; under collapse false a part of the curves and a part of
+// the points of their own.
+TEST_F(Jt_parts, CurvesAndPointsAsWiresLineStripsOrPartsOfTheirOwn) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  const Slot_spec member{.usage = 'g'};
+  const double line[6] = {0, 0, 0, 10, 0, 0}, bend[9] = {0, 0, 0, 5, 5, 0, 10, 0, 0};
+  const double centre[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double p1[3] = {1, 2, 3}, p2[3] = {4, 5, 6};
+  const std::vector<int> members = {
+      b.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2, line, STRING_ITEM_END), member),
+      b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 5.0, 1.0, 0.5, frame), member),
+      b.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 3, bend, STRING_ITEM_END), member),
+      b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 1.0, 0.0, 0.0005, frame), member),
+      b.add(GCO_POINT, create_point_at(p1), member),
+      b.add(GCO_POINT, create_point_at(p2), member)};
+  const int part = add_jt_detail(b, "PART", {members[0], members[1], members[2], members[3], members[4], members[5]});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+  // Wires, polylines and point sets of each part in order: "NAME wire
+  // <id> type <t>", "NAME polyline <vertices>", "NAME point <vertices>".
+  auto curves = [](const std::string& report) {
+    std::istringstream in(report);
+    std::string line, name, kept;
+    while (std::getline(in, line)) {
+      const std::vector<std::string> w = words_of(line);
+      if (w[0] == "node" && w[2] == "part") name = w[4];
+      else if (w[0] == "wire") kept += name + " wire " + w[1] + " type " + w[3] + "\n";
+      else if (w[0] == "shape" && (w[1] == "polyline" || w[1] == "point")) kept += name + " " + w[1] + " " + w[7] + "\n";
+    }
+    return kept;
+  };
+  const std::string line_id = std::to_string(members[0]), arc_id = std::to_string(members[1]),
+                    bend_id = std::to_string(members[2]);
+  // As line strips the string keeps its three points, the arc runs the
+  // span of its wire (5.78 rad, 146 vertices at 0.001 mm) and the short
+  // arc is kept.
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+    bool wires;
+  } cases[] = {
+      {{}, "PART point 2\nPART wire " + line_id + " type 1\nPART wire " + arc_id + " type 2\nPART wire " + bend_id +
+               " type 0\n", true},
+      {{"no_brep_wire"}, "PART polyline 2\nPART polyline 146\nPART polyline 3\nPART polyline 3\nPART point 2\n", false},
+      {{"-CollapseHierarchy", "false"}, "PART_wirefame wire " + line_id + " type 1\nPART_wirefame wire " + arc_id +
+                                            " type 2\nPART_wirefame wire " + bend_id + " type 0\nPART_point point 2\n",
+       true},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    const Program_run r = run(b, c.args);
+    ASSERT_EQ(r.status, 0) << what << "\n" << r.out << progress();
+    const std::string report = jt_report_file(out(), true);
+    EXPECT_EQ(curves(report), c.expected) << what << "\n" << report;
+    EXPECT_EQ(progress().find("Ignoring GCO_ID " + std::to_string(members[3]) + " : Arc length") != std::string::npos,
+              c.wires)
+        << what;
+  }
+}
+
+// The sample's curves as wires (a line, an arc, a polyline: types 1, 2 and
+// 0) or polylines, its points one set, the facetted cube and box polygon
+// sets of 12 triangles each (the box's quads cut), the strip solid two
+// tri-strip sets; at max_shape_size 5 each twelve in sets of 5, 5 and 2.
+TEST_F(Jt_parts, WireFacetsSampleAsShapesAndWires) {
+  Test_block b;
+  build_jt_wire_facets(b);
+  // The shapes and wires of the report in order: "<kind> <prims>" and
+  // "wire type <t>".
+  auto content = [](const std::string& report) {
+    std::istringstream in(report);
+    std::string line, kept;
+    while (std::getline(in, line)) {
+      const std::vector<std::string> w = words_of(line);
+      if (w[0] == "shape") kept += w[1] + " " + (w[1] == "point" ? w[7] : w[5]) + "\n";
+      else if (w[0] == "wire") kept += "wire type " + w[3] + "\n";
+    }
+    return kept;
+  };
+  const std::string facets = "polygon 12\ntri_strip 1\ntri_strip 1\npolygon 12\n";
+  const std::string wires = "wire type 1\nwire type 2\nwire type 0\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  } cases[] = {
+      {{}, "point 2\n" + facets + wires},
+      {{"no_brep_wire"}, "polyline 1\npolyline 1\npolyline 1\npoint 2\n" + facets},
+      {{"max_shape_size", "5"}, "point 2\npolygon 5\npolygon 5\npolygon 2\ntri_strip 1\ntri_strip 1\npolygon 5\n"
+                                "polygon 5\npolygon 2\n" + wires},
+  };
+  for (const Case& c : cases) {
+    std::string what;
+    for (const std::string& a : c.args) what += a + " ";
+    const Program_run r = run(b, c.args);
+    ASSERT_EQ(r.status, 0) << what << "\n" << r.out << progress();
+    const std::string report = jt_report_file(out(), true);
+    EXPECT_EQ(content(report), c.expected) << what << "\n" << report;
+  }
 }
 
 // A primitive of a type that has no B-rep block is named twice and left out.

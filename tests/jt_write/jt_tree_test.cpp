@@ -125,23 +125,26 @@ TEST_F(Jt_tree, AssemblyOverCollapseSettings) {
   };
   const std::vector<Case> cases = {
       {{}, parts},
-      // Separate parts: PLATE's solid is a part of its own, its node part
-      // left out.
+      // Separate parts: PLATE's solid and line are parts of their own,
+      // BOLT's point too, the node parts left out.
       {{"-CollapseHierarchy", "false"},
        "node 0 assembly -1 assembly\npartition 1 assembly/PLATE_SOL0[].jt\nnode 1 part -1 PLATE_SOL0[]\n" + moved_100 +
-           "partition 1 assembly/BOLT.jt\nnode 1 part " + n(ids.bolt_1) + " BOLT\n" + in_place + "node 1 instance " +
-           n(ids.bolt_2) + " BOLT\n" + moved_10},
+           "partition 1 assembly/PLATE_wirefame.jt\nnode 1 part -1 PLATE_wirefame\n" + moved_100 +
+           "partition 1 assembly/BOLT_point.jt\nnode 1 part -1 BOLT_point\n" + in_place + "node 1 instance " +
+           n(ids.bolt_2) + " BOLT_point\n" + moved_10},
       {{"-CollapseHierarchy", "SOLtoDetail"}, parts},
       // Exploded into plain entities: no ditto is left to place a part; the
       // cube is the top-level geometry's.
       {{"-CollapseHierarchy", "toPart"},
        "node 0 assembly -1 assembly\npartition 1 assembly/assembly.jt\nnode 1 part 99 assembly\n"},
       // explodepart: every detail an assembly of its own (an id only for a
-      // detail of dittos), hung at once; PLATE's cube in its "_geom" part.
+      // detail of dittos), hung at once; PLATE's cube and line, BOLT's
+      // point in their "_geom" parts.
       {{"explodepart"}, "node 0 assembly -1 assembly\nnode 1 assembly -1 PLATE\n" + moved_100 +
                             "partition 2 assembly/PLATE_geom.jt\nnode 2 part " + n(ids.plate_1) +
-                            " PLATE_geom\nnode 1 assembly -1 BOLT\n" + in_place + "node 1 instance " + n(ids.bolt_2) + " BOLT\n" +
-                            moved_10},
+                            " PLATE_geom\nnode 1 assembly -1 BOLT\n" + in_place + "partition 2 assembly/BOLT_geom.jt\n" +
+                            "node 2 part " + n(ids.bolt_1) + " BOLT_geom\nnode 1 instance " + n(ids.bolt_2) +
+                            " BOLT\n" + moved_10},
   };
   for (const Case& c : cases) {
     const Program_run r = run(b, c.args);
@@ -200,8 +203,8 @@ TEST_F(Jt_tree, SubAssembliesInstancesAndOmittedDittos) {
 TEST_F(Jt_tree, CollapseFalseInstancesByNamePrefix) {
   Test_block b;
   b.add(GCO_DESIGN, create_design(900, "M", 'a', 0, 0, 1.0));
-  const int a = add_jt_point_detail(b, "A");
-  const int am = add_jt_point_detail(b, "A-mirrored");
+  const int a = add_jt_detail(b, "A", {});
+  const int am = add_jt_detail(b, "A-mirrored", {});
   const int a1 = add_jt_ditto(b, a, 0, 0, 0, "a1");
   const int m1 = add_jt_ditto(b, am, 0, 0, 0, "m1");
   const int a2 = add_jt_ditto(b, a, 10, 0, 0, "a2");
@@ -299,11 +302,13 @@ TEST_F(Jt_tree, PlmxmlOutputsNotWrittenYet) {
 // no_empty_parts: the pre-callback skips every part without content.
 TEST_F(Jt_tree, NoEmptyPartsOmitsPartsWithoutContent) {
   Test_block b;
-  build_jt_assembly(b);
+  const Jt_assembly_ids ids = build_jt_assembly(b);
+  // BOLT's point left out: its note gives its part nothing; PLATE holds
+  // its cube.
+  b[static_cast<const DETAIL*>(b[ids.bolt].entity)->member_ids[0]].he_id = -1;
   const Program_run r = run(b, {"no_empty_parts", "debug"});
   ASSERT_EQ(r.status, 0) << r.out;
   const std::string log = progress();
-  // BOLT's point and note give its part nothing; PLATE holds its cube.
   EXPECT_NE(log.find("PRE CALLBACK CALLED FOR [BOLT]\n"), std::string::npos) << log;
   EXPECT_NE(log.find("omit empty part BOLT\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("omit empty part PLATE\n"), std::string::npos) << log;

@@ -1,7 +1,12 @@
 // The assembly sample of the GCO to JT tests.
 #include "tests/support/jt/jt_fixtures.h"
 
+#include <cstring>
+#include <vector>
+
 #include "gco/file/gco_file.h"
+#include "gco/model/gco_alloc.h"
+#include "gco/records/facet_solids.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/features.h"
 #include "gco/records/feature_info.h"
@@ -93,5 +98,85 @@ void build_jt_primitives(Test_block& b) {
 int write_jt_primitives(const std::string& path) {
   Test_block b;
   build_jt_primitives(b);
+  return put_gco(path.c_str(), 1, b.slots(), b.count());
+}
+
+namespace {
+
+int* facet_loop(const std::vector<int>& vertices) {
+  int* loops = static_cast<int*>(gco_malloc(sizeof(int) * (vertices.size() + 1)));
+  loops[0] = static_cast<int>(vertices.size());
+  std::memcpy(loops + 1, vertices.data(), sizeof(int) * vertices.size());
+  return loops;
+}
+
+}  // namespace
+
+FCETSOL* jt_facet_box(bool triangles, int colour) {
+  const int sides[6][4] = {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}};
+  FCETSOL* s = create_fsol(CREATE_FSOL_FULL, 8, triangles ? 12 : 6);
+  for (int i = 0; i < 8; ++i) {
+    s->points[i][0] = (i == 1 || i == 2 || i == 5 || i == 6) ? 1 : 0;
+    s->points[i][1] = (i == 2 || i == 3 || i == 6 || i == 7) ? 1 : 0;
+    s->points[i][2] = i >= 4 ? 1 : 0;
+  }
+  int f = 0;
+  for (const auto& q : sides) {
+    const std::vector<std::vector<int>> loops =
+        triangles ? std::vector<std::vector<int>>{{q[0], q[1], q[2]}, {q[0], q[2], q[3]}}
+                  : std::vector<std::vector<int>>{{q[0], q[1], q[2], q[3]}};
+    for (const std::vector<int>& l : loops) {
+      s->facets[f].ndom = 1;
+      s->facets[f].loops = facet_loop(l);
+      s->facets[f].colour = colour;
+      ++f;
+    }
+  }
+  return s;
+}
+
+FCETSOL2* jt_strip_solid() {
+  FCETSOL2* s = create_fsol2(CREATE_FSOL2_FULL, 9, 2);
+  for (int i = 0; i < 9; ++i) {
+    s->points[i][0] = i, s->points[i][1] = i % 2, s->points[i][2] = 0;
+    s->normals[i][0] = 0, s->normals[i][1] = 0, s->normals[i][2] = 1;
+  }
+  const std::vector<int> loops[2] = {{0, 1, 2, 3}, {5, 6, 7, 8}};
+  s->nfaces = 2;
+  s->ffac = static_cast<Face_facets**>(gco_malloc(sizeof(Face_facets*) * 2));
+  for (int g = 0; g < 2; ++g) {
+    s->facets[g].type = g == 0 ? 2 : 3;
+    s->facets[g].ndom = 1;
+    s->facets[g].loops = facet_loop(loops[g]);
+    s->facets[g].colour = NEW_FACET_COLOUR;
+    s->ffac[g] = static_cast<Face_facets*>(gco_malloc(sizeof(Face_facets)));
+    s->ffac[g]->face = -1;
+    s->ffac[g]->nfacets = 1;
+    s->ffac[g]->facet_ids = static_cast<int*>(gco_malloc(sizeof(int)));
+    s->ffac[g]->facet_ids[0] = g;
+  }
+  return s;
+}
+
+void build_jt_wire_facets(Test_block& b) {
+  b.add(GCO_DESIGN, create_design(900, "WIRES", 'a', 0, 0, 1.0));
+  const double line[6] = {0, 0, 0, 10, 0, 0}, bend[9] = {0, 0, 0, 5, 5, 0, 10, 0, 0};
+  const double centre[3] = {0, 0, 0}, frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  const double p1[3] = {1, 2, 3}, p2[3] = {4, 5, 6};
+  const int ids[] = {b.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2, line, STRING_ITEM_END), member),
+                     b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 5.0, 0.0, 2.0, frame), member),
+                     b.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 3, bend, STRING_ITEM_END), member),
+                     b.add(GCO_POINT, create_point_at(p1), member),
+                     b.add(GCO_POINT, create_point_at(p2), member),
+                     b.add(GCO_FCETSOL, jt_facet_box(true, NEW_FACET_COLOUR), member),
+                     b.add(GCO_FCETSOL2, jt_strip_solid(), member),
+                     b.add(GCO_FCETSOL, jt_facet_box(false, NEW_FACET_COLOUR), member)};
+  const int detail = add_jt_detail(b, "WIRES", {ids[0], ids[1], ids[2], ids[3], ids[4], ids[5], ids[6], ids[7]});
+  add_jt_ditto(b, detail, 0, 0, 0, "WIRES_1");
+}
+
+int write_jt_wire_facets(const std::string& path) {
+  Test_block b;
+  build_jt_wire_facets(b);
   return put_gco(path.c_str(), 1, b.slots(), b.count());
 }

@@ -34,3 +34,18 @@ int add_jt_primitive(Test_block& b, int type, const double p1[3], const double p
 // and a torus, each with its TAG; and the sample as put_gco writes it.
 void build_jt_primitives(Test_block& b);
 int write_jt_primitives(const std::string& path);
+
+struct FCETSOL;
+struct FCETSOL2;
+// The unit box's facets: its six sides as quads, or each as two
+// triangles, every facet of the colour number.
+FCETSOL* jt_facet_box(bool triangles, int colour);
+// Two strip groups over nine points: a strip of points 0 to 3, and a fan
+// of points 5 to 8.
+FCETSOL2* jt_strip_solid();
+// The wireframe and facets sample (DESIGN "WIRES"): one detail WIRES placed
+// by WIRES_1 holding a line, an arc, a polyline of three points, two
+// points, a facetted cube of 12 triangles, a strip solid of two groups and
+// a box of six quads; and the sample as put_gco writes it.
+void build_jt_wire_facets(Test_block& b);
+int write_jt_wire_facets(const std::string& path);

@@ -1,0 +1,126 @@
+// Facetted solids as JT shapes: polygonal facets cut into triangles before
+// the facets are cut into shapes of at most the shape size limit (also at
+// or above it), facets without colours of their own and a solid without
+// COLOUR giving shapes without colours, CGR strips and fans as strips.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gco/records/facet_solids.h"
+#include "jt/geometry/jt_brep_writers.h"
+#include "jt/geometry/jt_facets.h"
+#include "jt/structure/jt_units.h"
+#include "platform/jt/jtk_entities.h"
+#include "platform/jt/jtk_shapes.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/jt/jt_fixtures.h"
+#include "tests/jt_write/jt_layer_test.h"
+
+namespace {
+
+class Jt_facets : public Jt_layer_test {};
+
+// The part's shapes: each one's primitive count, every primitive a
+// triangle.
+std::vector<int> shape_sizes(JtkPart* part) {
+  std::vector<int> sizes;
+  for (int k = 0; k < part->numPolyShapes(0); ++k) {
+    JtkEntity* e = nullptr;
+    part->getPolyShape(0, k, e);
+    const JtkShape* shape = static_cast<const JtkShape*>(e);
+    sizes.push_back(shape->numPrims());
+    for (int p = 0; p < shape->numPrims(); ++p) {
+      std::vector<float> vertices;
+      shape->getPrim(p, &vertices, nullptr, nullptr, nullptr);
+      EXPECT_EQ(vertices.size(), 9u) << k << " " << p;
+    }
+  }
+  return sizes;
+}
+
+TEST_F(Jt_facets, PolygonsAreTriangulatedThenCutIntoShapesOfTheLimit) {
+  struct Case {
+    const char* what;
+    bool triangles;
+    int limit;
+    std::vector<int> sizes;
+  } cases[] = {
+      {"12 triangles at 5", true, 5, {5, 5, 2}},
+      {"6 quads at 5", false, 5, {5, 5, 2}},
+      {"6 quads at 4: 12 triangles, a multiple of the limit", false, 4, {4, 4, 4, 0}},
+      {"6 quads at the default", false, -1, {12}},
+      {"12 triangles at 6 (a multiple: an empty last shape)", true, 6, {6, 6, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    run_settings.jt.max_shape_size = c.limit;
+    Test_block b;
+    const int solid = b.add(GCO_FCETSOL, jt_facet_box(c.triangles, NEW_FACET_COLOUR));
+    JtkPart* part = JtkEntityFactory::createPart(JtkString("P"), 0, -1);
+    int status = -1;
+    write_fcetsol(b.block(), solid, &status, part);
+    EXPECT_EQ(shape_sizes(part), c.sizes);
+  }
+}
+
+TEST_F(Jt_facets, ColoursOfFacetsAndSolid) {
+  struct Case {
+    const char* what;
+    int facet_colour;
+    int solid_colour;  // -1 none
+    int binding;
+    std::vector<float> first;
+  } cases[] = {
+      {"no colours", NEW_FACET_COLOUR, -1, JtkShape::JtkNONE, {}},
+      {"the solid's", NEW_FACET_COLOUR, 0x00ff00, JtkShape::JtkFACET, {0, 1, 0}},
+      {"the facets' one colour", 0xff0000, -1, JtkShape::JtkFACET, {1, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block b;
+    const int solid = b.add(GCO_FCETSOL, jt_facet_box(true, c.facet_colour));
+    if (c.solid_colour >= 0) b.add_ints(solid, 1002, "COLOUR", {100, c.solid_colour});
+    JtkPart* part = JtkEntityFactory::createPart(JtkString("P"), 0, -1);
+    write_fcetsol(b.block(), solid, nullptr, part);
+    ASSERT_EQ(part->numPolyShapes(0), 1);
+    JtkEntity* e = nullptr;
+    part->getPolyShape(0, 0, e);
+    const JtkShape* shape = static_cast<const JtkShape*>(e);
+    int normals = -1, colours = -1, textures = -1;
+    shape->getBindings(normals, colours, textures);
+    EXPECT_EQ(normals, JtkShape::JtkFACET);
+    EXPECT_EQ(colours, c.binding);
+    std::vector<float> colour;
+    shape->getPrim(0, nullptr, nullptr, &colour, nullptr);
+    EXPECT_EQ(colour, c.first);
+  }
+}
+
+TEST_F(Jt_facets, FansBecomeStripsOfTheirFirstVertexBetween) {
+  const int fan[4] = {5, 6, 7, 8};
+  int strip[6] = {};
+  fan_as_strip(fan, 4, strip);
+  EXPECT_EQ(std::vector<int>(strip, strip + 6), (std::vector<int>{5, 6, 5, 7, 5, 8}));
+  // A solid of two strip groups, a fan in the second.
+  Test_block b;
+  const int solid = b.add(GCO_FCETSOL2, jt_strip_solid());
+  JtkPart* part = JtkEntityFactory::createPart(JtkString("P"), 0, -1);
+  EXPECT_EQ(write_fcetsol2(b.block(), solid, nullptr, part), 2);
+  ASSERT_EQ(part->numPolyShapes(0), 2);
+  std::vector<std::vector<float>> xs;
+  for (int k = 0; k < 2; ++k) {
+    JtkEntity* e = nullptr;
+    part->getPolyShape(0, k, e);
+    std::vector<float> vertices;
+    static_cast<const JtkShape*>(e)->getPrim(0, &vertices, nullptr, nullptr, nullptr);
+    std::vector<float> x;
+    for (std::size_t i = 0; i < vertices.size(); i += 3) x.push_back(vertices[i]);
+    xs.push_back(x);
+  }
+  EXPECT_EQ(xs[0], (std::vector<float>{0, 1, 2, 3}));
+  EXPECT_EQ(xs[1], (std::vector<float>{5, 6, 5, 7, 5, 8}));
+}
+
+}  // namespace
