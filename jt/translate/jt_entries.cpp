@@ -1,7 +1,9 @@
 // The steps of the translation whose work this writer does not do yet:
 // each is called where the translation needs it and makes nothing, so that
 // the tree and its export stay what they are without that step.
+#include "jt/translate/jt_solid_ids.h"
 #include "jt/translate/jt_tree.h"
+#include "runtime/core/he_id_table.h"
 
 int create_jt_material(HEntity_definition*, int, JtkMaterial*& material) {
   // Colours and materials of parts are not written yet.
@@ -30,8 +32,9 @@ int FixGcoDataLite(GCO_block_struct*, int& failures) {
   return 0;
 }
 
-void set_up_solid_id_table(GCO_block_struct*) {
-  // No solid id table or CAD ids yet: the table stays empty.
+void set_up_solid_id_table(GCO_block_struct* block) {
+  last_unique_he_id = max_he_id(block);
+  build_solid_id_table(block, block ? block->num_ents : 0);
 }
 
 void export_motion_data(JtkHierarchy*, const std::string&) {

@@ -178,7 +178,9 @@ int make_point_spheres(GCO_block_struct* block, int detail_or_count, int detail_
 // the material of an entity (null), the overriding materials of an
 // instance, the CADID map row and the motion data of a ditto, the mass
 // properties of a node (0), the fix-up of the GCO data (0, failures
-// unchanged), the solid id table (empty), and the export of motion data.
+// unchanged), and the export of motion data.  set_up_solid_id_table
+// starts the id counter at the block's largest he_id and builds the solid
+// id table (jt_solid_ids.h).
 int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material);
 void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
 void write_cadid_map(GCO_block_struct* block, int ditto, JtkHierarchy* node);
