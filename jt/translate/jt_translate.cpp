@@ -16,6 +16,7 @@
 #include "gco/records/structure.h"
 #include "jt/config/gco_config_options.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_detail_naming.h"
 #include "jt/translate/jt_tree.h"
 #include "model_ops/detail_explosion.h"
 #include "model_repair/scaled_details.h"
@@ -69,6 +70,7 @@ void reset_jt_translation() {
   reset_jt_properties();
   reset_jt_node_names();
   reset_jt_name_check();
+  reset_external_detail_naming();
   state = {};
 }
 
@@ -126,14 +128,27 @@ void set_root_output_path(JtkConfig* config, JtkCADExporter* exporter, const std
   state.root_output_path = directory + "/" + name + ".jt";
 }
 
-int check_external_detail_naming(JtkConfig*, JtkCADExporter*) {
-  if (run_settings.jt.ext_detail_naming.empty()) return 1;
-  // The naming table is not read by this writer yet: the file is refused
-  // rather than ignored, so that no node is named against the user's table.
-  ++jt_error_count;
-  log_screen("Error : External Detail Naming file is not valid\n");
-  log_error("Error : External Detail Naming file is not valid\n");
-  return 0;
+int check_external_detail_naming(JtkConfig* config, JtkCADExporter* exporter) {
+  const Jt_writer_settings& J = run_settings.jt;
+  if (J.ext_detail_naming.empty()) return 1;
+  ExternalDetailNaming* naming = get_external_detail_naming(J.ext_detail_naming.c_str());
+  if (naming_entry_count(naming) == 0) {
+    ++jt_error_count;
+    log_screen("Error : External Detail Naming file is not valid\n");
+    log_error("Error : External Detail Naming file is not valid\n");
+    return 0;
+  }
+  if (J.hybrid_jt && config && exporter) {
+    const int format = exporter->fileFormat();
+    if (format == JtkPER_PART) {
+      exporter->setExportOption(JtkCUSTOM);
+      naming->per_part = 1;
+    } else if (format == JtkFULL_SHATTER) {
+      exporter->setExportOption(JtkCUSTOM);
+      naming->full_shatter = 1;
+    }
+  }
+  return 1;
 }
 
 int apply_collapse_hierarchy(GCO_block_struct* block) {
@@ -331,7 +346,8 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   root->ref();
   state.root = root;
   if (J.assy_only || J.hybrid_jt) root->setJtFilename(JtkString(root_file + ".jt"));
-  // 11: units.
+  // 11: the root's name from the naming table, and units.
+  rename_root_node(block, root);
   const int unit_code = set_output_unit_code(block);
   root->setUnits(unit_code);
   if (J.brep_mode == 2) JtkXTEntityFactory::setUnits(5);
