@@ -15,6 +15,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
 #include "jt/config/gco_config_options.h"
+#include "jt/structure/gumid_material_map.h"
 #include "jt/structure/jt_units.h"
 #include "jt/translate/jt_detail_naming.h"
 #include "jt/translate/jt_tree.h"
@@ -71,6 +72,7 @@ void reset_jt_translation() {
   reset_jt_node_names();
   reset_jt_name_check();
   reset_external_detail_naming();
+  set_run_gumid_map(nullptr);
   state = {};
 }
 
@@ -286,6 +288,11 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   state.num_ents = block->num_ents;
   // 2: expand part.
   if (check_expand_part(block) == 1) return 1;
+  // 3: the GUMID material map, then the details marked.
+  if (!J.gumid_xml_file.empty()) {
+    set_run_gumid_map(new GumidMaterialMap(J.gumid_xml_file.c_str(), "CATIA V5"));
+    ParseGumidXml(*run_gumid_map());
+  }
   // 3: details marked as original sub-assemblies or leaves.
   mark_details(block);
   // 5: names and the external detail naming.
