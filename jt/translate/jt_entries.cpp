@@ -5,14 +5,6 @@
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/he_id_table.h"
 
-int create_jt_material(HEntity_definition*, int, JtkMaterial*& material) {
-  // Colours and materials of parts are not written yet.
-  material = nullptr;
-  return 0;
-}
-
-void find_overriding_material(JtkHierarchy*, JtkEntityList*) {}
-
 void write_cadid_map(GCO_block_struct*, int, JtkHierarchy*) {
   // No CADID map is written yet.
 }

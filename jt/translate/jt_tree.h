@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
 #include "platform/jt/jtk_export.h"
 
 // A path split at its last separator and the last dot after it.
@@ -181,7 +182,13 @@ int make_point_spheres(GCO_block_struct* block, int detail_or_count, int detail_
 // unchanged), and the export of motion data.  set_up_solid_id_table
 // starts the id counter at the block's largest he_id and builds the solid
 // id table (jt_solid_ids.h).
-int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material);
+// The material of entity id (null when it has nothing to express), with
+// the default colour (system, value; none below 1) and, for a face, its
+// surface as further colour sources (jt_materials.cpp).
+int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material, int default_system = 0,
+                       int default_value = 0, const FACE* face = nullptr);
+// Re-targets the root's overriding materials whose path runs through the
+// instance's original to the instance's own path.
 void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
 void write_cadid_map(GCO_block_struct* block, int ditto, JtkHierarchy* node);
 void add_motion_and_cadid(GCO_block_struct* block, int ditto, JtkHierarchy* node);
