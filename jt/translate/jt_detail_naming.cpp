@@ -187,8 +187,9 @@ const char* map_external_detail_name(ExternalDetailNaming* naming, const char* n
   if (found) {
     report("External Detail Naming : Mapping found [%s] -> [%s]\n", name, found);
   } else {
+    // A name the file does not list keeps its own: the run goes on.
     report("External Detail Naming : ERROR : No Mapping found for [%s]\n", name);
-    ++jt_error_count;
+    ++jt_warning_count;
   }
   report(own_text, dashes73.c_str());
   if (!found) return nullptr;

@@ -5,14 +5,6 @@
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/he_id_table.h"
 
-void write_cadid_map(GCO_block_struct*, int, JtkHierarchy*) {
-  // No CADID map is written yet.
-}
-
-void add_motion_and_cadid(GCO_block_struct*, int, JtkHierarchy*) {
-  // No motion data is taken yet.
-}
-
 int add_mass_properties_jt(JtkHierarchy*, GCO_block_struct*, int) {
   // Mass properties are not written as JT properties yet.
   return 0;
@@ -27,8 +19,4 @@ int FixGcoDataLite(GCO_block_struct*, int& failures) {
 void set_up_solid_id_table(GCO_block_struct* block) {
   last_unique_he_id = max_he_id(block);
   build_solid_id_table(block, block ? block->num_ents : 0);
-}
-
-void export_motion_data(JtkHierarchy*, const std::string&) {
-  // No motion table is kept yet, so there is no motion to export.
 }

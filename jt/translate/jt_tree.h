@@ -139,6 +139,8 @@ struct Jt_tree_context {
   std::string base_name;
   bool ug_shatter_refs = false;  // external part references (UG shatter)
   Jt_node_table nodes;
+  // The CADID reference and name paths of the level being built.
+  std::string cadid_reference, cadid_names;
 };
 
 int add_ditto_node(Jt_tree_context& context, int ditto, JtkAssembly* parent);
@@ -190,8 +192,6 @@ int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material
 // Re-targets the root's overriding materials whose path runs through the
 // instance's original to the instance's own path.
 void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
-void write_cadid_map(GCO_block_struct* block, int ditto, JtkHierarchy* node);
-void add_motion_and_cadid(GCO_block_struct* block, int ditto, JtkHierarchy* node);
 int add_mass_properties_jt(JtkHierarchy* node, GCO_block_struct* block, int id);
 int FixGcoDataLite(GCO_block_struct* block, int& failures);
 void set_up_solid_id_table(GCO_block_struct* block);

@@ -120,7 +120,7 @@ TEST_F(Detail_naming, FilesThatCannotBeRead) {
 
 TEST_F(Detail_naming, MappingsReportAndCountTheirFailures) {
   ExternalDetailNaming* n = get_external_detail_naming(file("wheel.CATPart;Wheel\n").c_str());
-  jt_error_count = 0;
+  jt_error_count = jt_warning_count = 0;
   EXPECT_STREQ(map_external_detail_name_ext(n, "wheel", "CATPart"), "Wheel");
   EXPECT_NE(progress_text().find("External Detail Naming : Mapping found [wheel.CATPart] -> [Wheel]\n"),
             std::string::npos);
@@ -129,8 +129,9 @@ TEST_F(Detail_naming, MappingsReportAndCountTheirFailures) {
   EXPECT_EQ(jt_error_count, 0);
   EXPECT_EQ(map_external_detail_name(n, "tyre"), nullptr);
   EXPECT_NE(progress_text().find("External Detail Naming : ERROR : No Mapping found for [tyre]\n"), std::string::npos);
+  EXPECT_EQ(jt_warning_count, 1);  // the name keeps its own
   EXPECT_EQ(map_external_detail_name(n, nullptr), nullptr);
-  EXPECT_EQ(jt_error_count, 2);
+  EXPECT_EQ(jt_error_count, 1);
 }
 
 TEST_F(Detail_naming, CustomModeFileNames) {

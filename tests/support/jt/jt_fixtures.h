@@ -24,3 +24,10 @@ int add_jt_ditto(Test_block& b, int detail, double x, double y, double z, const 
 Jt_assembly_ids build_jt_assembly(Test_block& b);
 // The sample as put_gco writes it, at path: 0 or the writer's failure.
 int write_jt_assembly(const std::string& path);
+
+// The sample with appearance, naming, layers and motion: PLATE coloured
+// (100, 0xC0C0C0) with MATERIAL_NAME "Steel" and shininess 50 %, BOLT_2
+// red, MPARTNAME "bolt.model" on BOLT, PLATE's members on layer 1 and
+// BOLT's on layer 2, and three frames of the motion "turn" on BOLT_2.
+Jt_assembly_ids build_jt_assembly_attrs(Test_block& b);
+int write_jt_assembly_attrs(const std::string& path);
