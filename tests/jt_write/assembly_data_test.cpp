@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/structure.h"
+#include "jt/structure/jt_units.h"
+#include "jt/translate/jt_assembly_data.h"
 #include "jt/translate/jt_solid_ids.h"
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/he_id_table.h"
@@ -152,6 +156,201 @@ TEST_F(Jt_assembly_data, OpenSolidsOfOneTagBecomeOne) {
   EXPECT_EQ(static_cast<const BREPSOL*>(b[other.solid].entity)->nfaces[0], 1);
   // Nothing left to merge.
   EXPECT_FALSE(merge_open_solids_by_tag(b.block()));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- motion, CADID, sets
+
+namespace {
+
+class Jt_tree_data : public Gcv_test {
+ protected:
+  void SetUp() override {
+    Gcv_test::SetUp();
+    reset();
+    open_progress();
+  }
+  void TearDown() override {
+    reset();
+    Gcv_test::TearDown();
+  }
+  static void reset() {
+    reset_jt_translation();
+    jtk_reset();
+    JtkEntityFactory::init(1, 0, nullptr);
+    run_settings = Run_settings{};
+    jt_error_count = jt_warning_count = 0;
+  }
+  static void frame(Test_block& b, int ditto, const char* name, int number, double x) {
+    b.add_reals(ditto, MOTION_FRAME_CODE, name, {double(number), 1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0});
+  }
+};
+
+TEST_F(Jt_tree_data, MotionFramesGatherByNameAndDitto) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const int detail = b.add(GCO_DETAIL, create_detail(0));
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int d1 = b.add(GCO_DITTO, create_ditto(2710, detail, 1.0, t));
+  const int d2 = b.add(GCO_DITTO, create_ditto(2710, detail, 1.0, t));
+  frame(b, d1, "open", 1, 1);
+  frame(b, d1, "open", 2, 2);
+  frame(b, d2, "open", 1, 5);
+  b.add_reals(d2, MOTION_FRAME_CODE, "open", {1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0});  // 12 values
+  b.add_ints(d2, MOTION_FRAME_CODE, "open", {1, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0});  // integers
+  JtkPart* p1 = JtkEntityFactory::createPart("p1", 0, d1);
+  JtkPart* p2 = JtkEntityFactory::createPart("p2", 0, d2);
+  add_motion_and_cadid(b.block(), d1, p1, nullptr, nullptr);
+  add_motion_and_cadid(b.block(), d2, p2, nullptr, nullptr);
+  const MotionTable* table = get_motion_table();
+  ASSERT_EQ(table->definitions.size(), 1u);
+  const MotionDefinition& open = table->definitions[0];
+  EXPECT_EQ(open.name, "open");
+  ASSERT_EQ(open.instances.size(), 2u);
+  EXPECT_EQ(open.instances[0].gco_id, d1);
+  EXPECT_EQ(open.instances[0].node, p1);
+  ASSERT_EQ(open.instances[0].frames.size(), 2u);
+  EXPECT_EQ(open.instances[0].frames[1].frame, 2);
+  float e[16];
+  open.instances[0].frames[1].transform->getTElements(e);
+  EXPECT_EQ(e[12], 2);
+  EXPECT_EQ(e[15], 1);
+  ASSERT_EQ(open.instances[1].frames.size(), 1u);  // the 12-value and integer frames add nothing
+  // Written beside the root, one node line for each ditto.
+  JtkAssembly* root = JtkEntityFactory::createAssembly("asm", 0, -1);
+  root->addChild(p1);
+  root->addChild(p2);
+  const std::string dir = temp_path("motion");
+  export_motion_data(root, dir);
+  Jtk_motion motion;
+  ASSERT_EQ(jtk_read_motion(read_whole_file(dir + "/asm.open.motion"), motion, nullptr), Jtk_OK);
+  ASSERT_EQ(motion.nodes.size(), 2u);
+  EXPECT_EQ(motion.nodes[0].frames.size(), 2u);
+  EXPECT_EQ(motion.nodes[1].frames.size(), 1u);
+  EXPECT_TRUE(get_motion_table()->definitions.empty());
+  // No motion: no exporter and no file.
+  const std::string none = temp_path("none");
+  export_motion_data(root, none);
+  EXPECT_FALSE(std::filesystem::exists(none));
+}
+
+TEST_F(Jt_tree_data, CadidRowsAndAMissingTag) {
+  run_settings.jt.create_cadid = 1;
+  Test_block b;
+  const int design = b.add(GCO_DESIGN);
+  b.add_text(design, 1001, "TAG", "T1");
+  const int leaf = b.add(GCO_DETAIL, create_detail(0));
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  const int d1 = b.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, t));
+  b.add_text(d1, 1001, "TAG", "L1");
+  const int d2 = b.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, t));
+  const int d3 = b.add(GCO_DITTO, create_ditto(2710, leaf, 1.0, t));
+  b.add_text(d3, 1001, "TAG", "L3");
+  JtkAssembly* root = JtkEntityFactory::createAssembly("car", 3, -1);
+  JtkPart* part = JtkEntityFactory::createPart("wheel", 2, d1);
+  std::string reference, names;
+  write_cadid_map(b.block(), design, reference, names, false, root);
+  EXPECT_EQ(reference, "T1");
+  EXPECT_EQ(names, "car.asm;3;-1");
+  add_motion_and_cadid(b.block(), d1, part, &reference, &names);
+  EXPECT_EQ(cadid_map_text(), "CADID,catiaOccurrenceName\ncar.asm;3;-1;wheel.part;2;" + std::to_string(d1) +
+                                  ":,\"T1,L1\"\n");
+  // A ditto without TAG: the warning in the map, no further rows.
+  add_motion_and_cadid(b.block(), d2, part, &reference, &names);
+  add_motion_and_cadid(b.block(), d3, part, &reference, &names);
+  const std::string text = cadid_map_text();
+  EXPECT_NE(text.find("\nWARNING!! Incomplete Data\nOne or more 'TAG' attributes are missing from the assembly\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(text.find("L3"), std::string::npos) << text;
+  EXPECT_EQ(run_settings.jt.create_cadid, 0);
+  EXPECT_EQ(jt_warning_count, 1);
+  set_cadid_directory(temp_path("cadid"));
+  EXPECT_EQ(finish_cadid_map(), 0);
+  EXPECT_EQ(read_whole_file(temp_path("cadid") + "/CADID.map"), text);
+}
+
+// The block as the set explosion leaves it: each new detail's SET and
+// members, and the usage of the old top level.
+std::string sets_of(Test_block& b, int c0) {
+  std::string out;
+  for (int i = c0; i < b.count(); ++i) {
+    if (!b[i].header || gco_dispatch_type(b[i].header->entity_type) != GCO_DETAIL) continue;
+    const DETAIL* d = static_cast<const DETAIL*>(b[i].entity);
+    out += std::string(get_set_attribute(b.block(), i)) + ":";
+    for (int m = 0; m < d->num_ents; ++m) out += " " + std::to_string(d->member_ids[m]);
+    out += "\n";
+  }
+  return out;
+}
+
+TEST_F(Jt_tree_data, SetsBecomeDetails) {
+  struct Case {
+    const char* what;
+    std::vector<const char*> sets;  // one solid each; null: no SET
+    int result;
+    std::string details;  // members as solid indexes from 1
+  };
+  const std::vector<Case> cases = {
+      {"no set", {nullptr, nullptr}, 0, ""},
+      {"A A B", {"A", "A", "B"}, 1, "A: 1 2\nB: 3\n"},
+      {"an entity without SET joins detailSet", {"detailSet", nullptr, "X"}, 1, "detailSet: 1 2\nX: 3\n"},
+      {"without detailSet it joins none", {nullptr, "X"}, 1, "X: 2\n"},
+  };
+  for (const Case& c : cases) {
+    Test_block b;
+    b.add(GCO_DESIGN);
+    for (const char* set : c.sets) {
+      const int id = b.add(GCO_POINT);
+      if (set) b.add_text(id, 11001, "SET", set);
+    }
+    const int c0 = b.count();
+    EXPECT_EQ(explode_sets(b.block()), c.result) << c.what;
+    EXPECT_EQ(sets_of(b, c0), c.details) << c.what;
+    for (int i = 1; i < c0; ++i) {
+      const bool member = c.details.find(" " + std::to_string(i)) != std::string::npos;
+      EXPECT_EQ(b[i].header->usage, member ? 'g' : 'n') << c.what << " " << i;
+    }
+    for (int i = c0; i < b.count(); ++i) EXPECT_EQ(b[i].header->usage, 'n') << c.what;
+  }
+}
+
+TEST_F(Jt_tree_data, ManySetsGrowTheBlockEachThousand) {
+  Test_block b(8);
+  b.add(GCO_DESIGN);
+  for (int i = 0; i < 1500; ++i) {
+    const int id = b.add(GCO_POINT);
+    b.add_text(id, 11001, "SET", ("S" + std::to_string(i)).c_str());
+  }
+  const int c0 = b.count();
+  const int before = b.block()->n_alloc;
+  EXPECT_EQ(explode_sets(b.block()), 1);
+  EXPECT_EQ(b.count(), c0 + 3000);
+  // Two growths of 2000 requested slots each, and none between.
+  int grown = before;
+  for (int k = 0; k < 2; ++k) grown += grown / 5 > 2000 ? grown / 5 : 4000;
+  EXPECT_EQ(b.block()->n_alloc, grown);
+}
+
+// A full block that cannot grow: the explosion stops before its first
+// set, writes into no slot the block lacks, and fails the run.
+TEST_F(Jt_tree_data, AFailedGrowthStopsTheExplosion) {
+  Test_block b(8);
+  b.add(GCO_DESIGN);
+  for (int i = 1; i < 8; ++i) {
+    const int id = b.add(GCO_POINT);
+    b.add_text(id, 11001, "SET", i % 2 ? "odd" : "even");
+  }
+  ASSERT_EQ(b.block()->n_alloc, b.count());
+  gco_alloc_fail_after(0, 1000);
+  const int result = explode_sets(b.block());
+  gco_alloc_faults_off();
+  EXPECT_EQ(result, -1);
+  EXPECT_EQ(b.count(), 8);
+  EXPECT_EQ(jt_error_count, 1);
+  EXPECT_NE(progress_text().find("Increase block size failed\n"), std::string::npos);
+  for (int i = 1; i < 8; ++i) EXPECT_EQ(b[i].header->usage, 'n');
 }
 
 }  // namespace
