@@ -1,6 +1,6 @@
-// The steps of the translation whose work this writer does not do yet:
-// each is called where the translation needs it and makes nothing, so that
-// the tree and its export stay what they are without that step.
+// Steps of the translation called where it needs them: the mass
+// properties and the fix-up, which make nothing yet (the tree and its
+// export stay what they are without them), and the solid id table.
 #include "jt/translate/jt_solid_ids.h"
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/he_id_table.h"

@@ -177,13 +177,6 @@ int make_point_spheres(GCO_block_struct* block, int detail_or_count, int detail_
 
 // ---------------------------------------------------------------- later steps
 
-// Steps called where the translation needs them that make nothing yet:
-// the material of an entity (null), the overriding materials of an
-// instance, the CADID map row and the motion data of a ditto, the mass
-// properties of a node (0), the fix-up of the GCO data (0, failures
-// unchanged), and the export of motion data.  set_up_solid_id_table
-// starts the id counter at the block's largest he_id and builds the solid
-// id table (jt_solid_ids.h).
 // The material of entity id (null when it has nothing to express), with
 // the default colour (system, value; none below 1) and, for a face, its
 // surface as further colour sources (jt_materials.cpp).
@@ -192,6 +185,12 @@ int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material
 // Re-targets the root's overriding materials whose path runs through the
 // instance's original to the instance's own path.
 void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
+
+// Steps called where the translation needs them: the mass properties of
+// a node (0, not written yet), the fix-up of the GCO data (0, failures
+// unchanged, not done yet), the solid id table (set_up_solid_id_table
+// starts the id counter at the block's largest he_id and builds it,
+// jt_solid_ids.h) and the export of the motion data (jt_assembly_data.h).
 int add_mass_properties_jt(JtkHierarchy* node, GCO_block_struct* block, int id);
 int FixGcoDataLite(GCO_block_struct* block, int& failures);
 void set_up_solid_id_table(GCO_block_struct* block);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "gco/file/gco_file.h"
+#include "gco/records/structure.h"
 #include "platform/jt/jtk_motion.h"
 #include "tests/support/jt/jt_fixtures.h"
 #include "tests/support/jt/jt_report.h"
@@ -95,6 +97,34 @@ TEST_F(Jt_assembly_attrs, NamedMaterialsLayersCadidAndMotion) {
   EXPECT_NEAR(motion.nodes[0].frames[1][0], std::sqrt(0.5), 1e-6);
   EXPECT_NEAR(motion.nodes[0].frames[1][1], std::sqrt(0.5), 1e-6);
   EXPECT_FLOAT_EQ(motion.nodes[0].frames[2][12], 10);
+}
+
+// A coloured leaf inside a sub-assembly placed twice: the leaf's material
+// overrides along the first placement's path, and the copy made for the
+// second placement colours that instance in the file.
+TEST_F(Jt_assembly_attrs, OverridingMaterialsFollowAnInstance) {
+  Test_block b;
+  const int design = b.add(GCO_DESIGN, create_design(900, "TOP", 'a', 0, 0, 1.0));
+  b.add_text(design, 1001, "TAG", "TOP");
+  const int leaf = add_jt_point_detail(b, "LEAF");
+  const int placed = add_jt_ditto(b, leaf, 0, 0, 0, "LEAF_1", true);
+  b.add_ints(placed, 1002, "COLOUR", {100, 0xFF0000});
+  const int sub = add_jt_detail(b, "SUB", {placed});
+  b[sub].header->usage = 'n';
+  add_jt_ditto(b, sub, 0, 0, 0, "SUB_1");
+  const int second = add_jt_ditto(b, sub, 0, 50, 0, "SUB_2");
+  const std::string gco = dir_ + "/sub.gco";
+  ASSERT_EQ(put_gco(gco.c_str(), 1, b.slots(), b.count()), 0);
+  const Program_run r = run(gco, {});
+  ASSERT_EQ(r.status, 0) << r.out << progress();
+  const std::string report = jt_report_file(out(), true);
+  const std::string red = "material 0 0 0 0 1 0 0 1 0 0 0 0 0 0 0 0 shininess 1\n";
+  EXPECT_NE(report.find("node 2 part " + n(placed) + " LEAF\ntransform 1 0 0 0 0 1 0 0 0 0 1 0 0 0 0 1\n" + red),
+            std::string::npos)
+      << report;
+  EXPECT_NE(report.find("node 1 instance " + n(second) + " SUB\ntransform 1 0 0 0 0 1 0 0 0 0 1 0 0 50 0 1\n" + red),
+            std::string::npos)
+      << report;
 }
 
 }  // namespace
