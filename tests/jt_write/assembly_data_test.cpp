@@ -19,6 +19,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/jt_write/jt_session_test.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -164,24 +165,8 @@ TEST_F(Jt_assembly_data, OpenSolidsOfOneTagBecomeOne) {
 
 namespace {
 
-class Jt_tree_data : public Gcv_test {
+class Jt_tree_data : public Jt_session_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    reset();
-    open_progress();
-  }
-  void TearDown() override {
-    reset();
-    Gcv_test::TearDown();
-  }
-  static void reset() {
-    reset_jt_translation();
-    jtk_reset();
-    JtkEntityFactory::init(1, 0, nullptr);
-    run_settings = Run_settings{};
-    jt_error_count = jt_warning_count = 0;
-  }
   static void frame(Test_block& b, int ditto, const char* name, int number, double x) {
     b.add_reals(ditto, MOTION_FRAME_CODE, name, {double(number), 1, 0, 0, 0, 1, 0, 0, 0, 1, x, 0, 0});
   }

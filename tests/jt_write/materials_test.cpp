@@ -16,27 +16,13 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/jt_write/jt_session_test.h"
 #include "tests/support/test_env.h"
 
 namespace {
 
-class Jt_materials : public Gcv_test {
+class Jt_materials : public Jt_session_test {
  protected:
-  void SetUp() override {
-    Gcv_test::SetUp();
-    reset();
-    open_progress();
-  }
-  void TearDown() override {
-    reset();
-    Gcv_test::TearDown();
-  }
-  static void reset() {
-    jtk_reset();
-    JtkEntityFactory::init(1, 0, nullptr);
-    run_settings = Run_settings{};
-    reset_jt_translation();
-  }
   // "d r g b a" and so on for each colour set, and "s <shininess>".
   static std::string text(JtkMaterial* m) {
     if (!m) return "none";
