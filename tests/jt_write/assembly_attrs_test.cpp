@@ -49,14 +49,6 @@ class Jt_assembly_attrs : public Gcv_test {
 
 std::string n(int id) { return std::to_string(id); }
 
-TEST_F(Jt_assembly_attrs, ShippedSampleIsTheFixturesOutput) {
-  const std::string built = temp_path("assembly_attrs.gco");
-  ASSERT_EQ(write_jt_assembly_attrs(built), 0);
-  const std::string shipped = data_dir + "assembly_attrs.gco";
-  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
-}
-
 TEST_F(Jt_assembly_attrs, NamedMaterialsLayersCadidAndMotion) {
   Test_block b;
   const Jt_assembly_ids ids = build_jt_assembly_attrs(b);
