@@ -15,6 +15,7 @@
 #include "gco/records/structure.h"
 #include "jt/config/gco_config_options.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_detail_naming.h"
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -219,8 +220,34 @@ void reset_jt_node_names() {
   fdn_split = false;
 }
 
-int external_assembly_node_name(HEntity_definition*, int, std::string&) {
-  // Names from an external detail naming table: no table is kept yet.
+int external_assembly_node_name(HEntity_definition* slots, int detail, std::string& name) {
+  if (run_settings.jt.ext_detail_naming.empty()) return 0;
+  ExternalDetailNaming* naming = get_external_detail_naming(nullptr);
+  if (naming_entry_count(naming) == 0) {
+    const int was = progress_switches.info;
+    progress_switches.info = 1;
+    log_info("External Detail Naming : ERROR : Unable to rename assy node [%s]\n", tag_text(slots, detail).c_str());
+    progress_switches.info = was;
+    return 0;
+  }
+  if (!slots[detail].header || gco_dispatch_type(slots[detail].header->entity_type) != GCO_DETAIL) return 0;
+  for (const ATTRIBUTE_ITEM* i : named_items(slots, detail, "REFASSYNAME")) {
+    const Jt_path_parts p = split_jt_path(first_text(*i) ? first_text(*i) : "");
+    if (!p.has_base) continue;
+    const char* found = p.has_extension ? map_external_detail_name_ext(naming, p.base.c_str(), p.extension.c_str())
+                                        : map_external_detail_name(naming, p.base.c_str());
+    if (found) {
+      name = found;
+      return 1;
+    }
+  }
+  for (const ATTRIBUTE_ITEM* i : named_items(slots, detail, "MPARTNAME")) {
+    const char* found = first_text(*i) ? map_external_detail_name(naming, first_text(*i)) : nullptr;
+    if (found) {
+      name = found;
+      return 1;
+    }
+  }
   return 0;
 }
 

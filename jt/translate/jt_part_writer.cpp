@@ -22,6 +22,7 @@
 #include "jt/geometry/jt_wireframe.h"
 #include "platform/jt/jtk_shapes.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_assembly_data.h"
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -622,6 +623,7 @@ int put_leaf_detail_raz(GCO_block_struct* block, int node_id, int detail, const 
     set_leaf_jt_filename(slots, detail, part, hybrid);
     if (jt_translation().ug_shatter) make_external_part_reference(slots, detail, part);
   }
+  add_product_structure_layer(part, part_name);
   JtkMaterial* material = nullptr;
   create_jt_material(slots, detail, material);
   if (material) part->addAttrib(material);
@@ -645,7 +647,7 @@ int create_jt_part_node(HEntity_definition* slots, int node_id, int detail, JtkA
   part->setUnits(jt_current_unit_code);
   part->setBrep(brep);
   PartContentWriter w(node, part, brep);
-  write_node_geometry(w, slots, detail, version);
+  if (write_node_geometry(w, slots, detail, version) == 1) add_product_structure_layer(part, part->name().str());
   return 0;
 }
 

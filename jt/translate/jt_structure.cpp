@@ -10,6 +10,7 @@
 #include "gco/records/structure.h"
 #include "jt/config/gco_config_options.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_assembly_data.h"
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -144,7 +145,7 @@ int add_detail_instance(Jt_tree_context& context, int ditto, const std::string& 
   find_overriding_material(instance, path_to_root(instance, name.c_str(), &root));
   attach_material(instance, material);
   log_debug("Instance (Assy) Added of Detail - %s\n", context.nodes.records[record].name.c_str());
-  add_motion_and_cadid(context.block, ditto, instance);
+  add_motion_and_cadid(context.block, ditto, instance, &context.cadid_reference, &context.cadid_names);
   return 0;
 }
 
@@ -162,7 +163,7 @@ int add_part_instance(Jt_tree_context& context, int ditto, const std::string& pa
   find_overriding_material(instance, path_to_root(instance, part_name.c_str(), &root));
   attach_material(instance, material);
   log_debug("Instance (Part) Added of Detail - %s\n", part_name.c_str());
-  add_motion_and_cadid(context.block, ditto, instance);
+  add_motion_and_cadid(context.block, ditto, instance, &context.cadid_reference, &context.cadid_names);
   return 1;
 }
 
@@ -210,22 +211,25 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
     const bool leaf_mark = marked_leaf(block, e);
     if (leaf_mark && run_settings.mprops) result = add_mass_properties_jt(A, block, e);
     bool first = true;
+    const std::string level_reference = context.cadid_reference, level_names = context.cadid_names;
     for (int m = 0; m < detail->num_ents; ++m) {
       const int member = detail->member_ids[m];
       if (type_of(block, member) != GCO_DITTO || slots[member].he_id < 0) continue;
       if (first) {
-        write_cadid_map(block, d, A);
+        write_cadid_map(block, d, context.cadid_reference, context.cadid_names, false, A);
         if (!leaf_mark && !J.explodepart) parent->addChild(A);
       }
       first = false;
       result = add_ditto_node(context, member, A);
     }
+    context.cadid_reference = level_reference;
+    context.cadid_names = level_names;
     A->setTransform(leaf_mark ? I : T);
     context.nodes.records[r].node = A;
     if (dittos > 0 || J.explodepart) {
       attach_material(A, material);
       create_jt_part_node(slots, d, e, A, result);
-      add_motion_and_cadid(block, d, nullptr);
+      add_motion_and_cadid(block, d, A, nullptr, nullptr);
     } else {
       JtkPartTable* table = JtkEntityFactory::createPartTable();
       std::vector<std::string> names;
@@ -240,7 +244,7 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
         if (leaf_mark) make_jt_part_path(part, context.base_name, n, context.config, context.exporter);
         parent->addChild(part);
         attach_material(part, material);
-        add_motion_and_cadid(block, d, part);
+        add_motion_and_cadid(block, d, part, &context.cadid_reference, &context.cadid_names);
         if (!(J.subnode && !leaf_mark)) context.part_table->add(part);
         context.entity_table->add(part, 0);
         if (collapse_keeps_instances()) context.instance_names.push_back(n);
@@ -289,7 +293,7 @@ int add_ditto_node(Jt_tree_context& context, int d, JtkAssembly* parent) {
     find_overriding_material(instance, path_to_root(instance, name.c_str(), &root));
     attach_material(instance, material);
     log_debug("Instance Added of Detail - %s\n", rec.name.c_str());
-    add_motion_and_cadid(block, d, instance);
+    add_motion_and_cadid(block, d, instance, &context.cadid_reference, &context.cadid_names);
     return result;
   }
   bool made = false;

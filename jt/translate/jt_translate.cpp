@@ -15,8 +15,13 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
 #include "jt/config/gco_config_options.h"
+#include "jt/structure/gumid_material_map.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_assembly_data.h"
+#include "jt/translate/jt_detail_naming.h"
+#include "jt/translate/jt_solid_ids.h"
 #include "jt/translate/jt_tree.h"
+#include "frame/reports/entity_listing.h"
 #include "model_ops/detail_explosion.h"
 #include "model_repair/scaled_details.h"
 #include "runtime/core/file_status.h"
@@ -69,6 +74,9 @@ void reset_jt_translation() {
   reset_jt_properties();
   reset_jt_node_names();
   reset_jt_name_check();
+  reset_external_detail_naming();
+  set_run_gumid_map(nullptr);
+  reset_jt_assembly_data();
   state = {};
 }
 
@@ -126,23 +134,35 @@ void set_root_output_path(JtkConfig* config, JtkCADExporter* exporter, const std
   state.root_output_path = directory + "/" + name + ".jt";
 }
 
-int check_external_detail_naming(JtkConfig*, JtkCADExporter*) {
-  if (run_settings.jt.ext_detail_naming.empty()) return 1;
-  // The naming table is not read by this writer yet: the file is refused
-  // rather than ignored, so that no node is named against the user's table.
-  ++jt_error_count;
-  log_screen("Error : External Detail Naming file is not valid\n");
-  log_error("Error : External Detail Naming file is not valid\n");
-  return 0;
+int check_external_detail_naming(JtkConfig* config, JtkCADExporter* exporter) {
+  const Jt_writer_settings& J = run_settings.jt;
+  if (J.ext_detail_naming.empty()) return 1;
+  ExternalDetailNaming* naming = get_external_detail_naming(J.ext_detail_naming.c_str());
+  if (naming_entry_count(naming) == 0) {
+    ++jt_error_count;
+    log_screen("Error : External Detail Naming file is not valid\n");
+    log_error("Error : External Detail Naming file is not valid\n");
+    return 0;
+  }
+  if (J.hybrid_jt && config && exporter) {
+    const int format = exporter->fileFormat();
+    if (format == JtkPER_PART) {
+      exporter->setExportOption(JtkCUSTOM);
+      naming->per_part = 1;
+    } else if (format == JtkFULL_SHATTER) {
+      exporter->setExportOption(JtkCUSTOM);
+      naming->full_shatter = 1;
+    }
+  }
+  return 1;
 }
 
 int apply_collapse_hierarchy(GCO_block_struct* block) {
   const int mode = jt_config.collapse_hierarchy;
   if (mode == 2) {
-    // Sets are not exploded by this writer yet.
-    log_info("CollapseHierarchy toSets: sets are kept\n");
+    const int result = explode_sets(block);
     jt_config.collapse_hierarchy = -1;
-    return 0;
+    return result;
   }
   if (mode == 3 || mode == 5) explode_details(block);
   return 0;
@@ -271,8 +291,21 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   state.num_ents = block->num_ents;
   // 2: expand part.
   if (check_expand_part(block) == 1) return 1;
+  // 3: the GUMID material map, then the details marked.
+  if (!J.gumid_xml_file.empty()) {
+    set_run_gumid_map(new GumidMaterialMap(J.gumid_xml_file.c_str(), "CATIA V5"));
+    ParseGumidXml(*run_gumid_map());
+  }
   // 3: details marked as original sub-assemblies or leaves.
   mark_details(block);
+  if (state.groups_present && progress_switches.debug)
+    for (int i = 0; i < block->num_ents; ++i)
+      if (block->gco_data[i].he_id >= 0 && type_of(block, i) == GCO_GROUP) dump_group(block, i, 1);
+  // 4: open solids of one name merged, and the block listed again.
+  if (J.acis_input && merge_open_solids_by_tag(block)) {
+    int count = block->num_ents;
+    list_gco_entities(*block, count);
+  }
   // 5: names and the external detail naming.
   set_root_output_path(config, exporter, output);
   if (!check_external_detail_naming(config, exporter)) return 0;
@@ -331,7 +364,8 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   root->ref();
   state.root = root;
   if (J.assy_only || J.hybrid_jt) root->setJtFilename(JtkString(root_file + ".jt"));
-  // 11: units.
+  // 11: the root's name from the naming table, and units.
+  rename_root_node(block, root);
   const int unit_code = set_output_unit_code(block);
   root->setUnits(unit_code);
   if (J.brep_mode == 2) JtkXTEntityFactory::setUnits(5);
@@ -372,6 +406,11 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   if (state.part_table2) state.part_table2->ref();
   // 19.
   set_up_solid_id_table(block);
+  if (J.layer_filter) create_layers(block);
+  // The CADID texts start at the DESIGN with the root node.
+  set_cadid_directory(export_directory);
+  if (J.create_cadid && block->num_ents > 0 && type_of(block, 0) == GCO_DESIGN)
+    write_cadid_map(block, 0, context.cadid_reference, context.cadid_names, false, root);
   // 20: the product structure of the top-level dittos.
   for (int i = 0; i < block->num_ents; ++i) {
     HEntity_definition& slot = block->gco_data[i];
@@ -388,6 +427,7 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   // 21: the block's own geometry.
   int status = 0;
   const bool export_tree = add_top_geometry_part(block, root, state.mtime, status);
+  finish_cadid_map();
   if (std::FILE* f = progress_stream()) std::fflush(f);
   // 22.
   if (!export_tree) {

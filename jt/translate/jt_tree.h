@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/brep_topology.h"
 #include "platform/jt/jtk_export.h"
 
 // A path split at its last separator and the last dot after it.
@@ -143,6 +144,8 @@ struct Jt_tree_context {
   std::string base_name;
   bool ug_shatter_refs = false;  // external part references (UG shatter)
   Jt_node_table nodes;
+  // The CADID reference and name paths of the level being built.
+  std::string cadid_reference, cadid_names;
 };
 
 int add_ditto_node(Jt_tree_context& context, int ditto, JtkAssembly* parent);
@@ -179,15 +182,20 @@ int make_point_spheres(GCO_block_struct* block, int detail_or_count, int detail_
 
 // ---------------------------------------------------------------- later steps
 
-// Steps called where the translation needs them that make nothing yet:
-// the material of an entity (null), the overriding materials of an
-// instance, the CADID map row and the motion data of a ditto, the mass
-// properties of a node (0), the fix-up of the GCO data (0, failures
-// unchanged), the solid id table (empty), and the export of motion data.
-int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material);
+// The material of entity id (null when it has nothing to express), with
+// the default colour (system, value; none below 1) and, for a face, its
+// surface as further colour sources (jt_materials.cpp).
+int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material, int default_system = 0,
+                       int default_value = 0, const FACE* face = nullptr);
+// Re-targets the root's overriding materials whose path runs through the
+// instance's original to the instance's own path.
 void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
-void write_cadid_map(GCO_block_struct* block, int ditto, JtkHierarchy* node);
-void add_motion_and_cadid(GCO_block_struct* block, int ditto, JtkHierarchy* node);
+
+// Steps called where the translation needs them: the mass properties of
+// a node (0, not written yet), the fix-up of the GCO data (0, failures
+// unchanged, not done yet), the solid id table (set_up_solid_id_table
+// starts the id counter at the block's largest he_id and builds it,
+// jt_solid_ids.h) and the export of the motion data (jt_assembly_data.h).
 int add_mass_properties_jt(JtkHierarchy* node, GCO_block_struct* block, int id);
 int FixGcoDataLite(GCO_block_struct* block, int& failures);
 void set_up_solid_id_table(GCO_block_struct* block);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -176,6 +177,10 @@ int JtkMotionExporter::exportMotion(int option, const JtkString& name) {
   const std::string file = dir + "/" + jtk_sanitize(root->properties[nd_name].text) + "." +
                            jtk_sanitize(name.str().empty() ? animation : name.str()) + ".motion";
   const std::string bytes = text.str();
+  // The export folder is made as the CAD export makes it.
+  std::error_code ec;
+  std::filesystem::create_directories(dir, ec);
+  if (ec) return fail(JTK_E_WRITE);
   if (os_output_write_whole(file.c_str(), bytes.data(), bytes.size()) != OS_OK) return fail(JTK_E_WRITE);
   return Jtk_OK;
 }

@@ -115,7 +115,7 @@ TEST_F(Jt_runs, FailedRunsAndTheirCodes) {
        ""},
       {"a missing input", {path("none.gco"), "-o", out, "-z", config(), "confirm", "1"}, 1, "2,",
        "no JT file written"},
-      {"an external detail naming file, not read by this build",
+      {"an external detail naming file without one valid line",
        {data_dir + "assembly.gco", "-o", out, "-z", config(), "confirm", "1", "ext_detail_naming", path("names.txt")},
        1, "2,", "Error : External Detail Naming file is not valid\n"},
   };

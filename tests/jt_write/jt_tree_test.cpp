@@ -76,12 +76,16 @@ class Jt_tree : public Gcv_test {
   std::string dir_;
 };
 
-TEST_F(Jt_tree, ShippedAssemblySampleIsTheFixturesOutput) {
-  const std::string built = temp_path("assembly.gco");
-  ASSERT_EQ(write_jt_assembly(built), 0);
-  const std::string shipped = data_dir + "assembly.gco";
-  if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
-  EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
+TEST_F(Jt_tree, ShippedAssemblySamplesAreTheFixturesOutput) {
+  const std::vector<std::pair<const char*, int (*)(const std::string&)>> samples = {
+      {"assembly.gco", write_jt_assembly}, {"assembly_attrs.gco", write_jt_assembly_attrs}};
+  for (const auto& [name, write] : samples) {
+    const std::string built = temp_path(name);
+    ASSERT_EQ(write(built), 0) << name;
+    const std::string shipped = data_dir + name;
+    if (std::getenv("GCV_WRITE_SAMPLES")) fs::copy_file(built, shipped, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(read_whole_file(built), read_whole_file(shipped)) << shipped << " differs";
+  }
 }
 
 // The shipped sample as a user translates it: every file written reads

@@ -1,6 +1,7 @@
 // The assembly sample of the GCO to JT tests.
 #include "tests/support/jt/jt_fixtures.h"
 
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -178,5 +179,31 @@ void build_jt_wire_facets(Test_block& b) {
 int write_jt_wire_facets(const std::string& path) {
   Test_block b;
   build_jt_wire_facets(b);
+  return put_gco(path.c_str(), 1, b.slots(), b.count());
+}
+
+Jt_assembly_ids build_jt_assembly_attrs(Test_block& b) {
+  const Jt_assembly_ids ids = build_jt_assembly(b);
+  b.add_ints(ids.plate, 1002, "COLOUR", {100, 0xC0C0C0});
+  b.add_text(ids.plate, 60000, "MATERIAL_NAME", "Steel");
+  b.add_reals(ids.plate, 99991005, "SHININESS", {0, 50});
+  b.add_ints(ids.bolt_2, 1002, "COLOUR", {100, 0xFF0000});
+  b.add_text(ids.bolt, 21001, "MPARTNAME", "bolt.model");
+  // The plate's members on layer 1, the bolt's on layer 2.
+  const DETAIL* plate = static_cast<const DETAIL*>(b[ids.plate].entity);
+  for (int m = 0; m < plate->num_ents; ++m) b[plate->member_ids[m]].header->layer_number = 1;
+  const DETAIL* bolt = static_cast<const DETAIL*>(b[ids.bolt].entity);
+  for (int m = 0; m < bolt->num_ents; ++m) b[bolt->member_ids[m]].header->layer_number = 2;
+  // BOLT_2 turns about z by 0, 45 and 90 degrees in three frames.
+  for (int frame = 0; frame < 3; ++frame) {
+    const double a = frame * std::acos(-1.0) / 4, c = std::cos(a), s = std::sin(a);
+    b.add_reals(ids.bolt_2, 44445, "turn", {double(frame), c, s, 0, -s, c, 0, 0, 0, 1, 10, 0, 0});
+  }
+  return ids;
+}
+
+int write_jt_assembly_attrs(const std::string& path) {
+  Test_block b;
+  build_jt_assembly_attrs(b);
   return put_gco(path.c_str(), 1, b.slots(), b.count());
 }

@@ -49,3 +49,9 @@ FCETSOL2* jt_strip_solid();
 // a box of six quads; and the sample as put_gco writes it.
 void build_jt_wire_facets(Test_block& b);
 int write_jt_wire_facets(const std::string& path);
+// The sample with appearance, naming, layers and motion: PLATE coloured
+// (100, 0xC0C0C0) with MATERIAL_NAME "Steel" and shininess 50 %, BOLT_2
+// red, MPARTNAME "bolt.model" on BOLT, PLATE's members on layer 1 and
+// BOLT's on layer 2, and three frames of the motion "turn" on BOLT_2.
+Jt_assembly_ids build_jt_assembly_attrs(Test_block& b);
+int write_jt_assembly_attrs(const std::string& path);
