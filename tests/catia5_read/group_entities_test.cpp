@@ -188,4 +188,23 @@ TEST_F(Group_entities, AGroupJoinsItsParentAndThePartsRootTakesItsParentIn) {
   EXPECT_EQ(members(body), std::vector<int>{solid});
 }
 
+TEST_F(Group_entities, ASolidsEntitiesMoveIntoTheParentAUserFeatureGathersItsOwn) {
+  const int parent = group("Body.3", "", "HybridBody");
+  const int solid = point("PartBody"), other = point("Other"), again = point("PartBody");
+  const int source = b.add(GCO_DETAIL, create_detail(2700, 4, std::vector<int>{solid, other, again, parent}.data()));
+  EXPECT_EQ(VXC_add_group_to_gco_block(nullptr, args, U("PartBody"), U(""), 1, b.block(), 0, parent, source, groups,
+                                       U("Solid"), U("")),
+            -1);
+  // The parent, last in the list, takes the first match's place.
+  EXPECT_EQ(members(source), (std::vector<int>{parent, other}));
+  EXPECT_EQ(members(parent), (std::vector<int>{solid, again}));
+  EXPECT_EQ(integer(solid, "PARENT_GROUP_ID"), parent);
+  // A user feature takes the top-level entities of its name (no groups)
+  // and then joins its parent.
+  const int udf = point("UserFeature.1");
+  const int user = group("UserFeature.1", "", "UdfFeature", "", parent);
+  EXPECT_EQ(members(user), std::vector<int>{udf});
+  EXPECT_EQ(members(parent), (std::vector<int>{solid, again, user}));
+}
+
 }  // namespace

@@ -195,13 +195,72 @@ struct Group_call {
     if (matched && header(group)) block->gco_data[group].header->usage = 'g';
     return matched;
   }
+
+  // The entities of a user feature's name: the top-level ones of the block
+  // (no groups), or the first of the member source's list.  Whether any.
+  bool gather_user_feature(int group, int member_source) const {
+    if (member_source < 0) {
+      bool matched = false;
+      for (int e = 0; e < block->num_ents; ++e) {
+        const ENTITY_HEADER* h = header(e);
+        if (e == group || !h || h->usage != 'n' || h->entity_type == GCO_GROUP || !named(e)) continue;
+        add_member(group, e, group);
+        matched = true;
+      }
+      return matched;
+    }
+    DETAIL* list = list_of(receiver(member_source));
+    for (int k = 0; list && list->member_ids && k < list->num_ents; ++k) {
+      const int m = list->member_ids[k];
+      if (m < 0 || type_of(m) == GCO_GROUP || !named(m)) continue;
+      std::copy(list->member_ids + k + 1, list->member_ids + list->num_ents, list->member_ids + k);
+      --list->num_ents;
+      add_member(group, m, group);
+      return true;
+    }
+    return false;
+  }
+
+  // A solid's entities in the member source move into the parent, which
+  // takes the first one's place in the list (the plain form only when the
+  // parent is the list's last entry; the structure form when its ditto
+  // stands after the match).
+  void solid_members_to_parent(int parent_id, int member_source) const {
+    DETAIL* list = member_source >= 0 ? list_of(member_source) : nullptr;
+    if (!list || !list->member_ids) return;
+    std::vector<int> moved;
+    int first = -1;
+    for (int k = 0; k < list->num_ents; ++k) {
+      const int m = list->member_ids[k];
+      if (m < 0 || m == parent_id || !named(m)) continue;
+      moved.push_back(m);
+      if (first < 0) first = k;
+      list->member_ids[k] = -1;
+    }
+    if (first >= 0) {
+      int parent_at = -1;
+      if (!structure) {
+        if (list->member_ids[list->num_ents - 1] == parent_id) parent_at = list->num_ents - 1;
+      } else {
+        for (int k = list->num_ents - 1; k > first && parent_at < 0; --k)
+          if (list->member_ids[k] == parent_id) parent_at = k;
+      }
+      if (parent_at >= 0) {
+        list->member_ids[parent_at] = -1;
+        list->member_ids[first] = parent_id;
+      }
+    }
+    list->num_ents = static_cast<int>(std::remove(list->member_ids, list->member_ids + list->num_ents, -1) -
+                                      list->member_ids);
+    for (int m : moved) add_member(parent_id, m, parent_id);
+  }
 };
 
 }  // namespace
 
 int VXC_add_group_to_gco_block(std::FILE* progress, catia5_read_args& args, CATUnicodeString name,
                                CATUnicodeString alias, int show, GCO_block_struct* block, int first_id,
-                               int parent_id, int, VXC_Catia5_groups& groups, CATUnicodeString type,
+                               int parent_id, int member_source, VXC_Catia5_groups& groups, CATUnicodeString type,
                                CATUnicodeString super_type) {
   if (!block || !block->gco_data) return -1;
   Group_call c{progress,
@@ -233,7 +292,11 @@ int VXC_add_group_to_gco_block(std::FILE* progress, catia5_read_args& args, CATU
     group = c.make(show, parent_id, display, has_display, geometric_set_kind(type, super_type));
     if (group >= 0) groups.add(name, alias, group);
   }
-  if (group < 0) return group;
+  if (group < 0) {
+    if (parent_id >= 0 && type.utf8() == "Solid" && !env("VX_CATIA5_MOVE_SOLID", "VX_CATIAV5_MOVE_SOLID"))
+      c.solid_members_to_parent(parent_id, member_source);
+    return group;
+  }
   const int own_detail = c.receiver(group);
   if (parent_id < 0) {
     if (!normal_grouping && is(type, {"MechanicalTool", "HybridBody", "GSMMultiSel"}) &&
@@ -260,7 +323,13 @@ int VXC_add_group_to_gco_block(std::FILE* progress, catia5_read_args& args, CATU
   } else {
     const bool by_kind = (type.utf8() == "GSMPoint" && !env("VX_CATIA5_MOVE_POINT", "VX_CATIAV5_MOVE_POINT")) ||
                          moves_by_super_type(super_type);
-    if (!(by_kind && c.gather_from_parent(parent_id, group))) {
+    bool matched = by_kind && c.gather_from_parent(parent_id, group);
+    if (type.utf8() == "UdfFeature" && !env("VX_CATIA5_MOVE_UDFFEATURE", "VX_CATIAV5_MOVE_UDFFEATURE") &&
+        c.gather_user_feature(group, member_source)) {
+      c.add_member(parent_id, group, parent_id);
+      matched = true;
+    }
+    if (!matched) {
       if (type.utf8() == "MechanicalPart" && super_type.utf8() == "MechanicalRoot")
         c.add_member(group, parent_id, group);
       else
