@@ -8,7 +8,7 @@
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
 #include "catia5/read/state/reader_state.h"
-#include "catia5/read/structure/associated_geometry.h"
+#include "catia5/read/annotations/associated_geometry.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
 #include "tests/support/block_builder.h"

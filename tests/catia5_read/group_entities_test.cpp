@@ -8,7 +8,7 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
-#include "catia5/read/structure/group_entities.h"
+#include "catia5/read/visualisation/group_entities.h"
 #include "gco/records/structure.h"
 #include "model_repair/group_members.h"
 #include "tests/support/block_builder.h"

@@ -8,7 +8,7 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
-#include "catia5/read/structure/group_reading.h"
+#include "catia5/read/visualisation/group_reading.h"
 #include "gco/records/structure.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/documents/caa_document.h"

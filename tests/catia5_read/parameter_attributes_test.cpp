@@ -7,7 +7,7 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
-#include "catia5/read/structure/parameter_attributes.h"
+#include "catia5/read/visualisation/parameter_attributes.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_knowledge.h"

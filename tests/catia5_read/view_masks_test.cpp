@@ -10,7 +10,7 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
-#include "catia5/read/structure/view_masks.h"
+#include "catia5/read/annotations/view_masks.h"
 #include "gco/records/structure.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"

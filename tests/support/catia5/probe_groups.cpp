@@ -5,7 +5,7 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
-#include "catia5/read/structure/group_reading.h"
+#include "catia5/read/visualisation/group_reading.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/structure.h"

@@ -1,4 +1,4 @@
-#include "catia5/read/structure/view_masks.h"
+#include "catia5/read/annotations/view_masks.h"
 
 #include <cstdlib>
 #include <vector>

@@ -1,11 +1,11 @@
-#include "catia5/read/structure/group_reading.h"
+#include "catia5/read/visualisation/group_reading.h"
 
 #include <cstdlib>
 #include <string>
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
-#include "catia5/read/structure/group_entities.h"
+#include "catia5/read/visualisation/group_entities.h"
 #include "catia5/read/visualisation/vis_properties.h"
 #include "runtime/core/progress.h"
 

@@ -1,4 +1,4 @@
-#include "catia5/read/structure/parameter_attributes.h"
+#include "catia5/read/visualisation/parameter_attributes.h"
 
 #include <string>
 

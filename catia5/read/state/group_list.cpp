@@ -1,4 +1,4 @@
-#include "catia5/read/structure/group_list.h"
+#include "catia5/read/state/group_list.h"
 
 void VXC_Catia5_groups::add(CATUnicodeString name, CATUnicodeString second_name, int gco_id) {
   group_names.Append(name);

@@ -5,7 +5,7 @@
 
 #include <cstdio>
 
-#include "catia5/read/structure/group_list.h"
+#include "catia5/read/state/group_list.h"
 #include "gco/model/gco_block.h"
 #include "platform/caa/core/caa_string.h"
 #include "platform/caa/features/caa_spec.h"

@@ -1,4 +1,4 @@
-#include "catia5/read/structure/group_entities.h"
+#include "catia5/read/visualisation/group_entities.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,7 +16,7 @@
 namespace {
 
 constexpr int debug_slot = 0, print_info_slot = 23, normal_grouping_slot = 46, feature_name_slot = 87,
-              utf8_slot = 107, group_struct_slot = 123, mbd_leaf_nodes_slot = 160;
+              utf8_slot = 107, group_struct_slot = 123, mbd_leaf_nodes_slot = 166;
 
 bool env(const char* a, const char* b = nullptr) { return std::getenv(a) || (b && std::getenv(b)); }
 

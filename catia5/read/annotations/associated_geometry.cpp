@@ -1,4 +1,4 @@
-#include "catia5/read/structure/associated_geometry.h"
+#include "catia5/read/annotations/associated_geometry.h"
 
 #include <cstring>
 #include <string>
