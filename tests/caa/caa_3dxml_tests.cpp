@@ -3,6 +3,7 @@
 // and checked by unzip and xmllint where the machine has them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,8 +14,12 @@
 
 #include "platform/os/os_errors.h"
 #include "platform/os/os_faults.h"
+#include "platform/caa/features/caa_spec.h"
+#include "platform/caa/visualisation/caa_rep.h"
+#include "platform/caa/visualisation/caa_visu.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_3dxml_reader.h"
+#include "tests/support/caa/caa_doc_report.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
@@ -254,6 +259,57 @@ TEST_F(Caa3dxml, FormatsEachDocumentTakesOrRefuses) {
   EXPECT_TRUE(model.instances.empty());
   ASSERT_EQ(model.references[model.root].reps.size(), 1u);
   EXPECT_EQ(model.reps[model.references[model.root].reps[0]].triangles.size(), 12u);
+}
+
+TEST_F(Caa3dxml, StripsAndFansUnderAPlacedBagReadBackAsTheLayerShowsThem) {
+  // A part whose tree holds, under a bag moved 10 mm along x, one face of
+  // two strips (the squares [0, 1] and [1, 2] by [0, 1] at z 0) and one of
+  // a fan (the square [0, 1]^2 at z 1).
+  CATDocument* part = made("Part");
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part)};
+  CATVar<CATI3DGeoVisu> visu(container->GetPart());
+  ASSERT_TRUE(visu);
+  auto* bag = new CAT3DBagRep(CAT4x4Matrix(CATMathVector(1, 0, 0), CATMathVector(0, 1, 0), CATMathVector(0, 0, 1),
+                                           CATMathPoint(10, 0, 0)));
+  auto* custom = new CAT3DCustomRep;
+  const float grid[] = {0, 0, 0, 1, 0, 0, 2, 0, 0, 0, 1, 0, 1, 1, 0, 2, 1, 0};
+  const float up[] = {0, 0, 1};
+  const int strips[] = {9, 0, 12, 3, 12, 3, 15, 6}, strip_lengths[] = {4, 4};
+  const float top[] = {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+  const int fan[] = {0, 3, 6, 9}, fan_lengths[] = {4};
+  const CATGraphicAttributeSet plain;
+  ASSERT_EQ(custom->AddGP(new CAT3DFaceGP(grid, 18, up, 3, nullptr, 0, strips, 2, strip_lengths, nullptr, 0, nullptr), plain),
+            S_OK);
+  ASSERT_EQ(custom->AddGP(new CAT3DFaceGP(top, 12, up, 3, nullptr, 0, nullptr, 0, nullptr, fan, 1, fan_lengths), plain), S_OK);
+  ASSERT_EQ(bag->AddChild(*custom), S_OK);
+  custom->Destroy();
+  ASSERT_EQ(visu->SetRep(*bag), S_OK);
+  const Caa_rep_totals shown = caa_rep_totals(*bag);
+  bag->Destroy();
+  const std::string file = folder_.path("strips.3dxml");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part, CATUnicodeString::from_utf8(file), "3dxml"), S_OK);
+  Caa_3dxml model;
+  std::string why;
+  ASSERT_TRUE(caa_read_3dxml(file, model, why)) << why;
+  ASSERT_EQ(model.reps.size(), 1u);
+  const Caa_3dxml_rep& rep = model.reps.begin()->second;
+  ASSERT_EQ(rep.triangles.size(), 6u);
+  EXPECT_EQ(static_cast<int>(rep.triangles.size()), shown.triangles);
+  // Every triangle faces up, as the layer turns strips; the area is 3 and
+  // the bag's move is in the positions.
+  double area = 0, low_x = 1e9;
+  for (const auto& t : rep.triangles) {
+    const auto& a = rep.positions[static_cast<std::size_t>(t[0])];
+    const auto& b = rep.positions[static_cast<std::size_t>(t[1])];
+    const auto& c = rep.positions[static_cast<std::size_t>(t[2])];
+    const double z = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
+    EXPECT_GT(z, 0);
+    area += z / 2;
+    for (const auto* p : {&a, &b, &c}) low_x = std::min(low_x, (*p)[0]);
+  }
+  EXPECT_NEAR(area, 3, 1e-12);
+  EXPECT_NEAR(area, shown.area, 1e-9);
+  EXPECT_EQ(low_x, 10);
 }
 
 TEST_F(Caa3dxml, AFailedSaveKeepsTheOldFile) {

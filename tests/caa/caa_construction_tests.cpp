@@ -39,6 +39,27 @@ class CaaConstruction : public CaaSession {
     if (part_) part_->Release();
     CaaSession::TearDown();
   }
+  // Saves the part as the file, ends the session and opens the file in a
+  // new one as the part (the fixture's handles dropped; a test's own go
+  // stale).
+  void save_and_reopen(const std::string& file) {
+    ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(file)), S_OK);
+    root_ = CATISpecObject_var();
+    factory_ = CATVar<CATIMechanicalRootFactory>();
+    part_->Release();
+    part_ = nullptr;
+    ASSERT_EQ(Delete_Session("TestSession"), S_OK);
+    ASSERT_EQ(Create_Session("TestSession", session_), S_OK);
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), part_), S_OK);
+  }
+  // The features of the type anywhere under the part.
+  CATListValCATBaseUnknown_var under_part(const char* type) {
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+    CATVar<CATIDescendants> under(container->GetPart());
+    CATListValCATBaseUnknown_var found;
+    if (under) under->GetAllChildren(type, found);
+    return found;
+  }
   // The names of a feature's children, in order.
   static std::string children(const CATISpecObject_var& f) {
     CATVar<CATIDescendants> under(f);
@@ -225,21 +246,8 @@ TEST_F(CaaConstruction, PointsAndLinesOfTheShapeDesignFactoryHoldKernelResults) 
   ASSERT_EQ(factory_->CreateGeometricalSet("", root_, set), S_OK);
   for (const CATISpecObject_var& f : {start, end, line}) ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(f), S_OK);
   Temp_folder folder("caa_gsm");
-  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("gsm.CATPart"))), S_OK);
-  line = start = end = set = root_ = CATISpecObject_var();
-  factory_ = CATVar<CATIMechanicalRootFactory>();
-  gsm = CATVar<CATIGSMFactory>();
-  parameters = CATVar<CATICkeParmFactory>();
-  part_->Release();
-  part_ = nullptr;
-  CATSession* session = nullptr;
-  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
-  ASSERT_EQ(Create_Session("TestSession", session), S_OK);
-  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("gsm.CATPart")), part_), S_OK);
-  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
-  CATVar<CATIDescendants> under(container->GetPart());
-  CATListValCATBaseUnknown_var lines;
-  under->GetAllChildren("GSMLine", lines);
+  save_and_reopen(folder.path("gsm.CATPart"));
+  CATListValCATBaseUnknown_var lines = under_part("GSMLine");
   ASSERT_EQ(lines.Size(), 1);
   const Result kept = result_of(CATISpecObject_var(lines[1]));
   EXPECT_EQ(kept.edges, 1u);
@@ -340,15 +348,36 @@ TEST_F(CaaConstruction, AJoinSewsItsSheetsWithinItsMergingDistanceOrRaises) {
   ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(loose), S_OK);
   ASSERT_EQ(root_->Update(), 0);
   EXPECT_TRUE(std::unique_ptr<CATBody>(CATVar<CATIGeometricalElement>(loose)->GetBodyResult()));
-  // Checks the layer does not make, and wires, raise.
+  // The coplanar squares are tangent.
   CATVar<CATIGSMAssemble> loose_assemble(loose);
   ASSERT_EQ(loose_assemble->SetTangencyContinuity(TRUE_CAA), S_OK);
-  EXPECT_EQ(root_->Update(), -1);
-  CATError* e = CATError::CATGetLastError(CAA_E_NOT_CHECKED);
-  ASSERT_TRUE(e);
-  e->Release();
-  ASSERT_EQ(loose_assemble->SetTangencyContinuity(FALSE_CAA), S_OK);
   ASSERT_EQ(root_->Update(), 0);
+  // A square standing up along the first one's edge x = -50 meets it at
+  // 90 degrees: no tangency, and beyond an angular threshold of 1 radian
+  // but within one of 2.
+  const double z[3] = {0, 0, 1}, o4[3] = {-50, 0, 50};
+  CATListValCATBaseUnknown_var corner;
+  corner.Append(CATBaseUnknown_var(first));
+  corner.Append(CATBaseUnknown_var(gsm->CreatePlane(o4, y, z)));
+  CATISpecObject_var bent = gsm->CreateAssemble(corner);
+  ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(bent), S_OK);
+  ASSERT_EQ(root_->Update(), 0);
+  CATVar<CATIGSMAssemble> bent_assemble(bent);
+  struct Check {
+    bool tangency, threshold;
+    double radians;
+    int expected;
+  };
+  for (const Check c : {Check{true, false, 0, -1}, Check{false, true, 1, -1}, Check{false, true, 2, 0}}) {
+    ASSERT_EQ(bent_assemble->SetTangencyContinuity(c.tangency ? TRUE_CAA : FALSE_CAA), S_OK);
+    ASSERT_EQ(bent_assemble->SetAngularTolerance(parameters->CreateReal("angle", c.radians)), S_OK);
+    ASSERT_EQ(bent_assemble->SetAngularToleranceMode(c.threshold ? TRUE_CAA : FALSE_CAA), S_OK);
+    EXPECT_EQ(root_->Update(), c.expected) << c.tangency << " " << c.radians;
+  }
+  CATError* e = CATError::CATGetLastError(CAA_E_JOIN);
+  ASSERT_TRUE(e);
+  EXPECT_NE(e->GetNLSMessage().utf8().find("meet at 90 degrees"), std::string::npos) << e->GetNLSMessage().utf8();
+  e->Release();
   const double a[3] = {0, 0, 0}, b[3] = {1, 0, 0};
   CATListValCATBaseUnknown_var wire;
   wire.Append(CATBaseUnknown_var(gsm->CreateLine(gsm->CreatePoint(a), gsm->CreatePoint(b))));
@@ -403,21 +432,8 @@ TEST_F(CaaConstruction, AxisSystemsKeepTheirAxisAndFeaturizeTheirPlanes) {
   EXPECT_EQ(systems->CreateAxisSystem(flat, refused), E_INVALIDARG);
   // Kept with the part.
   Temp_folder folder("caa_axis");
-  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("axis.CATPart"))), S_OK);
-  system = refused = root_ = CATISpecObject_var();
-  update = CATVar<CATISpecUpdate>();
-  systems = CATVar<CATIMf3DAxisSystemFactory>();
-  factory_ = CATVar<CATIMechanicalRootFactory>();
-  part_->Release();
-  part_ = nullptr;
-  CATSession* session = nullptr;
-  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
-  ASSERT_EQ(Create_Session("TestSession", session), S_OK);
-  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("axis.CATPart")), part_), S_OK);
-  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
-  CATVar<CATIDescendants> under(container->GetPart());
-  CATListValCATBaseUnknown_var kept;
-  under->GetDirectChildren("AxisSystem", kept);
+  save_and_reopen(folder.path("axis.CATPart"));
+  CATListValCATBaseUnknown_var kept = under_part("AxisSystem");
   ASSERT_EQ(kept.Size(), 1);
   CATMathAxis back;
   ASSERT_EQ(CATVar<CATIMf3DAxisSystem>(kept[1])->GetMathAxis(back), S_OK);

@@ -1,7 +1,9 @@
 // Construction geometry of part documents (caa_gsm.h).
 #include "platform/caa/features/caa_gsm.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,7 +12,10 @@
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/store/store_properties.h"
+#include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_copies.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_evaluation.h"
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_primitives.h"
 #include "platform/parasolid/api/kernel_regions.h"
@@ -220,6 +225,62 @@ double parameter_value(const Store& store, int tag, double fallback) {
 }
 
 constexpr double default_merging_distance = 0.001;  // mm, as CATIA's join
+constexpr double tangency_angle = 0.5 * 3.14159265358979323846 / 180;  // radians (ours)
+
+// The constituents of a kernel entity of the class, or none.
+std::vector<int> kernel_constituents(int entity, int entity_class) {
+  std::vector<int> found;
+  if (!caa_kernel_constituents(entity, entity_class, found)) found.clear();
+  return found;
+}
+
+// The unit normal of a kernel face at its point nearest the position:
+// true, or false when the kernel cannot tell.
+bool face_normal(int face, const double position[3], double normal[3]) {
+  int surface = 0, sense = 1, ifail = 0;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  double distance = 0, closest[3], uv[2];
+  if (ifail == 0) CLPTFA(position, &face, &distance, closest, uv, &ifail);
+  double p[9];
+  if (ifail != 0 || PK_SURF_eval(surface, uv, 1, 0, 0, p) != 0) return false;
+  // The point, then d/du, then d/dv (one v derivative after the u ones).
+  double q[9];
+  if (PK_SURF_eval(surface, uv, 0, 1, 0, q) != 0) return false;
+  const double* du = p + 3;
+  const double* dv = q + 3;
+  double n[3] = {du[1] * dv[2] - du[2] * dv[1], du[2] * dv[0] - du[0] * dv[2], du[0] * dv[1] - du[1] * dv[0]};
+  const double length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  if (!(length > 0)) return false;
+  const double turn = sense ? 1 : -1;
+  for (int i = 0; i < 3; ++i) normal[i] = turn * n[i] / length;
+  return true;
+}
+
+// The largest angle (radians) between the faces that meet at an edge of
+// the body, measured at the middle of its vertices; -1 when one cannot be
+// measured.
+double largest_angle(int body) {
+  double largest = 0;
+  for (int edge : kernel_constituents(body, KERNEL_CLASS_EDGE)) {
+    const std::vector<int> faces = kernel_constituents(edge, KERNEL_CLASS_FACE);
+    const std::vector<int> vertices = kernel_constituents(edge, KERNEL_CLASS_VERTEX);
+    if (faces.size() != 2 || vertices.empty()) continue;
+    double middle[3] = {0, 0, 0};
+    for (int v : vertices) {
+      int point = 0, ifail = 0;
+      double xyz[3];
+      IDPOFV(&v, &point, &ifail);
+      if (ifail == 0) OUTPOI(&point, xyz, &ifail);
+      if (ifail != 0) return -1;
+      for (int i = 0; i < 3; ++i) middle[i] += xyz[i] / static_cast<double>(vertices.size());
+    }
+    double a[3], b[3];
+    if (!face_normal(faces[0], middle, a) || !face_normal(faces[1], middle, b)) return -1;
+    const double cosine = std::clamp(a[0] * b[0] + a[1] * b[1] + a[2] * b[2], -1.0, 1.0);
+    largest = std::max(largest, std::acos(cosine));
+  }
+  return largest;
+}
 
 // The axis object of an axis system feature, or 0.
 int axis_of(const Store& store, int feature) {
@@ -267,10 +328,6 @@ HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine) {
   if (j == 0) return S_OK;
   const std::vector<int> links = store_find(doc.store, j)->properties[0].ints;
   const std::vector<int> flags = store_find(doc.store, j)->properties[1].ints;
-  if (flags[0] || flags[1]) {
-    caa_raise(CAA_E_NOT_CHECKED, routine, "the layer measures no angles between faces: no angular threshold or tangency check");
-    return CAA_E_NOT_CHECKED;
-  }
   const double distance = parameter_value(doc.store, links[1], default_merging_distance);
   Caa_ref ref;
   ref.kind = caa_kind_feature;
@@ -327,6 +384,24 @@ HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine) {
       return CAA_E_JOIN;
     }
     result = left[0];
+  }
+  // The angles where the faces meet, when a check asks for them.
+  if (flags[0] || flags[1]) {
+    const double largest = largest_angle(result);
+    const double threshold = flags[0] ? parameter_value(doc.store, links[2], 0) : tangency_angle;
+    const double limit = flags[1] ? std::min(threshold, tangency_angle) : threshold;
+    if (largest < 0 || largest > limit + 1e-12) {
+      delete_kernel(result);
+      char text[200];
+      if (largest < 0)
+        std::snprintf(text, sizeof text, "the angles between the joined faces cannot be measured");
+      else
+        std::snprintf(text, sizeof text, "the joined faces meet at %g degrees, beyond the %s of %g degrees",
+                      largest * 180 / 3.14159265358979323846, flags[1] && limit == tangency_angle ? "tangency" : "angular threshold",
+                      limit * 180 / 3.14159265358979323846);
+      caa_raise(CAA_E_JOIN, routine, text);
+      return CAA_E_JOIN;
+    }
   }
   ref.tag = feature;
   CATVar<CATIGeometricalElement> join =

@@ -79,12 +79,13 @@ class CATIDatumFactory : public CATBaseUnknown {
 // A join (answered by GSMAssemble features).  The update raises a
 // CATError (CAA_E_JOIN; the join keeps its settings and no new result)
 // when an element has no result or one that is no sheet (joins of wires
-// are not built), or the sheets do not meet into one within the merging
+// are not built), the sheets do not meet into one within the merging
 // distance (with the connexity check on or off: the layer keeps one body
-// per result); and CAA_E_NOT_CHECKED while the angular threshold or the
-// tangency check is on (the layer measures no angles between faces).
-constexpr HRESULT CAA_E_JOIN = -2147220929;         // the elements do not join (ours)
-constexpr HRESULT CAA_E_NOT_CHECKED = -2147220928;  // a check the layer does not make (ours)
+// per result), or, with the angular threshold on, two faces of the result
+// meet at an edge at more than the threshold (radians), with the tangency
+// check on, at more than 0.5 degrees (ours); angles are measured between
+// the faces' normals at the middle of the edge's vertices.
+constexpr HRESULT CAA_E_JOIN = -2147220929;  // the elements do not join (ours)
 
 class CATIGSMAssemble : public CATBaseUnknown {
  public:
