@@ -9,16 +9,21 @@
 
 namespace {
 
-// The probe's standard output; its standard error into the file.
-std::string probe_read(const std::string& words, const std::string& errors) {
-  const std::string command = std::string(CATIA5_PROBE) + " read '" + GCV_TEST_DATA_DIR + "/caa/cube.CATPart' " +
-                              words + " 2>'" + errors + "'";
+// The probe's standard output for a sub-command on the kept cube part;
+// its standard error into the file.
+std::string probe_on_cube(const std::string& sub_command, const std::string& words, const std::string& errors) {
+  const std::string command = std::string(CATIA5_PROBE) + " " + sub_command + " '" + GCV_TEST_DATA_DIR +
+                              "/caa/cube.CATPart' " + words + " 2>'" + errors + "'";
   std::FILE* pipe = ::popen(command.c_str(), "r");
   if (!pipe) return "(no probe)";
   std::string out;
   for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
   if (::pclose(pipe) != 0) out += "(probe failed)";
   return out;
+}
+
+std::string probe_read(const std::string& words, const std::string& errors) {
+  return probe_on_cube("read", words, errors);
 }
 
 TEST(Read_probe, PartDocumentPrintsTheDesignLines) {
@@ -34,6 +39,17 @@ TEST(Read_probe, PartDocumentPrintsTheDesignLines) {
   // Read options follow the document; a last "check" is the probe's own.
   const std::string with_words = probe_read("no_extension check", errors);
   EXPECT_NE(with_words.find("attribute 0 \"MPARTNAME\" \"cube\"\n"), std::string::npos) << with_words;
+}
+
+TEST(Read_probe, GroupsPrintsThePointInItsSetInsideThePart) {
+  Temp_folder folder("catia5_groups_probe");
+  const std::string errors = folder.path("stderr.txt");
+  // The point (0) in the set's group (1), itself in the part's (2); the
+  // plane joins the set.
+  EXPECT_EQ(probe_on_cube("groups", "Point.1 Plane.1", errors),
+            "group 1 members 0 3 tag Geometrical Set.1\ngroup 2 members 1 tag Part1\n")
+      << read_whole_file(errors);
+  EXPECT_EQ(probe_on_cube("groups", "NoSuchFeature", errors), "(probe failed)");
 }
 
 }  // namespace

@@ -305,15 +305,15 @@ TEST_F(Gdt_round_trip, TheFrameKeepsItsValueFacesAndDatumsTheSizeItsValues) {
       UF_PART_close_all();
     }
 
-    // The size tolerance: its faces, nominal and limits (the lower one
-    // signed) and its symbol.
+    // The size tolerance: its faces, nominal and limits (the lower one a
+    // magnitude again, as written) and its symbol.
     const DIMENSION2* z = dim_of(read, sized);
     EXPECT_EQ(relation_text(relations_of(read.gco_data[sized])),
               relation_text({{'k', kTol, face[4]}, {'k', kTol, face[5]}}));
     ASSERT_EQ(z->nvals, 1);
     EXPECT_DOUBLE_EQ(z->value[0], 10);
     EXPECT_DOUBLE_EQ(z->upper_tol_value[0], 0.2);
-    EXPECT_DOUBLE_EQ(z->lower_tol_value[0], -0.1);
+    EXPECT_DOUBLE_EQ(z->lower_tol_value[0], 0.1);
     EXPECT_EQ(first_text(z), std::string(1, static_cast<char>(82)));
   }
 }

@@ -155,7 +155,7 @@ TEST_F(Gdt_tolerances, WithASizeToleranceTheFirstFrameValueGoesSecond) {
   ASSERT_EQ(g->nvals, 2);
   EXPECT_EQ(g->value[0], 10.0);
   EXPECT_EQ(g->upper_tol_value[0], 0.1);
-  EXPECT_EQ(g->lower_tol_value[0], -0.2);
+  EXPECT_EQ(g->lower_tol_value[0], 0.2) << "NX's signed lower limit kept as its magnitude";
   EXPECT_EQ(g->value[1], 0.05);
   // The size's text, then the frame's (shown by no instance): its value
   // after its characteristic.
@@ -194,7 +194,7 @@ TEST_F(Gdt_tolerances, ASizeToleranceWithoutFrameIsOneFeatureItsDirectedFacesAs1
     tag_t both[2] = {side, top};
     UF_GDT_feature_t f = feature_on(both, "SIZE");
     f.num_faces = 2;
-    const UF_GDT_size_t size = size_of(c.kind, 10.0, 0.1, -0.1);
+    const UF_GDT_size_t size = size_of(c.kind, 10.0, 0.1, -0.3);
     tag_t size_tag = NULL_TAG;
     ASSERT_EQ(UF_GDT_create_size_tolerance(&f, &size, &size_tag), 0);
     const tag_t feature = feature_of(side);
@@ -213,6 +213,8 @@ TEST_F(Gdt_tolerances, ASizeToleranceWithoutFrameIsOneFeatureItsDirectedFacesAs1
     EXPECT_EQ(g->dim_type, 10);
     ASSERT_EQ(g->nvals, 1);
     EXPECT_EQ(g->value[0], 10.0);
+    EXPECT_EQ(g->upper_tol_value[0], 0.1);
+    EXPECT_EQ(g->lower_tol_value[0], 0.3) << "the lower limit's magnitude, from the size or the directed record";
     ASSERT_EQ(g->ntext, 1);
     EXPECT_EQ(g->text[0]->stxt[0]->string->gco_chars[0], c.character);
     if (c.directed)

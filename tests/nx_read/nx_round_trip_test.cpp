@@ -544,9 +544,8 @@ TEST_F(Nx_round_trip, DatumTargetsAreWrittenWithTheirDatumsOnBothTrips) {
   // characteristics made two control frames, a frame's datum letters in
   // its relations, a diameter on two faces made a radius, a size's symbol
   // alone as its text, the multiple datum a subordinate GROUP, the faces'
-  // NX tags in "AT-TYPE"); on the second trip the faces' tags change
-  // again, and the lower tolerance of a size turns its sign again (the
-  // writer gives NX the negated lower limit, the read keeps NX's).
+  // NX tags in "AT-TYPE"); on the second trip only the faces' tags
+  // change again.
   std::set<int> gdt;
   for (int id = 0; id < first.in.data.num_ents; ++id)
     if (first.in.type(id) == GCO_GROUP || (first.in.type(id) == GCO_DIMENSION2 && first.in.slot(id)->relations))
@@ -560,8 +559,7 @@ TEST_F(Nx_round_trip, DatumTargetsAreWrittenWithTheirDatumsOnBothTrips) {
     EXPECT_TRUE(explained(c, GCO_DIMENSION2, field)) << field;
   EXPECT_TRUE(explained(c, GCO_GROUP, "lost"));
   const nxtrip::Comparison again = nxtrip::compare(second, nxtrip::drafting_kinds(), nxtrip::every_trip_changes());
-  for (const nxtrip::Difference& d : again.unexplained)
-    if (d.field != "lower_tol[0]") ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
+  expect_none(again.unexplained, "second trip");
   EXPECT_TRUE(explained(again, GCO_DIMENSION2, "attribute AT-TYPE#8884"));
   for (const nxtrip::Trip* t : {&first, &second})
     EXPECT_EQ(t->write_log.find("DIMENSION2 entities were not written"), std::string::npos)

@@ -1523,7 +1523,7 @@ std::vector<Allowed_change> drafting_changes() {
                   },
                   "a dimension whose text opens with a size symbol and that names its faces is written as an NX "
                   "GD&T size tolerance, which reads back as a GD&T feature (type 10)"});
-  for (const char* field : {"value[0]", "upper_tol[0]"})
+  for (const char* field : {"value[0]", "upper_tol[0]", "lower_tol[0]"})
     rows.push_back({GCO_DIMENSION2, field,
                     [written_size](const Difference& d, const Trip& t) {
                       const Size z = written_size(d, t);
@@ -1531,15 +1531,6 @@ std::vector<Allowed_change> drafting_changes() {
                     },
                     "a diameter size tolerance on two faces is written as a radius tolerance: half its nominal "
                     "value and limits"});
-  rows.push_back({GCO_DIMENSION2, "lower_tol[0]",
-                  [written_size](const Difference& d, const Trip& t) {
-                    const Size z = written_size(d, t);
-                    const double was = std::strtod(d.was.c_str(), nullptr);
-                    return z.symbol != 0 && near_value(d.now, z.symbol == 131 && z.faces == 2 ? -was / 2 : -was);
-                  },
-                  "the NX writer gives a size tolerance NX's lower limit as its lower tolerance negated, the read "
-                  "keeps NX's: the lower tolerance comes back with its sign turned (halved for a diameter on two "
-                  "faces)"});
   rows.push_back({GCO_DIMENSION2, "chars",
                   [written_size](const Difference& d, const Trip& t) {
                     const Size z = written_size(d, t);

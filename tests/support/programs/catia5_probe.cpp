@@ -35,6 +35,8 @@
 //   catia5_probe vis <part> | material <document> <gco file>
 //                                       display attributes and materials
 //                                       as read (probe_vis.h)
+//   catia5_probe groups <part> <feature>...  a point per feature filed
+//                                       into its groups (probe_groups.h)
 #include <unistd.h>
 
 #include <cstdio>
@@ -56,6 +58,7 @@
 #include "tests/support/catia5/geometry_check.h"
 #include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/probe_symbols.h"
+#include "tests/support/catia5/probe_groups.h"
 #include "tests/support/catia5/probe_vis.h"
 #include "tests/support/catia5/probe_write_args.h"
 #include "tests/support/catia5/windows_quoting.h"
@@ -156,6 +159,7 @@ constexpr Sub_command sub_commands[] = {
     {"vis", probe_vis},
     {"material", probe_material},
     {"geometry", probe_geometry},
+    {"groups", probe_groups},
 };
 
 }  // namespace
@@ -175,6 +179,6 @@ int main(int argc, char** argv) {
                "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n"
                "       | read <document> [<words>] | geometry <part> <gco file>\n"
                "       | comma-list <file> | name-list <list> [<file>] | pmi-map [<file>] | param-filter [<file>]\n"
-               "       | vis <part> | material <document> <gco file>\n");
+               "       | vis <part> | material <document> <gco file> | groups <part> <feature>...\n");
   return 2;
 }

@@ -202,12 +202,16 @@ Feature_data read_feature_data(tag_t tag, int index, int dir_req) {
 }
 
 // The size tolerance (with the directed faces and code when there is a
-// directed dimension) stored on the GDT feature in slot.
+// directed dimension) stored on the GDT feature in slot. NX keeps the
+// lower limit signed (-0.1 below nominal); a GCO GD&T size tolerance
+// keeps its magnitude (0.1), as the NX writer reads it: the sign turns
+// here (0 - x, so that a zero limit stays +0).
 void store_size_tolerance(GCO_block_struct* block, int slot, const Feature_data& f) {
   if (f.has_directed)
     add_gdt_directed_faces(block, slot, static_cast<int>(f.directed_faces.size()), f.directed_faces.data());
   const UF_GDT_size_t& s = f.has_size ? f.size : f.directed.size;
-  put_gdt_size_tolerance(block, slot, size_code(f.has_directed, f.directed, f.size), s.nominal, s.upper, s.lower);
+  put_gdt_size_tolerance(block, slot, size_code(f.has_directed, f.directed, f.size), s.nominal, s.upper,
+                         0.0 - s.lower);
 }
 
 int new_gdt_feature(tag_t tag, GCO_block_struct* block, int* count, const Feature_data& f, int room) {
