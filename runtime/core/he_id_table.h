@@ -13,22 +13,22 @@
 // already, and the ids handed out for the later ones (room for `capacity`,
 // starting at 10 and growing by 10).
 struct He_id_record {
-  int slot = -1;  // the face's or edge's gco id
   int he_id = 0;
   int used = 0;
   int capacity = 0;
   int count = 0;
   std::vector<int> ids;
+  int slot = -1;  // the face's or edge's gco id
 };
 
 // One solid: its he_id and the records of its faces and edges.
 struct He_id_row {
-  int slot = -1;  // the solid's gco id; -1 for the row that ends the table
   int he_id = 0;
   int nfaces = 0;
   int nedges = 0;
   std::vector<He_id_record> faces;
   std::vector<He_id_record> edges;
+  int slot = -1;  // the solid's gco id; -1 for the row that ends the table
 };
 
 // The rows of the table; a row whose he_id is 0 or less ends it.
