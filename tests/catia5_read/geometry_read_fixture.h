@@ -5,6 +5,7 @@
 // tests build their objects in and read them into.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "catia5/options/read_args.h"
 #include "catia5/utilities/leg_lists.h"
 #include "gco/model/gco_block.h"
+#include "platform/caa/core/caa_math_sets.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/documents/caa_document.h"
@@ -59,6 +61,19 @@ class GeometryRead : public ::testing::Test {
     args_.set_read_arg(23, 0);
   }
   CATGeoFactory& f() { return *factory_.get(); }
+  // A quintic-by-linear NURBS surface over a sine, with "reduce_nurbs" on,
+  // so that its reader reduces its degree.
+  CATNurbsSurface* quintic_to_reduce() {
+    options({"reduce_nurbs"});
+    args_.set_read_arg(23, 1);
+    CATKnotVector ku, kv;
+    ku.SetUniformKnotVector(5, 0, 1, 0, 1);
+    kv.SetUniformKnotVector(1, 0, 1, 0, 1);
+    CATMathGridOfPoints grid(6, 2);
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(2 * i, 5 * j, std::sin(i)), i, j);
+    return f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  }
   // What the readers write on the progress channels (info, warnings,
   // errors) while `run` runs.
   template <class Run>

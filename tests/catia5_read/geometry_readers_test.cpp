@@ -171,15 +171,7 @@ TEST_F(GeometryRead, SimplifiedNurbsCurvesBecomeLinesAndArcsUpToAMillion) {
 }
 
 TEST_F(GeometryRead, AQuinticSurfaceIsReducedWithItsLineAndStaysOnTheSurface) {
-  options({"reduce_nurbs"});
-  args_.set_read_arg(23, 1);
-  CATKnotVector ku, kv;
-  ku.SetUniformKnotVector(5, 0, 1, 0, 1);
-  kv.SetUniformKnotVector(1, 0, 1, 0, 1);
-  CATMathGridOfPoints grid(6, 2);
-  for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(2 * i, 5 * j, std::sin(i)), i, j);
-  CATNurbsSurface* s = f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  CATNurbsSurface* s = quintic_to_reduce();
   testing::internal::CaptureStdout();
   const Geometry_check_row row = surface(s);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -192,15 +184,7 @@ TEST_F(GeometryRead, AQuinticSurfaceIsReducedWithItsLineAndStaysOnTheSurface) {
 // A reduction that fails (an allocation refused inside it) gives the
 // surface back as it was read, in both NURBS readers.
 TEST_F(GeometryRead, AFailedDegreeReductionKeepsTheSurfaceAsRead) {
-  options({"reduce_nurbs"});
-  args_.set_read_arg(23, 1);
-  CATKnotVector ku, kv;
-  ku.SetUniformKnotVector(5, 0, 1, 0, 1);
-  kv.SetUniformKnotVector(1, 0, 1, 0, 1);
-  CATMathGridOfPoints grid(6, 2);
-  for (int i = 0; i < 6; ++i)
-    for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(2 * i, 5 * j, std::sin(i)), i, j);
-  CATNurbsSurface* s = f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  CATNurbsSurface* s = quintic_to_reduce();
   for (const bool offset_base : {false, true}) {
     bool failed_once = false;
     for (long skip = 0; skip < 4000 && !failed_once; ++skip) {
