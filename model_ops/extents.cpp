@@ -224,6 +224,74 @@ void dimension2_extents(const DIMENSION2* dim, double box[6]) {
   }
 }
 
+namespace {
+
+// The corner factors (a, b, c, d) of a sub-text's rectangle by the text's
+// justifications; false for a letter without a row.
+bool corner_factors(char justification, char vjustification, double f[4]) {
+  const int column = justification == 'l' ? 0 : justification == 'c' ? 1 : justification == 'r' ? 2 : -1;
+  const int row = vjustification == 'b' ? 0 : vjustification == 'm' ? 1 : vjustification == 't' ? 2 : -1;
+  if (column < 0 || row < 0) return false;
+  static constexpr double table[3][3][4] = {
+      {{0, 0, 1, 1}, {0, -0.5, 1, 0.5}, {0, 0, 1, -1}},
+      {{-0.5, 0, 0.5, 1}, {-0.5, -0.5, 0.5, 0.5}, {-0.5, 0, 0.5, -1}},
+      {{0, 0, -1, 1}, {0, -0.5, -1, 0.5}, {0, 0, -1, -1}},
+  };
+  for (int i = 0; i < 4; ++i) f[i] = table[column][row][i];
+  return true;
+}
+
+void add_turned(const double m[3][3], double x, double y, double z, double box[6]) {
+  add_to_extents(m[0][0] * x + m[0][1] * y + m[0][2] * z, m[1][0] * x + m[1][1] * y + m[1][2] * z,
+                 m[2][0] * x + m[2][1] * y + m[2][2] * z, box);
+}
+
+}  // namespace
+
+void compute_pmi_text_box(const HEntity_definition* slot, double box[6]) {
+  const DIMENSION2* dim = slot ? static_cast<const DIMENSION2*>(slot->entity) : nullptr;
+  if (!dim) return;
+  const Gco_char_block2* first = dim->text && dim->ntext > 0 ? dim->text[0] : nullptr;
+  const double oz = first ? first->origin.z : 0.0;
+  if (dim->sub_type != 99) {
+    for (int t = 0; dim->text && t < dim->ntext; ++t) {
+      const Gco_char_block2* text = dim->text[t];
+      for (int i = 0; text && text->stxt && i < text->nstxt; ++i) {
+        const Gco_dim2_stxt* s = text->stxt[i];
+        if (!s || s->origin_in_use != 1) continue;
+        const double w = (s->string ? s->string->nchars : 0) * s->params.width, h = s->params.height;
+        const double angle = text->params.base_angle;
+        const double u[2] = {w * std::cos(angle), w * std::sin(angle)}, v[2] = {-h * std::sin(angle), h * std::cos(angle)};
+        double f[4] = {0, 0, 0, 0};
+        corner_factors(text->params.justification, text->params.vjustification, f);
+        const double ax = s->origin.x, ay = s->origin.y;
+        add_to_extents(ax + f[0] * u[0] + f[1] * v[0], ay + f[0] * u[1] + f[1] * v[1], text->origin.z, box);
+        add_to_extents(ax + f[2] * u[0] + f[3] * v[0], ay + f[2] * u[1] + f[3] * v[1], text->origin.z, box);
+      }
+    }
+    for (int i = 0; dim->term_symbols && i < dim->nsymbols; ++i) {
+      const Gco_dim2_term_symbol* symbol = dim->term_symbols[i];
+      if (symbol && symbol->visible == 'y') add_to_extents(symbol->position.x, symbol->position.y, oz, box);
+    }
+  }
+  static constexpr double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  const double(&m)[3][3] = first ? first->orient : identity;
+  for (int i = 0; dim->graphics && i < dim->ngraphics; ++i) {
+    const Gco_dim_graphics* g = dim->graphics[i];
+    if (!g || g->visible != 'y') continue;
+    if (g->sub_type == 0) {
+      add_turned(m, g->dim_graphics.dim_line.start.x, g->dim_graphics.dim_line.start.y, oz, box);
+      add_turned(m, g->dim_graphics.dim_line.end.x, g->dim_graphics.dim_line.end.y, oz, box);
+    } else if (g->sub_type == 1) {
+      const Gco_arc2d& arc = g->dim_graphics.dim_arc;
+      for (int j = 0; j <= 20; ++j) {
+        const double t = arc.start_angle + j * (arc.end_angle - arc.start_angle) / 20;
+        add_turned(m, arc.origin.x + arc.radius * std::cos(t), arc.origin.y + arc.radius * std::sin(t), oz, box);
+      }
+    }
+  }
+}
+
 void xhatch_extents(const X_HATCH* hatch, double box[6]) {
   if (!hatch) return;
   for (int i = 0; hatch->graphics && i < hatch->ngraphics; ++i) graphics_extents(hatch->graphics[i], box);

@@ -73,6 +73,18 @@ void text_extents(const Gco_char_block* text, double box[6]);
 // visible line and arc graphics and its hatch lines.
 void dimension_extents(const DIMENSION* dimension, double box[6]);
 void dimension2_extents(const DIMENSION2* dimension, double box[6]);
+// The box a DIMENSION2 slot's texts, visible symbols and visible graphics
+// occupy, as the JT and 3D PDF writers measure it: unless the entity is
+// rendered (sub_type 99), each absolute sub-text adds two corners of its
+// rectangle (its character count times its width along the text's base
+// angle, its height across it) placed by the text's justification and
+// vertical justification ('l', 'c', 'r' by 'b', 'm', 't'; any other letter
+// both corners at the anchor), at the text's origin z; each visible
+// terminator symbol adds its position at the first text's origin z.  Each
+// visible line adds its ends and each visible arc 21 points, taken by the
+// first text's orientation at its origin z (the identity and z 0 without
+// a text).
+void compute_pmi_text_box(const HEntity_definition* slot, double box[6]);
 void xhatch_extents(const X_HATCH* hatch, double box[6]);
 // One graphics item: nothing unless visible ('y'); a line its two ends, an
 // arc 21 points from start to end; other forms nothing.

@@ -94,33 +94,49 @@ void reset_jt_properties() {
   sets.clear();
 }
 
-std::string format_attribute_value(const ATTRIBUTE_ITEM& item) {
-  std::string text;
+namespace {
+// The text of the item's values: a text value with each run of line breaks
+// (or, with each_break, each break) made one blank; the kind of the last
+// value formatted as format_attribute_value_each_break answers it.
+int attribute_value_text(const ATTRIBUTE_ITEM& item, std::string& text, bool each_break) {
+  text.clear();
   char cell[64];
   if (item.value_type == 't') {
     const char* t = first_text(item);
     for (const char* c = t ? t : ""; *c; ++c) {
       if (*c == '\r' || *c == '\n') {
-        if (text.empty() || text.back() != ' ') text += ' ';
+        if (each_break || text.empty() || text.back() != ' ') text += ' ';
       } else {
         text += *c;
       }
     }
-    return text;
+    return t ? 1 : 0;
   }
+  int kind = 0;
   for (int v = 0; v < item.nvalues; ++v) {
     const GCO_VALUE& value = item.values[v];
     switch (item.value_type) {
-      case 'c': std::snprintf(cell, sizeof cell, "%c ", value.c); break;
-      case 'd': std::snprintf(cell, sizeof cell, "%.16g ", value.d); break;
-      case 'f': std::snprintf(cell, sizeof cell, "%.6g ", static_cast<double>(value.f)); break;
-      case 'i': std::snprintf(cell, sizeof cell, "%d ", value.i); break;
-      case 's': std::snprintf(cell, sizeof cell, "%d ", static_cast<int>(value.s)); break;
+      case 'c': std::snprintf(cell, sizeof cell, "%c ", value.c), kind = 5; break;
+      case 'd': std::snprintf(cell, sizeof cell, "%.16g ", value.d), kind = 4; break;
+      case 'f': std::snprintf(cell, sizeof cell, "%.6g ", static_cast<double>(value.f)), kind = 3; break;
+      case 'i': std::snprintf(cell, sizeof cell, "%d ", value.i), kind = 2; break;
+      case 's': std::snprintf(cell, sizeof cell, "%d ", static_cast<int>(value.s)), kind = 2; break;
       default: cell[0] = '\0';
     }
     text += cell;
   }
+  return kind;
+}
+}  // namespace
+
+std::string format_attribute_value(const ATTRIBUTE_ITEM& item) {
+  std::string text;
+  attribute_value_text(item, text, false);
   return text;
+}
+
+int format_attribute_value_each_break(const ATTRIBUTE_ITEM& item, std::string& text) {
+  return attribute_value_text(item, text, true);
 }
 
 void print_attribute_item(const char* prefix, const ATTRIBUTE_ITEM& item) {

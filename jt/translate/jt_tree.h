@@ -79,6 +79,11 @@ void reset_jt_properties();
 // The text of an attribute's values ("%c ", "%.16g ", "%.6g ", "%d "; a
 // text with its line breaks made blanks).
 std::string format_attribute_value(const ATTRIBUTE_ITEM& item);
+// The same text with each line feed and carriage return of a text value
+// made a blank of its own (none dropped); the answer is the kind of the
+// last value formatted: 1 text, 2 integer or short, 3 float, 4 double, 5
+// character, 0 when nothing was formatted.
+int format_attribute_value_each_break(const ATTRIBUTE_ITEM& item, std::string& text);
 void print_attribute_item(const char* prefix, const ATTRIBUTE_ITEM& item);
 
 // Selection sets named by node attributes.

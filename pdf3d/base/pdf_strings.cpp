@@ -62,6 +62,15 @@ std::optional<std::string> replace_all_in_string(const char* text, const char* p
   return out;
 }
 
+std::string escape_percent_signs(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    out += c;
+    if (c == '%') out += '%';
+  }
+  return out;
+}
+
 int get_nth_number_in_string(const char* text, int n) {
   if (!text || n < 0) return -1;
   int run = -1;
@@ -132,8 +141,14 @@ std::optional<std::string> expand_env_references(const char* text) {
   return out;
 }
 
+namespace {
+std::optional<std::string> decided_temp_dir;
+}  // namespace
+
+void reset_pdf_temp_dir() { decided_temp_dir.reset(); }
+
 std::optional<std::string> pdf_temp_dir() {
-  static std::optional<std::string> decided;
+  std::optional<std::string>& decided = decided_temp_dir;
   if (decided) return decided;
   for (const char* variable : {"VXC_TEMP_DIR", "VX_TEMP_DIR", "VX_TMP_DIR", "TEMP", "TMP"})
     if (const char* value = os_getenv(variable)) return decided = std::string(value);

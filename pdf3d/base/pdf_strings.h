@@ -22,6 +22,9 @@ void split_string_to_list_keep(const char* text, std::vector<std::string>& list,
 // is empty or not shorter than the text, or nothing was replaced.
 std::optional<std::string> replace_all_in_string(const char* text, const char* pattern, const char* replacement);
 
+// The text with every % doubled.
+std::string escape_percent_signs(std::string_view text);
+
 // The value of the n-th run of decimal digits (from 0); -1 when the text
 // has fewer runs, is empty, or the run's value does not fit an int.
 int get_nth_number_in_string(const char* text, int n);
@@ -39,6 +42,8 @@ std::optional<std::string> expand_env_references(const char* text);
 // VX_TEMP_DIR, VX_TMP_DIR, TEMP and TMP that is set, else /tmp when it is a
 // directory; none when nothing applies.
 std::optional<std::string> pdf_temp_dir();
+// The temporary directory decided afresh on the next use.
+void reset_pdf_temp_dir();
 // "<dir>/<pid>_<name>.<extension>" (no ".<extension>" without one), the
 // file made there new for its owner alone, never through a link and never
 // an existing file; none without a temporary directory or when the file

@@ -6,6 +6,8 @@
 
 #include "gco/records/structure.h"
 #include "pdf3d/base/pdf_issues.h"
+#include "pdf3d/base/pdf_option_values.h"
+#include "pdf3d/base/pdf_strings.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
@@ -84,14 +86,25 @@ GcoModel& get_gco_model() {
   return *model;
 }
 
+const Pdf_options& model_options(const GcoModel& model) {
+  static const Pdf_options defaults;
+  return model.options ? *model.options : defaults;
+}
+
 void gcv_3dpdf::reset_run_state() {
+  GcoModel& model = get_gco_model();
+  GCO_block_struct* block = model.block;
+  model = GcoModel{};
+  model.block = block;
   run_state = Pdf_model_run_state{};
+  reset_pdf_temp_dir();
   run_state.version = PROGRAM_VERSION;
   catia5_source = nx_or_creo_source = -1;
   clear_pdf_issues();
 }
 
 const Pdf_model_run_state& pdf_model_run_state() { return run_state; }
+Pdf_model_run_state& pdf_model_run_state_to_set() { return run_state; }
 
 int is_catia5_source(const GcoModel& model) {
   if (catia5_source < 0) catia5_source = read_leg_code(model) == 34 ? 1 : 0;

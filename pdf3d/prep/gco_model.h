@@ -8,10 +8,64 @@
 
 #include "gco/model/gco_block.h"
 
+struct Pdf_options;
+
+// The geometry nodes of the preparation (see geometry_nodes.h).
+struct Geometry_node_lists {
+  std::vector<int> assembly_pairs;  // source ditto, its assembly geometry ditto
+  std::vector<int> view_pairs;      // view id, that view's node
+  std::vector<int> view_nodes;      // per-view nodes and the "all" node
+  std::vector<int> entity_nodes;
+  std::vector<int> entity_sources;  // the wrapped entity of each entity node
+  std::vector<int> stored_sets;     // [member count, detail id, members...] ...
+  std::vector<int> views_without_visibility;
+  int next_slot = 0;
+};
+
+// The PMI information table (see pmi_table.h).
+struct Pmi_info_table {
+  std::vector<std::string> lines;
+  std::vector<std::string> row_names;  // each at most 31 characters
+  int considered = 0, accepted = 0, rows = 0;
+};
+
 struct GcoModel {
   GCO_block_struct* block = nullptr;  // the run's block
   int current_id = -1;                // the detail being written
+  // What the preparation reads of the run: its options (null: the
+  // defaults), the input .gco path and the output mode.
+  const Pdf_options* options = nullptr;
+  std::string gco_path;
+  int output_mode = 0;
+  // The run's units and the repair tolerance of the face-curve steps.
+  double units = 1.0;
+  double repair_tolerance = 0.001;
+  // The view services' choices, made once per run.
+  int default_view_id = -1;
+  int add_default_view_state = 0;  // 0 off, 1 on and none chosen, 2 chosen
+  int catia5_capture = -1;         // -1 not read yet
+  bool box_computed = false;
+  double model_box[6] = {0, 0, 0, 0, 0, 0};
+  int view_count = -1;
+  std::vector<int> standard_views;
+  bool no_views = false;
+  int instance_removal = 0;  // 1 resolve scaled and mirrored instances, -1 keep them
+  int read_leg_code = -2;    // the design's read leg, -2 until asked
+  int test_colour_next = 0;  // the occurrence tree's next test colour
+  // What the read leg's defaults change of the options: stroked PMI off
+  // (CATIA V5), white background and black PMI when unset (JT).
+  bool source_stroke_off = false;
+  bool source_background = false, source_pmi_black = false;
+  Geometry_node_lists nodes;
+  // The attribute filter: names, include mode, and attributes switched off.
+  std::vector<std::string> attribute_filter;
+  bool filter_loaded = false, filter_include = false, attributes_off = false;
+  std::string notice_path;
+  Pmi_info_table pmi_table;
 };
+
+// The run's options, or the defaults without them.
+const Pdf_options& model_options(const GcoModel& model);
 
 // The run's model; the first call makes it and empties the run's block
 // (no slots, read leg 11).
@@ -30,8 +84,11 @@ struct Pdf_model_run_state {
   std::string input_path, output_path;
   int frame_rate = 10;
   double playback_adjust = 1;
+  int frame_step = 0;  // frames skipped between two taken motion frames
 };
 const Pdf_model_run_state& pdf_model_run_state();
+// The same for the steps that set the frame rate.
+Pdf_model_run_state& pdf_model_run_state_to_set();
 
 // The read leg's system: CATIA V5 (code 34), NX or Creo (5 or 22); each
 // asked once per run and kept.

@@ -151,9 +151,20 @@ void write_tagged(const char* tag, const char* format, const char* rest, va_list
   }
 }
 
+bool keeping_reports = false;
+std::vector<Kept_report> kept_reports;
+
 // Writes one message of a reporting channel that is on, to the open file.
 void write_report(const Reporting_channel& channel, const char* format, va_list args) {
   const bool xml = progress_switches.xml != 0;
+  if (keeping_reports && (&channel == &error_channel || &channel == &warning_channel)) {
+    va_list copy;
+    va_copy(copy, args);
+    Kept_report kept{&channel == &error_channel, {}};
+    format_message(kept.text, format, copy, texts_of(format));
+    va_end(copy);
+    kept_reports.push_back(std::move(kept));
+  }
   if (!xml && !progress_switches.classify) {
     write_shown(stream, format, args);
   } else if (!(channel.is_info && xml && xml_section_state == XML_SECTION_NONE)) {
@@ -415,6 +426,18 @@ namespace {
 bool capturing_error = false;
 std::string captured_error;
 }  // namespace
+
+void begin_report_keeping() {
+  keeping_reports = true;
+  kept_reports.clear();
+}
+
+std::vector<Kept_report> end_report_keeping() {
+  keeping_reports = false;
+  std::vector<Kept_report> kept;
+  kept.swap(kept_reports);
+  return kept;
+}
 
 void begin_error_capture() {
   capturing_error = true;

@@ -7,6 +7,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #define GCV_PRINTF(f, a) __attribute__((format(printf, f, a)))
 
@@ -59,6 +61,17 @@ std::FILE* progress_stream();  // null until open_progress_file succeeds
 // Makes another open stream the progress output for a while (the message
 // holds of the body builders); the stream it replaces comes back.
 std::FILE* replace_progress_stream(std::FILE* file);
+
+// While reports are kept, every error and warning message written to the
+// progress file is also kept, as the text form shows it, in order: a step
+// that writes into a scratch progress file carries them over into the
+// real one.
+struct Kept_report {
+  bool error;  // else a warning
+  std::string text;
+};
+void begin_report_keeping();
+std::vector<Kept_report> end_report_keeping();
 
 // Texts given for %s and %c are data: on the screen and in the text and
 // classified forms their control characters are written as '?' (the XML

@@ -1,12 +1,14 @@
 // Extents of the entities of a realm, of single records and of dittos and
 // groups.
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "model_ops/extents.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/curves.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/drawing_records.h"
 #include "gco/records/structure.h"
 #include "gco/records/topology.h"
@@ -14,6 +16,7 @@
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/curve_records.h"
+#include "tests/support/dimension2_builder.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/test_env.h"
 #include "tests/support/topology_records.h"
@@ -426,6 +429,74 @@ TEST_F(Extents_test, SketchesAddTheirCurvesAndEdges) {
   Box none;
   sketch_extents(block.block(), circle, none.v);  // not a sketch
   EXPECT_EQ(none.v[0], 1e30);
+}
+
+}  // namespace
+
+namespace {
+
+// The text boxes of dimensions: sub-text rectangles by justification,
+// visible symbols, and graphics taken by the first text's orientation.
+struct Text_box_case {
+  char justification, vjustification;
+  double angle;
+  double box[4];  // xmin, ymin, xmax, ymax
+};
+
+DIMENSION2* placed_text_dimension(char justification, char vjustification, double angle) {
+  Dim2_style style;
+  style.width = 2;
+  style.height = 3;
+  DIMENSION2* dim = create_dimension2(-1);
+  Gco_dim2_stxt* s = dim2_placed_stxt({'A', 'B', 'C', 'D', 'E'}, {10, 20}, style);  // W = 10, H = 3
+  Gco_char_block2* text = dim2_text_of(1, {s}, {0, 0, 4});
+  text->params.justification = justification;
+  text->params.vjustification = vjustification;
+  text->params.base_angle = angle;
+  add_dim2_text(dim, text);
+  return dim;
+}
+
+TEST(Pmi_text_box, SubTextRectanglesFollowTheJustification) {
+  const Text_box_case cases[] = {
+      {'l', 'b', 0, {10, 20, 20, 23}},      {'r', 'b', 0, {0, 20, 10, 23}},     {'c', 'm', 0, {5, 18.5, 15, 21.5}},
+      {'l', 't', 0, {10, 17, 20, 20}},      {'l', 'b', pi / 2, {7, 20, 10, 30}}, {'x', 'b', 0, {10, 20, 10, 20}},
+  };
+  for (const Text_box_case& c : cases) {
+    DIMENSION2* dim = placed_text_dimension(c.justification, c.vjustification, c.angle);
+    HEntity_definition slot{};
+    slot.entity = dim;
+    Box b;
+    compute_pmi_text_box(&slot, b.v);
+    EXPECT_NEAR(b.v[0], c.box[0], 1e-12) << c.justification << c.vjustification << c.angle;
+    EXPECT_NEAR(b.v[1], c.box[1], 1e-12) << c.justification << c.vjustification << c.angle;
+    EXPECT_NEAR(b.v[3], c.box[2], 1e-12) << c.justification << c.vjustification << c.angle;
+    EXPECT_NEAR(b.v[4], c.box[3], 1e-12) << c.justification << c.vjustification << c.angle;
+    EXPECT_EQ(b.v[2], 4);
+    free_dimension2(&dim);
+  }
+}
+
+TEST(Pmi_text_box, GraphicsByTheFirstTextsOrientationAndRenderedEntities) {
+  DIMENSION2* dim = placed_text_dimension('l', 'b', 0);
+  double turned[3][3] = {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}};
+  std::memcpy(dim->text[0]->orient, turned, sizeof turned);
+  add_dim2_arc(dim, 0, {0, 0}, 1, 0, pi);
+  HEntity_definition slot{};
+  slot.entity = dim;
+  Box b;
+  compute_pmi_text_box(&slot, b.v);
+  // The arc's points turned: x = -y, y = x; the text's corners unturned.
+  EXPECT_NEAR(b.v[0], -1, 1e-12);
+  EXPECT_NEAR(b.v[4], 23, 1e-12);
+  dim->sub_type = 99;
+  Box rendered;
+  compute_pmi_text_box(&slot, rendered.v);
+  EXPECT_NEAR(rendered.v[0], -1, 1e-12);
+  EXPECT_NEAR(rendered.v[3], 0, 1e-12);
+  EXPECT_NEAR(rendered.v[1], -1, 1e-12);
+  EXPECT_NEAR(rendered.v[4], 1, 1e-12);
+  free_dimension2(&dim);
 }
 
 }  // namespace

@@ -1,0 +1,108 @@
+// Primitives as B-rep and the fix-up of solids.
+#include "pdf3d/prep/solid_repairs.h"
+
+#include "gco/model/attributes.h"
+#include "gco/model/block_copy.h"
+#include "gco/records/features.h"
+#include "gco/records/structure.h"
+#include "geometry/facets/pipe_brep.h"
+#include "geometry/primitives/brep_validity.h"
+#include "geometry/primitives/linear_sweep.h"
+#include "geometry/primitives/revolved_sweep.h"
+#include "model_repair/solid_fixup.h"
+#include "pdf3d/base/pdf_option_values.h"
+#include "pdf3d/prep/model_access.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+// The B-rep of one primitive in `out`: 0, or -1 (also for an unsupported
+// type, after its line).
+int primitive_brep(GcoModel& model, int id, GCO_block_struct* out) {
+  HEntity_definition* slot = model_slot(model, id);
+  PRIMSOL* p = static_cast<PRIMSOL*>(slot->entity);
+  const HEntity_definition copy = *slot;
+  switch (p->prim_type) {
+    case 6: return create_revolved_sweep_brep(&copy, model.block, out);
+    case 7: {
+      PPIPE* pipe = static_cast<PPIPE*>(p->primitive);
+      if (pipe && pipe->pipe_value < 0.001) pipe->pipe_value = 0.1;
+      int count = 0;
+      return create_pipe_brep(model.block, id, out, &count);
+    }
+    case 8: return create_swept_brep(&copy, model.block, out);
+    default: log_debug("PRIM SOLID : gco sub type [%d] not supported\n", p->prim_type); return -1;
+  }
+}
+
+}  // namespace
+
+void replace_primitive_reference(GcoModel& model, int primitive, int solid) {
+  for (int id = 0; id < model.block->num_ents; ++id) {
+    DETAIL* d = model_live(model, id) ? model_record<DETAIL>(model, id, GCO_DETAIL) : nullptr;
+    if (!d) continue;
+    for (int i = 0; i < d->num_ents; ++i) {
+      if (d->member_ids[i] != primitive) continue;
+      d->member_ids[i] = solid;
+      model_slot(model, solid)->header->usage = 'g';
+      log_debug("Update detail [%d] - PRIMSOL [%d] - replaced with BREP [%d]\n", id, primitive, solid);
+      return;
+    }
+  }
+  if (model_slot(model, primitive)->header->usage == 'g') {
+    model_slot(model, solid)->header->usage = 'g';
+    log_debug("Update PRIMSOL [%d] - replaced with BREP [%d] (generator in block level)\n", primitive, solid);
+  }
+}
+
+int convert_prim_to_brep(GcoModel& model) {
+  const int count = model.block->num_ents;
+  for (int id = 0; id < count; ++id) {
+    if (!model_live(model, id) || model_type(model, id) != GCO_PRIMSOL) continue;
+    GCO_block_struct local{};
+    const bool built = primitive_brep(model, id, &local) == 0 && local.gco_data && local.num_ents > 0 &&
+                       check_brep_validity_default(&local, 0) == 0;
+    if (built) {
+      HEntity_definition* slot = model_slot(model, id);
+      if (slot->attributes) local.gco_data[0].attributes = copy_attributes(&slot->attributes);
+      const int n = model.block->num_ents;
+      if (copy_gco_block(&local, model.block) == 0 && model.block->num_ents > n) {
+        link_solid_topology(model.block, n);
+        replace_primitive_reference(model, id, n);
+      }
+    }
+    free_gco_block(&local);
+  }
+  return 0;
+}
+
+int FixGcoData(GcoModel& model) {
+  if (model_options(model).fixup != 2) {
+    log_debug("User has selected to omit the fixup phase\n");
+    return 1;
+  }
+  const int before = model.block->num_ents;
+  log_debug("Start of Full Fixup (blk size = %d) ...\n", before);
+  Solid_fixup how;
+  how.full = true;
+  how.tolerance = model.repair_tolerance;
+  int failures = 0;
+  fix_gco_solids(model.block, how, &failures);
+  log_debug("End of Full Fixup (blk size = %d)\n", model.block->num_ents);
+  if (model.block->num_ents > before) log_info("GCO Fixup Added %d -> %d\n", before, model.block->num_ents);
+  return 0;
+}
+
+int FixGcoDataLite(GcoModel& model) {
+  if (model_options(model).fixup == 0) {
+    log_info("User has selected to omit the fixup phase\n");
+    return 1;
+  }
+  log_debug("Start of Default Fixup (blk size = %d) ...\n", model.block->num_ents);
+  Solid_fixup how;
+  how.tolerance = model.repair_tolerance;
+  int failures = 0;
+  fix_gco_solids(model.block, how, &failures);
+  log_debug("End of Default Fixup (blk size = %d)\n", model.block->num_ents);
+  return 0;
+}

@@ -1,0 +1,199 @@
+// The shared assembly of the 3D PDF preparation tests.
+#include "tests/support/pdf3d/pdf3d_fixtures.h"
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/features.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/point_conic_string.h"
+#include "gco/records/structure.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/dimension2_builder.h"
+#include "tests/support/facet_solid_fixtures.h"
+#include "tests/support/primitive_fixtures.h"
+
+namespace {
+
+const Slot_spec member{.usage = 'g'};
+
+int add_ditto(Test_block& b, int detail, double x, double y, const char* name, bool is_member) {
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, x, y, 0};
+  const int id = b.add(GCO_DITTO, create_ditto(2710, detail, 1.0, t), is_member ? member : Slot_spec{});
+  b.add_text(id, 1001, "TAG", name);
+  return id;
+}
+
+int add_view(Test_block& b, const char* name, const double origin[3], const double x[3], const double y[3]) {
+  double o[3] = {origin[0], origin[1], origin[2]}, xv[3] = {x[0], x[1], x[2]}, yv[3] = {y[0], y[1], y[2]};
+  return b.add(GCO_VIEW_3D, create_view_3d(VIEW_3D_MODE_ALL, name, o, xv, yv, 1, 0.0, 0, 0.0, 0.0, 0, 0.0, 0.0,
+                                           0.0, 0.0, 0.0));
+}
+
+int add_named_dimension(Test_block& b, const char* name, double value, const std::string& links, bool utf8) {
+  DIMENSION2* dim = build_dimension2_shape(Dim2_shape::linear);
+  dim->value[0] = value;
+  if (utf8) add_dim2_text(dim, dim2_text_of(1, {dim2_utf8_stxt("A", 1)}, {0.0, 8.0, 0.0}));
+  const int id = add_dimension2(b, dim);
+  b.add_text(id, 1001, "TAG", name);
+  b.add_text(id, 8884, "AT-TYPE", links.c_str());
+  return id;
+}
+
+}  // namespace
+
+Pdf3d_assembly_ids build_pdf3d_assembly(Test_block& b) {
+  Pdf3d_assembly_ids ids{};
+  ids.design = b.add(GCO_DESIGN, create_design(900, "ASSEMBLY", 'a', 0, 0, 1.0));
+  b.add_text(ids.design, 1001, "TAG", "ASSEMBLY");
+  b.add_text(ids.design, 33300005, "FILENAME", "C:\\models\\assembly.CATProduct");
+  b.add_ints(ids.design, 33300006, "FILESIZE", {48213});
+  b.add_ints(ids.design, 30313, "VX_ATTR_READ_LEG_CODE", {34});
+  b.add_text(ids.design, 10000, "ATTR_COPYRIGHT_NOTICE_TEXT", "Made by \"Vantrel\" for tests\nAll rights reserved");
+
+  auto sphere = make_sphere_fcetsol(3, 6, 5.0);
+  ids.sphere = b.add(GCO_FCETSOL, sphere->record(), member);
+  sphere->slot()->entity = nullptr;
+  ids.wire = b.add(GCO_STRING, create_string(-1), member);
+  const double p1[3] = {1, 2, 3}, p2[3] = {-1, -2, -3};
+  const int point_1 = b.add(GCO_POINT, create_point_at(p1), member);
+  const int point_2 = b.add(GCO_POINT, create_point_at(p2), member);
+  const int leaf_members[] = {ids.sphere, ids.wire, point_1, point_2};
+  ids.leaf = b.add(GCO_DETAIL, create_detail(2700, 4, leaf_members));
+  b.add_text(ids.leaf, 1001, "TAG", "LEAF");
+  b.add_text(ids.leaf, 0, "Material", "Steel");
+  b.add_reals(ids.leaf, 80001, "MPROPS", {523.6, 314.2, 0.0, 0.0, 0.0});
+  b.add_text(ids.leaf, 44448, "PARAMETER_NAME", "Length");
+  b.add_text(ids.leaf, 44449, "PARAMETER_VALUE", "10 mm");
+
+  ids.leaf_1 = add_ditto(b, ids.leaf, 0, 0, "LEAF_1", false);
+  ids.leaf_2 = add_ditto(b, ids.leaf, 50, 0, "LEAF_2", true);
+  const int sub_members[] = {ids.leaf_2};
+  ids.sub = b.add(GCO_DETAIL, create_detail(2700, 1, sub_members));
+  b.add_text(ids.sub, 1001, "TAG", "SUB");
+  ids.sub_1 = add_ditto(b, ids.sub, 0, 50, "SUB_1", false);
+
+  const Brep_fixture_ids cube = add_cube_brep(b, 20.0);
+  ids.cube = cube.solid;
+  const std::string face = std::to_string(b[cube.faces[0]].he_id);
+  ids.dim_a = add_named_dimension(b, "DIM_A", 20.0, "DITTO," + std::to_string(ids.leaf_1) + ",FACE," + face, false);
+  ids.dim_b = add_named_dimension(b, "DIM_B", 12.5, "FACE," + face, true);
+
+  const double eye[3] = {10, -100, 10}, x[3] = {1, 0, 0}, up[3] = {0, 0, 1};
+  ids.front = add_view(b, "Front", eye, x, up);
+  b.add_ints(ids.front, 20150216, "DEF_VIEW_HEID", {1});
+  const double section_eye[3] = {100, 10, 10}, sx[3] = {0, 1, 0};
+  ids.section = add_view(b, "Section", section_eye, sx, up);
+  b.add_text(ids.section, 30312, "VIEW_TYPE", "Capture");
+  b.add_reals(ids.section, 444445, "CAMERA_TARGET", {10, 10, 10});
+  b.add_reals(ids.section, 30307, "CAPTURE_ANGLE", {30});
+  b.add_reals(ids.section, 30306, "CAPTURE_ZOOM", {1.5});
+  b.add_reals(ids.section, 444445, "CLIP_PLANE_ORG", {10, 0, 0});
+  b.add_reals(ids.section, 444445, "CLIP_PLANE_NORM", {1, 0, 0});
+  b.add_view_mask(ids.section, b.count(), {ids.leaf_1, ids.cube});
+  return ids;
+}
+
+int write_pdf3d_assembly(const std::string& path) {
+  Test_block b;
+  build_pdf3d_assembly(b);
+  return put_gco(path.c_str(), 1, b.slots(), b.count());
+}
+
+namespace {
+
+int add_point(Test_block& b, double x, char usage = 'g') {
+  const double at[3] = {x, 0, 0};
+  Slot_spec spec;
+  spec.usage = usage;
+  return b.add(GCO_POINT, create_point_at(at), spec);
+}
+
+int add_group(Test_block& b, const char* tag, const std::vector<int>& members, char usage = 'g') {
+  Slot_spec spec;
+  spec.usage = usage;
+  const int id = b.add(GCO_GROUP, create_detail(2701, static_cast<int>(members.size()), members.data()), spec);
+  b.add_text(id, 1001, "TAG", tag);
+  return id;
+}
+
+// The solid's record with its faces replaced.
+void set_faces(Test_block& b, int solid, const std::vector<int>& faces, int complet) {
+  BREPSOL* s = static_cast<BREPSOL*>(b[solid].entity);
+  const int n[1] = {static_cast<int>(faces.size())};
+  BREPSOL* fresh = create_bsolid(CREATE_BSOLID_FULL, complet, 1, n, faces.data());
+  std::swap(*s, *fresh);
+  free_brep(&fresh);
+}
+
+}  // namespace
+
+Pdf3d_repairs_ids build_pdf3d_repairs(Test_block& b, bool catia5) {
+  namespace pf = primitive_fixtures;
+  Pdf3d_repairs_ids ids{};
+  ids.design = b.add(GCO_DESIGN, create_design(900, "REPAIRS", 'm', 0, 0, 1.0));
+  if (catia5) b.add_ints(ids.design, 30313, "READ LEG", {34});
+  std::vector<int> members;
+  // The vase: a square profile beside the z axis, turned once round.
+  const std::vector<int> profile = pf::add_polygon(b, {{5, 0, 0}, {8, 0, 0}, {8, 0, 4}, {5, 0, 4}});
+  ids.vase = pf::add_vase(b, {{{profile}, 1}}, {0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}, {0, 0, 1}, 0,
+                          2 * 3.14159265358979323846);
+  b[ids.vase].header->usage = 'g';
+  members.push_back(ids.vase);
+  const int line = pf::add_line(b, {20, 0, 0}, {20, 0, 30});
+  ids.pipe = pf::add_pipe(b, {line}, 2);
+  static_cast<PPIPE*>(static_cast<PRIMSOL*>(b[ids.pipe].entity)->primitive)->pipe_value = 0.0005;
+  b[ids.pipe].header->usage = 'g';
+  members.push_back(ids.pipe);
+  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+  ids.corrupt_cube = cube.solid;
+  ids.corrupt_face = cube.faces[3];
+  b[ids.corrupt_face].he_id = -1;
+  const Brep_fixture_ids three = add_cube_brep(b, 6.0);
+  ids.three_faces = three.solid;
+  set_faces(b, three.solid, {three.faces[0], three.faces[2], three.faces[4]}, 0);
+  const Brep_fixture_ids sheet_a = add_cube_brep(b, 4.0);
+  ids.open_a = sheet_a.solid;
+  b[ids.open_a].header->entity_type = GCO_OPENSOL;
+  set_faces(b, ids.open_a, {sheet_a.faces[0], sheet_a.faces[1]}, 1);
+  ids.open_b = b.add(GCO_OPENSOL, create_bsolid(0), {.usage = 'g'});
+  set_faces(b, ids.open_b, {sheet_a.faces[1], sheet_a.faces[2]}, 1);
+  const Brep_fixture_ids cylinder = add_capped_cylinder_brep(b, 2.0, 5.0);
+  ids.cylinder = cylinder.solid;
+  for (int s : {ids.corrupt_cube, ids.three_faces, ids.open_a, ids.open_b, ids.cylinder}) {
+    b[s].header->usage = 'g';
+    members.push_back(s);
+  }
+  ids.g2 = add_group(b, "G2", {add_point(b, 1)});
+  ids.g1 = add_group(b, "G1", {add_point(b, 2), ids.g2});
+  members.push_back(ids.g1);
+  ids.parts = b.add(GCO_DETAIL, create_detail(2700, static_cast<int>(members.size()), members.data()), {.usage = 'g'});
+  b.add_text(ids.parts, 1001, "TAG", "PARTS");
+  const double t[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+  ids.ditto = b.add(GCO_DITTO, create_ditto(2710, ids.parts, 1.0, t));
+  b.add_text(ids.ditto, 1001, "TAG", "PARTS_1");
+  for (int i = 0; i < 10; ++i) {
+    const double a = i * 0.1;
+    ATTRIBUTES* frame = create_attributes(1900, 1, 44445, 'u', "SPIN", 'd', 13, i * 5.0 / 9, std::cos(a), -std::sin(a),
+                                          0.0, std::sin(a), std::cos(a), 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0);
+    if (b[ids.ditto].attributes) modify_attributes(&b[ids.ditto].attributes, 'c', &frame);
+    else modify_attributes(&b[ids.ditto].attributes, '=', &frame);
+    free_attributes(&frame);
+  }
+  const std::vector<int> square = pf::add_polygon(b, {{40, 0, 0}, {50, 0, 0}, {50, 10, 0}, {40, 10, 0}});
+  ids.prism = pf::add_prism(b, {{{square}, 1}}, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 10);
+  b[ids.prism].header->usage = 'n';
+  ids.top_group = add_group(b, "T", {add_point(b, 3), add_group(b, "T2", {add_point(b, 4)})}, 'n');
+  return ids;
+}
+
+int write_pdf3d_repairs(const std::string& path, bool catia5) {
+  Test_block b;
+  build_pdf3d_repairs(b, catia5);
+  return put_gco(path.c_str(), 1, b.slots(), b.count());
+}

@@ -1,0 +1,18 @@
+// pdf3d_fixtures <path> [repairs|repairs_v5]: writes the shared assembly
+// of the 3D PDF preparation tests, or their repairs model (with the CATIA
+// V5 read leg for repairs_v5; tests/support/pdf3d/pdf3d_fixtures.h), as a
+// .gco file.
+#include <cstdio>
+#include <string>
+
+#include "tests/support/pdf3d/pdf3d_fixtures.h"
+
+int main(int argc, char** argv) {
+  const std::string kind = argc == 3 ? argv[2] : "";
+  if (argc < 2 || argc > 3 || (argc == 3 && kind != "repairs" && kind != "repairs_v5")) {
+    std::fprintf(stderr, "usage: pdf3d_fixtures <gco> [repairs|repairs_v5]\n");
+    return 2;
+  }
+  if (kind.empty()) return write_pdf3d_assembly(argv[1]) == 0 ? 0 : 1;
+  return write_pdf3d_repairs(argv[1], kind == "repairs_v5") == 0 ? 0 : 1;
+}
