@@ -349,6 +349,34 @@ bool has_multiple_interior_knot(const double* knots, int count) {
 
 }  // namespace
 
+namespace {
+
+// The curve's poles as homogeneous (x w, y w, z w, w) ones.
+Poles homogeneous_poles(const PCURVE* c, int rational) {
+  Poles P(4 * static_cast<std::size_t>(c->npoints));
+  for (int i = 0; i < c->npoints; ++i) {
+    const double w = rational ? c->poles[i][3] : 1.0;
+    for (int x = 0; x < 3; ++x) P[4 * static_cast<std::size_t>(i) + x] = c->poles[i][x] * w;
+    P[4 * static_cast<std::size_t>(i) + 3] = w;
+  }
+  return P;
+}
+
+// The record shrinks in place to the count poles of P and the full knots
+// U (kc of them): its arrays keep their room.
+void shrink_pcurve(PCURVE* c, const Poles& P, int count, const std::vector<double>& U, int kc) {
+  for (int i = 0; i < count; ++i) {
+    const double* q = &P[4 * static_cast<std::size_t>(i)];
+    for (int x = 0; x < 3; ++x) c->poles[i][x] = q[x] / q[3];
+    c->poles[i][3] = q[3];
+  }
+  for (int k = 1; k + 1 < kc; ++k) c->knots[k - 1] = U[static_cast<std::size_t>(k)];
+  c->npoints = static_cast<short>(count);
+  free_pcurve_cache(&c->cache);
+}
+
+}  // namespace
+
 int remove_pcurve_knots_tol(PCURVE* c, double tolerance) {
   if (!c || !c->poles || !c->knots || c->degree < 1) return 0;
   const int p = c->degree, n = c->npoints;
@@ -357,24 +385,46 @@ int remove_pcurve_knots_tol(PCURVE* c, double tolerance) {
   try {
     const int rational = c->rational ? 1 : 0;
     if (rational) tolerance = rational_knot_tolerance(&c->poles[0][0], n, tolerance);
-    Poles P(4 * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const double w = rational ? c->poles[i][3] : 1.0;
-      for (int x = 0; x < 3; ++x) P[4 * static_cast<std::size_t>(i) + x] = c->poles[i][x] * w;
-      P[4 * static_cast<std::size_t>(i) + 3] = w;
-    }
+    Poles P = homogeneous_poles(c, rational);
     std::vector<double> U = full_vector(c->knots, n + p - 1);
     int count = n, kc = static_cast<int>(U.size());
     if (remove_curve_knots(P, count, p, rational, U, kc, tolerance) == 0) return 0;
-    // The record shrinks in place: its arrays keep their room.
-    for (int i = 0; i < count; ++i) {
-      const double* q = &P[4 * static_cast<std::size_t>(i)];
-      for (int x = 0; x < 3; ++x) c->poles[i][x] = q[x] / q[3];
-      c->poles[i][3] = q[3];
+    shrink_pcurve(c, P, count, U, kc);
+  } catch (const std::bad_alloc&) {
+  }
+  return 0;
+}
+
+int remove_pcurve_knot_tol(PCURVE* c, double tolerance) {
+  if (!c || c->form != 'n' || !c->poles || !c->knots || c->degree < 1) return 0;
+  const int p = c->degree;
+  int n = c->npoints;
+  if (n <= p + 1) return 0;
+  try {
+    const int rational = c->rational ? 1 : 0;
+    if (rational) tolerance = rational_knot_tolerance(&c->poles[0][0], n, tolerance);
+    Poles P = homogeneous_poles(c, rational);
+    const std::vector<double> U = full_vector(c->knots, n + p - 1);
+    std::vector<double> breaks;
+    std::vector<int> mults;
+    for (const double k : U) {
+      if (breaks.empty() || k != breaks.back()) {
+        breaks.push_back(k);
+        mults.push_back(1);
+      } else {
+        ++mults.back();
+      }
     }
-    for (int k = 1; k + 1 < kc; ++k) c->knots[k - 1] = U[static_cast<std::size_t>(k)];
-    c->npoints = static_cast<short>(count);
-    free_pcurve_cache(&c->cache);
+    const int nbreaks = static_cast<int>(breaks.size()), kc = static_cast<int>(U.size());
+    std::vector<int> counts;
+    const int removed = count_removable_knots(P, n, p, rational, mults, breaks, nbreaks, U, kc, tolerance, counts);
+    if (removed <= 0) return 0;
+    std::vector<int> out_mults;
+    std::vector<double> out_knots;
+    int out_count = 0;
+    remove_counted_knots(P, n, p, mults, breaks, nbreaks, U, kc, counts, out_mults, out_knots, out_count);
+    shrink_pcurve(c, P, n, out_knots, out_count);
+    return removed;
   } catch (const std::bad_alloc&) {
   }
   return 0;

@@ -60,6 +60,11 @@ int remove_counted_knots(std::vector<double>& poles, int& n, int p, const std::v
 // the curve keeps within the tolerance (a rational curve at the rational
 // tolerance); no knot goes completely.  Always 0.
 int remove_pcurve_knots_tol(PCURVE* curve, double tolerance);
+// Removes every interior knot copy of a pcurve of form 'n' that the curve
+// can lose within the tolerance (a rational curve at the rational
+// tolerance), knots going completely where they may; the record shrinks in
+// place.  The number of removals.
+int remove_pcurve_knot_tol(PCURVE* curve, double tolerance);
 
 // Removes, knot by knot in increasing order, up to multiplicity - 1 copies
 // of each interior knot of one curve (homogeneous poles, full knot vector)

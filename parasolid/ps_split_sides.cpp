@@ -215,8 +215,11 @@ bool split_surface_of(GCO_block_struct* block, int gco_id, Split_surface* surfac
     if (id < 0 || id >= block->num_ents || !block->gco_data[id].entity) return false;
     slot = &block->gco_data[id];
   }
+  surface->sense = 1;
   if (slot->header && slot->header->entity_type == GCO_FACE) {
-    id = static_cast<const FACE*>(slot->entity)->surfid;
+    const FACE* face = static_cast<const FACE*>(slot->entity);
+    id = face->surfid;
+    surface->sense = face->dirn < 0 ? -1 : 1;
     if (id < 0 || id >= block->num_ents || !block->gco_data[id].header || !block->gco_data[id].entity) return false;
   }
   surface->block = block;
@@ -298,7 +301,7 @@ int classify_split_bodies(int operation, const std::vector<int>& pieces, GCO_blo
   int classified = 0;
   for (int piece : pieces) {
     bool no_edges = false;
-    const double side = side_of_piece(surface, piece, &no_edges);
+    const double side = surface.sense * side_of_piece(surface, piece, &no_edges);
     if (no_edges) {
       log_error("Error in split - body edges not available\n");
       return -1;

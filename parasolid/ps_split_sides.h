@@ -16,6 +16,10 @@ struct Split_surface {
   GCO_block_struct* block = nullptr;
   int id = -1;
   double box[4] = {0, 0, 0, 0};  // umin, vmin, umax, vmax
+  // -1 when the splitting entity is a face (or an open solid whose first
+  // face) running against its surface: its sides are those of the face's
+  // normal.
+  int sense = 1;
 };
 
 // The surface of the splitting entity: a surface itself, or the surface of
@@ -43,7 +47,8 @@ int reduce_split_surface_knots(PSURFACE* surface);
 
 // The pieces of a split sorted by their side of the surface of the
 // splitting entity `gco_id`: operation 4 keeps those on the side its
-// normal points to, 5 the others; a piece of no side is discarded.  Of two
+// normal (a face's normal, for a face or an open solid) points to, 5 the
+// others; a piece of no side is discarded.  Of two
 // pieces of which one has a side, the other takes the other side; when
 // nothing is kept and all but one piece are discarded, that one is kept.
 // 0, or -1 after "Error in split - body edges not available\n" or "Error

@@ -131,9 +131,9 @@ std::string fitted_name(Name_parts& p, int& state, int longest, const char* asse
   return file;
 }
 
-Detail_record* colliding_record(Detail_record* list, const std::string& file) {
-  for (Detail_record* r = list; r; r = r->next)
-    if (r->file_name && file == r->file_name) return r;
+Catia5_reference* colliding_record(Catia5_reference* list, const std::string& file) {
+  for (Catia5_reference* r = list; r; r = r->next)
+    if (r->path && file == r->path) return r;
   return nullptr;
 }
 
@@ -154,11 +154,11 @@ int set_library_concat_assy(const char* word) {
   return 0;
 }
 
-Detail_record* make_detail_file_name(int source_kind, int delete_part, int naming_mode,
+Catia5_reference* make_detail_file_name(int source_kind, int delete_part, int naming_mode,
                                      const char* document_type, std::string& file_name, const char* detail_name,
                                      const char* directory_prefix, const char* assembly_path,
                                      const char* name_prefix, const char* name_suffix, int gco_id,
-                                     int naming_state, double scale, int longest, Detail_record** list) {
+                                     int naming_state, double scale, int longest, Catia5_reference** list) {
   file_name.clear();
   if (!list) return nullptr;
   const std::string detail = cut(detail_name);
@@ -170,22 +170,22 @@ Detail_record* make_detail_file_name(int source_kind, int delete_part, int namin
   parts.gco_id = gco_id;
 
   int state = naming_state < 0 ? -1 : naming_state > 0 ? 1 : 0;
-  Detail_record* added = nullptr;
+  Catia5_reference* added = nullptr;
   bool whole_reference = false;  // the reference path names the file itself
   if (state == 0) {
     int found_state = 0;
-    Detail_record* last = nullptr;
-    if (find_detail_record(source_kind, document_type, detail.c_str(), gco_id, scale, &found_state, &last, *list)) {
+    Catia5_reference* last = nullptr;
+    if (is_model_or_cgr_name(source_kind, document_type, detail.c_str(), gco_id, scale, &found_state, &last, *list)) {
       log_info("Info: Detail %d %s is reused\n", gco_id, detail.c_str());
       if (found_state == 0 && last) {
-        file_name = last->file_name ? last->file_name : "";
+        file_name = last->path ? last->path : "";
         return last;
       }
       state = 1;
       parts.name = cleaned(detail);
     } else {
       log_info("Info: Detail %d %s is new\n", gco_id, detail.c_str());
-      if (!add_detail_record(source_kind, document_type, list, &added, gco_id, detail.c_str(), nullptr, scale, 0))
+      if (!add_reference_record(source_kind, document_type, list, &added, gco_id, detail.c_str(), nullptr, scale, 0))
         return nullptr;
       if (naming_mode == 2 && delete_part == 0 && document_type && std::strcmp(document_type, "CATPart") == 0) {
         whole_reference = true;
@@ -215,7 +215,7 @@ Detail_record* make_detail_file_name(int source_kind, int delete_part, int namin
     if (whole_reference && state == 0 && static_cast<int>(file_part_length(file_name)) > longest)
       file_name = fitted_name(parts, state, longest, assembly_path);
     if (by_type) break;
-    Detail_record* hit = colliding_record(*list, file_name);
+    Catia5_reference* hit = colliding_record(*list, file_name);
     const bool is_assembly = assembly_path && file_name == assembly_path;
     if (!hit && !is_assembly) break;
     if (state == 0) {
@@ -228,24 +228,24 @@ Detail_record* make_detail_file_name(int source_kind, int delete_part, int namin
     }
     log_warning("Warn: Unable to generate unique named file\n");
     // The record made for this detail on the first try has no file: it goes.
-    remove_detail_record(list, added);
+    remove_reference_record(list, added);
     return hit;
   }
 
   if (added) {
-    if (set_detail_file_name(added, file_name.c_str())) return added;
-    remove_detail_record(list, added);
+    if (set_reference_path(added, file_name.c_str())) return added;
+    remove_reference_record(list, added);
     return nullptr;
   }
-  Detail_record* record = nullptr;
-  add_detail_record(source_kind, document_type, list, &record, gco_id, detail.c_str(), file_name.c_str(), scale, 0);
+  Catia5_reference* record = nullptr;
+  add_reference_record(source_kind, document_type, list, &record, gco_id, detail.c_str(), file_name.c_str(), scale, 0);
   return record;
 }
 
-Detail_record* set_detail_naming_attributes(const catia5_write_args& options, int source_kind,
+Catia5_reference* set_detail_naming_attributes(const catia5_write_args& options, int source_kind,
                                             const CATUnicodeString& document_type, const char* assembly_path,
                                             GCO_block_struct* block, int gco_id, int mirror, double scale,
-                                            int verbose, std::string& file_name, Detail_record** list) {
+                                            int verbose, std::string& file_name, Catia5_reference** list) {
   file_name.clear();
   if (!block || !block->gco_data || gco_id < 0 || gco_id >= block->num_ents) return nullptr;
   const char* assembly = assembly_path ? assembly_path : "";
@@ -307,7 +307,7 @@ Detail_record* set_detail_naming_attributes(const catia5_write_args& options, in
     detail = cut((detail + formatted("_%d", gco_id)).c_str());
 
   const std::string type = document_type.ConvertToChar();
-  Detail_record* record = make_detail_file_name(
+  Catia5_reference* record = make_detail_file_name(
       source_kind, options.get_write_arg(23), mode, type.c_str(), file_name, detail.c_str(), directory.c_str(),
       assembly, options.get_write_arg_char(110), options.get_write_arg_char(111), gco_id, state, scale,
       DETAIL_FILE_NAME_LIMIT, list);
@@ -376,7 +376,7 @@ int find_name_in_list(int count, char** names, const char* path) {
 namespace {
 
 struct Listed_search {
-  Detail_record* list;
+  Catia5_reference* list;
   GCO_block_struct* block;
   int count;
   char** names;
@@ -388,7 +388,7 @@ const DITTO* ditto_at(const GCO_block_struct* block, int id) {
   return static_cast<const DITTO*>(block->gco_data[id].entity);
 }
 
-Detail_record* search_ditto(Listed_search& s, int ditto_id, int* index) {
+Catia5_reference* search_ditto(Listed_search& s, int ditto_id, int* index) {
   const DITTO* ditto = ditto_at(s.block, ditto_id);
   if (!ditto) return nullptr;
   const int detail_id = ditto->detail_id;
@@ -398,12 +398,12 @@ Detail_record* search_ditto(Listed_search& s, int ditto_id, int* index) {
     const auto* detail = static_cast<const DETAIL*>(s.block->gco_data[detail_id].entity);
     for (int m = 0; m < detail->num_ents && detail->member_ids; ++m)
       if (ditto_at(s.block, detail->member_ids[m]))
-        if (Detail_record* r = search_ditto(s, detail->member_ids[m], index)) return r;
+        if (Catia5_reference* r = search_ditto(s, detail->member_ids[m], index)) return r;
     s.visiting[static_cast<std::size_t>(detail_id)] = 0;
   }
-  for (Detail_record* r = s.list; r; r = r->next) {
-    if (r->gco_id != detail_id || !r->file_name) continue;
-    if (find_name_in_list(s.count, s.names, r->file_name) >= 0) {
+  for (Catia5_reference* r = s.list; r; r = r->next) {
+    if (r->detail_id != detail_id || !r->path) continue;
+    if (find_name_in_list(s.count, s.names, r->path) >= 0) {
       *index = ditto_id;
       return r;
     }
@@ -413,13 +413,13 @@ Detail_record* search_ditto(Listed_search& s, int ditto_id, int* index) {
 
 }  // namespace
 
-Detail_record* find_listed_detail(Detail_record* list, GCO_block_struct* block, int start, int count,
+Catia5_reference* find_listed_detail(Catia5_reference* list, GCO_block_struct* block, int start, int count,
                                   char** names, int* index) {
   if (index) *index = -1;
   if (!block || !block->gco_data || block->num_ents <= 0 || !names || count <= 0) return nullptr;
   int found = -1;
   Listed_search search{list, block, count, names, std::vector<char>(static_cast<std::size_t>(block->num_ents), 0)};
-  Detail_record* record = nullptr;
+  Catia5_reference* record = nullptr;
   if (start >= 0) {
     record = search_ditto(search, start, &found);
   } else {

@@ -40,10 +40,10 @@ int set_library_concat_assy(const char* word);
 // the list.  The document type is "CATPart", "CATProduct", "model", "cgr"
 // ...; mirror 1 is logged as "no", anything else as "yes".  The record, or
 // null.
-Detail_record* set_detail_naming_attributes(const catia5_write_args& options, int source_kind,
+Catia5_reference* set_detail_naming_attributes(const catia5_write_args& options, int source_kind,
                                             const CATUnicodeString& document_type, const char* assembly_path,
                                             GCO_block_struct* block, int gco_id, int mirror, double scale,
-                                            int verbose, std::string& file_name, Detail_record** list);
+                                            int verbose, std::string& file_name, Catia5_reference** list);
 
 // Names one detail.  naming_mode: 0 tag name, 1 or 2 reference name;
 // naming_state: 0 first try, 1 with the GCO id added, -1 the id alone (no
@@ -51,11 +51,11 @@ Detail_record* set_detail_naming_attributes(const catia5_write_args& options, in
 // suffix around the cleaned detail name.  The record of the detail (found
 // again, or added), or, when no unique name could be made, the record that
 // holds the name, after a warning; null only when a record cannot be made.
-Detail_record* make_detail_file_name(int source_kind, int delete_part, int naming_mode,
+Catia5_reference* make_detail_file_name(int source_kind, int delete_part, int naming_mode,
                                      const char* document_type, std::string& file_name, const char* detail_name,
                                      const char* directory_prefix, const char* assembly_path,
                                      const char* name_prefix, const char* name_suffix, int gco_id,
-                                     int naming_state, double scale, int longest, Detail_record** list);
+                                     int naming_state, double scale, int longest, Catia5_reference** list);
 
 
 // Reads the names of the list file of write option pmi_mod_log: lines up to
@@ -69,7 +69,7 @@ void free_name_list(char** list, int count);
 // block; else the ditto with that id) whose detail's file name is listed:
 // the dittos among the detail's members are visited first, depth first.
 // The record of that detail and the ditto's id in *index; null and -1.
-Detail_record* find_listed_detail(Detail_record* list, GCO_block_struct* block, int start, int count,
+Catia5_reference* find_listed_detail(Catia5_reference* list, GCO_block_struct* block, int start, int count,
                                   char** names, int* index);
 
 // The position of the list name equal to the file-name part of path, or -1.

@@ -1,4 +1,4 @@
-// The list of detail records of a CATIA V5 write.
+// The reference list of a CATIA V5 write.
 #include "catia5/utilities/detail_records.h"
 
 #include <cmath>
@@ -8,88 +8,92 @@
 
 namespace {
 
-bool kind_matters(const char* document_type) {
-  return document_type && (std::strcmp(document_type, "model") == 0 || std::strcmp(document_type, "cgr") == 0);
+bool index_matters(const char* type) {
+  return type && (std::strcmp(type, "model") == 0 || std::strcmp(type, "cgr") == 0);
+}
+
+void free_record(Catia5_reference* record) {
+  gco_free_and_null(record->name);
+  gco_free_and_null(record->path);
+  gco_free(record);
 }
 
 }  // namespace
 
-int find_detail_record(int source_kind, const char* document_type, const char* detail_name, int gco_id,
-                       double scale, int* state, Detail_record** last, Detail_record* list) {
-  if (last) *last = nullptr;
-  const bool by_kind = kind_matters(document_type);
-  int counted = 0;
-  for (Detail_record* r = list; r; r = r->next) {
-    if (last) *last = r;
-    const bool same_name = std::strcmp(r->detail_name ? r->detail_name : "", detail_name ? detail_name : "") == 0;
-    if (!same_name || std::fabs(r->scale - scale) > 1e-5) continue;
-    if (by_kind && r->source_kind != source_kind) continue;
-    counted = 1;
-    if (r->gco_id == gco_id) {
-      if (state && *state == 1) *state = 0;
-      break;
+int is_model_or_cgr_name(int index, const char* type, const char* name, int detail_id, double scale, int* clash,
+                         Catia5_reference** found, Catia5_reference* list) {
+  if (found) *found = nullptr;
+  const bool by_index = index_matters(type);
+  int matched = 0;
+  for (Catia5_reference* r = list; r; r = r->next) {
+    if (found) *found = r;
+    if (std::strcmp(r->name ? r->name : "", name ? name : "") != 0) continue;
+    if (!(std::fabs(r->scale - scale) < 1e-5)) continue;
+    if (by_index && r->index != index) continue;
+    matched = 1;
+    if (r->detail_id == detail_id) {
+      if (clash && *clash == 1) *clash = 0;
+      return 1;
     }
-    if (state) *state = 1;
+    if (clash) *clash = 1;
   }
-  return counted;
+  return matched;
 }
 
-int add_detail_record(int source_kind, [[maybe_unused]] const char* document_type, Detail_record** list,
-                      Detail_record** added, int gco_id, const char* detail_name, const char* file_name,
-                      double scale, int flag) {
-  if (added) *added = nullptr;
-  if (!list) return 0;
-  auto* record = static_cast<Detail_record*>(gco_calloc(1, sizeof(Detail_record)));
-  if (!record) return 0;
-  record->detail_name = gco_strdup(detail_name ? detail_name : "");
-  record->file_name = file_name ? gco_strdup(file_name) : nullptr;
-  if (!record->detail_name || (file_name && !record->file_name)) {
-    gco_free_and_null(record->detail_name);
-    gco_free_and_null(record->file_name);
-    gco_free(record);
+int add_reference_record(int index, [[maybe_unused]] const char* type, Catia5_reference** list,
+                         Catia5_reference** cursor, int detail_id, const char* name, const char* path, double scale,
+                         int kind) {
+  if (!list) {
+    if (cursor) *cursor = nullptr;
     return 0;
   }
-  record->source_kind = source_kind;
-  record->gco_id = gco_id;
-  record->flag = flag;
+  auto* record = static_cast<Catia5_reference*>(gco_calloc(1, sizeof(Catia5_reference)));
+  if (record) {
+    record->name = gco_strdup(name ? name : "");
+    record->path = path ? gco_strdup(path) : nullptr;
+  }
+  if (!record || !record->name || (path && !record->path)) {
+    if (record) free_record(record);
+    if (cursor) *cursor = nullptr;
+    return 0;
+  }
+  record->index = index;
+  record->detail_id = detail_id;
+  record->kind = kind;
   record->scale = scale;
-  Detail_record** end = list;
+  Catia5_reference** end = list;
   while (*end) end = &(*end)->next;
   *end = record;
-  if (added) *added = record;
+  if (cursor) *cursor = record;
   return 1;
 }
 
-bool set_detail_file_name(Detail_record* record, const char* file_name) {
+bool set_reference_path(Catia5_reference* record, const char* file_name) {
   if (!record) return false;
   char* copy = nullptr;
   if (file_name && !(copy = gco_strdup(file_name))) return false;
-  gco_free_and_null(record->file_name);
-  record->file_name = copy;
+  gco_free_and_null(record->path);
+  record->path = copy;
   return true;
 }
 
-bool remove_detail_record(Detail_record** list, Detail_record* record) {
+bool remove_reference_record(Catia5_reference** list, Catia5_reference* record) {
   if (!list || !record) return false;
-  for (Detail_record** at = list; *at; at = &(*at)->next) {
+  for (Catia5_reference** at = list; *at; at = &(*at)->next) {
     if (*at != record) continue;
     *at = record->next;
-    gco_free_and_null(record->detail_name);
-    gco_free_and_null(record->file_name);
-    gco_free(record);
+    free_record(record);
     return true;
   }
   return false;
 }
 
-void free_detail_records(Detail_record** list) {
+void free_reference_list(Catia5_reference** list) {
   if (!list) return;
-  Detail_record* r = *list;
+  Catia5_reference* r = *list;
   while (r) {
-    Detail_record* next = r->next;
-    gco_free_and_null(r->detail_name);
-    gco_free_and_null(r->file_name);
-    gco_free(r);
+    Catia5_reference* next = r->next;
+    free_record(r);
     r = next;
   }
   *list = nullptr;

@@ -1,39 +1,57 @@
 #pragma once
-// The records of the detail documents a CATIA V5 write makes: one per
-// detail file, in a singly linked list that the caller owns and frees with
-// free_detail_records.  A detail is found again by its name, its scale and,
-// for the document types "model" and "cgr", the kind of its GCO source.
+// The reference list of a CATIA V5 write: one record for every detail file
+// written (or about to be written) at one scale, in a singly linked list in
+// the order of creation, which the write run owns and frees with
+// free_reference_list.  The detail naming searches it to reuse a detail
+// already written and to find a free name; the product structure writer
+// keeps the product made for each record in it.
 
-struct Detail_record {
-  int source_kind;    // the kind of the GCO source of the detail
-  int gco_id;         // the detail's GCO id
-  int flag;           // 0 when made by the detail naming
-  char* detail_name;  // owned; the name the detail was looked up by
-  char* file_name;    // owned, may be null; the file given to the detail
-  double scale;       // the scale at which the detail is used
-  Detail_record* next;
+class CATIProduct;
+
+// The kinds of a reference.
+enum Catia5_reference_kind : int {
+  CATIA5_REFERENCE_NAMED = 0,       // named, not yet written
+  CATIA5_REFERENCE_CATPART = 1,     // a CATPart (also an existing product opened for reuse)
+  CATIA5_REFERENCE_CATPRODUCT = 2,  // a CATProduct
+  CATIA5_REFERENCE_SHAPE = 4,       // a shape component (cgr, or another non-CATPart document)
+  CATIA5_REFERENCE_JT = 5,
+  CATIA5_REFERENCE_MODEL = 6,
 };
 
-// Walks the list for records with the same detail name, a scale within
-// 1e-5 and (types "model" and "cgr") the same source kind.  One with the
-// same GCO id ends the walk and resets a state of 1 to 0; one with another
-// GCO id sets the state to 1.  *last gets the last record examined (null
-// for an empty list).  Whether any record counted.
-int find_detail_record(int source_kind, const char* document_type, const char* detail_name, int gco_id,
-                       double scale, int* state, Detail_record** last, Detail_record* list);
+struct Catia5_reference {
+  int index;             // the parent detail id given by the caller (-1 at the top level and for
+                         // geometry parts); compared only for "model" and "cgr" references
+  int detail_id;         // gco id of the DETAIL written
+  int kind;              // a Catia5_reference_kind
+  char* name;            // owned; the detail's file name ("" when none was given)
+  char* path;            // owned, may be null; the file path without extension
+  double scale;          // the accumulated scale at which the detail was written
+  CATIProduct* product;  // not owned; the reference product or component made for it, null until then
+  Catia5_reference* next;
+};
 
-// Appends a record with copies of the texts (an empty detail name for
-// null, no file name for null) and gives it in *added.  0, with *added
-// null, when the record or a copy cannot be made (the list is unchanged).
-int add_detail_record(int source_kind, const char* document_type, Detail_record** list, Detail_record** added,
-                      int gco_id, const char* detail_name, const char* file_name, double scale, int flag);
+// Walks the records in order, *found on each in turn, for one with the
+// same name byte for byte, a scale less than 1e-5 away and, for the types
+// "model" and "cgr", the same index.  One of the same detail id ends the
+// walk (a clash flag of 1 becomes 0) with *found on it; one of another
+// detail id sets the clash flag to 1.  Whether any record matched; at the
+// end *found is the last record (null for an empty list).
+int is_model_or_cgr_name(int index, const char* type, const char* name, int detail_id, double scale, int* clash,
+                         Catia5_reference** found, Catia5_reference* list);
 
-// Replaces a record's file name by a copy of the text: false, the old name
-// kept, when the copy cannot be made.
-bool set_detail_file_name(Detail_record* record, const char* file_name);
+// Appends a record with copies of the texts (an empty name for null, no
+// path for null), no product; the cursor moves to it.  1, or 0 with the
+// cursor null when the record or a copy cannot be made (the list is
+// unchanged).  The type text is not used.
+int add_reference_record(int index, const char* type, Catia5_reference** list, Catia5_reference** cursor,
+                         int detail_id, const char* name, const char* path, double scale, int kind);
+
+// Replaces a record's path by a copy of the text: false, the old path kept,
+// when the copy cannot be made.
+bool set_reference_path(Catia5_reference* record, const char* path);
 
 // Unlinks one record of the list and frees it; false when it is not there.
-bool remove_detail_record(Detail_record** list, Detail_record* record);
+bool remove_reference_record(Catia5_reference** list, Catia5_reference* record);
 
 // Frees every record of the list and nulls it.
-void free_detail_records(Detail_record** list);
+void free_reference_list(Catia5_reference** list);

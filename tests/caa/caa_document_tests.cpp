@@ -277,7 +277,7 @@ TEST_F(CaaDocuments, NewDocumentsAndTheirProducts) {
   ASSERT_EQ(a2->GetPrdInstanceName(name), S_OK);
   EXPECT_EQ(name.utf8(), "a.2");
   EXPECT_EQ(root->GetPrdInstanceName(name), E_FAIL);
-  EXPECT_EQ(root->AddShapeRepresentation("CGR", "x.cgr", "jt"), E_INVALIDARG);
+  EXPECT_EQ(root->AddShapeRepresentation("CGR", "x.cgr", "stp"), E_INVALIDARG);
   ASSERT_EQ(root->AddShapeRepresentation("Model", "x.model", "model"), S_OK);
   CATListValCATUnicodeString reps;
   ASSERT_EQ(root->GetShapeRepresentations(reps), S_OK);
@@ -306,6 +306,8 @@ TEST(CaaDocReport, TheFixtureReportsAndSavesToTheSameText) {
   EXPECT_EQ(run.out,
             "document top.CATProduct type CATProduct\n"
             "product top children 4\n"
+            "property Material Steel\n"
+            "property Mass 1.25 kg\n"
             "instance bolt.1 of bolt link ok coef 1 0 0 0 1 0 0 0 1 0.1 -20 0.001\n"
             "instance bolt.2 of bolt link ok coef 2 0 0 0 2 0 0 0 2 40 0 0\n"
             "instance sub.1 of sub link ok coef 0 -1 0 1 0 0 0 0 1 0 0 33.333333333333336\n"

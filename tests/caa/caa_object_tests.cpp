@@ -283,9 +283,11 @@ TEST(CaaErrors, EachFailedCallRecordsOneAndFramesRaiseIt) {
 }
 
 TEST_F(CaaObjects, SessionsOneAtATime) {
-  CATSession* second = nullptr;
-  EXPECT_EQ(Create_Session("Other", second), CAA_E_SESSION_EXISTS);
+  CATSession* second = session_;  // cleared by the refusal
+  EXPECT_EQ(Create_Session("Other", second), S_FALSE);
   EXPECT_EQ(second, nullptr);
+  // The open session stays, under its own name.
+  EXPECT_EQ(caa_current_session(), session_);
   EXPECT_EQ(Delete_Session("Other"), CAA_E_NOT_FOUND);
   EXPECT_EQ(Delete_Session("TestSession", 1, 0), E_INVALIDARG);
   EXPECT_EQ(caa_current_session(), session_);

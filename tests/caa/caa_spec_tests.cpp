@@ -56,7 +56,7 @@ TEST_F(CaaSpec, TypeWordsAndSuperTypesAreThoseTheReadersCompare) {
       {&Caa_spec_part::body, "MechanicalTool", "MechanicalFeature", "MechanicalTool", "HybridBody"},
       {&Caa_spec_part::hybrid, "HybridBody", "MechanicalTool", "MechanicalTool", "GSMTool"},
       {&Caa_spec_part::set, "GSMTool", "MechanicalFeature", "MechanicalFeature", "MechanicalTool"},
-      {&Caa_spec_part::solid, "Solid", "GeometricalElement", "GeometricalElement", "GSMGeom"},
+      {&Caa_spec_part::solid, "Solid", "GeometricalElement3D", "GeometricalElement", "GSMGeom"},
       {&Caa_spec_part::point, "GSMPoint", "GSMGeom", "GeometricalElement", "Solid"},
   };
   for (const Row& r : rows) {
@@ -278,7 +278,7 @@ TEST_F(CaaSpec, ColourQueriesOwnInheritedAndStandard) {
   EXPECT_EQ(point->IsGeomTypeDefined(CATVPMesh), 0);
   EXPECT_EQ(point->IsGeomTypeDefined(CATVPPoint), 1);
   EXPECT_EQ(point->GetPropertiesAtt(untouched, CATVPColor, CATVPPoint, 1, 2), E_INVALIDARG);
-  EXPECT_EQ(point->GetPropertiesAtt(untouched, CATVPSymbol, CATVPPoint), E_INVALIDARG);
+  EXPECT_EQ(point->GetPropertiesAtt(untouched, CATVPPick, CATVPPoint), E_INVALIDARG);
   EXPECT_EQ(point->GetPropertiesAtt(untouched, CATVPColor, static_cast<CATVisGeomType>(9)), E_INVALIDARG);
   // Reset drops the own value: the father's shows again.
   CATVar<CATIVisProperties> body(m_.body), solid(m_.solid);
@@ -505,7 +505,7 @@ TEST(CaaSpecOlder, APartOfTheFirstVersionOpensAndGetsItsTree) {
   EXPECT_EQ(part->GetType().utf8(), "Part");
   ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(folder.path("again.CATPart"))), S_OK);
   const std::string again = read_whole_file(folder.path("again.CATPart"));
-  EXPECT_NE(again.find("caa 4\n"), std::string::npos);
+  EXPECT_NE(again.find("caa 7\n"), std::string::npos);
   EXPECT_NE(again.find(" feature l1 0 t4:Part"), std::string::npos) << again;
   }
   document->Release();

@@ -424,15 +424,20 @@ TEST(CaaSolidsPart, TheKeptFileReportsItsTopologyAndSavesTheSameText) {
     std::size_t edge_lines;
   };
   const Case cases[] = {
-      {"Cube", {" shells 1\n", " location outer closed 1 faces 6\n", " in shell + surface + side left loops 1\n",
+      {"Cube", {" shells 1\n", " location outer closed 1 faces 6\n", " in shell + surface + side right loops 1\n",
                 " location outer edges 4\n", " side left\n", " side right\n"}, 24},
-      {"Cylinder", {" location outer closed 1 faces 3\n", " side left loops 2\n", " location outer edges 1\n"}, 4},
-      {"Sphere", {" location outer closed 1 faces 1\n", " side left loops 0\n"}, 0},
+      {"Cylinder", {" location outer closed 1 faces 3\n", " side right loops 2\n", " location outer edges 1\n"}, 4},
+      {"Sphere", {" location outer closed 1 faces 1\n", " side right loops 0\n"}, 0},
       {"Block with void", {" shells 2\n", " location outer closed 1 faces 6\n", " location inner closed 1 faces 6\n"}, 48},
       {"Sheet with hole", {" location space closed 0 faces 1\n", "loops 2\n", " location outer edges 4\n",
                            " location inner edges 4\n"}, 8},
       {"Closed wire", {" closed 1 edges 1\n", " curve +\n"}, 1},
       {"Point", {" vertices 1\n"}, 0},
+      // Built cell by cell: the edge of three faces is in each face's loop.
+      {"Three faces on one edge", {" domains 1 faces 3 edges 10 vertices 8\n", " location space closed 0 faces 3\n",
+                                   " location outer edges 4\n"}, 12},
+      {"First loop inner", {"loops 2\nloop ", " location inner edges 4\nedge ", " location outer edges 4\n"}, 8},
+      {"Two faces on one surface", {" location space closed 0 faces 2\n"}, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -446,6 +451,11 @@ TEST(CaaSolidsPart, TheKeptFileReportsItsTopologyAndSavesTheSameText) {
     for (const char* untagged : {"\nvolume 0 ", "\nshell 0 ", "\nloop 0 ", "\nwire 0 ", "\npoints 0 "})
       EXPECT_EQ(lines.find(untagged), std::string::npos) << "a domain without its tag\n" << lines;
   }
+  // The loops of a face are in the order they were built, the inner first.
+  const std::string inner_first = section("First loop inner");
+  const std::size_t first_loop = inner_first.find("\nloop ");
+  ASSERT_NE(first_loop, std::string::npos) << inner_first;
+  EXPECT_EQ(inner_first.substr(inner_first.find(" location ", first_loop), 16), " location inner ") << inner_first;
   EXPECT_EQ(read_whole_file(folder.path("copy.CATPart")), read_whole_file(folder.path("solids.CATPart")));
 }
 

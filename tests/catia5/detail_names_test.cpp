@@ -43,7 +43,7 @@ class Detail_names_test : public Gcv_test {
     assembly = folder + "/assy";
   }
   void TearDown() override {
-    free_detail_records(&list);
+    free_reference_list(&list);
     library_concat_assy = 0;
     Gcv_test::TearDown();
   }
@@ -63,11 +63,11 @@ class Detail_names_test : public Gcv_test {
     for (const Detail& d : details) detail(d.id, d.tag);
     for (const Detail& d : details) {
       std::string file;
-      const Detail_record* r = set_detail_naming_attributes(options, 0, CATUnicodeString(d.type.c_str()),
+      const Catia5_reference* r = set_detail_naming_attributes(options, 0, CATUnicodeString(d.type.c_str()),
                                                             assembly.c_str(), block.block(), d.id, 0, d.scale, 0, file, &list);
       EXPECT_NE(r, nullptr) << d.tag;
       if (r) {
-        EXPECT_STREQ(r->file_name, file.c_str());
+        EXPECT_STREQ(r->path, file.c_str());
       }
       out.push_back(file.compare(0, folder.size() + 1, folder + "/") == 0 ? file.substr(folder.size() + 1) : file);
     }
@@ -76,7 +76,7 @@ class Detail_names_test : public Gcv_test {
   Scoped_env env;
   catia5_write_args options;
   Test_block block{32};
-  Detail_record* list = nullptr;
+  Catia5_reference* list = nullptr;
   std::string folder, assembly;
 };
 
@@ -101,7 +101,7 @@ TEST_F(Detail_names_test, NamesByTagScaleAndId) {
   };
   for (const Naming_case& c : cases) {
     SCOPED_TRACE(c.name);
-    free_detail_records(&list);
+    free_reference_list(&list);
     EXPECT_EQ(names(c.details), c.files);
   }
   EXPECT_EQ(progress_text().find("Unable to generate unique"), std::string::npos);
@@ -118,7 +118,7 @@ TEST_F(Detail_names_test, PrefixSuffixAndRefusedCharacters) {
   EXPECT_EQ(names({{"part", 10}, {"part", 11}, {"***", 12}, {"?", 13}, {"assy", 15}}),
             (std::vector<std::string>{"P_part_S", "part_11", "P__S_12", "P__S_13", "P_assy_15_S"}));
   options.set_default_write_args();
-  free_detail_records(&list);
+  free_reference_list(&list);
   EXPECT_EQ(names({{"***", 14}}), (std::vector<std::string>{"14"}));
 }
 
@@ -136,7 +136,7 @@ TEST_F(Detail_names_test, WindowsSeparators) {
   assembly = "C:\\work\\assy";
   std::string file;
   detail(10, "wheel");
-  const Detail_record* r =
+  const Catia5_reference* r =
       set_detail_naming_attributes(options, 0, "CATPart", assembly.c_str(), block.block(), 10, 0, 1.0, 0, file, &list);
   caa_test_answer_windows(false);
   ASSERT_NE(r, nullptr);
@@ -220,7 +220,7 @@ TEST_F(Detail_names_test, ReferenceNames) {
     if (c.type) block.add_text(id, 21100, "REFASSYTYPE", c.type, 'k');
     const std::size_t before = progress_text().size();
     std::string file;
-    free_detail_records(&list);
+    free_reference_list(&list);
     ASSERT_NE(set_detail_naming_attributes(options, 0, "CATPart", assembly.c_str(), block.block(), id, 1, 1.0, 0, file,
                                            &list),
               nullptr);
@@ -240,7 +240,7 @@ TEST_F(Detail_names_test, PartNameReplacesTheTag) {
   EXPECT_EQ(names({{"tagged", 10}}), (std::vector<std::string>{"tagged"}));
   EXPECT_NE(progress_text().find("Info: MpartN : Bracket\n"), std::string::npos);
   env.set("VX_DETAIL_MPARTNAME", "1");
-  free_detail_records(&list);
+  free_reference_list(&list);
   EXPECT_EQ(names({{"tagged", 10}}), (std::vector<std::string>{"Bracket"}));
 }
 
@@ -259,7 +259,7 @@ TEST_F(Detail_names_test, LongNamesKeepTheIdAndStayUnique) {
 
   // After an assembly of a long name even the id alone is too long: the
   // assembly's part of the name is shortened.
-  free_detail_records(&list);
+  free_reference_list(&list);
   assembly = folder + "/" + std::string(260, 'a');
   library_concat_assy = 1;
   const std::vector<std::string> after = names({{"part", 12}});
@@ -271,13 +271,13 @@ TEST_F(Detail_names_test, LongNamesKeepTheIdAndStayUnique) {
 TEST_F(Detail_names_test, MakeDetailFileNameStates) {
   std::string file;
   // A detail of no tag skips the first try: its id names it.
-  Detail_record* r = make_detail_file_name(0, 1, 0, "CATPart", file, "", "/d/", "/d/assy", nullptr, nullptr, 7, -1, 1.0,
+  Catia5_reference* r = make_detail_file_name(0, 1, 0, "CATPart", file, "", "/d/", "/d/assy", nullptr, nullptr, 7, -1, 1.0,
                                            255, &list);
   ASSERT_NE(r, nullptr);
   EXPECT_EQ(file, "/d/7");
   // The same id again collides: the record that holds the name comes back
   // after a warning.
-  Detail_record* again = make_detail_file_name(0, 1, 0, "CATPart", file, "", "/d/", "/d/assy", nullptr, nullptr, 7, -1,
+  Catia5_reference* again = make_detail_file_name(0, 1, 0, "CATPart", file, "", "/d/", "/d/assy", nullptr, nullptr, 7, -1,
                                                1.0, 255, &list);
   EXPECT_EQ(again, r);
   EXPECT_NE(progress_text().find("Warn: Unable to generate unique named file\n"), std::string::npos);
@@ -290,12 +290,12 @@ TEST_F(Detail_names_test, MakeDetailFileNameStates) {
 }
 
 TEST_F(Detail_names_test, DetailRecords) {
-  Detail_record* added = nullptr;
-  ASSERT_EQ(add_detail_record(1, "model", &list, &added, 10, "part", "/d/part", 1.0, 0), 1);
-  ASSERT_EQ(add_detail_record(2, "model", &list, &added, 11, "part", nullptr, 1.0, 0), 1);
-  ASSERT_EQ(add_detail_record(1, "model", &list, &added, 12, nullptr, "/d/x", 2.0, 3), 1);
-  EXPECT_STREQ(added->detail_name, "");
-  EXPECT_EQ(added->flag, 3);
+  Catia5_reference* added = nullptr;
+  ASSERT_EQ(add_reference_record(1, "model", &list, &added, 10, "part", "/d/part", 1.0, 0), 1);
+  ASSERT_EQ(add_reference_record(2, "model", &list, &added, 11, "part", nullptr, 1.0, 0), 1);
+  ASSERT_EQ(add_reference_record(1, "model", &list, &added, 12, nullptr, "/d/x", 2.0, 3), 1);
+  EXPECT_STREQ(added->name, "");
+  EXPECT_EQ(added->kind, 3);
   struct Find_case {
     int kind;
     const char* type;
@@ -313,23 +313,23 @@ TEST_F(Detail_names_test, DetailRecords) {
   for (const Find_case& c : cases) {
     SCOPED_TRACE(std::string(c.type) + " " + c.name + " " + std::to_string(c.id));
     int state = c.state_in;
-    Detail_record* last = nullptr;
-    EXPECT_EQ(find_detail_record(c.kind, c.type, c.name, c.id, c.scale, &state, &last, list), c.found);
+    Catia5_reference* last = nullptr;
+    EXPECT_EQ(is_model_or_cgr_name(c.kind, c.type, c.name, c.id, c.scale, &state, &last, list), c.found);
     EXPECT_EQ(state, c.state_out);
     ASSERT_NE(last, nullptr);
-    EXPECT_EQ(last->gco_id, c.last_id);
+    EXPECT_EQ(last->detail_id, c.last_id);
   }
   // A failed allocation adds nothing.
   const long live = gco_alloc_live();
   for (int skip = 0; skip < 3; ++skip) {
     gco_alloc_fail_after(skip);
-    EXPECT_EQ(add_detail_record(1, "model", &list, &added, 20, "n", "f", 1.0, 0), 0);
+    EXPECT_EQ(add_reference_record(1, "model", &list, &added, 20, "n", "f", 1.0, 0), 0);
     gco_alloc_faults_off();
     EXPECT_EQ(added, nullptr);
     EXPECT_EQ(gco_alloc_live(), live);
   }
-  EXPECT_TRUE(remove_detail_record(&list, list->next));
-  EXPECT_EQ(list->next->gco_id, 12);
+  EXPECT_TRUE(remove_reference_record(&list, list->next));
+  EXPECT_EQ(list->next->detail_id, 12);
 }
 
 struct List_case {
@@ -384,10 +384,10 @@ TEST_F(Detail_names_test, ListedDetails) {
   block.add(GCO_DETAIL, create_detail(2700, 1, inner_members), {.usage = 'g'});
   block.add(GCO_DITTO, ditto_of(4), {.usage = 'g'});
   block.add(GCO_DETAIL, create_detail(0), {.usage = 'g'});
-  Detail_record* outer = nullptr;
-  Detail_record* inner = nullptr;
-  add_detail_record(0, "CATPart", &list, &outer, 2, "outer", "/d/outer", 1.0, 0);
-  add_detail_record(0, "CATPart", &list, &inner, 4, "inner", "/d/inner", 1.0, 0);
+  Catia5_reference* outer = nullptr;
+  Catia5_reference* inner = nullptr;
+  add_reference_record(0, "CATPart", &list, &outer, 2, "outer", "/d/outer", 1.0, 0);
+  add_reference_record(0, "CATPart", &list, &inner, 4, "inner", "/d/inner", 1.0, 0);
   std::string n1 = "outer", n2 = "inner", n3 = "other";
   char* both[] = {n3.data(), n1.data(), n2.data()};
   int index = 0;

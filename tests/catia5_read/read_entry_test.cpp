@@ -175,6 +175,47 @@ TEST_F(Read_entry, ModelPartNameFollowsTheExtensionOption) {
   }
 }
 
+// The PMI attribute map is read for parts, shapes and products only when
+// one of its two options is given: the file named, or the installation's.
+TEST_F(Read_entry, PmiAttributeMapIsReadWhenAskedFor) {
+  const std::string map = folder.path("map.txt");
+  std::ofstream(map) << "PART_NUMBER;number\n#x\nMATERIAL\n";
+  const std::string installation = folder.path("inst");
+  ::mkdir(installation.c_str(), 0700);
+  ::mkdir((installation + "/data").c_str(), 0700);
+  ::mkdir((installation + "/data/jt").c_str(), 0700);
+  std::ofstream(installation + "/data/jt/pmi_attr_map.txt") << "NOTE;x\n";
+  Scoped_env env;
+  env.set("VX_INST", installation);
+  struct Case {
+    std::vector<std::string> words;
+    std::vector<std::string> entries;
+    const char* line;  // in the progress text, or null for none about the map
+  };
+  const Case cases[] = {
+      {{}, {}, nullptr},
+      {{"pmi_attr_map_file", map}, {"PART_NUMBER", "MATERIAL"}, "Info: Using specified PMI_ATTR_MAP file "},
+      {{"pmi_attr_map"}, {"NOTE"}, "Info: Using default PMI_ATTR_MAP file "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words.empty() ? "none" : c.words[0]);
+    args.set_default_read_args();
+    std::vector<char*> words;
+    for (const std::string& w : c.words) words.push_back(const_cast<char*>(w.c_str()));
+    if (!words.empty()) args.process_read_args(0, static_cast<int>(words.size()), words.data());
+    Read_run r;
+    run(r, (data + "/caa/cube.CATPart").c_str());
+    EXPECT_EQ(r.result, 0);
+    std::vector<std::string> entries;
+    for (int i = 1; i <= reader_state.pmi_attr_map.Size(); ++i) entries.push_back(reader_state.pmi_attr_map[i].utf8());
+    EXPECT_EQ(entries, c.entries);
+    EXPECT_EQ(has(r.progress, "PMI_ATTR_MAP"), c.line != nullptr) << r.progress;
+    if (c.line) {
+      EXPECT_TRUE(has(r.progress, c.line)) << r.progress;
+    }
+  }
+}
+
 TEST_F(Read_entry, TwoReadsInOneProcessAreAlike) {
   Read_run first, second;
   run(first, (data + "/caa/cube.CATPart").c_str());

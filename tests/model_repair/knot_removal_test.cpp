@@ -362,6 +362,24 @@ TEST_F(KnotRemovalTest, PcurveMultipleKnots) {
     for (int x = 0; x < 3; ++x) EXPECT_NEAR(c2->poles[i][x], wavy->poles[i][x] + wavy->origin[x], 1e-7);
 }
 
+// The complete removal: knots inserted into a cubic go again, the shape
+// kept; knots the shape needs stay.
+TEST_F(KnotRemovalTest, PcurveKnotsThatAreNotNeededGoCompletely) {
+  PCURVE* wavy = keep(nurbs_nets::wavy_curve(3, 7, false));
+  Handle(Geom_BSplineCurve) refined = nurbs_nets::to_occt(wavy);
+  refined->InsertKnot(0.5 * (refined->Knot(2) + refined->Knot(3)), 1, 1e-12, Standard_True);
+  refined->InsertKnot(0.5 * (refined->Knot(4) + refined->Knot(5)), 2, 1e-12, Standard_True);
+  PCURVE* c = keep(repair_nets::from_occt(refined));
+  ASSERT_EQ(c->npoints, 10);
+  EXPECT_EQ(remove_pcurve_knot_tol(c, 1e-7), 3);
+  EXPECT_EQ(c->npoints, 7);
+  for (int i = 0; i < 7; ++i)
+    for (int x = 0; x < 3; ++x) EXPECT_NEAR(c->poles[i][x], wavy->poles[i][x] + wavy->origin[x], 1e-7) << i;
+  // The wavy curve's own knots are all needed.
+  EXPECT_EQ(remove_pcurve_knot_tol(wavy, 1e-7), 0);
+  EXPECT_EQ(wavy->npoints, 7);
+}
+
 TEST_F(KnotRemovalTest, RationalToleranceScalesByWeightAndSize) {
   // Weights from 0.5 to 2, the farthest pole 100 from the origin.
   const std::vector<double> poles = {0, 0, 0, 1, 100, 0, 0, 0.5, 0, 60, 80, 2, 10, 0, 0, 1};

@@ -201,10 +201,12 @@ TEST_F(BodyReaderTest, PrimitivesReadWithTheirTopologyAndMassProperties) {
 }
 
 // The cylinder read without preparation keeps its kernel topology: three
-// faces, two circles, two vertices.  As a sheet turned over, its side face
-// runs against its cylinder: direction -1, and the kernel's loops, which
-// now run the other way, reversed with negated directions: on the surface
-// the same loops as before.
+// faces, two circles, two vertices.  Its side face runs against its
+// CYLINDER (whose own normal points towards the axis): direction -1, the
+// kernel's loops reversed with negated directions.  As a sheet turned
+// over, the side runs along it: direction 1, and the kernel's loops,
+// which now run the other way, as they are: on the surface the same loops
+// as before.
 TEST_F(BodyReaderTest, FaceDirectionOfMinusOneReversesTheLoops) {
   run_settings.nx_reader.prepsol = 0;
   const int body = make_cylinder();
@@ -229,7 +231,9 @@ TEST_F(BodyReaderTest, FaceDirectionOfMinusOneReversesTheLoops) {
   int dirn = 0;
   const std::vector<int> plain = side_uses(&block_, used_, &dirn);
   ASSERT_EQ(plain.size(), 2u);
-  EXPECT_EQ(dirn, 1);
+  // The solid's side faces away from the axis, the CYLINDER's own normal
+  // towards it.
+  EXPECT_EQ(dirn, -1);
 
   free_gco_block(&block_);
   used_ = 0;
@@ -258,7 +262,7 @@ TEST_F(BodyReaderTest, FaceDirectionOfMinusOneReversesTheLoops) {
   ASSERT_EQ(read(sheet), 0) << progress_text();
   const std::vector<int> turned = side_uses(&block_, used_, &dirn);
   ASSERT_EQ(turned.size(), 2u);
-  EXPECT_EQ(dirn, -1);
+  EXPECT_EQ(dirn, 1);
   EXPECT_EQ(turned, plain);
 }
 

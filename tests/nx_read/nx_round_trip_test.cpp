@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/drawing_dims.h"
 #include "tests/support/nx_read/nx_round_trip.h"
+#include "tests/support/program_runs.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/test_env.h"
 
@@ -270,65 +272,72 @@ TEST_F(Nx_round_trip, DraftingReachesAFixedPointAfterTheChangesTheWritersAndRead
 }
 
 // Cross-hatches of a square of four lines, in the model of a part without
-// drawings and on a drawing: each reads back as a pattern dimension drawn
-// with its hatch lines and its boundary lines as datums, every other
-// change one of the table's; a second trip makes it a crosshatch of those
-// lines again, and changes nothing.
+// drawings and on a drawing, at a distance that gives it many hatch lines,
+// one or none: each reads back as a pattern dimension drawn with its hatch
+// lines, with its boundary lines as datums and its angle and distance,
+// every other change one of the table's; a second trip makes it a
+// crosshatch of those lines at that angle and distance again, and changes
+// nothing.
 TEST_F(Nx_round_trip, ACrossHatchReadsBackAsAPatternDimensionOfItsLines) {
-  for (const bool on_drawing : {false, true}) {
-    SCOPED_TRACE(on_drawing ? "on a drawing" : "in the model");
-    const std::string folder = temp_path(on_drawing ? "hatch_d" : "hatch_m");
-    std::filesystem::create_directory(folder);
-    Test_block b;
-    b.add(GCO_DESIGN, create_design(-1, "HATCH"));
-    Slot_spec spec;
-    if (on_drawing) {
-      Slot_spec drawing;
-      drawing.he_id = 40;
-      b.add(GCO_DRAWING,
-            create_drawing(DRAWING_MODE_VALUES, "SHEET1", 1, 1.0, 0.0, 0.0, 430.0, 317.0, 1.0, 0, nullptr, 0, nullptr,
-                           0, nullptr, 1700000000, 1700000000),
-            drawing);
-      spec.realm = 'd';
+  struct Case {
+    double angle, offset;
+    int lines;  // hatch lines across the square
+  } cases[] = {{std::atan(1.0), 1, 15}, {0, 8, 1}, {0, 30, 0}};
+  for (const Case& k : cases)
+    for (const bool on_drawing : {false, true}) {
+      SCOPED_TRACE(std::string(on_drawing ? "on a drawing" : "in the model") + ", distance " + std::to_string(k.offset));
+      const std::string folder =
+          temp_path(std::string(on_drawing ? "hatch_d" : "hatch_m") + std::to_string(static_cast<int>(k.offset)));
+      std::filesystem::create_directory(folder);
+      Test_block b;
+      b.add(GCO_DESIGN, create_design(-1, "HATCH"));
+      Slot_spec spec;
+      if (on_drawing) {
+        Slot_spec drawing;
+        drawing.he_id = 40;
+        b.add(GCO_DRAWING,
+              create_drawing(DRAWING_MODE_VALUES, "SHEET1", 1, 1.0, 0.0, 0.0, 430.0, 317.0, 1.0, 0, nullptr, 0, nullptr,
+                             0, nullptr, 1700000000, 1700000000),
+              drawing);
+        spec.realm = 'd';
+      }
+      const double sides[4][6] = {{1, 1, 0, 11, 1, 0}, {11, 1, 0, 11, 11, 0}, {11, 11, 0, 1, 11, 0}, {1, 11, 0, 1, 1, 0}};
+      std::vector<int> members;
+      for (const auto& side : sides) {
+        const int id = b.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2, side, 304), spec);
+        if (on_drawing) b[id].header->realm_id = 1;
+        members.push_back(b[id].he_id);
+      }
+      X_HATCH* x = create_xhatch(0);
+      x->hatch_type = 2;
+      x->nbnds = 1;
+      x->nbnd_graphics = static_cast<int*>(gco_calloc(1, sizeof(int)));
+      x->nbnd_graphics[0] = 4;
+      x->nents = 4;
+      x->ent_list = static_cast<int*>(gco_calloc(4, sizeof(int)));
+      for (int m = 0; m < 4; ++m) x->ent_list[m] = members[static_cast<std::size_t>(m)];
+      x->angle = k.angle;
+      x->offset = k.offset;
+      x->tolerance = 0.5;
+      const int hatch = b.add(GCO_X_HATCH, x, spec);
+      if (on_drawing) b[hatch].header->realm_id = 1;
+      nxtrip::Trip first;
+      ASSERT_EQ(nxtrip::run_block_trip(*b.block(), folder, "hatch", nxtrip::reads_everything(), first), 0)
+          << first.write_log << first.read_log;
+      const nxtrip::Comparison c = nxtrip::compare(first, nxtrip::drafting_kinds(), all_changes());
+      expect_none(c.unexplained, "first trip");
+      EXPECT_EQ(c.count_out.count(GCO_X_HATCH), 0u);
+      ASSERT_EQ(c.count_out.at(GCO_DIMENSION2), 1);
+      EXPECT_TRUE(explained(c, GCO_X_HATCH, "type"));
+      ASSERT_TRUE(first.out_of.count(hatch));
+      const auto* read = static_cast<const DIMENSION2*>(first.out.slot(first.out_of.at(hatch))->entity);
+      EXPECT_EQ(read->ngraphics, k.lines);
+      EXPECT_EQ(read->ndatum, 4);
+      nxtrip::Trip second;
+      EXPECT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
+          << second.write_log << second.read_log;
+      expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
     }
-    const double sides[4][6] = {{0, 0, 0, 10, 0, 0}, {10, 0, 0, 10, 10, 0}, {10, 10, 0, 0, 10, 0}, {0, 10, 0, 0, 0, 0}};
-    std::vector<int> members;
-    for (const auto& side : sides) {
-      const int id = b.add(GCO_STRING, create_string(STRING_ITEM_POINTS_ADDRESS, 2, side, 304), spec);
-      if (on_drawing) b[id].header->realm_id = 1;
-      members.push_back(b[id].he_id);
-    }
-    X_HATCH* x = create_xhatch(0);
-    x->hatch_type = 2;
-    x->nbnds = 1;
-    x->nbnd_graphics = static_cast<int*>(gco_calloc(1, sizeof(int)));
-    x->nbnd_graphics[0] = 4;
-    x->nents = 4;
-    x->ent_list = static_cast<int*>(gco_calloc(4, sizeof(int)));
-    for (int k = 0; k < 4; ++k) x->ent_list[k] = members[static_cast<std::size_t>(k)];
-    x->angle = std::atan(1.0);
-    x->offset = 1;
-    x->tolerance = 0.5;
-    const int hatch = b.add(GCO_X_HATCH, x, spec);
-    if (on_drawing) b[hatch].header->realm_id = 1;
-    std::vector<nxtrip::Allowed_change> allowed = nxtrip::model_changes();
-    const std::vector<nxtrip::Allowed_change> drafting = nxtrip::drafting_changes();
-    allowed.insert(allowed.end(), drafting.begin(), drafting.end());
-    nxtrip::Trip first;
-    ASSERT_EQ(nxtrip::run_block_trip(*b.block(), folder, "hatch", nxtrip::reads_everything(), first), 0)
-        << first.write_log << first.read_log;
-    const nxtrip::Comparison c = nxtrip::compare(first, nxtrip::drafting_kinds(), allowed);
-    expect_none(c.unexplained, "first trip");
-    EXPECT_EQ(c.count_out.count(GCO_X_HATCH), 0u);
-    EXPECT_EQ(c.count_out.at(GCO_DIMENSION2), 1);
-    bool used = false;
-    for (const auto& [d, row] : c.explained) used = used || (d.field == "type" && row->kind == GCO_X_HATCH);
-    EXPECT_TRUE(used);
-    nxtrip::Trip second;
-    EXPECT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
-        << second.write_log << second.read_log;
-    expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
-  }
 }
 
 // The shipped sample of drawing dimensions (linear, radius and angular
@@ -454,10 +463,12 @@ namespace {
 
 // With assoc the sample's dimensions on its curves are made associative
 // and read back with those curves as datums, each in the view it is
-// picked in: a second trip makes them associative again, unchanged.
-// (Those made on points created for them read back without datums, and
-// are left out of the second trip here.)
-TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip) {
+// picked in; those without datums are made on points the writer creates
+// for them (blanked, not read back) and come back as dimensions of their
+// kind and value without datums, which a second trip makes on points of
+// their extension lines in the view the member view read back stands
+// for again: the second trip changes nothing.
+TEST_F(Nx_round_trip, AssociativeDimensionsStayAssociativeOnASecondTrip) {
   const std::string folder = temp_path("drawing_dims_assoc");
   std::filesystem::create_directories(folder);
   nxtrip::Keywords keywords = nxtrip::reads_everything();
@@ -472,8 +483,9 @@ TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip)
   for (int id = 0; id < first.out.data.num_ents; ++id)
     EXPECT_NE(first.out.type(id), 0) << "gco id " << id << " written as no entity\n" << first.read_log;
   // The first trip's dimensions whose datums are curves of the block
-  // (named by their gco ids).
+  // (named by their gco ids), and the linear and angular ones without.
   std::set<int> on_curves;
+  int linear_or_angular = 0;
   for (int id = 0; id < first.out.data.num_ents; ++id) {
     if (first.out.type(id) != GCO_DIMENSION2 || !first.out.slot(id)->entity) continue;
     const auto* d = static_cast<const DIMENSION2*>(first.out.slot(id)->entity);
@@ -484,10 +496,11 @@ TEST_F(Nx_round_trip, AssociativeDimensionsOnCurvesStayAssociativeOnASecondTrip)
              (first.out.type(e) == GCO_STRING || first.out.type(e) == GCO_CONIC);
     }
     if (held) on_curves.insert(id);
+    if (d->ndatum == 0 && (d->dim_type == 0 || d->dim_type == 2)) ++linear_or_angular;
   }
   EXPECT_GE(on_curves.size(), 4u) << "the dimensions on the sample's lines and arc";
-  for (const nxtrip::Difference& d : nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained)
-    if (on_curves.count(d.in_id)) ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
+  EXPECT_EQ(linear_or_angular, 2) << "the linear and the angular dimension on points made for them";
+  expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
 }
 
 }  // namespace
@@ -525,6 +538,34 @@ TEST_F(Nx_round_trip, DatumTargetsAreWrittenWithTheirDatumsOnBothTrips) {
   ASSERT_EQ(nxtrip::run_trip(std::string(GCV_TEST_DATA_DIR) + "/nx_write/gdt.gco", folder, keywords, first), 0)
       << first.write_log << first.read_log;
   ASSERT_EQ(nxtrip::run_trip(first.output, folder, keywords, second, "2"), 0) << second.write_log << second.read_log;
+  // Every GD&T object pairs with what the read makes of it, and every
+  // change of the first trip is one of the table's (the standard header,
+  // datums named by their labels, texts without placement, frames of two
+  // characteristics made two control frames, a frame's datum letters in
+  // its relations, a diameter on two faces made a radius, a size's symbol
+  // alone as its text, the multiple datum a subordinate GROUP, the faces'
+  // NX tags in "AT-TYPE"); on the second trip the faces' tags change
+  // again, and the lower tolerance of a size turns its sign again (the
+  // writer gives NX the negated lower limit, the read keeps NX's).
+  std::set<int> gdt;
+  for (int id = 0; id < first.in.data.num_ents; ++id)
+    if (first.in.type(id) == GCO_GROUP || (first.in.type(id) == GCO_DIMENSION2 && first.in.slot(id)->relations))
+      gdt.insert(id);
+  EXPECT_EQ(gdt.size(), 7u) << "three datum features, a multiple datum, a frame, two size tolerances";
+  for (int id : gdt) EXPECT_TRUE(first.out_of.count(id) || first.in.type(id) == GCO_GROUP) << "gco id " << id;
+  const nxtrip::Comparison c = nxtrip::compare(first, nxtrip::drafting_kinds(), all_changes());
+  expect_none(c.unexplained, "first trip");
+  for (const char* field : {"layer", "sub_type", "name", "text.height", "attribute AT-TYPE#8884", "dim_type", "value[0]",
+                            "upper_tol[0]", "lower_tol[0]", "chars", "ntext", "relations", "also made"})
+    EXPECT_TRUE(explained(c, GCO_DIMENSION2, field)) << field;
+  EXPECT_TRUE(explained(c, GCO_GROUP, "lost"));
+  const nxtrip::Comparison again = nxtrip::compare(second, nxtrip::drafting_kinds(), nxtrip::every_trip_changes());
+  for (const nxtrip::Difference& d : again.unexplained)
+    if (d.field != "lower_tol[0]") ADD_FAILURE() << "second trip: " << nxtrip::describe(d);
+  EXPECT_TRUE(explained(again, GCO_DIMENSION2, "attribute AT-TYPE#8884"));
+  for (const nxtrip::Trip* t : {&first, &second})
+    EXPECT_EQ(t->write_log.find("DIMENSION2 entities were not written"), std::string::npos)
+        << "the GD&T objects made are not named as left unwritten\n" << t->write_log;
   for (const nxtrip::Trip* t : {&first, &second}) {
     SCOPED_TRACE(t->output);
     // dim_type of each read DIMENSION2 whose text reads "C1".
@@ -574,6 +615,56 @@ TEST_F(Nx_round_trip, DatumFeaturesWithoutFacesInNxComeBackAsNotesOfTheirLabels)
         if (rows.size() == 1) labels.insert(rows);
       }
     EXPECT_EQ(labels, (std::multiset<std::string>{"A", "B", "C"})) << t->write_log;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The CATIA V4 drafting sample through cvfil_gcv: its cross-hatch, whose
+// triangle is narrower than the distance of its lines (no line on the
+// first sheet, one on the second, where its view is used again), comes
+// back as a pattern dimension on its boundary lines, which a second trip
+// makes a crosshatch at the same angle and distance again; the modelling
+// view of its drawing view comes back with its axes; every change of the
+// first trip is one of the table's but the placement of the view turned on
+// its sheet (its extents and model origin: a drawing view is made without
+// its angle on the sheet), and the second trip changes nothing.
+TEST_F(Nx_round_trip, TheCatiaDraftingSampleChangesNothingOnASecondTrip) {
+  const std::string folder = temp_path("catia_drafting");
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder + "/drafts.mask") << "ON DRA\n";
+  const std::string model = std::string(GCV_TEST_DATA_DIR) + "/catia4/drafting.model";
+  const Folder_run read = run_in_folder(CVFIL_GCV_PATH, folder, folder + "/screen.txt",
+                                        {model, "drafting.gco", "mask", "drafts.mask", "progress_file", "c4.log"}, folder);
+  ASSERT_EQ(read.status, 0) << read.screen;
+  nxtrip::Trip first, second;
+  ASSERT_EQ(nxtrip::run_trip(folder + "/drafting.gco", folder, nxtrip::reads_everything(), first), 0)
+      << first.write_log << first.read_log;
+  const nxtrip::Comparison c = nxtrip::compare(first, nxtrip::drafting_kinds(), all_changes());
+  for (const nxtrip::Difference& d : c.unexplained)
+    if (!(d.kind == GCO_VIEW && (d.field.rfind("extents.", 0) == 0 || d.field.rfind("model_origin.", 0) == 0)))
+      ADD_FAILURE() << "first trip: " << nxtrip::describe(d);
+  for (const char* field : {"chars", "text.orient[0][1]", "new"})
+    EXPECT_TRUE(explained(c, field == std::string("new") ? GCO_STRING : GCO_DIMENSION2, field)) << field;
+  ASSERT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
+      << second.write_log << second.read_log;
+  expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
+  expect_views_written(second);
+  for (const nxtrip::Trip* t : {&first, &second}) {
+    SCOPED_TRACE(t->output);
+    std::vector<int> hatches;  // their lines
+    for (int id = 0; id < t->out.data.num_ents; ++id)
+      if (t->out.type(id) == GCO_DIMENSION2 && t->out.slot(id)->entity) {
+        const auto* d = static_cast<const DIMENSION2*>(t->out.slot(id)->entity);
+        if (d->dim_type != 17) continue;
+        EXPECT_EQ(d->ndatum, 3);
+        ASSERT_EQ(d->nvals, 1);
+        EXPECT_NEAR(d->value[0], 4.762, 1e-9);
+        hatches.push_back(d->ngraphics);
+      }
+    EXPECT_EQ(hatches, (std::vector<int>{0, 1}));
   }
 }
 

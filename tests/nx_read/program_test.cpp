@@ -300,10 +300,11 @@ INSTANTIATE_TEST_SUITE_P(
         Sample_case{"gcv", "views_read.prt", "draft", 0, {}, nullptr},
         Sample_case{"gcv", "annotations.prt", "read_pmi", 0, {}, "read from its centerline data"},
         Sample_case{"gcv", "pmi/drafting_aids.prt", "read_pmi", 0, {}, "read from its centerline data"},
-        // Unprepared cylinder faces go to the model with the face writer's
-        // note on their boundary's circulation, and nothing is lost.
-        Sample_case{"cvdat", "assembly/top.prt", "noprep", 0, {"Error", "ERROR"},
-                    "face definition error - boundary may have incorrect circulation"}));
+        // Unprepared cylinder faces go to the model facing the way they
+        // face in NX, their boundaries running round them as the face
+        // writer checks, and nothing is lost.
+        Sample_case{"cvdat", "assembly/top.prt", "noprep", 0,
+                    {"Error", "ERROR", "face definition error - boundary may have incorrect circulation"}, nullptr}));
 
 }  // namespace
 

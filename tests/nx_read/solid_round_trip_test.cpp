@@ -8,6 +8,7 @@
 // nothing at all.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <map>
@@ -269,7 +270,52 @@ struct Sample_case {
   // An environment variable set to "1" for every leg ("VX_UG_VAR_BLEND":
   // edge blends read with their radius points).
   const char* setting = nullptr;
+  // With "smart", the first trip's changes the writer makes: CSG solids
+  // written as B-rep bodies (a skewed block and a pyramid, made through
+  // the kernel), and CSG solids of bodies apart that NX keeps as its
+  // bodies (a union of bodies apart leaves both), read back one solid each
+  // under the solid's name and "#1", "#2" ...
+  std::vector<std::string> as_brep = {};
+  std::vector<std::string> as_bodies = {};
 };
+
+// The input's solids as the first trip gives them back: the solids named
+// in as_brep B-rep solids.
+nxsolid::Measures written_as(nxsolid::Measures m, const std::vector<std::string>& as_brep) {
+  for (nxsolid::Solid& s : m.solids) {
+    if (std::find(as_brep.begin(), as_brep.end(), s.name) == as_brep.end()) continue;
+    if (--m.bodies[s.kind] == 0) m.bodies.erase(s.kind);
+    s.kind = GCO_BREPSOL;
+    s.tree.clear();
+    ++m.bodies[s.kind];
+  }
+  return m;
+}
+
+// The read's solids with the bodies of each solid named in as_bodies
+// ("name", "name#1" ...) taken together as that solid: their volumes and
+// areas summed, the centre of their volume.
+nxsolid::Measures bodies_together(nxsolid::Measures m, const std::vector<std::string>& as_bodies) {
+  for (const std::string& name : as_bodies) {
+    const auto base = std::find_if(m.solids.begin(), m.solids.end(), [&](const nxsolid::Solid& s) { return s.name == name; });
+    if (base == m.solids.end()) continue;
+    double moment[3] = {base->volume * base->centre[0], base->volume * base->centre[1], base->volume * base->centre[2]};
+    for (auto it = m.solids.begin(); it != m.solids.end();) {
+      if (it->name.rfind(name + "#", 0) != 0 || it->kind != base->kind) {
+        ++it;
+        continue;
+      }
+      base->volume += it->volume;
+      base->area += it->area;
+      for (int i = 0; i < 3; ++i) moment[i] += it->volume * it->centre[i];
+      --m.bodies[it->kind];
+      it = m.solids.erase(it);
+    }
+    if (base->volume != 0)
+      for (int i = 0; i < 3; ++i) base->centre[i] = moment[i] / base->volume;
+  }
+  return m;
+}
 
 class Solid_samples : public Solid_round_trip, public ::testing::WithParamInterface<Sample_case> {};
 
@@ -301,7 +347,7 @@ TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
     structure.centre = false;
     structure.trees = c.same_structure;
     structure.details_may_grow = c.transforms;
-    expect_same(input, first.measures, structure, "first trip");
+    expect_same(written_as(input, c.as_brep), bodies_together(first.measures, c.as_bodies), structure, "first trip");
   } else {
     int solids = 0;
     for (const auto& [kind, n] : input.bodies) solids += n;
@@ -322,14 +368,18 @@ TEST_P(Solid_samples, TheSecondTripEqualsTheFirst) {
 // features, prisms and their limits, vases, sweeps along splines and
 // guides, instance sets, splits by sheets and surfaces, transforms as
 // linked, mirrored and scaled bodies, a blend whose radius runs along its
-// edge; plain too.  The first read keeps the
+// edge, tapered prisms of lines, arcs and splines, to faces and through;
+// plain too.  The first read keeps the
 // structure but where the NX form differs: a split by a sphere or torus
 // comes back as the split of the other side, a prism to a plane as the
 // prism split by the plane, a variable fillet of one radius as a fillet,
 // a translated or rotated solid as the union of the bodies linked from
 // the part it was written to (the source of the links the CSG solid of a
-// detail of its own).  Plain, the tapered sample's second write makes
-// B-rep solids whose small rounds have their parameters in metres.
+// detail of its own), a split by a sheet no feature made as the split by
+// the faces the trim made; a skewed block and a pyramid come back as B-rep
+// solids, a union of bodies apart as its bodies.  Plain, the tapered
+// sample's second write makes B-rep solids whose small rounds have their
+// parameters in metres.
 INSTANTIATE_TEST_SUITE_P(
     Samples, Solid_samples,
     ::testing::Values(Sample_case{"nx/csg_blends.gco", true, false}, Sample_case{"nx/csg_prisms.gco", true, false},
@@ -341,7 +391,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Sample_case{"nx/csg_transforms.gco", true, false, true},
                       Sample_case{"nx/csg_transforms.gco", false, false},
                       Sample_case{"nx/csg_running_blend.gco", true, true, false, "VX_UG_VAR_BLEND"},
-                      Sample_case{"nx/csg_tapers.gco", false, false}),
+                      Sample_case{"nx/csg_tapers.gco", false, false},
+                      Sample_case{"nx/csg_primitives.gco", true, false, false, nullptr, {"SKEWED", "PYRAMID"},
+                                  {"SPHERE_CONE"}},
+                      Sample_case{"nx/csg_kinds.gco", true, false}, Sample_case{"nx/csg_kinds.gco", false, false},
+                      Sample_case{"nx/csg_tapers.gco", true, false}),
     [](const ::testing::TestParamInfo<Sample_case>& info) {
       std::string name = std::filesystem::path(info.param.file).stem().string() + (info.param.smart ? "_smart" : "");
       for (char& ch : name)

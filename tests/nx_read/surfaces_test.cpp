@@ -298,18 +298,20 @@ TEST_F(NxReadSurfacesTest, FacesBecomeTheirKernelBsurfaces) {
       int direction = 0;
       ASSERT_EQ(rd_face_surface(face, c.kind, &block_, &next_, &direction), 0);
       ASSERT_EQ(next_, before + 1);
-      EXPECT_EQ(direction, 1);
       double uvbox[4];
       ASSERT_EQ(PK_FACE_find_uvbox(face, uvbox), 0);
       const double box[4] = {uvbox[0], uvbox[2], uvbox[1], uvbox[3]};
       const bool direct = !prepsol && c.kind >= KERNEL_SURFACE_CYLINDER && c.kind <= KERNEL_SURFACE_TORUS;
       if (direct) {
-        // The analytic surface itself, its own kind, exact.
+        // The analytic surface itself, its own kind, exact; its normal
+        // points towards its axis, so the solid's face runs against it.
         EXPECT_EQ(type_of(block_, before), GCO_CYLINDER + (c.kind - KERNEL_SURFACE_CYLINDER));
         EXPECT_EQ(block_.gco_data[before].header->usage, 'n');
         EXPECT_LE(deviation(&block_, before, surface_of(face), box, 1000), 1e-9);
+        EXPECT_EQ(direction, -1);
         continue;
       }
+      EXPECT_EQ(direction, 1);
       ASSERT_EQ(type_of(block_, before), GCO_PSURFACE);
       EXPECT_EQ(block_.gco_data[before].header->usage, 'g');
       EXPECT_EQ(surface_type_attribute(block_, before), c.kind);
@@ -331,32 +333,43 @@ TEST_F(NxReadSurfacesTest, PlaneAndAnalyticFacesFollowTheFace) {
     ASSERT_EQ(type_of(block_, before), GCO_PLANE);
     EXPECT_TRUE(normal_agrees(&block_, before, face, 0.01, 0.02, 1000, direction));
   }
-  // A cylinder face and the same face negated: a PSURFACE along the face
-  // each time; a CYLINDER (its own normal the GCO record's) whose face
-  // direction turns with the face, so that the record's normal times the
-  // direction stands in the same relation to the face's normal for both.
-  const int body = solid_cylinder();
-  const int face = face_of_kind(body, KERNEL_SURFACE_CYLINDER);
-  std::vector<bool> direct;
-  for (int negated : {0, 1}) {
-    if (negated) {
-      int ifail = -1;
-      NEGENT(&body, &ifail);
-      ASSERT_EQ(ifail, 0);
-    }
-    for (int prepsol : {0, 1}) {
-      run_settings.nx_reader.prepsol = prepsol;
-      const int before = next_;
-      int direction = 0;
-      ASSERT_EQ(rd_face_surface(face, KERNEL_SURFACE_CYLINDER, &block_, &next_, &direction), 0);
-      EXPECT_EQ(type_of(block_, before), prepsol ? GCO_PSURFACE : GCO_CYLINDER);
-      const bool agrees = normal_agrees(&block_, before, face, 1.0, 0.02, 1000, direction);
-      if (prepsol) EXPECT_TRUE(agrees) << negated;
-      else direct.push_back(agrees);
+  // A face of each analytic kind and the same face negated, read with and
+  // without preparation: a PSURFACE, or the analytic record itself (whose
+  // own normal points towards its axis or centre), and a face direction
+  // that gives the face's normal either way.
+  struct Case {
+    const char* what;
+    std::function<int()> make;
+    int kind;
+    double u, v;  // kernel parameters of a point of the face
+  };
+  const Case cases[] = {
+      {"cylinder", solid_cylinder, KERNEL_SURFACE_CYLINDER, 1.0, 0.02},
+      {"cone", solid_cone, KERNEL_SURFACE_CONE, 1.0, 0.004},
+      {"sphere", solid_sphere, KERNEL_SURFACE_SPHERE, 1.0, 0.3},
+      {"torus", solid_torus, KERNEL_SURFACE_TORUS, 1.0, 0.5},
+  };
+  for (const Case& c : cases) {
+    const int body = c.make();
+    const int face = face_of_kind(body, c.kind);
+    ASSERT_NE(face, 0) << c.what;
+    for (int negated : {0, 1}) {
+      if (negated) {
+        int ifail = -1;
+        NEGENT(&body, &ifail);
+        ASSERT_EQ(ifail, 0);
+      }
+      for (int prepsol : {0, 1}) {
+        SCOPED_TRACE(std::string(c.what) + (negated ? " negated" : "") + (prepsol ? "" : " noprep"));
+        run_settings.nx_reader.prepsol = prepsol;
+        const int before = next_;
+        int direction = 0;
+        ASSERT_EQ(rd_face_surface(face, c.kind, &block_, &next_, &direction), 0);
+        EXPECT_EQ(type_of(block_, before), prepsol ? GCO_PSURFACE : GCO_CYLINDER + (c.kind - KERNEL_SURFACE_CYLINDER));
+        EXPECT_TRUE(normal_agrees(&block_, before, face, c.u, c.v, 1000, direction));
+      }
     }
   }
-  ASSERT_EQ(direct.size(), 2u);
-  EXPECT_EQ(direct[0], direct[1]);
 }
 
 TEST_F(NxReadSurfacesTest, ARecordThatCannotBeMadeIsNotCounted) {
@@ -429,12 +442,14 @@ TEST_F(NxReadSurfacesTest, WithoutPreparationAnalyticFacesReadDirectly) {
   int direction = 0;
   ASSERT_EQ(rd_face_surface(face, KERNEL_SURFACE_CYLINDER, &block_, &next_, &direction), 0);
   EXPECT_EQ(type_of(block_, 0), GCO_CYLINDER);
-  EXPECT_EQ(direction, 1);
+  // The solid's face points away from the axis, the record's normal
+  // towards it.
+  EXPECT_EQ(direction, -1);
   int ifail = -1;
   NEGENT(&body, &ifail);
   ASSERT_EQ(ifail, 0);
   ASSERT_EQ(rd_face_surface(face, KERNEL_SURFACE_CYLINDER, &block_, &next_, &direction), 0);
-  EXPECT_EQ(direction, -1);
+  EXPECT_EQ(direction, 1);
 }
 
 TEST_F(NxReadSurfacesTest, KernelCodesChooseTheFallback) {
@@ -445,6 +460,7 @@ TEST_F(NxReadSurfacesTest, KernelCodesChooseTheFallback) {
   int direction = 0;
   ASSERT_EQ(rd_face_surface(cylinder, KERNEL_SURFACE_CYLINDER, &block_, &next_, &direction), 0);
   EXPECT_EQ(type_of(block_, 0), GCO_CYLINDER);
+  EXPECT_EQ(direction, -1);
   kernel_faults_off();
   // 993 on an analytic face, again after the unbounded surface's box:
   // read directly.

@@ -223,4 +223,40 @@ TEST_F(Nx_crosshatch, kept_in_the_part_file) {
   EXPECT_EQ(read_segments(found), before);
 }
 
+// Each crosshatch answers as its preferences those it was made with (its
+// material, colour, density, angle, distance and tolerance), whatever the
+// part's preferences are later; the other entries are the part's.
+TEST_F(Nx_crosshatch, answers_the_preferences_it_was_made_with) {
+  const int counts[1] = {4};
+  tag_t first = NULL_TAG, second = NULL_TAG;
+  preferences(30, 0.75, 7, 12);
+  std::vector<tag_t> a = rectangle(0, 0, 8, 5);
+  ASSERT_EQ(UF_DRF_create_crosshatch(1, counts, a.data(), NULL_TAG, &first), 0);
+  preferences(120, 2.5, 3, 40);
+  std::vector<tag_t> b = rectangle(20, 0, 28, 5);
+  ASSERT_EQ(UF_DRF_create_crosshatch(1, counts, b.data(), NULL_TAG, &second), 0);
+  preferences(0, 9, 1, 1);
+  int part_mpi[100];
+  double part_mpr[70];
+  char radius[27], diameter[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(part_mpi, part_mpr, radius, diameter), 0);
+  struct Made {
+    tag_t hatch;
+    int material, colour;
+    double angle, distance;
+  } made[] = {{first, 7, 12, 30, 0.75}, {second, 3, 40, 120, 2.5}};
+  for (const Made& m : made) {
+    int mpi[100];
+    double mpr[70];
+    ASSERT_EQ(UF_DRF_ask_object_preferences(m.hatch, mpi, mpr, radius, diameter), 0);
+    EXPECT_EQ(mpi[31], m.material);
+    EXPECT_EQ(mpi[67], m.colour);
+    EXPECT_EQ(mpi[68], 3);
+    EXPECT_EQ(mpr[11], m.angle);
+    EXPECT_EQ(mpr[12], m.distance);
+    EXPECT_EQ(mpr[13], 0.001);
+    EXPECT_EQ(mpr[44], part_mpr[44]) << "the text size is the part's";
+  }
+}
+
 }  // namespace

@@ -544,15 +544,14 @@ tag_t face_facing(tag_t body, const double point[3], const double normal[3]) {
 // feature-history readers as NX's trimmed sheet: its type, its tool among
 // its references (the datum plane object of a datum plane feature, each
 // face of a sheet), the tool's feature among its parents; the name stays
-// the layer's own.  Trimmed by a face of a solid it answers as itself,
-// the face its tool.
+// the layer's own.  Trimmed by a face of a solid it answers the same,
+// the face its tool and no tool feature among its parents.
 TEST_F(Nx_test, ATrimmedBodyAnswersAsATrimmedSheetWithItsTool) {
   struct Case {
     const char* what;
     std::function<tag_t()> tool;  // made in the part
     const char* tool_type;        // of the tool reference
     bool tool_feature;            // the tool comes of a feature, a parent of the trim
-    const char* type = "TRIM_SHT";
     double kept = 10 * 20 * 25;
   };
   const std::vector<Case> table = {
@@ -591,7 +590,7 @@ TEST_F(Nx_test, ATrimmedBodyAnswersAsATrimmedSheetWithItsTool) {
          EXPECT_NE(face, NULL_TAG);
          return face;
        },
-       ":70", false, "TRIM_BODY", 10 * 20 * 5},
+       ":70", false, 10 * 20 * 5},
   };
   for (const Case& c : table) {
     SCOPED_TRACE(c.what);
@@ -611,7 +610,7 @@ TEST_F(Nx_test, ATrimmedBodyAnswersAsATrimmedSheetWithItsTool) {
     tag_t trim = NULL_TAG;
     ASSERT_EQ(UF_MODL_trim_body(body_of(box), tool, 1, &trim), 0);
     EXPECT_NEAR(volume(body_of(box)), c.kept, 1e-6);
-    EXPECT_EQ(type_of(trim), c.type);
+    EXPECT_EQ(type_of(trim), "TRIM_SHT");
     EXPECT_EQ(name_of(trim).rfind("TRIM_BODY(", 0), 0u) << name_of(trim);
     EXPECT_EQ(references_of(trim),
               (std::vector<std::string>{"Target Body:70", std::string(" Trim Face  from TRIM_SHT") + c.tool_type}));

@@ -19,6 +19,7 @@
 #include "platform/nxopen/api/uf_features.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
+#include "platform/nxopen/api/uf_read.h"
 #include "platform/nxopen/api/uf_read_features.h"
 #include "platform/nxopen/api/uf_read_sweeps.h"
 #include "platform/nxopen/api/uf_session.h"
@@ -330,6 +331,55 @@ TEST_F(Nx_test, SweptFeaturesAnswerWhatTheyWereMadeWith) {
 // an edge blend the default radius on its first edge and the points of a
 // radius running along the second.  The edges are the ones blended, under
 // the tags they take again while the blend is suppressed.
+// A tapered extrusion of a profile of curves (a half disc: its diameter
+// and its arc), as a tapered one of lines, answers its profile, limits and
+// taper.
+TEST_F(Nx_test, ATaperedExtrusionOfCurvesAnswersItsTaper) {
+  UF_CURVE_arc_t half{};
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  ASSERT_EQ(UF_CSYS_create_matrix(identity, &half.matrix_tag), 0);
+  half.arc_center[0] = 5;
+  half.radius = 5;
+  half.end_angle = M_PI;
+  tag_t arc = NULL_TAG;
+  ASSERT_EQ(UF_CURVE_create_arc(&half, &arc), 0);
+  const std::vector<tag_t> curves = {line({0, 0, 0}, {10, 0, 0}), arc};
+  struct Case {
+    const char *angle, *start, *end;
+  };
+  for (const Case& c : {Case{"ta=5", "ha0=0", "ha1=4"}, Case{"tb=-5", "hb0=0", "hb1=4"}}) {
+    SCOPED_TRACE(c.angle);
+    uf_list_p_t profile = list_of(curves), features = nullptr;
+    std::string start = c.start, end = c.end;
+    char zero[] = "0";
+    char* limits[2] = {start.data(), end.data()};
+    char* offsets[2] = {zero, zero};
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    ASSERT_EQ(UF_MODL_create_extrusion(profile, nullptr, c.angle, limits, offsets, origin, false, true, z, UF_NULLSIGN,
+                                       &features),
+              0);
+    UF_MODL_delete_list(&profile);
+    const tag_t extruded = only(&features);
+    int n = -1;
+    tag_t* objects = nullptr;
+    UF_MODL_SWEEP_TRIM_object_t* trim = nullptr;
+    char *taper = nullptr, *got_limits[2] = {nullptr, nullptr}, *got_offsets[2] = {nullptr, nullptr};
+    double region[3], direction[3];
+    logical region_set = true, solid = false;
+    ASSERT_EQ(UF_MODL_ask_extrusion(extruded, &n, &objects, &trim, &taper, got_limits, got_offsets, region,
+                                    &region_set, &solid, direction),
+              0);
+    EXPECT_EQ(tags_of(objects, n), curves);
+    EXPECT_EQ(trim, nullptr);
+    EXPECT_EQ(taken(taper), c.angle);
+    EXPECT_EQ(taken(got_limits[0]), c.start);
+    EXPECT_EQ(taken(got_limits[1]), c.end);
+    for (char* t : got_offsets) UF_free(t);
+    expect_vec(direction, {0, 0, 1});
+    ASSERT_EQ(UF_OBJ_delete_object(body_of(extruded)), 0);
+  }
+}
+
 TEST_F(Nx_test, EdgeBlendsAnswerTheirEdgesAndRadii) {
   const tag_t first_box = block({0, 0, 0}, 10, 20, 30);
   const std::vector<tag_t> vertical = edges_along(body_of(first_box), 2);
@@ -731,4 +781,15 @@ TEST_F(Nx_test, ASketchedExtrusionTrimmedToAFace) {
   EXPECT_EQ(record.taper.type, UF_MODL_TAPER_NONE);
   EXPECT_STREQ(record.taper.angle, "0");
   UF_MODL_mswp_free_extrude_data(&record);
+  // The face it is trimmed to among its references, as a trim face.
+  tag_t* parents = nullptr;
+  char** names = nullptr;
+  int n_parents = 0;
+  ASSERT_EQ(UF_MODL_ask_references_of_features(&extruded, 1, &parents, &names, &n_parents), 0);
+  std::vector<std::string> trims;
+  for (int k = 0; k < n_parents; ++k)
+    if (parents[k] == top) trims.push_back(names[k]);
+  UF_free(parents);
+  UF_free_string_array(n_parents, names);
+  EXPECT_EQ(trims, std::vector<std::string>{" Trim Face  from EXTRUDE"});
 }

@@ -2,10 +2,15 @@
 // sheet (PATCBY): the pieces on each side and the patched solid of their
 // closed-form volumes, clean under the check; refusals change nothing.
 #include <cmath>
+#include <functional>
 #include <utility>
 #include <vector>
 
+#include "platform/parasolid/api/kernel_booleans.h"
+#include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_solids.h"
 #include "platform/parasolid/api/kernel_sheet_cuts.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_state.h"
@@ -193,6 +198,89 @@ TEST_F(SheetCutsTest, PatchApartOrOfOtherBodiesChangesNothing) {
     EXPECT_EQ(ifail, c.code);
     EXPECT_NEAR(kt::volume_of(block.body), 1e-6, 1e-15);
     EXPECT_EQ(kt::parts_of(block.body, KERNEL_CLASS_FACE).size(), 6u);
+  }
+}
+
+// The face of the body on a surface of the kind, its other faces taken
+// away: a sheet of that one face.
+int sheet_face_of_kind(int body, int kind) {
+  int kept = 0;
+  for (int face : kt::parts_of(body, KERNEL_CLASS_FACE)) {
+    int surface = 0, sense = 0, ifail = -1, type = 0, n = 0;
+    double data[11];
+    IDSOFF(&face, &surface, &sense, &ifail);
+    EXPECT_EQ(ifail, 0);
+    OUTSUR(&surface, &type, &n, data, &ifail);
+    EXPECT_EQ(ifail, 0);
+    if (type == kind && kept == 0) {
+      kept = face;
+      continue;
+    }
+    PIERCE(&face, &ifail);
+    EXPECT_EQ(ifail, 0);
+  }
+  return kept;
+}
+
+// A face that ends inside the cube, or whose boundary lies on its faces,
+// does not cut it alone; carried over its whole surface it does: a tube
+// from z = 2 to 8 mm about the cube's edge on the z axis (the cylinder
+// carried along its axis as far as the cube reaches) leaves the quarter of
+// the cylinder behind it, a patch of the sphere about the cube's corner
+// inside [0, 3 mm]^3 the eighth of the ball.
+TEST_F(SheetCutsTest, AFaceThatDoesNotCutCutsAlongItsWholeSurface) {
+  const double r = 5 * mm, cube = 1e-6;
+  auto tube = [&] {
+    const double base[3] = {0, 0, 2 * mm}, axis[3] = {0, 0, 1}, height = 6 * mm;
+    int body = 0, ifail = -1;
+    CRCYSO(base, axis, &r, &height, &body, &ifail);
+    EXPECT_EQ(ifail, 0);
+    return sheet_face_of_kind(body, KERNEL_SURFACE_CYLINDER);
+  };
+  auto patch = [&] {
+    const double centre[3] = {0, 0, 0};
+    int ball = 0, ifail = -1;
+    CRSPSO(centre, &r, &ball, &ifail);
+    EXPECT_EQ(ifail, 0);
+    const kb::Made corner = kb::cube(3 * mm);
+    const int tools = kt::tag_list({corner.body});
+    int n = 0, results = 0;
+    INTBYS(&ball, &tools, &n, &results, &ifail);
+    EXPECT_EQ(ifail, 0);
+    const std::vector<int> pieces = kt::tags_of(results);
+    EXPECT_EQ(pieces.size(), 1u);
+    return pieces.empty() ? 0 : sheet_face_of_kind(pieces[0], KERNEL_SURFACE_SPHERE);
+  };
+  struct Case {
+    const char* what;
+    std::function<int()> face;
+    double behind;
+  };
+  const Case cases[] = {{"tube", tube, pi * r * r / 4 * 10 * mm}, {"sphere patch", patch, pi * r * r * r / 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int face = c.face();
+    ASSERT_NE(face, 0);
+    for (int extend : {0, 1}) {
+      SCOPED_TRACE(extend);
+      const kb::Made block = kb::cube(10 * mm);
+      ASSERT_TRUE(block.ok()) << block.error;
+      const int bodies = kt::tag_list({block.body}), own = 0;
+      int front = 0, back = 0, ifail = -1;
+      (extend ? SECTFE : SECTFA)(&bodies, &face, &own, &front, &back, &ifail);
+      ASSERT_EQ(ifail, 0);
+      const std::vector<int> f = kt::tags_of(front), b = kt::tags_of(back);
+      ASSERT_EQ(f.size() + b.size(), extend ? 2u : 1u);
+      if (!extend) {
+        EXPECT_NEAR(kt::volume_of(block.body), cube, 1e-9 * cube);
+        continue;
+      }
+      ASSERT_EQ(b.size(), 1u);
+      EXPECT_EQ(b[0], block.body);
+      EXPECT_NEAR(kt::volume_of(b[0]), c.behind, 1e-7 * cube);
+      EXPECT_NEAR(kt::volume_of(f[0]), cube - c.behind, 1e-7 * cube);
+      for (int piece : {f[0], b[0]}) EXPECT_TRUE(kb::check(piece).tokens.empty());
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/psurface_plane.h"
 #include "parasolid/ps_entity_bodies.h"
 #include "parasolid/ps_primitives.h"
@@ -151,6 +152,34 @@ TEST_F(Split_sides, PiecesAreSortedByTheirSides) {
     }
     EXPECT_EQ(where(kept), c.kept);
     EXPECT_EQ(where(discarded), c.discarded);
+  }
+}
+
+// A face on the surface, and an open solid of it, split by the face's
+// normal: along the surface it keeps what the surface keeps, against it
+// the other side.
+TEST_F(Split_sides, AFaceSplitsByItsOwnNormal) {
+  struct Case {
+    const char* name;
+    int dirn;
+    bool open_solid;
+    double kept_z;  // of the piece operation 4 keeps
+  };
+  const Case cases[] = {{"face along its surface", 1, false, 0},
+                        {"face against its surface", -1, false, -10},
+                        {"open solid of a face against its surface", -1, true, -10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int splitter = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface_id, 0, 0, c.dirn));
+    if (c.open_solid) {
+      const int one = 1;
+      splitter = b.add(GCO_OPENSOL, create_bsolid(CREATE_BSOLID_FULL, 1, 1, &one, &splitter));
+    }
+    const int above = box({-5, -5, 0}, {10, 10, 10}), below = box({-5, -5, -10}, {10, 10, 10});
+    std::vector<int> kept, discarded;
+    ASSERT_EQ(classify_split_bodies(4, {above, below}, b.block(), splitter, kept, discarded), 0) << progress_text();
+    EXPECT_EQ(kept, std::vector<int>{c.kept_z == 0 ? above : below});
+    EXPECT_EQ(discarded, std::vector<int>{c.kept_z == 0 ? below : above});
   }
 }
 

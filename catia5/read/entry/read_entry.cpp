@@ -13,12 +13,14 @@
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/helper_library/lookups.h"
 #include "catia5/read/entry/read_documents.h"
+#include "catia5/read/state/memory_report.h"
 #include "catia5/read/state/outside_components.h"
 #include "catia5/read/state/read_log.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/utilities/gco_commands.h"
 #include "catia5/utilities/geometry_functions.h"
 #include "catia5/utilities/input_check.h"
+#include "catia5/utilities/list_files.h"
 #include "catia5/utilities/reports.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/structure.h"
@@ -27,7 +29,6 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/os/os_file.h"
-#include "platform/os/os_spawn.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/search_paths.h"
 
@@ -45,6 +46,7 @@ enum : int {
   arg_surf_check_tol = 60,
   arg_scale_units = 68,
   arg_parameters = 97,
+  arg_pmi_attr_map = 116,
   arg_utf8 = 107,
   arg_input_name = 129,
   arg_input_directory = 130,
@@ -66,28 +68,8 @@ struct Debug_time {
   void seconds(const char* format, std::time_t since) const {
     if (value) log_info(format, static_cast<int>(std::time(nullptr) - since));
   }
-  // With "memory...", the text from the eighth character on is a command
-  // whose output follows the label; its words are run as they are, never
-  // through a command interpreter.
-  void memory(const char* label, bool on_screen) const {
-    if (!value || std::strncmp(value, "memory", 6) != 0 || std::strlen(value) < 8) return;
-    std::vector<std::string> words;
-    std::string word;
-    for (const char* c = value + 7; *c; ++c) {
-      if (*c == ' ' || *c == '\t') {
-        if (!word.empty()) words.push_back(word);
-        word.clear();
-      } else {
-        word.push_back(*c);
-      }
-    }
-    if (!word.empty()) words.push_back(word);
-    if (words.empty()) return;
-    if (on_screen) std::printf("%s\n", label);
-    std::printf("%s ", label);
-    std::fflush(stdout);
-    os_spawn_wait(words);
-  }
+  // With "memory...", the command of the value after the label.
+  void memory(const char* label, bool on_screen) const { run_memory_report(value, label, on_screen); }
 };
 
 void extension_check(catia5_read_args& args) {
@@ -184,6 +166,7 @@ void dispatch(std::FILE* progress, catia5_read_args& args, CATDocument* document
     return;
   }
   if (type == "CATPart" || type == "CATShape" || type == "CATProduct") {
+    if (const char* map = args.get_read_arg_char(arg_pmi_attr_map)) read_pmi_attr_map(map, reader_state.pmi_attr_map);
     std::string unit = "mm";
     if (CATIParmDictionary* dictionary = CATCkeGlobalFunctions::GetParmDictionary())
       if (CATICkeMagnitude* length = dictionary->FindMagnitude("LENGTH")) {
@@ -313,7 +296,7 @@ int create_session(int assembly_script, Debug_time& timing) {
   const HRESULT code = Create_Session(session_name, session);
   timing.memory("echo Create session", true);
   timing.seconds("CREATE TIME: %d seconds\n", timing.start);
-  if (code == CAA_E_SESSION_EXISTS) {
+  if (code == S_FALSE) {
     log_screen("Error: Can't create the CATIA5 session because it already exists\n");
     log_error("Error: Can't create the session because it already exists\n");
     return 4;

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/caa/core/caa_string.h"
+
 constexpr int CATIA5_ENTITY_MASK_COUNT = 33;
 constexpr int CATIA5_LAYER_MASK_COUNT = 1025;
 
@@ -53,6 +55,9 @@ struct Catia5_reader_state {
   int current_part_visualisation = 0;
   double read_model_scale = 1.0;
   Catia5_drawing_sheet_settings drawing_sheet_settings;
+  // The PMI attribute map's entries for the annotation readers (read when
+  // "pmi_attr_map" or "pmi_attr_map_file" is given).
+  CATListValCATUnicodeString pmi_attr_map;
 };
 
 extern Catia5_reader_state reader_state;

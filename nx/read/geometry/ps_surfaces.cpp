@@ -424,7 +424,23 @@ const char* procedural_name(int kind) {
 
 // The face's surface read directly, reversed when the face runs against
 // it (face sense flag 0 in this kernel).
-int direct_read(int face, int face_id, GCO_block_struct* block, int* next, bool report) {
+// The record's own normal (du x dv of its parameters: latitude or
+// length first, angle about the axis second) points towards its axis or
+// centre, against the kernel surface's: a face running along the kernel
+// surface runs against the record.  A face sense other than 0 or 1 leaves
+// the direction 1.
+int analytic_direction(int face_sense, int surface_sense) {
+  return (face_sense == 0 || face_sense == 1) && (face_sense == 1) == (surface_sense == 1) ? -1 : 1;
+}
+
+bool analytic_record(const GCO_block_struct* block, int slot) {
+  const HEntity_definition& s = block->gco_data[slot];
+  if (!s.header) return false;
+  const int type = s.header->entity_type;
+  return type == GCO_CYLINDER || type == GCO_CONE || type == GCO_SPHERE || type == GCO_TORUS;
+}
+
+int direct_read(int face, int face_id, GCO_block_struct* block, int* next, bool report, int* direction) {
   int surface = 0, face_sense = 0, ifail = 0;
   IDSOFF(&face, &surface, &face_sense, &ifail);
   if (ifail != 0) {
@@ -434,6 +450,10 @@ int direct_read(int face, int face_id, GCO_block_struct* block, int* next, bool 
   int sense = 1;
   const int slot = *next;
   if (rd_surface(surface, block, next, &sense) != 0) return -1;
+  if (analytic_record(block, slot)) {
+    *direction = analytic_direction(face_sense, sense);
+    return 0;
+  }
   if (face_sense == 0) reverse_surface(&block->gco_data[slot]);
   return 0;
 }
@@ -454,15 +474,14 @@ int rd_face_surface(int face, int kind, GCO_block_struct* block, int* next, int*
   }
   const double surf_tol = run_settings.nx_reader.surf_tol;
   double t = surf_tol > 0 && procedural ? surf_tol : kind == 4007 ? 5e-5 : 1e-6;
-  if (kind == KERNEL_SURFACE_PLANE && direct_read(face, id, block, next, false) == 0) return 0;
+  if (kind == KERNEL_SURFACE_PLANE && direct_read(face, id, block, next, false, direction) == 0) return 0;
   const bool analytic = kind >= KERNEL_SURFACE_CYLINDER && kind <= KERNEL_SURFACE_TORUS;
   if (analytic && !run_settings.nx_reader.prepsol) {
     int surface = 0, face_sense = 0, ifail = 0;
     IDSOFF(&face, &surface, &face_sense, &ifail);
     int sense = 1;
     if (ifail == 0 && rd_surface(surface, block, next, &sense) == 0) {
-      // The face runs against its surface for a face sense of 0.
-      if ((face_sense == 0 || face_sense == 1) && (face_sense == 1) != (sense == 1)) *direction = -1;
+      *direction = analytic_direction(face_sense, sense);
       return 0;
     }
   }
@@ -523,9 +542,9 @@ int rd_face_surface(int face, int kind, GCO_block_struct* block, int* next, int*
     trimmed_failure = 0;
     return result;
   };
-  if (code == KERNEL_INVALID_SURFACE) return trimmed_outcome(direct_read(face, id, block, next, true));
+  if (code == KERNEL_INVALID_SURFACE) return trimmed_outcome(direct_read(face, id, block, next, true, direction));
   if (code == KERNEL_NO_BSPLINE) {
-    if (!procedural) return trimmed_outcome(direct_read(face, id, block, next, true));
+    if (!procedural) return trimmed_outcome(direct_read(face, id, block, next, true, direction));
     log_info("Parasolid can't make a bspline surface for %s surface\n", procedural);
     t *= 10;
     for (int attempt = 0; attempt < 2 && code == KERNEL_NO_BSPLINE; ++attempt) {

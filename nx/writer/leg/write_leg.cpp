@@ -269,11 +269,12 @@ int save_top_part() {
 }
 
 // The dimensions that hang on other entities (a relations record), which
-// the dimension pass leaves: counted until their writer exists.
+// the dimension pass leaves: counted until their writer exists, but for
+// those the GD&T step made an NX object of.
 void count_related_dimensions(HEntity_definition* slots, int total) {
   for (int id = 0; id < total; ++id) {
     const HEntity_definition& s = slots[id];
-    if (s.he_id < 0 || !s.header || s.header->usage == 'g' || !s.relations) continue;
+    if (s.he_id < 0 || !s.header || s.header->usage == 'g' || !s.relations || s.tg_id > 0) continue;
     if (slot_type(s) == GCO_DIMENSION2) ++nx_write.no_creator_counts[GCO_DIMENSION2];
   }
 }

@@ -101,6 +101,23 @@ extern const IID IID_CATIAPart;
 extern const IID IID_CATIAProduct;
 extern const IID IID_CATI3DGeoVisu;
 extern const IID IID_CATIMechanicalVisu;
+// Containers, user properties, publications and construction.
+extern const IID IID_CATIContainer;
+extern const IID IID_CATICkeRelationFactory;
+extern const IID IID_CATIUdfFactory;
+extern const IID IID_CATIUdfInstantiate;
+extern const IID IID_CATIPrdObjectPublisher;
+extern const IID IID_CATIConnector;
+extern const IID IID_CATIMechanicalRootFactory;
+extern const IID IID_CATIContainerOfDocument;
+extern const IID IID_CATIGSMFactory;
+extern const IID IID_CATIDatumFactory;
+extern const IID IID_CATIGSMAssemble;
+extern const IID IID_CATIPrtBooleanOperation;  // caa_boolean.h
+extern const IID IID_CATIMf3DAxisSystemFactory;
+extern const IID IID_CATIMf3DAxisSystem;
+extern const IID IID_CATIFeaturize;
+extern const IID IID_CATISpecUpdate;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

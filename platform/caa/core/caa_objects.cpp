@@ -70,6 +70,23 @@ CAA_IID(CATIAPart, 74);
 CAA_IID(CATIAProduct, 75);
 CAA_IID(CATI3DGeoVisu, 60);
 CAA_IID(CATIMechanicalVisu, 61);
+// Containers, user properties, publications and construction (ours: from 100).
+CAA_IID(CATIContainer, 100);
+CAA_IID(CATICkeRelationFactory, 101);
+CAA_IID(CATIUdfFactory, 102);
+CAA_IID(CATIUdfInstantiate, 103);
+CAA_IID(CATIPrdObjectPublisher, 104);
+CAA_IID(CATIConnector, 105);
+CAA_IID(CATIMechanicalRootFactory, 106);
+CAA_IID(CATIContainerOfDocument, 107);
+CAA_IID(CATIGSMFactory, 108);
+CAA_IID(CATIDatumFactory, 109);
+CAA_IID(CATIGSMAssemble, 110);
+CAA_IID(CATIPrtBooleanOperation, 96);
+CAA_IID(CATIMf3DAxisSystemFactory, 111);
+CAA_IID(CATIMf3DAxisSystem, 112);
+CAA_IID(CATIFeaturize, 113);
+CAA_IID(CATISpecUpdate, 114);
 #undef CAA_IID
 
 namespace {
@@ -101,6 +118,15 @@ const Named_iid named_iids[] = {
     {"CATIMaterialLink", &IID_CATIMaterialLink},         {"CATIAMaterialManager", &IID_CATIAMaterialManager},
     {"CATIAPart", &IID_CATIAPart},                       {"CATIAProduct", &IID_CATIAProduct},
     {"CATI3DGeoVisu", &IID_CATI3DGeoVisu}, {"CATIMechanicalVisu", &IID_CATIMechanicalVisu},
+    {"CATIContainer", &IID_CATIContainer},   {"CATICkeRelationFactory", &IID_CATICkeRelationFactory},
+    {"CATIUdfFactory", &IID_CATIUdfFactory}, {"CATIUdfInstantiate", &IID_CATIUdfInstantiate},
+    {"CATIPrdObjectPublisher", &IID_CATIPrdObjectPublisher}, {"CATIConnector", &IID_CATIConnector},
+    {"CATIMechanicalRootFactory", &IID_CATIMechanicalRootFactory}, {"CATIContainerOfDocument", &IID_CATIContainerOfDocument},
+    {"CATIGSMFactory", &IID_CATIGSMFactory}, {"CATIDatumFactory", &IID_CATIDatumFactory},
+    {"CATIGSMAssemble", &IID_CATIGSMAssemble}, {"CATIMf3DAxisSystemFactory", &IID_CATIMf3DAxisSystemFactory},
+    {"CATIMf3DAxisSystem", &IID_CATIMf3DAxisSystem}, {"CATIFeaturize", &IID_CATIFeaturize},
+    {"CATISpecUpdate", &IID_CATISpecUpdate},
+    {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
 };
 
 }  // namespace
@@ -437,7 +463,9 @@ HRESULT Create_Session(const char* name, CATSession*& session) {
   if (!name || !*name) return caa_fail(E_INVALIDARG, routine, "a session needs a name");
   if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
   auto& state = caa_state();
-  if (state.session) return caa_fail(CAA_E_SESSION_EXISTS, routine, "the session " + state.session->name + " is open");
+  // A session open already: S_FALSE, as CATIA V5 answers, with no session
+  // given (the open one stays as it is).
+  if (state.session) return caa_fail(S_FALSE, routine, "the session " + state.session->name + " is open");
   state.session = std::make_unique<Caa_session>();
   state.session->name = name;
   state.session->generation = ++state.generations;

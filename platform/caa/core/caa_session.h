@@ -8,8 +8,9 @@
 
 class CATSession;
 
-// S_OK with the new session; CAA_E_SESSION_EXISTS when one is open
-// (*session null), E_INVALIDARG for a null or empty name.
+// S_OK with the new session; S_FALSE (1) when one is open already
+// (*session null, the open one unchanged), E_INVALIDARG for a null or
+// empty name.
 HRESULT Create_Session(const char* name, CATSession*& session);
 // Ends the session of that name and every document of it: S_OK, or
 // CAA_E_NOT_FOUND.  The two further arguments are taken for the callers'

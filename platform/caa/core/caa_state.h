@@ -24,7 +24,13 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // representations and graphic primitives (caa_cgr.cpp)
                 caa_rep, caa_gp,
                 // curves and surfaces of the geometry factory (caa_geometry.cpp)
-                caa_curve, caa_surface };
+                caa_curve, caa_surface,
+                // connectors and publications of products (caa_publication.cpp)
+                caa_connector, caa_publication,
+                // the joins of the shape-design factory and axis systems (caa_gsm.cpp)
+                caa_assemble, caa_axis,
+                // booleans' first operands (caa_boolean.cpp)
+                caa_boolean };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -36,7 +42,7 @@ enum { fe_father = 0, fe_type, fe_name, fe_alias, fe_flags };  // flags: active,
 enum { vi_owner = 0, vi_values };                               // values: property, geometry kind, value...
 enum { pa_owner = 0, pa_name, pa_role, pa_type, pa_value, pa_text, pa_flags };  // flags: access and six
 enum { re_owner = 0, re_name, re_inputs, re_outputs, re_flags, re_body };
-enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours };  // tags: face, edge and vertex counts, the body's tag, the cells' tags, then (newer bodies) the domains' count and tags
+enum { bo_owner = 0, bo_text, bo_tags, bo_face_colours, bo_cgm, bo_cgm_links, bo_cgm_reals };  // tags: face, edge and vertex counts, the body's tag, the cells' tags, then (newer bodies) the domains' count and tags; a body built cell by cell: its records, the geometry they name and its ranges and positions (geometry/caa_cgm.h)
 enum { po_coords = 0, po_tag };  // a point of the geometry factory: x y z, its persistent tag
 // A representation: its parent representation (or 0) and the feature its
 // tree hangs on (or 0), its class, attribute words and data; a graphic
@@ -46,6 +52,7 @@ enum { gp_rep = 0, gp_class, gp_text, gp_ints, gp_reals };
 // a curve or surface of the geometry factory: its kind word, its persistent
 // tag and the kind's integers, its links, its limits and the kind's reals
 enum { ge_kind = 0, ge_ints, ge_links, ge_reals };
+enum { bl_links = 0 };  // a boolean's first operand: the boolean, the operand
 
 // Where a link of a document leads: the root of another open document.
 struct Caa_link_state {
@@ -131,6 +138,10 @@ int caa_body_validate(const Store& store, const Store_object& o);
 // The next persistent tag of a document: above every tag its bodies and
 // points hold, from 1001.
 int caa_next_persistent_tag(const Store& store);
+// Notes that the store's latest change only added an object holding tags
+// up to `highest` (made with caa_next_persistent_tag), so that the next
+// tag is found again without reading the whole store.
+void caa_note_persistent_tag(const Store& store, int highest);
 // The cells of a document's kernel body (faces, edges, vertices, then all
 // of them in that order with each one's place), listed once per body: the
 // layer keeps its documents' kernel bodies to itself and changes none in
@@ -186,6 +197,35 @@ int caa_geometry_validate(const Store& store, const Store_object& o);
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_geometry_access_make_handle(const Caa_ref& ref, const std::string& name);
 HRESULT caa_brep_check(const Caa_ref& ref);
+// The publications' share of caa_answers and caa_make_handle (products'
+// publishers, connectors), and the check of a connector or publication
+// being loaded (in caa_publication.cpp): 0 or -1.
+bool caa_publication_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_publication_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_publication_validate(const Store& store, const Store_object& o);
+// The construction services' share of caa_answers and caa_make_handle
+// (in caa_construction.cpp, and the construction geometry's in caa_gsm.cpp).
+bool caa_construction_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_construction_make_handle(const Caa_ref& ref, const std::string& name);
+bool caa_gsm_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& name);
+// The check of a join or axis being loaded (0 or -1), and the update of a feature
+// of the shape-design factory (a join sews its elements): S_OK, or the
+// failure raised as a CATError (recorded outside an error frame).
+int caa_gsm_validate(const Store& store, const Store_object& o);
+HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine);
+// The booleans' share of caa_answers and caa_make_handle and the check of
+// a boolean row being loaded (in caa_boolean.cpp).
+bool caa_boolean_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_boolean_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_boolean_validate(const Store& store, const Store_object& o);
+// The visual properties of a cell's B-rep access (in caa_brep_visu.cpp):
+// its value of the property (standard: the standard value) and whether it
+// carries the geometry kind.
+class CATVisPropertiesValues;
+HRESULT caa_brep_vis_get(const Caa_ref& access, CATVisPropertiesValues& values, int property, int geometry,
+                         bool standard);
+int caa_brep_vis_kind(const Caa_ref& access, int geometry);
 // The tag of a part document's part feature, or 0 (in caa_spec.cpp).
 int caa_part_feature(const Store& store);
 // Whether a feature of the store is its own father through its fathers.
@@ -205,10 +245,19 @@ bool caa_material_check_open(const Caa_doc& doc, std::string_view text, std::str
 // primitive being loaded, the CGR text of a part document's
 // visualisation (S_OK, or the failure, recorded), and the end of the
 // representations it keeps (at caa_reset).
+class CATRep;
 bool caa_vis_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_vis_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_vis_validate(const Store& store, int tag, const Store_object& o);
 HRESULT caa_vis_part_cgr_text(Caa_doc& part, std::string& text);
+// The representation of a part document's part feature (the layer's: not
+// destroyed by the caller), null when the part has none: S_OK, or the
+// failure (recorded).
+HRESULT caa_vis_part_rep(Caa_doc& part, CATRep*& rep);
+// A product or part document saved as a 3DXML archive (in caa_3dxml.cpp):
+// S_OK; S_FALSE when instances of broken links were left out (a CATError
+// names each); the failure otherwise (recorded), the file as it was.
+HRESULT caa_vis_save_3dxml(Caa_doc& doc, const std::string& target, const char* routine);
 void caa_vis_reset();
 // The documents' share for the CGR files (in caa_document.cpp): a store
 // of the layer's schema reset with a document's settings (identifier, the

@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 4:
+// store's text (store_text.cpp) of layer "caa", version 7:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -12,13 +12,14 @@
 //         t:<instance description> r12 <position: matrix by columns, translation>
 //         i1 <flexible 0|1>
 //   <tag> link t:<path relative to the document's folder> t:<part number of its root>
-//   <tag> shape l1 <product> t:<name> t:<file> t:<cgr|model>
+//   <tag> shape l1 <product> t:<name> t:<file> t:<cgr|model|jt|CATPart>
 //   <tag> property l1 <product> t:<name> t:<value>
 //   <tag> feature l1 <father feature or 0> t:<type word> t:<name> t:<alias>
 //         i3 <active 0|1> <up to date 0|1> <position among the father's children>
 //   <tag> visual l1 <feature> i.. <property> <geometry kind> <value...>
 //         (colour: red green blue; the other properties one value)
-//   <tag> parameter l1 <publishing feature or 0> t:<name> t:<role> t:<type>
+//   <tag> parameter l1 <publishing feature, reference product (its user
+//         parameters) or 0> t:<name> t:<role> t:<type>
 //         r1 <value> t:<text of a string> i7 <access 0..4> <constant> <local>
 //         <hidden> <named> <read only> <set>
 //   <tag> relation l1 <publishing feature or 0> t:<name> l.. <inputs>
@@ -28,6 +29,9 @@
 //         t:<the kernel's transmit text>
 //         i.. <faces> <edges> <vertices> <the body's persistent tag> <each cell's>
 //         i.. <per face: red green blue opacity, or -1 -1 -1 -1 for none>
+//         i.. <a body built cell by cell: its records> l.. <the geometry they name>
+//         r.. <its edges' ranges and vertices' positions>
+//         (an empty text and records: geometry/caa_cgm.h)
 //   <tag> point r3 <x> <y> <z> i1 <persistent tag>    a point of the geometry factory
 //   family, material, material_name, material_analysis, material_value,
 //   material_display, material_applied: material catalogues and applied
@@ -44,13 +48,24 @@
 //         r.. <u low> <v low> <u high> <v high> <the kind's reals>
 //         (curves and surfaces of the geometry factory, each kind's values:
 //         geometry/caa_geometry_records.h)
+//   connector, publication: the connectors and publications of products
+//         (features/caa_publication.cpp documents them)
+//   <tag> assemble l.. <the join's feature> <merging distance parameter or 0>
+//         <angular threshold parameter or 0> <elements...>
+//         i3 <angular threshold on> <tangency check> <connexity check>
+//   <tag> axis l1 <the axis system's feature> r12 <origin> <first> <second> <third direction>
+//   <tag> boolean l2 <boolean feature> <its first operand>   (caa_boolean.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
 // material objects, the representations and graphic primitives (a "cgr"
 // document holds one tree, a part the trees hung on its features) and the
-// geometry factory's curves and surfaces; texts of versions 1 to 3 still
-// load.
+// geometry factory's curves and surfaces, version 5 the bodies built cell
+// by cell, version 6 the connectors and publications of products, the
+// joins, the axes of axis systems, parameters among a product's user
+// parameters, and shape representations of "jt" and "CATPart" files,
+// version 7 the booleans' first operands; texts of every older version
+// still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -96,6 +111,9 @@ bool known_type(const std::string& t) {
   return false;
 }
 
+// The types of the files a shape representation names.
+bool shape_type(const std::string& t) { return t == "cgr" || t == "model" || t == "jt" || t == "CATPart"; }
+
 int validate_object(const Store& store, int tag, const Store_object& o) {
   auto type_of = [&](int tag) {
     const Store_object* t = store_find(store, tag);
@@ -124,7 +142,7 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_shape:
       if (p[sh_owner].ints.size() != 1 || type_of(p[sh_owner].ints[0]) != caa_product) return -1;
       if (p[sh_name].text.empty()) return -1;
-      return p[sh_type].text == "cgr" || p[sh_type].text == "model" ? 0 : -1;
+      return shape_type(p[sh_type].text) ? 0 : -1;
     case caa_property:
       if (p[pp_owner].ints.size() != 1 || type_of(p[pp_owner].ints[0]) != caa_product) return -1;
       return p[pp_name].text.empty() ? -1 : 0;
@@ -152,6 +170,14 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_curve:
     case caa_surface:
       return caa_geometry_validate(store, o);
+    case caa_connector:
+    case caa_publication:
+      return caa_publication_validate(store, o);
+    case caa_assemble:
+    case caa_axis:
+      return caa_gsm_validate(store, o);
+    case caa_boolean:
+      return caa_boolean_validate(store, o);
     default:
       return -1;
   }
@@ -166,7 +192,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 4;
+  s.version = 7;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -178,7 +204,10 @@ Store_schema make_schema() {
       {"visual", {K::links, K::ints}, 2},
       {"parameter", {K::links, K::text, K::text, K::text, K::reals, K::text, K::ints}, 2},
       {"relation", {K::links, K::text, K::links, K::links, K::ints, K::text}, 2},
-      {"body", {K::links, K::text, K::ints, K::ints}, 2},
+      {"body",
+       {K::links, K::text, K::ints, K::ints, K::ints, K::links, K::reals},
+       2,
+       {{5, store_ints_property({})}, {5, store_ints_property({}, K::links)}, {5, store_reals_property({})}}},
       {"point", {K::reals, K::ints}, 3},
       {"family", {K::text}, 4},
       {"material", {K::links, K::text, K::text}, 4},
@@ -191,6 +220,11 @@ Store_schema make_schema() {
       {"gp", {K::links, K::text, K::text, K::ints, K::reals}, 4},
       {"curve", {K::text, K::ints, K::links, K::reals}, 4},
       {"surface", {K::text, K::ints, K::links, K::reals}, 4},
+      {"connector", {K::links}, 6},
+      {"publication", {K::links, K::text}, 6},
+      {"assemble", {K::links, K::ints}, 6},
+      {"axis", {K::links, K::reals}, 6},
+      {"boolean", {K::links}, 7},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -486,11 +520,15 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       if (n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit" ||
           n == "CATISpaEnvironment")
         return true;
+      if (n == "CATIContainer") {
+        const Caa_doc* doc = caa_find_document(ref);
+        return doc && (doc->type == "CATPart" || doc->type == "CATProduct");
+      }
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
-             caa_material_answers(ref, n);
+             caa_material_answers(ref, n) || caa_construction_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
-      if (caa_material_answers(ref, n)) return true;
+      if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n)) return true;
       if (n != "CATIBlockMovable") return false;
       const Caa_doc* doc = caa_find_document(ref);
       const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
@@ -502,7 +540,8 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return n == "CATISysCacheSettingAtt";
     case caa_kind_feature:
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
-             caa_material_answers(ref, n) || caa_vis_answers(ref, n);
+             caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_publication_answers(ref, n) ||
+             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:
@@ -522,6 +561,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (n == "CATIDocId") return new CATIDocId(ref, "CATIDocId");
   if (n == "CATInit") return new CATInit(ref, "CATInit");
   if (n == "CATISpaEnvironment") return new CATISpaEnvironment(ref, "CATISpaEnvironment");
+  if (n == "CATIContainer") return new CATIContainer(ref, "CATIContainer");
   if (n == "CATILinkableObject") return new CATILinkableObject(ref, "CATILinkableObject");
   if (n == "CATIProduct") return new CATIProduct(ref, "CATIProduct");
   if (n == "CATIMovable") return new CATIMovable(ref, "CATIMovable");
@@ -534,6 +574,9 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* access = caa_geometry_access_make_handle(ref, n)) return access;
   if (CATBaseUnknown* material = caa_material_make_handle(ref, n)) return material;
   if (CATBaseUnknown* visu = caa_vis_make_handle(ref, n)) return visu;
+  if (CATBaseUnknown* publication = caa_publication_make_handle(ref, n)) return publication;
+  if (CATBaseUnknown* construction = caa_construction_make_handle(ref, n)) return construction;
+  if (CATBaseUnknown* boolean = caa_boolean_make_handle(ref, n)) return boolean;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }
@@ -790,8 +833,8 @@ HRESULT CATIProduct::AddShapeRepresentation(const CATUnicodeString& name, const 
   static const char* const routine = "CATIProduct::AddShapeRepresentation";
   Product ref;
   if (const HRESULT rc = reference_of_handle(this, routine, ref); FAILED(rc)) return rc;
-  if (name.IsNull() || (type.utf8() != "cgr" && type.utf8() != "model"))
-    return caa_fail(E_INVALIDARG, routine, "a representation needs a name and the type cgr or model");
+  if (name.IsNull() || !shape_type(type.utf8()))
+    return caa_fail(E_INVALIDARG, routine, "a representation needs a name and the type cgr, model, jt or CATPart");
   if (ref.doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   for (int s : owned(ref.doc->store, ref.tag, caa_shape)) {
     Store_object o = *store_find(ref.doc->store, s);
@@ -927,6 +970,17 @@ HRESULT CATIPrdProperties::GetUserProperties(CATListValCATUnicodeString& names) 
   for (int p : owned(ref.doc->store, ref.tag, caa_property))
     names.Append(CATUnicodeString::from_utf8(store_find(ref.doc->store, p)->properties[pp_name].text));
   return S_OK;
+}
+
+HRESULT CATIPrdProperties::GetUserProperties(CATIParmPublisher*& set, CATBoolean create) {
+  static const char* const routine = "CATIPrdProperties::GetUserProperties";
+  set = nullptr;
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, routine, ref); FAILED(rc)) return rc;
+  if (!create && owned(ref.doc->store, ref.tag, caa_parameter).empty())
+    return caa_fail(CAA_E_NOT_FOUND, routine, "the reference has no user parameter");
+  const CATBaseUnknown_var reference = CATBaseUnknown_var::adopt(caa_make_handle(product_ref(ref, CATMathTransformation()), "CATBaseUnknown"));
+  return reference->QueryInterface("CATIParmPublisher", reinterpret_cast<void**>(&set));
 }
 
 HRESULT CATIPrdProperties::GetUserProperty(const CATUnicodeString& name, CATUnicodeString& value) {
@@ -1137,14 +1191,25 @@ HRESULT CATDocumentServices::Open(const CATUnicodeString& path, CATDocument*& do
   return S_OK;
 }
 
+HRESULT CATDocumentServices::OpenDocument(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only) {
+  return Open(path, document, read_only);
+}
+
 HRESULT CATDocumentServices::SaveAs(CATDocument& document, const CATUnicodeString& path, const char* format) {
   static const char* const routine = "CATDocumentServices::SaveAs";
   Caa_doc* doc = nullptr;
   if (const HRESULT rc = document_of(&document, routine, doc); FAILED(rc)) return rc;
   if (path.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty path");
-  if (format && std::string(format) == "cgr" && doc->type == "CATPart") return save_visualisation(*doc, path, routine);
-  if (format && doc->type != format && doc->type != std::string("CAT") + format)
-    return caa_fail(CAA_E_FORMAT, routine, std::string("the layer cannot write the format ") + format);
+  const std::string asked = format ? format : "";
+  if (asked == "cgr" && doc->type == "CATPart") return save_visualisation(*doc, path, routine);
+  if (asked == "3dxml" && (doc->type == "CATPart" || doc->type == "CATProduct")) {
+    const std::string target = absolute_path(path.utf8());
+    for (const auto& [id, other] : session()->documents)
+      if (other->storage == target) return caa_fail(CAA_E_LOCKED, routine, "an open document is " + target);
+    return caa_vis_save_3dxml(*doc, target, routine);
+  }
+  if (!asked.empty() && doc->type != asked && doc->type != "CAT" + asked)
+    return caa_fail(CAA_E_FORMAT, routine, "the layer cannot write the format " + asked);
   const std::string target = absolute_path(path.utf8());
   if (doc->read_only && target == doc->storage) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   for (const auto& [id, other] : session()->documents)

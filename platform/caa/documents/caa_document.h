@@ -10,7 +10,7 @@
 // it names; one that is missing, or that cannot be read, is a broken link
 // (its instances keep their names, part numbers and positions, and have no
 // reference product), and the rest opens.  Shape representations name
-// "cgr" and "model" files, which are not opened.
+// "cgr", "model", "jt" and "CATPart" files, which are not opened.
 
 #include <string>
 
@@ -19,6 +19,7 @@
 #include "platform/caa/core/caa_string.h"
 
 class CATIDocId;
+class CATIParmPublisher;
 
 class CATDocument : public CATBaseUnknown {
  public:
@@ -51,8 +52,20 @@ class CATInit : public CATBaseUnknown {
   HRESULT Init(CATBoolean destroy_existing);
   // The root container of the document as that interface (a new
   // reference): a part document is its own container of features
-  // ("CATIPrtContainer"); null when the document does not answer it.
+  // ("CATIPrtContainer"); a part or product document answers
+  // "CATIContainer", whose knowledge factories (CATICkeParmFactory,
+  // CATICkeRelationFactory) make the document's parameters and relations;
+  // null when the document does not answer it.
   CATBaseUnknown* GetRootContainer(const char* interface_name);
+};
+
+// The root container of a part or product document (CATInit's
+// "CATIContainer"): the document's objects, reached through the
+// interfaces it answers.
+class CATIContainer : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIContainer"; }
 };
 
 // The roots of a document: a new list (the caller deletes it) of its root
@@ -75,6 +88,7 @@ class CATILinkableObject : public CATBaseUnknown {
 
 class CATIProduct;
 using CATIProduct_var = CATVar<CATIProduct>;
+class CATIConnector;
 
 // A product: a reference, or an instance of one.  What a reference holds
 // (part number, children, shape representations) is asked of an instance
@@ -111,11 +125,18 @@ class CATIProduct : public CATBaseUnknown {
   // Removes an instance of this product's reference: S_OK, or a failure.
   HRESULT RemoveProduct(const CATIProduct_var& instance);
   // A shape representation of the reference: its name, the file it names
-  // and that file's type ("cgr" or "model"); the file is not opened.
+  // and that file's type ("cgr", "model", "jt" or "CATPart"); the file is
+  // not opened.
   HRESULT AddShapeRepresentation(const CATUnicodeString& name, const CATUnicodeString& path,
                                  const CATUnicodeString& type);
   HRESULT GetShapeRepresentations(CATListValCATUnicodeString& names);
   HRESULT GetShapeRepresentation(const CATUnicodeString& name, CATUnicodeString& path, CATUnicodeString& type);
+  // The reference's connector to a feature of its own part document (a
+  // new reference; features/caa_publication.h): S_OK; CAA_E_NOT_FOUND when
+  // it has none; CAA_E_FOREIGN for an object that is no feature of that
+  // document.  AddConnector finds it or makes it: S_OK made, S_FALSE found.
+  HRESULT FindConnector(const CATBaseUnknown_var& feature, CATIConnector*& connector);
+  HRESULT AddConnector(const CATBaseUnknown_var& feature, CATIConnector*& connector);
 };
 
 // The position of an instance: relative to its parent reference, and
@@ -164,6 +185,11 @@ class CATIPrdProperties : public CATBaseUnknown {
   // E_INVALIDARG for a value outside 0..2.
   HRESULT SetSource(int source);
   HRESULT GetUserProperties(CATListValCATUnicodeString& names);
+  // The set of user parameters of the reference (a new reference), which
+  // publishes the knowledge parameters appended to it: S_OK;
+  // CAA_E_NOT_FOUND (set null) without creation when the reference has no
+  // parameter yet (the layer keeps no empty set).
+  HRESULT GetUserProperties(CATIParmPublisher*& set, CATBoolean create);
   // CAA_E_NOT_FOUND when the reference has no property of that name.
   HRESULT GetUserProperty(const CATUnicodeString& name, CATUnicodeString& value);
   // E_INVALIDARG for an empty name.
@@ -195,12 +221,20 @@ class CATDocumentServices {
   // A document opened read only refuses changes and a save onto its own
   // file (CAA_E_LOCKED); the documents it names open for changes.
   static HRESULT Open(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only = FALSE_CAA);
+  // The same as Open.
+  static HRESULT OpenDocument(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only = FALSE_CAA);
   // Saves the document to the path, written whole (a failed save leaves
-  // what stood there as it was): S_OK; CAA_E_FORMAT for a format other
-  // than the document's own (null or its type); CAA_E_WRITE when the file
-  // cannot be written; E_FAIL when a document it names has never been
-  // saved.  A part saved in the format "cgr" writes its
-  // visualisation as a CGR file (caa_cgr.h) and stays the document it was.
+  // what stood there as it was): S_OK; CAA_E_FORMAT for a format the layer
+  // does not write for the document (it writes its own type, as null, ""
+  // or the type with or without "CAT"; "cgr" for a part; "3dxml" for a part
+  // or a product; not "model" nor "jt"), nothing written; CAA_E_WRITE when
+  // the file cannot be written; CAA_E_LOCKED onto a file another open
+  // document is; E_FAIL when a document it names has never been saved.  A
+  // part saved as "cgr" writes its visualisation as a CGR file (caa_cgr.h),
+  // a part or product saved as "3dxml" a 3DXML archive of its structure and
+  // its parts' triangles (caa_3dxml.cpp), S_FALSE when instances of broken
+  // links were left out of it (a CATError names each); either way the
+  // document stays the one it was, its own file unchanged.
   static HRESULT SaveAs(CATDocument& document, const CATUnicodeString& path, const char* format = nullptr);
   // Ends the document: S_OK; CAA_E_LOCKED when it is locked or another open
   // document names it (a material catalogue goes, and the links to it

@@ -35,7 +35,7 @@ const Store_object* body_object(const Caa_ref& ref) {
 // ---------------------------------------------------------------- layer hooks
 
 bool caa_geometry_access_answers(const Caa_ref& ref, const std::string& n) {
-  if (ref.kind == caa_kind_brep) return n == "CATIBRepAccess";
+  if (ref.kind == caa_kind_brep) return n == "CATIBRepAccess" || n == "CATIVisProperties";  // caa_brep_visu.h
   if (ref.kind != caa_kind_feature) return false;
   if (n == "CATIShapeFeatureBody") return of_type(ref, "MechanicalTool");
   if (n == "CATIMfGeometryAccess") return of_type(ref, "GeometricalElement");
@@ -124,4 +124,31 @@ CATISpecObject_var CATIBRepAccess::GetFeature() {
   feature.tag = owner;
   feature.cell = -1;
   return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(feature, "CATISpecObject")));
+}
+
+CATIBRepAccess* CATBRepDecode(const CATCell& cell, CATIGeometricalElement* element) {
+  static const char* const routine = "CATBRepDecode";
+  if (!element || FAILED(element->check())) {
+    caa_fail(element ? CAA_E_DEAD : E_INVALIDARG, routine, "no feature, or one that is gone");
+    return nullptr;
+  }
+  CATBody* result = element->GetBodyResult();
+  const Caa_ref& of_cell = cell.body_ref();
+  const bool same = result && of_cell.session == element->ref().session &&
+                    of_cell.document == element->ref().document &&
+                    of_cell.tag == Caa_body_access::ref(*result).tag;
+  delete result;
+  if (!same || cell.GetDimension() < 0) {
+    caa_fail(E_INVALIDARG, routine, "the cell is not of the feature's result");
+    return nullptr;
+  }
+  // The access names the cell by its place and tag, as GetBReps does.
+  Caa_ref access = of_cell;
+  access.kind = caa_kind_brep;
+  access.cell = cell.cell_index();
+  access.cell_tag = cell.GetPersistentTag();
+  if (SUCCEEDED(caa_brep_check(access)))
+    return static_cast<CATIBRepAccess*>(caa_make_handle(access, "CATIBRepAccess"));
+  caa_fail(CAA_E_DEAD, routine, "the cell is gone");
+  return nullptr;
 }

@@ -42,3 +42,9 @@ class CATIMfGeometryAccess : public CATBaseUnknown {
   // body, -1 for a dead handle or another code.
   int GetBReps(CATListValCATBaseUnknown_var& breps, int dimension = 0);
 };
+
+// The access to a cell of the result body of a geometry feature (a new
+// handle, the caller's): null with the failure recorded (E_INVALIDARG for
+// a cell of no body, or of a body that is not the feature's result;
+// CAA_E_DEAD for a gone cell or feature).
+CATIBRepAccess* CATBRepDecode(const CATCell& cell, CATIGeometricalElement* element);

@@ -183,8 +183,14 @@ CATICkeParm_var make_parameter(const CATBaseUnknown* h, const char* routine, con
 bool caa_knowledge_answers(const Caa_ref& ref, const std::string& n) {
   const Caa_doc* doc = caa_find_document(ref);
   if (!doc) return false;
-  if (ref.kind == caa_kind_document) return doc->type == "CATPart" && n == "CATICkeParmFactory";
+  if (ref.kind == caa_kind_document)
+    return (doc->type == "CATPart" || doc->type == "CATProduct") && (n == "CATICkeParmFactory" || n == "CATICkeRelationFactory");
   if (ref.kind == caa_kind_feature) return n == "CATIParmPublisher";
+  if (ref.kind == caa_kind_product) {
+    // A reference publishes its user parameters (an instance none: ask its reference).
+    const Store_object* o = store_find(doc->store, ref.tag);
+    return n == "CATIParmPublisher" && o && o->type == caa_product;
+  }
   if (ref.kind != caa_kind_knowledge) return false;
   const Store_object* o = store_find(doc->store, ref.tag);
   if (!o) return false;
@@ -196,6 +202,7 @@ CATBaseUnknown* caa_knowledge_make_handle(const Caa_ref& ref, const std::string&
   if (n == "CATICkeRelation") return new CATICkeRelation(ref, "CATICkeRelation");
   if (n == "CATIParmPublisher") return new CATIParmPublisher(ref, "CATIParmPublisher");
   if (n == "CATICkeParmFactory") return new CATICkeParmFactory(ref, "CATICkeParmFactory");
+  if (n == "CATICkeRelationFactory") return new CATICkeRelationFactory(ref, "CATICkeRelationFactory");
   return nullptr;
 }
 
@@ -212,7 +219,10 @@ int caa_knowledge_validate(const Store& store, const Store_object& o) {
     const Store_object* t = store_find(store, tag);
     return t ? t->type : -1;
   };
-  if (p[0].ints.size() != 1 || (p[0].ints[0] != 0 && type_of(p[0].ints[0]) != caa_feature)) return -1;
+  // Published under a feature or (a parameter) among a reference product's user parameters.
+  if (p[0].ints.size() != 1) return -1;
+  const int owner = p[0].ints[0] == 0 ? -2 : type_of(p[0].ints[0]);
+  if (owner != -2 && owner != caa_feature && !(owner == caa_product && o.type == caa_parameter)) return -1;
   if (p[1].text.empty()) return -1;
   if (o.type == caa_parameter) {
     if (!known_parameter_type(p[pa_type].text) || p[pa_value].reals.size() != 1) return -1;
@@ -600,4 +610,11 @@ CATICkeMagnitude* CATIParmDictionary::FindMagnitude(const CATUnicodeString& name
 CATIParmDictionary* CATCkeGlobalFunctions::GetParmDictionary() {
   static CATIParmDictionary dictionary;
   return &dictionary;
+}
+
+CATICkeRelation_var CATICkeRelationFactory::CreateFormula(const CATUnicodeString& name, const CATICkeParm_var& output,
+                                                          const CATListValCATBaseUnknown_var& inputs,
+                                                          const CATUnicodeString& body) {
+  CATICkeParmFactory parameters(ref(), "CATICkeParmFactory");
+  return parameters.CreateFormula(name, output, inputs, body);
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Knowledge parameters and relations of the CATIA V5 layer's part
-// documents.  A parameter is made by the part's factory
-// (CATICkeParmFactory, answered by the part document) and published under a
-// feature (CATIParmPublisher); a formula relation values one output
-// parameter from its inputs (the output's valuator).
+// and product documents.  A parameter is made by the document's factory
+// (CATICkeParmFactory, answered by a part or product document and its root
+// container) and published under a feature, or among a reference
+// product's user parameters (CATIParmPublisher, also the product's set of
+// user properties); a formula relation values one output parameter from
+// its inputs (the output's valuator).
 //
 // Values: lengths in millimetres (the model unit), other magnitudes as
 // given.  Texts: Show gives the value in the session's display unit of
@@ -124,6 +126,16 @@ class CATICkeParmFactory : public CATBaseUnknown {
   // A formula valuing the output from the inputs (all parameters of this
   // document; the output gets it as its valuator): null when the output
   // has a valuator already or is among the inputs.
+  CATICkeRelation_var CreateFormula(const CATUnicodeString& name, const CATICkeParm_var& output,
+                                    const CATListValCATBaseUnknown_var& inputs, const CATUnicodeString& body);
+};
+
+// The relation factory of a part or product document's root container
+// (CATInit's "CATIContainer"); its formulas are the parameter factory's.
+class CATICkeRelationFactory : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATICkeRelationFactory"; }
   CATICkeRelation_var CreateFormula(const CATUnicodeString& name, const CATICkeParm_var& output,
                                     const CATListValCATBaseUnknown_var& inputs, const CATUnicodeString& body);
 };

@@ -29,12 +29,19 @@ const Type_word type_words[] = {
     {"HybridBody", "MechanicalTool"},
     {"GSMTool", "MechanicalFeature"},
     {"MechanicalFeature", "Feature"},
-    {"Solid", "GeometricalElement"},
+    {"Add", "BooleanOperation"},
+    {"Remove", "BooleanOperation"},
+    {"Intersect", "BooleanOperation"},
+    {"Assemble", "BooleanOperation"},
+    {"BooleanOperation", "MechanicalFeature"},
+    {"Solid", "GeometricalElement3D"},
+    {"GeometricalElement3D", "GeometricalElement"},
     {"GSMPoint", "GSMGeom"},
     {"GSMLine", "GSMGeom"},
     {"GSMPlane", "GSMGeom"},
     {"GSMCurve", "GSMGeom"},
     {"GSMSurface", "GSMGeom"},
+    {"GSMAssemble", "GSMGeom"},
     {"GSMGeom", "GeometricalElement"},
     {"AxisSystem", "GeometricalElement"},
     {"GeometricalElement", "Feature"},
@@ -67,7 +74,7 @@ unsigned kinds_of(const std::string& type) {
 
 bool known_property(int property) {
   return property == CATVPColor || property == CATVPOpacity || property == CATVPLineType ||
-         property == CATVPWidth || property == CATVPLayer || property == CATVPShow;
+         property == CATVPWidth || property == CATVPLayer || property == CATVPShow || property == CATVPSymbol;
 }
 
 bool known_kind(int kind) { return kind >= CATVPGlobalType && kind <= CATVPAsm; }
@@ -82,6 +89,7 @@ bool valid_values(int property, const std::vector<int>& v) {
     case CATVPLayer: return v.size() == 1 && in(v[0], 0, 1023);
     case CATVPLineType: return v.size() == 1 && in(v[0], 1, 8);
     case CATVPWidth: return v.size() == 1 && in(v[0], 1, 55);
+    case CATVPSymbol: return v.size() == 1 && in(v[0], 0, 13);
     default: return false;
   }
 }
@@ -102,6 +110,7 @@ std::vector<int> standard_value(int property, int kind) {
     case CATVPLayer: return {static_cast<int>(CATVisLayerNone)};
     case CATVPLineType: return {1};
     case CATVPWidth: return {1};
+    case CATVPSymbol: return {0};
     default: return {};
   }
 }
@@ -408,13 +417,18 @@ int CATISpecObject::Update() {
   static const char* const routine = "CATISpecObject::Update";
   Feature f;
   if (FAILED(changeable_feature(this, routine, f))) return -1;
-  std::vector<int> todo{f.tag};
+  std::vector<int> todo{f.tag}, all;
   while (!todo.empty()) {
     const int t = todo.back();
     todo.pop_back();
-    set_flag(f.doc, t, fl_up_to_date, 1);
+    all.push_back(t);
     for (int c : children_of(f.doc->store, t)) todo.push_back(c);
   }
+  // The joins sew their elements first (a failure raised as a CATError),
+  // then everything is up to date.
+  for (int t : all)
+    if (FAILED(caa_gsm_update(*f.doc, t, routine))) return -1;
+  for (int t : all) set_flag(f.doc, t, fl_up_to_date, 1);
   return 0;
 }
 
@@ -661,6 +675,10 @@ HRESULT CATVisPropertiesValues::SetWidth(unsigned int width) {
   return set_field(width_, width, 1, 55, "CATVisPropertiesValues::SetWidth");
 }
 HRESULT CATVisPropertiesValues::GetWidth(unsigned int& width) const { return get_field(width_, width); }
+HRESULT CATVisPropertiesValues::SetSymbolType(unsigned int type) {
+  return set_field(symbol_, type, 0, 13, "CATVisPropertiesValues::SetSymbolType");
+}
+HRESULT CATVisPropertiesValues::GetSymbolType(unsigned int& type) const { return get_field(symbol_, type); }
 
 void CATVisPropertiesValues::Reset() { *this = CATVisPropertiesValues(); }
 
@@ -675,6 +693,7 @@ bool CATVisPropertiesValues::value_of(CATVisPropertyType property, std::vector<i
     case CATVPLayer: values = {layer_}; break;
     case CATVPLineType: values = {line_type_}; break;
     case CATVPWidth: values = {width_}; break;
+    case CATVPSymbol: values = {symbol_}; break;
     default: return false;
   }
   return values[0] >= 0;
@@ -693,6 +712,7 @@ HRESULT CATVisPropertiesValues::set_value(CATVisPropertyType property, const std
     case CATVPLayer: layer_ = values[0]; break;
     case CATVPLineType: line_type_ = values[0]; break;
     case CATVPWidth: width_ = values[0]; break;
+    case CATVPSymbol: symbol_ = values[0]; break;
     default: return E_INVALIDARG;
   }
   return S_OK;
@@ -704,6 +724,9 @@ HRESULT CATIVisProperties::GetPropertiesAtt(CATVisPropertiesValues& values, CATV
                                             CATVisGeomType geometry, unsigned int path_index,
                                             unsigned int path_size) {
   static const char* const routine = "CATIVisProperties::GetPropertiesAtt";
+  if (ref().kind == caa_kind_brep && (path_index != 0 || path_size != 0))
+    return caa_fail(E_INVALIDARG, routine, "a path inside the object");
+  if (ref().kind == caa_kind_brep) return caa_brep_vis_get(ref(), values, property, geometry, false);
   Feature f;
   if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
   if (const HRESULT rc = check_query(property, geometry, routine); FAILED(rc)) return rc;
@@ -724,6 +747,7 @@ HRESULT CATIVisProperties::GetPropertiesAtt(CATVisPropertiesValues& values, CATV
 HRESULT CATIVisProperties::GetStandardProperties(CATVisPropertiesValues& values, CATVisPropertyType property,
                                                  CATVisGeomType geometry) {
   static const char* const routine = "CATIVisProperties::GetStandardProperties";
+  if (ref().kind == caa_kind_brep) return caa_brep_vis_get(ref(), values, property, geometry, true);
   Feature f;
   if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
   if (const HRESULT rc = check_query(property, geometry, routine); FAILED(rc)) return rc;
@@ -767,6 +791,7 @@ HRESULT CATIVisProperties::ResetPropertiesAtt(CATVisPropertyType property, CATVi
 }
 
 int CATIVisProperties::IsGeomTypeDefined(CATVisGeomType geometry) {
+  if (ref().kind == caa_kind_brep) return caa_brep_vis_kind(ref(), geometry);
   Feature f;
   if (FAILED(feature_of(this, "CATIVisProperties::IsGeomTypeDefined", f)) || !known_kind(geometry)) return 0;
   return (kinds_of(f.type()) & (1u << geometry)) ? 1 : 0;

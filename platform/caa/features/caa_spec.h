@@ -14,8 +14,10 @@
 //   Part -> MechanicalPart -> Feature
 //   MechanicalTool (a body) -> MechanicalFeature -> Feature
 //   HybridBody -> MechanicalTool;  GSMTool (a geometrical set) -> MechanicalFeature
-//   Solid -> GeometricalElement -> Feature
-//   GSMPoint, GSMLine, GSMPlane, GSMCurve, GSMSurface -> GSMGeom -> GeometricalElement
+//   Add, Remove, Intersect, Assemble -> BooleanOperation -> MechanicalFeature
+//     (caa_boolean.h)
+//   Solid -> GeometricalElement3D -> GeometricalElement -> Feature
+//   GSMPoint, GSMLine, GSMPlane, GSMCurve, GSMSurface, GSMAssemble -> GSMGeom -> GeometricalElement
 //   AxisSystem -> GeometricalElement
 // Any other type word is accepted, with super type "Feature".
 //
@@ -51,8 +53,9 @@ class CATISpecObject : public CATBaseUnknown {
   int IsSubTypeOf(const CATUnicodeString& type);
   // The father (a new reference), or null for a feature without one.
   CATISpecObject* GetFather();
-  // Brings the feature and everything under it up to date: 0, or -1 for a
-  // dead handle or a read-only document.
+  // Brings the feature and everything under it up to date (a join sews
+  // its elements: caa_gsm.h): 0, or -1 for a dead handle, a read-only
+  // document or a join that fails (its CATError raised).
   int Update();
   // 1 when the feature is up to date (a change under it makes it stale).
   int IsUpToDate();
@@ -188,6 +191,9 @@ class CATVisPropertiesValues {
   // 1..55.
   HRESULT SetWidth(unsigned int width);
   HRESULT GetWidth(unsigned int& width) const;
+  // A point's symbol, 0..13 (0 the cross, the standard).
+  HRESULT SetSymbolType(unsigned int type);
+  HRESULT GetSymbolType(unsigned int& type) const;
   // Every value unset.
   void Reset();
 
@@ -202,6 +208,7 @@ class CATVisPropertiesValues {
   int layer_ = -1;
   int line_type_ = -1;
   int width_ = -1;
+  int symbol_ = -1;
 };
 
 class CATIVisProperties : public CATBaseUnknown {
@@ -258,6 +265,13 @@ class CATIPrtPart : public CATBaseUnknown {
   CATISpecObject_var GetMainTool();
   // Makes the body the main one (moved first among the part's children).
   HRESULT SetMainTool(const CATISpecObject_var& body);
+  // The feature in work, where new features go: the one set, else the
+  // main body, else null; kept for the session, not in the file (an opened
+  // part starts at its main body).  Set: a body or geometrical set of this
+  // part (S_OK; E_INVALIDARG for another feature, CAA_E_FOREIGN for
+  // another document's).  In caa_construction.cpp.
+  CATISpecObject_var GetCurrentFeature();
+  HRESULT SetCurrentFeature(const CATISpecObject_var& feature);
 };
 
 // The bodies of a part (answered by the part feature).  Contexts: "" (the

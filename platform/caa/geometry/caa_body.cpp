@@ -8,6 +8,8 @@
 
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/caa/geometry/caa_cgm.h"
+#include "platform/caa/geometry/caa_geometry_records.h"
 #include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_topology.h"
@@ -59,6 +61,8 @@ int body_object_of(const Store& store, int feature) {
 
 // The kernel body of a body object, received from its text when needed.
 int kernel_of(Caa_doc& doc, int object) {
+  if (const Store_object* o = store_find(doc.store, object); o && o->type == caa_body && caa_cgm_is_built(*o))
+    return caa_cgm_twin(doc, object, nullptr);
   std::map<int, int>& bodies = caa_kernel_bodies(doc);
   const auto it = bodies.find(object);
   if (it != bodies.end() && is_body(it->second)) return it->second;
@@ -113,6 +117,8 @@ int caa_body_validate(const Store& store, const Store_object& o) {
   if (p[bo_owner].ints.size() != 1) return -1;
   const Store_object* owner = store_find(store, p[bo_owner].ints[0]);
   if (p[bo_owner].ints[0] != 0 && (!owner || owner->type != caa_feature)) return -1;
+  if (caa_cgm_is_built(o)) return caa_cgm_validate(store, o);
+  if (!p[bo_cgm_links].ints.empty() || !p[bo_cgm_reals].reals.empty()) return -1;
   const auto& t = p[bo_tags].ints;
   if (t.size() < 3 || t[0] < 0 || t[1] < 0 || t[2] < 0) return -1;
   const std::size_t cells_end =
@@ -181,7 +187,51 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
   return S_OK;
 }
 
+HRESULT CATIGeometricalElement::SetResult(CATBody* body) {
+  static const char* const routine = "CATIGeometricalElement::SetResult";
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  Caa_doc* doc = doc_of(ref());
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  const Caa_ref* b = body ? &Caa_body_access::ref(*body) : nullptr;
+  const Store_object* o = b && b->session == ref().session && b->document == ref().document
+                              ? store_find(doc->store, b->tag)
+                              : nullptr;
+  const auto built = o && o->type == caa_body ? Caa_cgm::of(*b) : nullptr;
+  if (!built || !built->completed || o->properties[bo_owner].ints[0] != 0)
+    return caa_fail(E_INVALIDARG, routine, "not a completed body of the factory built cell by cell");
+  const int old = body_object_of(doc->store, ref().tag);
+  if (old != 0) {
+    std::map<int, int>& bodies = caa_kernel_bodies(*doc);
+    if (auto it = bodies.find(old); it != bodies.end()) {
+      delete_kernel(it->second);
+      bodies.erase(it);
+    }
+    store_erase(doc->store, old);
+  }
+  Store_object owned = *o;
+  owned.properties[bo_owner].ints = {ref().tag};
+  store_replace(doc->store, b->tag, std::move(owned));
+  return S_OK;
+}
+
+namespace {
+
+// The next tag of the store last read, while its stamp stays.
+struct Next_tag {
+  const Store* store = nullptr;
+  long long stamp = -1;
+  int next = 0;
+};
+Next_tag& next_tag_cache() {
+  static Next_tag cache;
+  return cache;
+}
+
+}  // namespace
+
 int caa_next_persistent_tag(const Store& store) {
+  Next_tag& cache = next_tag_cache();
+  if (cache.store == &store && cache.stamp == store.stamp) return std::max(cache.next, caa_cgm_tag_floor(store));
   int next = static_cast<int>(first_persistent_tag);
   for (const auto& [tag, o] : store.objects) {
     if (o.type == caa_body) {
@@ -191,7 +241,15 @@ int caa_next_persistent_tag(const Store& store) {
     if (o.type == caa_point) next = std::max(next, o.properties[po_tag].ints[0] + 1);
     if (o.type == caa_curve || o.type == caa_surface) next = std::max(next, o.properties[ge_ints].ints[0] + 1);
   }
-  return next;
+  cache = {&store, store.stamp, next};
+  return std::max(next, caa_cgm_tag_floor(store));
+}
+
+void caa_note_persistent_tag(const Store& store, int highest) {
+  Next_tag& cache = next_tag_cache();
+  if (cache.store != &store) return;  // read again next time
+  cache.next = std::max(cache.next, highest + 1);
+  cache.stamp = store.stamp;
 }
 
 int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
@@ -231,7 +289,10 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
   Store_property colours;
   colours.kind = Store_kind::ints;
   colours.ints.assign(4 * faces.size(), -1);
-  o.properties = {owner_link, body_text, cell_tags, colours};
+  Store_property records, named, reals;
+  named.kind = Store_kind::links;
+  reals.kind = Store_kind::reals;
+  o.properties = {owner_link, body_text, cell_tags, colours, records, named, reals};
   std::map<int, int>& bodies = caa_kernel_bodies(doc);
   if (replaced != 0) {
     if (auto it = bodies.find(replaced); it != bodies.end()) {
@@ -247,6 +308,7 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
     *rc = caa_fail(E_OUTOFMEMORY, routine, "no tags left");
     return 0;
   }
+  caa_note_persistent_tag(doc.store, next - 1);
   bodies[made] = copy;
   return made;
 }
@@ -272,6 +334,7 @@ std::map<int, int>& caa_kernel_bodies(Caa_doc& doc) {
 }
 
 void caa_release_kernel_bodies(Caa_doc& doc) {
+  caa_cgm_release(doc);
   if (doc.kernel_bodies.empty() && doc.kernel_geometry.empty()) return;
   for (const auto& [object, body] : caa_kernel_bodies(doc))
     if (is_body(body)) delete_kernel(body);
@@ -293,9 +356,17 @@ unsigned int CATBody::GetPersistentTag() const {
   return o && o->type == caa_body ? static_cast<unsigned>(o->properties[bo_tags].ints[3]) : 0;
 }
 
-int CATBody::GetNbDomains() const { return kernel_body() != 0 ? 1 : 0; }
+int CATBody::GetNbDomains() const {
+  if (const auto built = Caa_cgm::of(ref_)) return static_cast<int>(built->body_domains.size());
+  return kernel_body() != 0 ? 1 : 0;
+}
 
 int CATBody::GetDomainDimension(int index) const {
+  if (const auto built = Caa_cgm::of(ref_)) {
+    if (index < 1 || index > static_cast<int>(built->body_domains.size())) return -1;
+    const Cgm_domain& d = built->domains[static_cast<std::size_t>(built->body_domains[static_cast<std::size_t>(index - 1)])];
+    return d.kind == cgm_lump ? d.low : d.kind == cgm_shell ? 2 : 1;
+  }
   const int body = kernel_body();
   if (body == 0 || index != 1) return -1;
   switch (body_type(body)) {
@@ -307,6 +378,15 @@ int CATBody::GetDomainDimension(int index) const {
 }
 
 HRESULT CATBody::GetAllCells(std::vector<CATCell>& cells, int dimension) const {
+  if (const auto built = Caa_cgm::of(ref_)) {
+    for (int cell : built->at_place)
+      if (dimension < 0 || built->cells[static_cast<std::size_t>(cell)].dim == dimension)
+        cells.push_back(Caa_cgm::cell_handle(ref_, *built, cell));
+    if (dimension == 3)
+      for (std::size_t i = 0; i < built->cells.size(); ++i)
+        if (built->cells[i].dim == 3) cells.push_back(Caa_cgm::cell_handle(ref_, *built, static_cast<int>(i)));
+    return S_OK;
+  }
   Caa_doc* doc = doc_of(ref_);
   const int body = doc ? kernel_of(*doc, ref_.tag) : 0;
   if (body == 0) return caa_fail(CAA_E_DEAD, "CATBody::GetAllCells", "the body is gone");
@@ -328,6 +408,19 @@ HRESULT CATBody::GetAllCells(std::vector<CATCell>& cells, int dimension) const {
 }
 
 HRESULT CATBody::GetBox(double box[6]) const {
+  if (const auto built = Caa_cgm::of(ref_)) {
+    bool empty = true;
+    for (std::size_t i = 0; box && i < built->cells.size(); ++i) {
+      double b[6];
+      if (built->cells[i].dim > 1 || FAILED(caa_cgm_cell_box(ref_, *built, static_cast<int>(i), b))) continue;
+      for (int k = 0; k < 3; ++k) {
+        box[k] = empty ? b[k] : std::min(box[k], b[k]);
+        box[k + 3] = empty ? b[k + 3] : std::max(box[k + 3], b[k + 3]);
+      }
+      empty = false;
+    }
+    return empty ? E_FAIL : S_OK;
+  }
   const int body = kernel_body();
   if (body == 0 || !box) return E_FAIL;
   int ifail = 0;
@@ -339,6 +432,16 @@ HRESULT CATBody::GetBox(double box[6]) const {
 
 int CATCell::kernel_entity() const {
   Caa_doc* doc = doc_of(body_);
+  const Store_object* object = doc ? store_find(doc->store, body_.tag) : nullptr;
+  if (!object || object->type != caa_body) return 0;
+  if (caa_cgm_is_built(*object)) {
+    // The cell's entity in the body's kernel twin.
+    const std::vector<int>* entities = nullptr;
+    const auto built = Caa_cgm::of(body_);
+    const int cell = built ? Caa_cgm::cell_of(*built, *this) : -1;
+    if (cell < 0 || caa_cgm_twin(*doc, body_.tag, &entities) == 0) return 0;
+    return (*entities)[static_cast<std::size_t>(cell)];
+  }
   const int body = doc ? kernel_of(*doc, body_.tag) : 0;
   if (body == 0) return 0;
   // A cell of a result since replaced is gone: its place holds another tag.
@@ -352,6 +455,13 @@ int CATCell::kernel_entity() const {
 
 HRESULT CATCell::GetPoint(CATMathPoint& point) const {
   if (dimension_ != 0) return E_FAIL;
+  if (const auto built = Caa_cgm::of(body_)) {
+    const int cell = Caa_cgm::cell_of(*built, *this);
+    if (cell < 0 || built->cells[static_cast<std::size_t>(cell)].geometry == 0) return E_FAIL;
+    const double* p = built->cells[static_cast<std::size_t>(cell)].xyz;
+    point = CATMathPoint(p[0], p[1], p[2]);
+    return S_OK;
+  }
   int vertex = kernel_entity(), p = 0, ifail = 0;
   if (vertex == 0) return E_FAIL;
   IDPOFV(&vertex, &p, &ifail);
@@ -365,6 +475,17 @@ HRESULT CATCell::GetPoint(CATMathPoint& point) const {
 
 HRESULT CATCell::GetPlane(CATMathPlane& plane) const {
   if (dimension_ != 2) return E_FAIL;
+  if (const auto built = Caa_cgm::of(body_)) {
+    // A built face on one of the factory's planes: that plane.
+    const int cell = Caa_cgm::cell_of(*built, *this);
+    Caa_doc* doc = doc_of(body_);
+    const Store_object* o =
+        cell < 0 || !doc ? nullptr : store_find(doc->store, built->cells[static_cast<std::size_t>(cell)].geometry);
+    if (!o || o->type != caa_surface || geo_kind(*o) != gk_plane) return E_FAIL;
+    const double* g = o->properties[ge_reals].reals.data() + 4;
+    plane = CATMathPlane(CATMathPoint(g[0], g[1], g[2]), CATMathVector(g[3], g[4], g[5]), CATMathVector(g[6], g[7], g[8]));
+    return S_OK;
+  }
   int face = kernel_entity(), surface = 0, sense = 0, ifail = 0;
   if (face == 0) return E_FAIL;
   IDSOFF(&face, &surface, &sense, &ifail);
@@ -463,6 +584,10 @@ CATBody Caa_body_access::body(const Caa_ref& doc_ref, int object) {
 
 CATCell Caa_body_access::cell(const Caa_ref& body_ref, int index) {
   CATCell c;
+  if (const auto built = Caa_cgm::of(body_ref))
+    return index >= 0 && static_cast<std::size_t>(index) < built->at_place.size()
+               ? Caa_cgm::cell_handle(body_ref, *built, built->at_place[static_cast<std::size_t>(index)])
+               : c;
   Caa_doc* doc = doc_of(body_ref);
   const Store_object* o = doc ? store_find(doc->store, body_ref.tag) : nullptr;
   if (!o || o->type != caa_body || index < 0) return c;

@@ -10,13 +10,49 @@
 //
 // A body read back is taken again by the kernel from its text the first
 // time it is asked for in a session.
+//
+// A body of the geometry factory may instead be built cell by cell
+// (caa_builder.h): it is kept as its cells' records, and the kernel body
+// behind it is a twin made from them when the modeller is needed.
+//
+// Kernel bodies, results and twins alike, hold the model's lengths
+// (millimetres) as the kernel's own: a coordinate of a cell is the
+// kernel's.  The kernel entities the factory makes to evaluate its NURBS
+// forms are scaled into the kernel's box apart from these and never
+// become geometry of a body.
 
 #include <vector>
 
 #include "platform/caa/core/caa_base.h"
 #include "platform/caa/core/caa_math.h"
 
+constexpr HRESULT CAA_E_TOPOLOGY = -2147220950;  // cells that do not make a body: the finding names them (ours)
+constexpr HRESULT CAA_E_FROZEN = -2147220949;    // the body is frozen (ours)
+
 class CATBody;
+class CATDomain;
+class CATICGMObject;
+class CATCurve;
+class CATSurface;
+class CATPoint;
+
+enum CATOrientation { CATOrientationNegative = -1, CATOrientationPositive = 1, CATOrientationUnknown = 2 };
+enum CATSide { CATSideRight = -1, CATSideFull = 0, CATSideLeft = 1, CATSideUnknown = 2 };
+
+// Where a point lies against a face, or a shell or loop in the volume or
+// face it bounds: inner -1, neutral 0, outer 1, full 2, in 3D space 3, in
+// 2D space 4, unknown 10; on the boundary 11 (ours).
+enum CATLocation {
+  CATLocationInner = -1,
+  CATLocationNeutral = 0,
+  CATLocationOuter = 1,
+  CATLocationFull = 2,
+  CATLocation3DSpace = 3,
+  CATLocation2DSpace = 4,
+  CATLocationUnknown = 10,
+  CATLocationBoundary = 11
+};
+
 
 // A cell of a body: a face (2), an edge (1) or a vertex (0).
 class CATCell {
@@ -28,13 +64,35 @@ class CATCell {
   HRESULT GetPoint(CATMathPoint& point) const;
   // A planar face's plane (origin, the kernel's reference direction and
   // the normal's cross product with it, so the plane's normal is the
-  // face's surface normal): S_OK; E_FAIL for another cell.
+  // face's surface normal; a built face's plane of the factory as it
+  // was made): S_OK; E_FAIL for another cell.
   HRESULT GetPlane(CATMathPlane& plane) const;
   // The kernel entity of the cell (0 for a gone body, or a cell of a
   // result since replaced).
   int kernel_entity() const;
   // The cell's index among the faces of that body, or -1.
   int face_index(const Caa_ref& body) const;
+
+  // Building a body of the geometry factory cell by cell (caa_builder.h):
+  // a face's surface, an edge's curve (an edge curve, a curve or a
+  // P-curve), a vertex's point, each with the cell's orientation to it.
+  // S_OK; E_INVALIDARG for a cell of another dimension or geometry of
+  // another document, CAA_E_FROZEN once the body is frozen, CAA_E_DEAD.
+  HRESULT SetSurface(CATSurface* surface, CATOrientation orientation = CATOrientationPositive);
+  HRESULT SetCurve(CATCurve* curve, CATOrientation orientation = CATOrientationPositive);
+  HRESULT SetPoint(CATPoint* point);
+  // Bounds the cell by a cell of the dimension below: an edge by a vertex
+  // (side left its start, right its end; no domain); a face by an edge
+  // within one of its loops, on the side given (caa_topology.h), with the
+  // edge's P-curve on the face's surface or null; a volume by a face
+  // within one of its shells, the side the face's matter side, with the
+  // face's surface or null.  The same codes, and E_INVALIDARG for a
+  // domain not of this cell.
+  HRESULT AddBoundingCell(const CATCell& bounding, CATSide side, CATDomain* domain = nullptr,
+                          CATICGMObject* geometry = nullptr);
+  // Adds a loop to a face or a shell to a volume, in the order of adding;
+  // CATLocationUnknown leaves the location to Completed.
+  HRESULT AddDomain(CATDomain& domain, CATLocation location = CATLocationUnknown);
   // The body object the cell is of, and the cell's place in its cells.
   const Caa_ref& body_ref() const { return body_; }
   int cell_index() const { return index_; }
@@ -43,6 +101,7 @@ class CATCell {
   friend class CATBody;
   friend struct Caa_body_access;
   friend class CATMmrApplicativeAttributes;
+  friend struct Caa_cgm;
   Caa_ref body_;
   int index_ = 0;  // in the body's order of cells
   int dimension_ = -1;
@@ -64,6 +123,34 @@ class CATBody {
   HRESULT GetAllCells(std::vector<CATCell>& cells, int dimension = -1) const;
   // The box about its geometry: low x, y, z, then high.
   HRESULT GetBox(double box[6]) const;
+
+  // Building (a body made by CATGeoFactory::CreateBody, caa_builder.h):
+  // new cells and domains of this body, with persistent tags of the
+  // document; a cell or domain of no body when the body is frozen, a
+  // feature's result or gone (the failure raised).
+  CATCell CreateVertex();
+  CATCell CreateEdge();
+  CATCell CreateFace();
+  CATCell CreateVolume();
+  CATDomain CreateLoop(CATOrientation orientation = CATOrientationPositive);
+  CATDomain CreateShell(CATOrientation orientation = CATOrientationPositive);
+  CATDomain CreateWire();
+  // A lump of volumes (dimension 3) or of points (0).
+  CATDomain CreateLump(int dimension = 3);
+  // Adds a lump, a wire or a shell of a sheet to the body, in order.
+  HRESULT AddDomain(CATDomain& domain, CATLocation location = CATLocation3DSpace);
+  // Checks the cells and keeps the body in its document: S_OK, or
+  // CAA_E_TOPOLOGY with the finding raised (GetCompletionFinding), the
+  // body as it was.  The journal and name are not kept.
+  HRESULT Completed(const void* journal = nullptr, const char* name = "", int unused = 0);
+  // The finding of the last Completed that refused ("" after one that
+  // passed, or before any).
+  const char* GetCompletionFinding() const;
+  // No change after it: S_OK; CAA_E_TOPOLOGY for a body never completed.
+  HRESULT Freeze();
+  int IsFrozen() const;
+  // 1 for a body built cell by cell, 0 for a kernel body.
+  int is_built() const;
   // The kernel body (0 for a gone body, or when its text does not load).
   int kernel_body() const;
   // Gives a face of this body its own colour (components and opacity
@@ -92,6 +179,12 @@ class CATIGeometricalElement : public CATBaseUnknown {
   // that is not a body, E_FAIL when the kernel cannot write it,
   // CAA_E_LOCKED when read only.
   HRESULT SetResultFromKernel(int kernel_body);
+  // Makes a completed body built cell by cell (caa_builder.h) of the
+  // document's factory the feature's result, with its tags (a result it
+  // had is removed; the body is the factory's no more): S_OK;
+  // E_INVALIDARG for another body, one not completed or of another
+  // document, CAA_E_LOCKED when read only.
+  HRESULT SetResult(CATBody* body);
 };
 
 // The colours of faces of result bodies.

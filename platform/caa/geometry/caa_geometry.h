@@ -623,6 +623,9 @@ class CATGeoFactory : public CATBaseUnknown {
   CATCartesianPoint* CreateCartesianPoint(double x, double y, double z);
   HRESULT Remove(CATPoint* point);
   HRESULT Remove(CATBody* body);
+  // A new, empty body to build cell by cell (caa_builder.h), the
+  // factory's: null with the failure raised for a read-only document.
+  CATBody* CreateBody();
   int point_count();
   int body_count();
   bool within_model(const double xyz[3]);

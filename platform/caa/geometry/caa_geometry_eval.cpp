@@ -146,12 +146,9 @@ Geo_nurbs pspline_nurbs(const Store_object& o) {
   return out;
 }
 
-// The kernel B-curve or B-surface of a NURBS form, made once a session:
-// its tag, or 0.
-int kernel_entity(Caa_doc& doc, int tag, const Store_object& o) {
-  caa_kernel_bodies(doc);  // forgets the entities of an ended kernel session
-  std::map<int, int>& made = doc.kernel_geometry;
-  if (auto it = made.find(tag); it != made.end()) return it->second;
+}  // namespace
+
+int geo_kernel_nurbs(const Store_object& o, double scale) {
   Geo_nurbs n;
   if (geo_kind(o) == gk_pspline) n = pspline_nurbs(o);
   else if (!geo_read_nurbs(o, n)) return 0;
@@ -162,8 +159,7 @@ int kernel_entity(Caa_doc& doc, int tag, const Store_object& o) {
   for (int j = 0; j < kv; ++j)
     for (int i = 0; i < ku; ++i) {
       const std::size_t at = static_cast<std::size_t>(j % n.n_v) * n.n_u + static_cast<std::size_t>(i % n.n_u);
-      for (int c = 0; c < 3; ++c)
-        poles.push_back(c < n.dimension ? n.poles[at * n.dimension + c] * to_kernel : 0.0);
+      for (int c = 0; c < 3; ++c) poles.push_back(c < n.dimension ? n.poles[at * n.dimension + c] * scale : 0.0);
       if (n.rational) poles.push_back(n.weights[at]);
     }
   kernel_session_setting();  // a standalone kernel session when none runs
@@ -179,7 +175,19 @@ int kernel_entity(Caa_doc& doc, int tag, const Store_object& o) {
     const int order = n.u.GetDegree() + 1, count = 0, periodic = 0;
     CRBSPC(&dimension, &order, &ku, poles.data(), uk.data(), &count, &periodic, &entity, &ifail);
   }
-  if (ifail != 0) return 0;
+  return ifail == 0 ? entity : 0;
+}
+
+namespace {
+
+// The kernel B-curve or B-surface of a NURBS form for its evaluation, in
+// the kernel's box, made once a session: its tag, or 0.
+int kernel_entity(Caa_doc& doc, int tag, const Store_object& o) {
+  caa_kernel_bodies(doc);  // forgets the entities of an ended kernel session
+  std::map<int, int>& made = doc.kernel_geometry;
+  if (auto it = made.find(tag); it != made.end()) return it->second;
+  const int entity = geo_kernel_nurbs(o, to_kernel);
+  if (entity == 0) return 0;
   made[tag] = entity;
   return entity;
 }

@@ -227,8 +227,10 @@ CATICGMObject* geo_insert(CATGeoFactory* factory, Geo_kind kind, std::vector<int
   o.properties = {store_text_property(geo_info(kind).word), store_ints_property(std::move(ints)),
                   store_ints_property(std::move(links), Store_kind::links), store_reals_property(std::move(reals))};
   if (!geo_valid(doc->store, o)) return fail<CATICGMObject>(E_INVALIDARG, routine, "the definition is not valid");
+  const int tag = o.properties[ge_ints].ints[0];
   const int made = store_insert(doc->store, std::move(o));
   if (made == 0) return fail<CATICGMObject>(E_OUTOFMEMORY, routine, "no tags left");
+  caa_note_persistent_tag(doc->store, tag);
   return geo_handle(factory->ref(), made);
 }
 

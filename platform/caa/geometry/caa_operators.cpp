@@ -11,6 +11,7 @@
 
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/caa/geometry/caa_cgm.h"
 #include "platform/caa/geometry/caa_geometry_records.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_clash.h"
@@ -55,6 +56,18 @@ Caa_doc* factory_doc(CATGeoFactory* factory, const char* routine, HRESULT* rc) {
   if (SUCCEEDED(code)) code = caa_fault_check(routine);
   if (FAILED(code)) {
     *rc = raise(code, routine, factory ? "the factory is gone" : "no factory");
+    return nullptr;
+  }
+  return doc;
+}
+
+// The document of a live factory that may change, or null with the
+// failure raised.
+Caa_doc* writable_doc(CATGeoFactory* factory, const char* routine) {
+  HRESULT rc = S_OK;
+  Caa_doc* doc = factory_doc(factory, routine, &rc);
+  if (doc && doc->read_only) {
+    raise(CAA_E_LOCKED, routine, "the document is read only");
     return nullptr;
   }
   return doc;
@@ -176,13 +189,8 @@ bool CATGeoFactory::within_model(const double xyz[3]) { return inside_model(xyz)
 
 CATCartesianPoint* CATGeoFactory::CreateCartesianPoint(double x, double y, double z) {
   static const char* const routine = "CATGeoFactory::CreateCartesianPoint";
-  HRESULT rc = S_OK;
-  Caa_doc* doc = factory_doc(this, routine, &rc);
+  Caa_doc* doc = writable_doc(this, routine);
   if (!doc) return nullptr;
-  if (doc->read_only) {
-    raise(CAA_E_LOCKED, routine, "the document is read only");
-    return nullptr;
-  }
   const double xyz[3] = {x, y, z};
   if (!inside_model(xyz)) {
     raise(CAA_E_OUTSIDE, routine, "the position lies beyond the model size");
@@ -190,12 +198,14 @@ CATCartesianPoint* CATGeoFactory::CreateCartesianPoint(double x, double y, doubl
   }
   Store_object o;
   o.type = caa_point;
-  o.properties = {store_reals_property({x, y, z}), store_ints_property({caa_next_persistent_tag(doc->store)})};
+  const int tag = caa_next_persistent_tag(doc->store);
+  o.properties = {store_reals_property({x, y, z}), store_ints_property({tag})};
   const int made = store_insert(doc->store, std::move(o));
   if (made == 0) {
     raise(E_OUTOFMEMORY, routine, "no tags left");
     return nullptr;
   }
+  caa_note_persistent_tag(doc->store, tag);
   return static_cast<CATCartesianPoint*>(geo_handle(ref(), made));
 }
 
@@ -232,6 +242,7 @@ HRESULT CATGeoFactory::Remove(CATBody* body) {
     bodies.erase(it);
   }
   store_erase(doc->store, object);
+  caa_cgm_forget(*doc, object);
   auto& made = bodies_out();
   made.erase(std::remove_if(made.begin(), made.end(), [&](const auto& b) { return b.get() == body; }), made.end());
   return S_OK;
@@ -250,6 +261,17 @@ int CATGeoFactory::body_count() {
   return static_cast<int>(std::count_if(doc->store.objects.begin(), doc->store.objects.end(), [](const auto& entry) {
     return entry.second.type == caa_body && entry.second.properties[bo_owner].ints[0] == 0;
   }));
+}
+
+CATBody* CATGeoFactory::CreateBody() {
+  static const char* const routine = "CATGeoFactory::CreateBody";
+  HRESULT rc = S_OK;
+  Caa_doc* doc = writable_doc(this, routine);
+  if (!doc) return nullptr;
+  const int object = caa_cgm_insert_body(*doc, routine, &rc);
+  if (object == 0) return nullptr;
+  bodies_out().push_back(std::make_unique<CATBody>(Caa_body_access::body(ref(), object)));
+  return bodies_out().back().get();
 }
 
 CATBody* CATGeoFactory::keep_kernel_body(int kernel_body, HRESULT* rc) {

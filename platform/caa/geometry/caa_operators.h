@@ -53,25 +53,13 @@ class CATFace : public CATCell {
  public:
   CATFace() = default;
   explicit CATFace(const CATCell& cell) : CATCell(cell), surface_(cell) {}
-  // The face's surface (owned by the face).
-  CATSurface* GetSurface() { return &surface_; }
+  // The face's surface: for a kernel body's face its kernel surface
+  // (owned by the face), for a built body's the factory's surface it was
+  // given (null when none).
+  CATSurface* GetSurface();
 
  private:
   CATSurface surface_;
-};
-
-// Where a point lies against a face, or a shell or loop in the volume or
-// face it bounds: inner -1, neutral 0, outer 1, full 2, in 3D space 3, in
-// 2D space 4, unknown 10; on the boundary 11 (ours).
-enum CATLocation {
-  CATLocationInner = -1,
-  CATLocationNeutral = 0,
-  CATLocationOuter = 1,
-  CATLocationFull = 2,
-  CATLocation3DSpace = 3,
-  CATLocation2DSpace = 4,
-  CATLocationUnknown = 10,
-  CATLocationBoundary = 11
 };
 
 // The minimum distance from a point to a surface within its limits.

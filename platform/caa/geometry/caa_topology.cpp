@@ -12,6 +12,7 @@
 
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/caa/geometry/caa_cgm.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_copies.h"
@@ -244,6 +245,27 @@ bool topo_of(const Caa_ref& ref, Topo& t) {
 
 CATCell cell_at(const Caa_ref& body, int place) { return Caa_body_access::cell(body, place); }
 
+// A built body's records and the cell of a handle in it (no records for a
+// kernel body).
+struct Built_cell {
+  std::shared_ptr<const Cgm_body> b;
+  int cell = -1;
+  const Cgm_cell& r() const { return b->cells[static_cast<std::size_t>(cell)]; }
+};
+Built_cell built_cell(const CATCell& c, int dimension) {
+  Built_cell out;
+  out.b = Caa_cgm::of(c.body_ref());
+  if (out.b && c.GetDimension() == dimension) out.cell = Caa_cgm::cell_of(*out.b, c);
+  return out;
+}
+
+// The kernel face's sense: 1 along its surface, 0 against.
+int face_sense(int face) {
+  int surface = 0, sense = 1, ifail = 0;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  return ifail == 0 ? sense : 1;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- boxes
@@ -275,6 +297,10 @@ struct Caa_topology {
     std::vector<CATVolume> volumes;
   };
   static bool layout(const Caa_ref& ref, Layout& l) {
+    if (const auto built = Caa_cgm::of(ref)) {
+      Caa_cgm::layout(ref, *built, l.domains, l.shells, l.volumes);
+      return true;
+    }
     std::vector<CATDomain>& out = l.domains;
     Topo t;
     if (!topo_of(ref, t)) return false;
@@ -316,6 +342,7 @@ struct Caa_topology {
         for (int f : faces) {
           d.cells_.push_back(t.place(f));
           d.senses_.push_back(1);
+          d.sides_.push_back(CATSideRight);  // the normal points out of the matter
         }
         d.closed_ = true;
         for (int e : edges) d.closed_ = d.closed_ && kids(e, KERNEL_CLASS_FIN).size() == 2;
@@ -380,9 +407,11 @@ struct Caa_topology {
       d.kind_ = CATDomain::loop;
       d.low_ = 1;
       d.closed_ = true;
+      const int sense = face_sense(kernel_face);
       for (const Fin& f : fins_of(loop)) {
         d.cells_.push_back(t.place(f.edge));
         d.senses_.push_back(f.along ? 1 : -1);
+        d.sides_.push_back(f.along == (sense != 0) ? CATSideLeft : CATSideRight);
       }
       if (d.cells_.empty())
         for (int v : kids(loop, KERNEL_CLASS_VERTEX)) {
@@ -417,8 +446,8 @@ HRESULT CATDomain::GetCellUse(int index, CATCell& cell, CATOrientation& orientat
 
 CATSide CATDomain::GetCellSide(int index) const {
   if (index < 1 || index > GetNbCellUses() || (kind_ != shell && kind_ != loop) || low_ == 0) return CATSideUnknown;
-  if (kind_ == shell) return CATSideLeft;  // the normal points out of the matter
-  return senses_[static_cast<std::size_t>(index - 1)] > 0 ? CATSideLeft : CATSideRight;
+  const auto i = static_cast<std::size_t>(index - 1);
+  return i < sides_.size() ? static_cast<CATSide>(sides_[i]) : CATSideUnknown;
 }
 
 HRESULT CATDomain::GetVolume(int index, CATVolume& volume) const {
@@ -443,6 +472,17 @@ HRESULT CATVolume::GetDomain(int index, CATDomain& shell) const {
 
 HRESULT CATDomain::GetBoundingBox(CATMathBox& box) const {
   box = CATMathBox();
+  if (const auto built = Caa_cgm::of(body_)) {
+    for (int place : cells_) {
+      double b[6];
+      const int cell = place >= 0 ? built->at_place[static_cast<std::size_t>(place)] : -1;
+      if (cell < 0) return CAA_E_DEAD;
+      if (FAILED(caa_cgm_cell_box(body_, *built, cell, b))) return E_FAIL;
+      box.AddInside(CATMathPoint(b[0], b[1], b[2]));
+      box.AddInside(CATMathPoint(b[3], b[4], b[5]));
+    }
+    return S_OK;
+  }
   for (int place : cells_) {
     const CATCell c = cell_at(body_, place);
     const int e = c.kernel_entity();
@@ -467,6 +507,11 @@ HRESULT CATDomain::GetBoundingBox(CATMathBox& box) const {
 // ---------------------------------------------------------------- edges
 
 HRESULT CATEdge::GetCurveOrientation(CATOrientation& orientation) const {
+  if (const Built_cell e = built_cell(*this, 1); e.b) {
+    if (e.cell < 0 || e.r().geometry <= 0) return E_FAIL;
+    orientation = e.r().orientation > 0 ? CATOrientationPositive : CATOrientationNegative;
+    return S_OK;
+  }
   Piece p;
   const int e = GetDimension() == 1 ? kernel_entity() : 0;
   if (e == 0 || !piece_of(e, p)) return E_FAIL;
@@ -475,6 +520,12 @@ HRESULT CATEdge::GetCurveOrientation(CATOrientation& orientation) const {
 }
 
 HRESULT CATEdge::GetVertices(CATCell& start, CATCell& end) const {
+  if (const Built_cell e = built_cell(*this, 1); e.b) {
+    if (e.cell < 0 || e.r().start < 0 || e.r().end < 0) return E_FAIL;
+    start = Caa_cgm::cell_handle(body_ref(), *e.b, e.r().start);
+    end = Caa_cgm::cell_handle(body_ref(), *e.b, e.r().end);
+    return S_OK;
+  }
   Topo t;
   const int e = GetDimension() == 1 ? kernel_entity() : 0;
   if (e == 0 || !topo_of(body_ref(), t)) return E_FAIL;
@@ -486,6 +537,13 @@ HRESULT CATEdge::GetVertices(CATCell& start, CATCell& end) const {
 }
 
 HRESULT CATEdge::GetVerticesParams(double& start, double& end) const {
+  if (const Built_cell e = built_cell(*this, 1); e.b) {
+    if (e.cell < 0 || e.r().geometry <= 0) return E_FAIL;
+    const bool along = e.r().orientation > 0;
+    start = e.r().range[along ? 0 : 1];
+    end = e.r().range[along ? 1 : 0];
+    return S_OK;
+  }
   Piece p;
   const int e = GetDimension() == 1 ? kernel_entity() : 0;
   if (e == 0 || !piece_of(e, p)) return E_FAIL;
@@ -496,6 +554,13 @@ HRESULT CATEdge::GetVerticesParams(double& start, double& end) const {
 
 HRESULT CATEdge::GetFaces(std::vector<CATCell>& faces) const {
   faces.clear();
+  if (const Built_cell e = built_cell(*this, 1); e.b) {
+    if (e.cell < 0) return E_FAIL;
+    std::set<int> seen;
+    for (int f : e.b->edge_faces[static_cast<std::size_t>(e.cell)])
+      if (seen.insert(f).second) faces.push_back(Caa_cgm::cell_handle(body_ref(), *e.b, f));
+    return S_OK;
+  }
   Topo t;
   const int e = GetDimension() == 1 ? kernel_entity() : 0;
   if (e == 0 || !topo_of(body_ref(), t)) return E_FAIL;
@@ -504,19 +569,33 @@ HRESULT CATEdge::GetFaces(std::vector<CATCell>& faces) const {
 }
 
 HRESULT CATEdge::GetSideOnFace(const CATCell& face, CATSide& side) const {
-  const int e = GetDimension() == 1 ? kernel_entity() : 0;
-  const int f = face.GetDimension() == 2 ? face.kernel_entity() : 0;
-  if (e == 0 || f == 0) return E_FAIL;
-  int along = 0, against = 0;
-  for (int loop : kids(f, KERNEL_CLASS_LOOP))
-    for (const Fin& fin : fins_of(loop))
-      if (fin.edge == e) ++(fin.along ? along : against);
-  if (along + against == 0) return E_INVALIDARG;
-  side = along > 0 && against > 0 ? CATSideFull : along > 0 ? CATSideLeft : CATSideRight;
+  int left = 0, right = 0;
+  if (const Built_cell e = built_cell(*this, 1); e.b) {
+    const int f = Caa_cgm::cell_of(*e.b, face);
+    if (e.cell < 0 || f < 0 || e.b->cells[static_cast<std::size_t>(f)].dim != 2) return E_FAIL;
+    for (int loop : e.b->cells[static_cast<std::size_t>(f)].domains)
+      for (const Cgm_use& u : e.b->domains[static_cast<std::size_t>(loop)].uses)
+        if (u.cell == e.cell) ++(u.side == CATSideLeft ? left : right);
+  } else {
+    const int e_k = GetDimension() == 1 ? kernel_entity() : 0;
+    const int f = face.GetDimension() == 2 ? face.kernel_entity() : 0;
+    if (e_k == 0 || f == 0) return E_FAIL;
+    const bool sense = face_sense(f) != 0;
+    for (int loop : kids(f, KERNEL_CLASS_LOOP))
+      for (const Fin& fin : fins_of(loop))
+        if (fin.edge == e_k) ++(fin.along == sense ? left : right);
+  }
+  if (left + right == 0) return E_INVALIDARG;
+  side = left > 0 && right > 0 ? CATSideFull : left > 0 ? CATSideLeft : CATSideRight;
   return S_OK;
 }
 
 HRESULT CATEdge::Get2DBoundingBox(const CATCell& face, double box[4]) const {
+  if (const Built_cell b = built_cell(*this, 1); b.b) {
+    const int f = Caa_cgm::cell_of(*b.b, face);
+    if (b.cell < 0 || f < 0 || !box || b.b->cells[static_cast<std::size_t>(f)].dim != 2) return E_FAIL;
+    return caa_cgm_uv_box(body_ref(), *b.b, b.cell, f, box);
+  }
   const int e = GetDimension() == 1 ? kernel_entity() : 0;
   int f = face.GetDimension() == 2 ? face.kernel_entity() : 0;
   if (e == 0 || f == 0 || !box) return E_FAIL;
@@ -536,6 +615,8 @@ HRESULT CATEdge::Get2DBoundingBox(const CATCell& face, double box[4]) const {
 }
 
 HRESULT CATEdge::CalcLength(double& length) const {
+  if (const Built_cell e = built_cell(*this, 1); e.b)
+    return e.cell < 0 ? E_FAIL : caa_cgm_edge_length(body_ref(), *e.b, e.cell, length);
   Piece p;
   const int e = GetDimension() == 1 ? kernel_entity() : 0;
   if (e == 0 || !piece_of(e, p)) return E_FAIL;
@@ -559,6 +640,11 @@ HRESULT CATEdge::CalcLength(double& length) const {
 // ---------------------------------------------------------------- faces
 
 HRESULT CATFaceTopo::GetSurfaceOrientation(CATOrientation& orientation) const {
+  if (const Built_cell b = built_cell(*this, 2); b.b) {
+    if (b.cell < 0 || b.r().geometry <= 0) return E_FAIL;
+    orientation = b.r().orientation > 0 ? CATOrientationPositive : CATOrientationNegative;
+    return S_OK;
+  }
   int f = GetDimension() == 2 ? kernel_entity() : 0, surface = 0, sense = 0, ifail = 0;
   if (f == 0) return E_FAIL;
   IDSOFF(&f, &surface, &sense, &ifail);
@@ -569,6 +655,11 @@ HRESULT CATFaceTopo::GetSurfaceOrientation(CATOrientation& orientation) const {
 
 HRESULT CATFaceTopo::GetLoops(std::vector<CATDomain>& loops) const {
   loops.clear();
+  if (const Built_cell b = built_cell(*this, 2); b.b) {
+    if (b.cell < 0) return E_FAIL;
+    loops = Caa_cgm::loops(body_ref(), *b.b, b.cell);
+    return S_OK;
+  }
   Topo t;
   const int f = GetDimension() == 2 ? kernel_entity() : 0;
   if (f == 0 || !topo_of(body_ref(), t)) return E_FAIL;
@@ -577,6 +668,12 @@ HRESULT CATFaceTopo::GetLoops(std::vector<CATDomain>& loops) const {
 }
 
 HRESULT CATFaceTopo::EstimateCenterParam(CATSurParam& param) const {
+  if (const Built_cell b = built_cell(*this, 2); b.b) {
+    double uv[2];
+    if (b.cell < 0 || FAILED(caa_cgm_center_param(body_ref(), *b.b, b.cell, uv))) return E_FAIL;
+    param = CATSurParam(uv[0], uv[1]);
+    return S_OK;
+  }
   int f = GetDimension() == 2 ? kernel_entity() : 0;
   double box[6];
   if (f == 0 || !box_of(f, box, true)) return E_FAIL;
@@ -590,6 +687,14 @@ HRESULT CATFaceTopo::EstimateCenterParam(CATSurParam& param) const {
 }
 
 HRESULT CATFaceTopo::GetNormal(const CATSurParam& param, CATMathVector& normal) const {
+  if (const Built_cell b = built_cell(*this, 2); b.b) {
+    double n[3];
+    if (b.cell < 0 ||
+        FAILED(caa_cgm_face_normal(body_ref(), *b.b, b.cell, param.GetParamU(), param.GetParamV(), n)))
+      return E_FAIL;
+    normal = CATMathVector(n[0], n[1], n[2]);
+    return S_OK;
+  }
   const int f = GetDimension() == 2 ? kernel_entity() : 0;
   const double uv[2] = {param.GetParamU(), param.GetParamV()};
   V3 n;
@@ -599,6 +704,12 @@ HRESULT CATFaceTopo::GetNormal(const CATSurParam& param, CATMathVector& normal) 
 }
 
 HRESULT CATFaceTopo::GetBoundingBox(CATMathBox& box) const {
+  if (const Built_cell b = built_cell(*this, 2); b.b) {
+    double c[6];
+    if (b.cell < 0 || FAILED(caa_cgm_cell_box(body_ref(), *b.b, b.cell, c))) return E_FAIL;
+    box = CATMathBox(c[0], c[3], c[1], c[4], c[2], c[5]);
+    return S_OK;
+  }
   int f = GetDimension() == 2 ? kernel_entity() : 0;
   double b[6];
   if (f == 0 || !box_of(f, b, true)) return E_FAIL;
@@ -665,6 +776,15 @@ HRESULT CATFaceTopo::CalcArea(double& area) const {
 // ---------------------------------------------------------------- the body
 
 int CATBodyIsManifold(const CATBody& body) {
+  if (const auto built = Caa_cgm::of(Caa_body_access::ref(body))) {
+    std::map<int, int> uses;
+    for (const Cgm_domain& d : built->domains)
+      if (d.kind == cgm_loop)
+        for (const Cgm_use& u : d.uses) ++uses[u.cell];
+    for (const auto& [edge, n] : uses)
+      if (n > 2) return 0;
+    return 1;
+  }
   Topo t;
   if (!topo_of(Caa_body_access::ref(body), t)) return 0;
   for (int e : t.edges())
@@ -715,11 +835,56 @@ const char* finding_name(int token) {
 
 }  // namespace
 
+namespace {
+
+// The kernel's findings on a kernel body (a solid or a sheet), each as a
+// text naming the cell by its tag (tag_of) or the body: false when the
+// kernel cannot check it.
+template <typename Tag_of>
+bool kernel_findings(int body, unsigned body_tag, const Tag_of& tag_of, std::vector<std::string>& texts) {
+  const int type = body_type(body);
+  if (type != KERNEL_BODY_SOLID && type != KERNEL_BODY_SHEET) return true;
+  const int n_options = 0;
+  int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
+  CHCKEN(&body, &n_options, nullptr, &tokens, &entities, &positions, &count, &ifail);
+  if (ifail != 0) return false;
+  std::vector<int> token(static_cast<std::size_t>(count)), entity(static_cast<std::size_t>(count));
+  const int position = 1;
+  if (count > 0) {
+    GTINLI(&tokens, &position, &count, token.data(), &ifail);
+    GTTGLI(&entities, &position, &count, entity.data(), &ifail);
+  }
+  for (int list : {tokens, entities, positions})
+    if (list != 0) DELENT(&list, &ifail);
+  for (std::size_t i = 0; i < token.size(); ++i) {
+    const bool is_body = entity[i] == body;
+    texts.push_back(std::string(is_body ? "body " : "cell ") + std::to_string(is_body ? body_tag : tag_of(entity[i])) +
+                    ": " + finding_name(token[i]) + " (" + std::to_string(token[i]) + ")");
+  }
+  return true;
+}
+
+}  // namespace
+
 HRESULT CATBodyChecker::Run() {
   static const char* const routine = "CATBodyChecker::Run";
   texts_.clear();
-  Topo t;
   const Caa_ref& ref = Caa_body_access::ref(body_);
+  if (const auto built = Caa_cgm::of(ref)) {
+    // The layer's findings, then the kernel's on the body's twin.
+    Caa_doc* doc = caa_find_document(ref);
+    texts_ = caa_cgm_check(*doc, *built);
+    const std::vector<int>* entities = nullptr;
+    const int twin = caa_cgm_twin(*doc, ref.tag, &entities);
+    const auto tag_of = [&](int entity) -> unsigned {
+      const auto at = std::find(entities->begin(), entities->end(), entity);
+      return at == entities->end() ? 0u : static_cast<unsigned>(built->cells[static_cast<std::size_t>(at - entities->begin())].tag);
+    };
+    if (twin != 0 && !kernel_findings(twin, body_.GetPersistentTag(), tag_of, texts_))
+      return caa_fail(E_FAIL, routine, "the kernel cannot check the body");
+    return S_OK;
+  }
+  Topo t;
   if (!topo_of(ref, t)) return caa_fail(CAA_E_DEAD, routine, "the body is gone");
   const auto tag_of = [&](int entity) -> unsigned {
     const int place = t.place(entity);
@@ -743,27 +908,8 @@ HRESULT CATBodyChecker::Run() {
   for (int e : t.edges())
     if (kids(e, KERNEL_CLASS_FIN).size() > 2)
       texts_.push_back("edge " + std::to_string(tag_of(e)) + ": non-manifold, used by more than two faces");
-  // The kernel's.
-  if (t.type == KERNEL_BODY_SOLID || t.type == KERNEL_BODY_SHEET) {
-    const int n_options = 0;
-    int tokens = 0, entities = 0, positions = 0, count = 0, ifail = 0;
-    CHCKEN(&t.body, &n_options, nullptr, &tokens, &entities, &positions, &count, &ifail);
-    if (ifail != 0) return caa_fail(E_FAIL, routine, "the kernel cannot check the body");
-    std::vector<int> token(static_cast<std::size_t>(count)), entity(static_cast<std::size_t>(count));
-    const int position = 1;
-    if (count > 0) {
-      GTINLI(&tokens, &position, &count, token.data(), &ifail);
-      GTTGLI(&entities, &position, &count, entity.data(), &ifail);
-    }
-    for (int list : {tokens, entities, positions})
-      if (list != 0) DELENT(&list, &ifail);
-    for (std::size_t i = 0; i < token.size(); ++i) {
-      const bool is_body = entity[i] == t.body;
-      texts_.push_back(std::string(is_body ? "body " : "cell ") +
-                       std::to_string(is_body ? body_.GetPersistentTag() : tag_of(entity[i])) + ": " +
-                       finding_name(token[i]) + " (" + std::to_string(token[i]) + ")");
-    }
-  }
+  if (!kernel_findings(t.body, body_.GetPersistentTag(), tag_of, texts_))
+    return caa_fail(E_FAIL, routine, "the kernel cannot check the body");
   return S_OK;
 }
 

@@ -6,20 +6,22 @@
 // their edge uses, edges with their vertices; the checker of bodies and
 // the mass properties of a body.
 //
-// Conventions (ours, fixed here and never guessed from the order of the
-// cells):
+// Conventions (fixed here and never guessed from the order of the cells;
+// a body built cell by cell, caa_builder.h, holds them as it was given):
 // - An edge's orientation to its curve is positive when the edge runs
 //   along the curve; a face's orientation to its surface is positive when
 //   the face's normal is the surface's (du x dv).
 // - A loop runs anticlockwise about its face's normal.  An edge's use in
-//   a loop is positive when the loop runs along the edge; the edge's side
-//   on that face is then left (the face lies to the left of the edge seen
-//   from the face's normal), right for a use against it.  An edge used
-//   twice in one face has the side full.
-// - A face's normal points out of the matter of its volume: its
-//   orientation in its shell is positive and its matter side left (the
-//   matter is on the side the normal points away from).  A sheet's faces
-//   take the same values, their matter on the side against the normal.
+//   a loop is positive when the loop runs along the edge.  The edge's side
+//   on the face is taken about the face's surface: left when the face lies
+//   to the left of the edge seen from the surface's normal, so the side is
+//   the use's orientation times the face's orientation to its surface (a
+//   use along the edge on a face along its surface is left); an edge used
+//   both ways in one face has the side full.
+// - A face's matter side in its shell is right when the face's normal
+//   points out of the matter of its volume (the kernel's faces, whose
+//   normals point out: right, their orientation in the shell positive),
+//   left when it points into it.  A sheet's faces take the same values.
 // - A loop's location is outer when, seen from the face's normal (summed
 //   over eight of the loop's points), it runs anticlockwise (its vector area along
 //   the normal), inner when it runs clockwise; a loop that goes round its
@@ -38,8 +40,6 @@
 #include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/geometry/caa_operators.h"
 
-enum CATOrientation { CATOrientationNegative = -1, CATOrientationPositive = 1, CATOrientationUnknown = 2 };
-enum CATSide { CATSideRight = -1, CATSideFull = 0, CATSideLeft = 1, CATSideUnknown = 2 };
 
 // A box: empty until a point is added.
 class CATMathBox {
@@ -60,6 +60,7 @@ class CATDomain;
 // A volume (a cell of dimension 3): its shells, outer first.
 class CATVolume {
  public:
+  CATVolume() = default;
   unsigned int GetPersistentTag() const { return persistent_; }
   int GetNbDomains() const { return static_cast<int>(shells_.size()); }
   // The shell of index 1 to GetNbDomains: S_OK, E_INVALIDARG outside.
@@ -67,6 +68,7 @@ class CATVolume {
 
  private:
   friend struct Caa_topology;
+  friend struct Caa_cgm;
   Caa_ref body_;
   unsigned int persistent_ = 0;
   std::vector<int> shells_;  // indices among the body's shells
@@ -103,8 +105,24 @@ class CATDomain {
   // The box about its cells' geometry.
   HRESULT GetBoundingBox(CATMathBox& box) const;
 
+  // Building (caa_builder.h): adds a volume or vertex to a lump, an edge
+  // to a wire, a face to a shell of a sheet (the side its matter side),
+  // in order: S_OK; E_INVALIDARG for a cell of the wrong dimension or
+  // body, CAA_E_FROZEN, CAA_E_DEAD.
+  HRESULT AddCell(const CATCell& cell, CATOrientation orientation = CATOrientationPositive,
+                  CATSide side = CATSideUnknown);
+  // Checks a loop being built: S_OK when its uses follow one another
+  // round (each use ending at the vertex the next one starts from), else
+  // CAA_E_TOPOLOGY with the finding raised.
+  HRESULT Completed();
+  // The place of the domain among its body's domains while it is built
+  // (-1 for a domain read from a kept body).
+  int built_index() const { return built_; }
+
  private:
   friend struct Caa_topology;
+  friend struct Caa_cgm;
+  int built_ = -1;
   friend class CATVolume;
   Caa_ref body_;
   Kind kind_ = lump;
@@ -112,6 +130,7 @@ class CATDomain {
   unsigned int persistent_ = 0;
   std::vector<int> cells_;  // places among the body's cells (caa_body.h)
   std::vector<int> senses_;
+  std::vector<int> sides_;  // each use's side (CATSideUnknown for none)
   int volume_ = -1;  // a lump's volume
   CATLocation location_ = CATLocationUnknown;
   bool closed_ = false;

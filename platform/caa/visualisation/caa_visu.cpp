@@ -228,18 +228,22 @@ CATBaseUnknown* caa_vis_make_handle(const Caa_ref& ref, const std::string& name)
   return nullptr;
 }
 
+HRESULT caa_vis_part_rep(Caa_doc& part, CATRep*& rep) {
+  rep = nullptr;
+  const int tag = caa_part_feature(part.store);
+  if (tag == 0) return S_OK;
+  Caa_ref ref;
+  ref.kind = caa_kind_feature;
+  ref.session = caa_state().session ? caa_state().session->generation : 0;
+  ref.document = part.id;
+  ref.tag = tag;
+  return feature_rep(ref, rep);
+}
+
 HRESULT caa_vis_part_cgr_text(Caa_doc& part, std::string& text) {
   static const char* const routine = "CATDocumentServices::SaveAs";
-  const int tag = caa_part_feature(part.store);
   CATRep* rep = nullptr;
-  if (tag != 0) {
-    Caa_ref ref;
-    ref.kind = caa_kind_feature;
-    ref.session = caa_state().session ? caa_state().session->generation : 0;
-    ref.document = part.id;
-    ref.tag = tag;
-    if (const HRESULT rc = feature_rep(ref, rep); FAILED(rc)) return rc;
-  }
+  if (const HRESULT rc = caa_vis_part_rep(part, rep); FAILED(rc)) return rc;
   if (rep && !caa_rep_is_3d(*rep)) return caa_fail(E_FAIL, routine, "the part shows no 3D representation");
   if (rep) return caa_cgr_text(static_cast<const CAT3DRep&>(*rep), text);
   CAT3DBagRep* empty = new CAT3DBagRep;

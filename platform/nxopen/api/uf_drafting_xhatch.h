@@ -17,7 +17,8 @@
 // (UF_DRF_ask_preferences) at creation: mpi[31] the material (1 to 10),
 // mpi[67] the colour (1 to 216), mpi[68] the density, mpr[11] the angle
 // (degrees), mpr[12] the distance between lines (above 0) and mpr[13] the
-// tolerance.  Its lines are computed when it is made and kept: for every
+// tolerance, and UF_DRF_ask_object_preferences of the crosshatch answers
+// those six as it was made with (the other entries the part's).  Its lines are computed when it is made and kept: for every
 // whole multiple s of the distance, the line of points p with
 // p . (-sin a, cos a) = s, cut by every boundary edge (curves other than
 // lines taken as 64 chords per curve, chosen), the crossings sorted along

@@ -132,7 +132,9 @@ int UF_MODL_intersect_bodies(tag_t target, tag_t tool, int* num_results, tag_t**
 // plane): direction 1 keeps the side
 // the normal points to, 0 the other.  A planar face cuts along its whole
 // plane; a face of another surface (a sphere, a B-surface...) cuts along
-// the face as it is (the kernel's SECTFA; a sphere's normal points out of
+// the face as it is, or, where the face alone does not cut the body (its
+// boundary lies on the body's faces), along the face carried over its
+// whole surface (the kernel's SECTFE; a sphere's normal points out of
 // it), each piece taking the side of its point farthest from the face's
 // surface.  A tool that misses the body: UF_MODL_ERR_TOOL_OUTSIDE (nothing
 // changed) when the body is on the kept side, UF_MODL_ERR_NO_RESULT when it

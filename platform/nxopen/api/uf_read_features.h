@@ -16,10 +16,10 @@
 //   SIMPLE_HOLE: "SIMPLE HOLE"; BALL_SLOT: "BALL_END_SLOT";
 //   BALL_GROOVE: "BALL_END_GROOVE"; BLEND, EDGE_BLEND: "BLEND";
 //   MIRROR_BODY: "MIRROR"; THICKEN: "THICKEN_SHEET"; TRIM_BODY: a solid
-//   trimmed by a plane, datum plane or a sheet of a feature "TRIM_SHT", its
-//   references those of a trimmed sheet and its tool's feature among its
-//   parents (by another tool, a face of a solid or a sheet no feature
-//   made, "TRIM_BODY": the readers would not find the tool); the kinds of
+//   trimmed by any tool "TRIM_SHT", its references those of a trimmed
+//   sheet and its tool's feature among its parents (a face of a solid or
+//   a sheet no feature made has none: its readers take the trim's own
+//   faces, those the trim made, as its tool); the kinds of
 //   nx_fixture_features.h (BREP, SEW, THRU_CURVE, SKIN, FLANGE, TRIM_SHT,
 //   SUBDIVIDE_FACE): their own.
 
@@ -66,7 +66,8 @@ int UF_MODL_ask_feature_faces(tag_t feature, uf_list_p_t* faces);
 // feature that made its tool body, that body being gone), "Planar
 // Placement Face" / "Planar Placement Datum" (a hole, boss, slot, pocket
 // or pad's placement), "Placement Face" (a groove's face), " Trim Face
-// from THRU" (a through face), "Mirror Plane from DATUM_PLANE" / "Mirror Plane
+// from THRU" (a through face), " Trim Face  from EXTRUDE" (each face an
+// extrusion is trimmed to, while it is there), "Mirror Plane from DATUM_PLANE" / "Mirror Plane
 // from PLANE", "Extrude Section" (each curve of a profile), "Sketch" (a
 // profile sketch's sketch), " Section  for THRU_CURVE" / " Section  for
 // SKIN" (each section curve), "guide String Object " (a skin's guide),

@@ -166,14 +166,10 @@ int nx_feature_body(const Nx_part& part, int local);
 // The tool of a trimmed body (a "TRIM_BODY" feature) as its readers see
 // it: the datum plane of a datum plane feature, the sheet body of a face
 // of a sheet, else the input itself (a plane, a datum plane, a sheet or
-// solid body, a face of a solid); 0 when gone.  Whether that tool is a
-// plane, a datum plane or a sheet body made by a feature, which the
-// readers take a trimmed sheet's tool to be.  The feature the tool comes
-// of: the datum plane
-// feature, or the latest feature on the tool's sheet body before the trim;
-// 0 for none.
+// solid body, a face of a solid); 0 when gone.  The feature the tool comes
+// of: the datum plane feature, or the latest feature on the tool's sheet
+// body before the trim; 0 for none.
 int nx_trim_body_tool(const Nx_part& part, int feature);
-bool nx_trim_body_by_sheet_tool(const Nx_part& part, int feature);
 int nx_trim_body_tool_feature(const Nx_part& part, int feature);
 // A change of a solid body (or a feature's) of the part by the kernel: the
 // change gives the pieces left (kernel tags, the body's own first when it

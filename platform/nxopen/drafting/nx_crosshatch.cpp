@@ -259,6 +259,20 @@ int nx_crosshatch_lines(const Store_object& o, std::vector<std::vector<double>>&
   return 0;
 }
 
+void nx_crosshatch_preferences(const Store_object& o, int mpi[100], double mpr[70]) {
+  if (o.properties.size() != xh_properties) return;
+  const auto& ints = o.properties[xh_ints].ints;
+  const auto& reals = o.properties[xh_reals].reals;
+  if (ints.empty() || ints[0] < 1 || ints.size() != static_cast<std::size_t>(ints[0]) + 5 || reals.size() != 3) return;
+  const std::size_t tail = static_cast<std::size_t>(ints[0]) + 1;
+  mpi[material_at] = ints[tail];
+  mpi[colour_at] = ints[tail + 1];
+  mpi[density_at] = ints[tail + 2];
+  mpr[angle_at] = reals[0];
+  mpr[distance_at] = reals[1];
+  mpr[tolerance_at] = reals[2];
+}
+
 int nx_check_crosshatch(const Store& store, const Store_object& o) {
   if (o.properties.size() != xh_properties) return UF_ERR_BAD_VALUE;
   const auto& curves = o.properties[xh_curves].ints;

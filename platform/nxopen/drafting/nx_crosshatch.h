@@ -23,5 +23,10 @@ int nx_crosshatch_lines(const Store_object& o, std::vector<std::vector<double>>&
 // and the axis its plane coordinates leave out.  0, or the status.
 struct Nx_part;
 int nx_crosshatch_origin(const Nx_part& part, const Store_object& o, double origin[3], int* axis);
+// The preferences a stored crosshatch was made with (material, colour,
+// density, angle, distance, tolerance) in place of those entries of the
+// given preference arrays (uf_drafting.h); a record that does not hold
+// together leaves them.
+void nx_crosshatch_preferences(const Store_object& o, int mpi[100], double mpr[70]);
 // The part file's check of a crosshatch: 0 or the status.
 int nx_check_crosshatch(const Store& store, const Store_object& o);

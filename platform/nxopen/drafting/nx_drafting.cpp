@@ -10,6 +10,7 @@
 #include "platform/nxopen/api/uf_session.h"
 #include "platform/nxopen/api/uf_views.h"
 #include "platform/nxopen/core/nx_pmi_state.h"
+#include "platform/nxopen/drafting/nx_crosshatch.h"
 #include "platform/nxopen/drafting/nx_centerlines.h"
 #include "platform/nxopen/drafting/nx_dimensions.h"
 #include "platform/nxopen/drafting/nx_drafting_views.h"
@@ -273,6 +274,7 @@ int UF_DRF_ask_object_preferences(tag_t object, int mpi[100], double mpr[70], ch
   const int kept = ordinate ? 0 : object_prefs_of(*part, local);
   read_prefs(kept ? *store_find(part->store, kept) : preferences(*part), kept ? int{o_mpi} : int{p_mpi}, mpi, mpr, radius_val,
              diameter_val);
+  if (o->type == nx_crosshatch) nx_crosshatch_preferences(*o, mpi, mpr);
   return 0;
 }
 
@@ -291,6 +293,7 @@ int nx_drafting_object_preferences(tag_t object, int mpi[100], double mpr[70]) {
   const int kept = object_prefs_of(*part, local);
   read_prefs(kept ? *store_find(part->store, kept) : preferences(*part), kept ? int{o_mpi} : int{p_mpi}, mpi, mpr, radius,
              diameter);
+  if (o->type == nx_crosshatch) nx_crosshatch_preferences(*o, mpi, mpr);
   return 0;
 }
 

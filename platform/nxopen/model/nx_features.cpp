@@ -246,14 +246,6 @@ int sheet_tool_feature(const Nx_part& part, int feature) {
 
 }  // namespace
 
-bool nx_trim_body_by_sheet_tool(const Nx_part& part, int feature) {
-  const int tool = nx_trim_body_tool(part, feature);
-  const Store_object* o = tool > 0 ? object_of(part, tool) : nullptr;
-  if (!o) return false;
-  if (o->type == nx_plane || o->type == nx_datum_plane) return true;
-  return sheet_tool_feature(part, feature) != 0;
-}
-
 int nx_trim_body_tool_feature(const Nx_part& part, int feature) {
   const Store_object* f = object_of(part, feature);
   if (!f || f->type != nx_feature || f->properties[nx_f_inputs].ints.empty()) return 0;

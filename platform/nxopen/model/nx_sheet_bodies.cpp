@@ -51,7 +51,7 @@ int nx_trim_by_sheet(Nx_part& part, tag_t target, tag_t tool, int direction, tag
   auto cut = [&](int kernel, std::vector<int>& pieces) -> int {
     const int bodies = nx_kernel_tag_list({kernel});
     int front = 0, back = 0, ifail = 0;
-    SECTFA(&bodies, &face, &direction, &front, &back, &ifail);
+    SECTFE(&bodies, &face, &direction, &front, &back, &ifail);
     nx_kernel_delete(bodies);
     if (ifail != 0) return ifail == KERNEL_BAD_VALUE ? UF_ERR_BAD_VALUE : UF_ERR_KERNEL;
     std::vector<int> kept = nx_kernel_list_items(direction == 1 ? front : back);

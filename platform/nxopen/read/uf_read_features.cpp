@@ -178,12 +178,7 @@ int UF_MODL_ask_feat_type(tag_t feature, char** type) {
   Nx_part* part;
   int local;
   if (int s = find_feature(feature, part, local)) return s;
-  const std::string& kind = kind_of(*part, local);
-  // A body trimmed by a plane, a datum plane or a sheet of a feature
-  // answers as a trimmed sheet; by another tool (a face of a solid, a
-  // sheet no feature made) as itself.
-  const bool own = kind == "TRIM_BODY" && !nx_trim_body_by_sheet_tool(*part, local);
-  *type = nx_hand_out_text(own ? kind : nx_type(kind));
+  *type = nx_hand_out_text(nx_type(kind_of(*part, local)));
   return *type ? 0 : UF_ERR_BAD_VALUE;
 }
 
@@ -373,6 +368,11 @@ int UF_MODL_ask_references_of_features(const tag_t* features, int num_features, 
       for (std::size_t i = 1; i < inputs.size(); ++i) add(inputs[i], " Trim Face  from THRU");
     } else if (k == "EXTRUDED" || k == "EXTRUDE" || k == "REVOLVED") {
       for (int i : inputs) add(i, kind_is(i, nx_sketch) ? "Sketch" : "Extrude Section");
+      // The faces an extrusion is trimmed to, while they are there.
+      std::vector<int> trim_faces;
+      if (nx_extrusion_trim_faces(o->properties[nx_f_data].reals, nullptr, &trim_faces))
+        for (int f : trim_faces)
+          if (kind_is(f, nx_face)) add(f, " Trim Face  from EXTRUDE");
     } else if (k == "THRU_CURVE") {
       for (int i : inputs) add(i, " Section  for THRU_CURVE");
     } else if (k == "SKIN") {

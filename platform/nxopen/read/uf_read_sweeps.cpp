@@ -109,7 +109,8 @@ int read_profile(const std::vector<double>& d, Swept& s) {
     s.at = 8;
     s.profile_count = 1;
   } else if (first == -2) {
-    s.at = nx_curved_profile_size(d.data(), d.size());
+    // (The loop's size read with its first entry unmarked.)
+    s.at = nx_profile_data_size(d);
     if (s.at == 0 || d.size() < 2) return UF_ERR_BAD_VALUE;
     s.profile_count = static_cast<int>(d[1]);
   } else if (first >= 0 && first == std::floor(first) && first < 1e5) {

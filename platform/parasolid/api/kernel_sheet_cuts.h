@@ -18,6 +18,14 @@
 // The sheet is unchanged.  Refusals and failures as for the booleans
 // (kernel_booleans.h); nothing is changed by a failed call.
 void SECTFA(const int* bodies, const int* face, const int* own_side, int* front, int* back, int* ifail);
+// SECTFE cuts as SECTFA, but a body the face alone does not cut (its
+// boundary on the body's faces, or ending inside it) is cut by the face's
+// whole surface: over the surface's own bounds, and as far as the body's
+// box reaches in a direction the surface runs without end (a cone up to
+// its apex on the face's side); the pieces' faces on that surface keep the
+// attributes of the face.  A body the whole surface does not cut either
+// goes whole to its side.
+void SECTFE(const int* bodies, const int* face, const int* own_side, int* front, int* back, int* ifail);
 
 // PATCBY patches the solid body with the sheet body (both as for the
 // booleans; KERNEL_WRONG_CLASS when the first is no solid or the second no

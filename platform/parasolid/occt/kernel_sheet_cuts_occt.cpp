@@ -7,14 +7,18 @@
 #include <BRepAlgoAPI_Fuse.hxx>
 #include <BRepAlgoAPI_Splitter.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepTools.hxx>
 #include <BRep_TVertex.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom_ConicalSurface.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -109,16 +113,79 @@ int write_pieces(int body, const std::vector<TopoDS_Shape>& pieces, const std::v
   return 0;
 }
 
-// Cuts one body by the face: its pieces on either side, in the records.
-int section(int body, const Kernel_shape& sheet, const TopoDS_Face& face, bool own_in_front, std::vector<int>* front,
-            std::vector<int>* back) {
+// The face carried over its whole surface: the surface's own bounds where
+// it has them, and as far as the box reaches (from the foot of the box's
+// centre on the surface) in a direction it runs without end; a cone stops
+// at its apex on the face's side.  A null face when it cannot be made.
+TopoDS_Face extended_face(const TopoDS_Face& face, const Bnd_Box& box) {
+  const BRepAdaptor_Surface adaptor(face, Standard_False);
+  Handle(Geom_Surface) surface = adaptor.Surface().Surface();
+  if (surface.IsNull()) return {};
+  if (adaptor.Trsf().Form() != gp_Identity)
+    surface = Handle(Geom_Surface)::DownCast(surface->Transformed(adaptor.Trsf()));
+  while (surface->IsKind(STANDARD_TYPE(Geom_RectangularTrimmedSurface)))
+    surface = Handle(Geom_RectangularTrimmedSurface)::DownCast(surface)->BasisSurface();
+  double u0, u1, v0, v1;
+  surface->Bounds(u0, u1, v0, v1);
+  const bool bounded = !Precision::IsInfinite(u0) && !Precision::IsInfinite(u1) && !Precision::IsInfinite(v0) &&
+                       !Precision::IsInfinite(v1);
+  if (!bounded) {
+    if (box.IsVoid()) return {};
+    double x0, y0, z0, x1, y1, z1;
+    box.Get(x0, y0, z0, x1, y1, z1);
+    const gp_Pnt centre((x0 + x1) / 2, (y0 + y1) / 2, (z0 + z1) / 2);
+    GeomAPI_ProjectPointOnSurf foot(centre, surface);
+    if (!foot.IsDone() || foot.NbPoints() == 0) return {};
+    double uc = 0, vc = 0;
+    foot.LowerDistanceParameters(uc, vc);
+    const double reach = std::sqrt(box.SquareExtent()) + foot.LowerDistance();
+    if (Precision::IsInfinite(u0)) u0 = uc - reach;
+    if (Precision::IsInfinite(u1)) u1 = uc + reach;
+    if (Precision::IsInfinite(v0)) v0 = vc - reach;
+    if (Precision::IsInfinite(v1)) v1 = vc + reach;
+    if (auto cone = Handle(Geom_ConicalSurface)::DownCast(surface); !cone.IsNull()) {
+      // The apex at v = -R / sin(half angle); keep the face's nappe.
+      const double apex = -cone->RefRadius() / std::sin(cone->SemiAngle());
+      double fu0, fu1, fv0, fv1;
+      BRepTools::UVBounds(face, fu0, fu1, fv0, fv1);
+      if ((fv0 + fv1) / 2 > apex)
+        v0 = std::max(v0, apex);
+      else
+        v1 = std::min(v1, apex);
+    }
+  }
+  BRepBuilderAPI_MakeFace make(surface, u0, u1, v0, v1, Precision::Confusion());
+  if (!make.IsDone()) return {};
+  TopoDS_Face whole = make.Face();
+  whole.Orientation(face.Orientation());
+  return whole;
+}
+
+// Cuts one body by the face (or, with extend, by its whole surface where
+// the face alone does not cut it): its pieces on either side, in the
+// records.
+int section(int body, const Kernel_shape& sheet, int face_tag, const TopoDS_Face& bounded, bool own_in_front,
+            bool extend, std::vector<int>* front, std::vector<int>* back) {
   Kernel_shape shape;
   int code = kernel_convert_body(body, shape);
   if (code != 0) return code;
-  BRepAlgoAPI_Splitter splitter;
+  BRepAlgoAPI_Splitter by_face, by_surface;
+  BRepAlgoAPI_Splitter* splitter = &by_face;
   std::vector<TopoDS_Shape> pieces;
-  code = kernel_split_by_face(shape.shape, face, splitter, &pieces);
+  code = kernel_split_by_face(shape.shape, bounded, by_face, &pieces);
   if (code != 0) return code;
+  TopoDS_Face face = bounded;
+  if (pieces.size() <= 1 && extend) {
+    Bnd_Box box;
+    BRepBndLib::Add(shape.shape, box, Standard_False);
+    const TopoDS_Face whole = extended_face(bounded, box);
+    std::vector<TopoDS_Shape> cut;
+    if (!whole.IsNull() && kernel_split_by_face(shape.shape, whole, by_surface, &cut) == 0 && cut.size() > 1) {
+      face = whole;
+      pieces = std::move(cut);
+      splitter = &by_surface;
+    }
+  }
   if (pieces.size() <= 1) {
     // The face does not cut it.
     (side_of(shape.shape, face) >= 0 ? front : back)->push_back(body);
@@ -136,8 +203,11 @@ int section(int body, const Kernel_shape& sheet, const TopoDS_Face& face, bool o
       break;
     }
   const std::vector<const Kernel_shape*> sources = {&shape, &sheet};
+  Kernel_face_origins origins = kernel_face_origins(*splitter, sources);
+  if (!face.IsSame(bounded))
+    for (const TopoDS_Shape& piece : splitter->Modified(face)) origins[piece.TShape().get()] = face_tag;
   std::vector<int> made;
-  code = write_pieces(body, pieces, sources, kernel_face_origins(splitter, sources), &made);
+  code = write_pieces(body, pieces, sources, origins, &made);
   if (code != 0) return code;
   for (std::size_t i = 0; i < pieces.size(); ++i) (in_front[i] ? front : back)->push_back(made[i]);
   return 0;
@@ -287,9 +357,12 @@ int patch(int body, int sheet, bool reverse) {
 
 }  // namespace
 
-void SECTFA(const int* bodies, const int* face, const int* own_side, int* front, int* back, int* ifail) {
-  if (kernel_enter("SECTFA", ifail)) return;
-  if (!front || !back || !own_side) return kernel_report("SECTFA", ifail, KERNEL_NULL_ARGUMENT);
+namespace {
+
+void section_by_face(const char* routine, bool extend, const int* bodies, const int* face, const int* own_side,
+                     int* front, int* back, int* ifail) {
+  if (kernel_enter(routine, ifail)) return;
+  if (!front || !back || !own_side) return kernel_report(routine, ifail, KERNEL_NULL_ARGUMENT);
   const Store_object* list = nullptr;
   const Store_object* f = nullptr;
   int code = *own_side == 0 || *own_side == 1 ? 0 : KERNEL_BAD_VALUE;
@@ -304,9 +377,9 @@ void SECTFA(const int* bodies, const int* face, const int* own_side, int* front,
     if (code == 0) code = check_body(body, KERNEL_BODY_SOLID);
     if (code == 0 && !seen.insert(body).second) code = KERNEL_BAD_VALUE;
   }
-  if (code != 0) return kernel_report("SECTFA", ifail, code);
+  if (code != 0) return kernel_report(routine, ifail, code);
   Kernel_change change;
-  if (!change.start()) return kernel_report("SECTFA", ifail, KERNEL_NO_TAGS_LEFT);
+  if (!change.start()) return kernel_report(routine, ifail, KERNEL_NO_TAGS_LEFT);
   std::vector<int> front_tags, back_tags;
   try {
     Kernel_shape tool;
@@ -315,12 +388,22 @@ void SECTFA(const int* bodies, const int* face, const int* own_side, int* front,
     if (code == 0 && cutter == tool.faces.end()) code = KERNEL_NOT_OFFERED;
     for (int body : tags) {
       if (code != 0) break;
-      code = section(body, tool, cutter->second, *own_side == 1, &front_tags, &back_tags);
+      code = section(body, tool, *face, cutter->second, *own_side == 1, extend, &front_tags, &back_tags);
     }
   } catch (const Standard_Failure&) {
     code = KERNEL_BOOLEAN_INVALID;
   }
-  kernel_finish_section("SECTFA", change, code, front_tags, back_tags, front, back, ifail);
+  kernel_finish_section(routine, change, code, front_tags, back_tags, front, back, ifail);
+}
+
+}  // namespace
+
+void SECTFA(const int* bodies, const int* face, const int* own_side, int* front, int* back, int* ifail) {
+  section_by_face("SECTFA", false, bodies, face, own_side, front, back, ifail);
+}
+
+void SECTFE(const int* bodies, const int* face, const int* own_side, int* front, int* back, int* ifail) {
+  section_by_face("SECTFE", true, bodies, face, own_side, front, back, ifail);
 }
 
 void PATCBY(const int* body, const int* sheet, const int* reverse, int* ifail) {

@@ -10,9 +10,11 @@
 #include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include "platform/caa/features/caa_knowledge.h"
+#include "platform/caa/features/caa_publication.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/core/caa_system.h"
+#include "tests/support/caa/caa_3dxml_reader.h"
 #include "tests/support/caa/caa_material_report.h"
 #include "platform/caa/visualisation/caa_cgr.h"
 #include "platform/caa/visualisation/caa_visu.h"
@@ -172,10 +174,58 @@ std::string totals_line(const Caa_rep_totals& t) {
          number(std::round(t.area * 1e6) / 1e6) + "\n";
 }
 
+// What a publication points at.
+std::string published_object(const CATBaseUnknown_var& object) {
+  if (!object) return "none";
+  if (CATVar<CATIConnector> connector{object}) {
+    CATISpecObject_var target(connector->GiveReferenceObject());
+    return "connector " + CATISpecObject_var(object)->GetName().utf8() + " to " +
+           (target ? target->GetName().utf8() : std::string("nothing"));
+  }
+  if (CATICkeParm_var parameter{object}) return "parameter " + parameter->Name().utf8();
+  if (CATISpecObject_var feature{object}) return "feature " + feature->GetName().utf8();
+  return "unknown";
+}
+
+// The shape representations, user properties, user parameters and
+// publications of a reference.
+void report_reference(CATIProduct* reference, std::string& out) {
+  CATListValCATUnicodeString names;
+  if (SUCCEEDED(reference->GetShapeRepresentations(names)))
+    for (int i = 1; i <= names.Size(); ++i) {
+      CATUnicodeString path, type;
+      reference->GetShapeRepresentation(names[i], path, type);
+      out += "shape " + names[i].utf8() + " " + path.utf8() + " " + type.utf8() + "\n";
+    }
+  CATVar<CATIPrdProperties> properties{CATBaseUnknown_var(reference)};
+  if (properties && SUCCEEDED(properties->GetUserProperties(names)))
+    for (int i = 1; i <= names.Size(); ++i) {
+      CATUnicodeString value;
+      properties->GetUserProperty(names[i], value);
+      out += "property " + names[i].utf8() + " " + value.utf8() + "\n";
+    }
+  CATIParmPublisher* set = nullptr;
+  if (properties && properties->GetUserProperties(set, FALSE_CAA) == S_OK) {
+    CATListValCATBaseUnknown_var parameters;
+    set->GetDirectChildren("CATICkeParm", parameters);
+    for (int i = 1; i <= parameters.Size(); ++i)
+      if (CATICkeParm_var p{parameters[i]}) out += "user " + p->Name().utf8() + " " + p->Show().utf8() + "\n";
+    set->Release();
+  }
+  CATVar<CATIPrdObjectPublisher> publisher{CATBaseUnknown_var(reference)};
+  if (publisher && SUCCEEDED(publisher->ListPublications(names)))
+    for (int i = 1; i <= names.Size(); ++i) {
+      CATBaseUnknown_var object;
+      publisher->GetDirect(names[i], object);
+      out += "publication " + names[i].utf8() + " " + published_object(object) + "\n";
+    }
+}
+
 void report_product(CATIProduct* reference, std::string& out, int depth) {
   CATListValCATBaseUnknown_var* children = reference->GetChildren("CATIProduct");
   const int n = children ? children->Size() : 0;
   out += "product " + reference->GetPartNumber().utf8() + " children " + std::to_string(n) + "\n";
+  report_reference(reference, out);
   for (int i = 1; i <= n; ++i) {
     CATIProduct_var child((*children)[i]);
     if (!child) continue;
@@ -294,9 +344,36 @@ Caa_rep_totals caa_rep_totals(const CATRep& tree) {
   return t;
 }
 
-std::string caa_doc_report(const std::string& file, const std::string& copy) {
+namespace {
+
+// A 3DXML archive through the reader of the format (not the layer).
+std::string report_3dxml(const std::string& file) {
+  Caa_3dxml model;
+  std::string why;
+  if (!caa_read_3dxml(file, model, why)) return error_line(CAA_E_BAD_FILE, why.c_str());
+  std::size_t triangles = 0;
+  for (const auto& [member, rep] : model.reps) triangles += rep.triangles.size();
+  std::string out = "3dxml references " + std::to_string(model.references.size()) + " instances " +
+                    std::to_string(model.instances.size()) + " reps " + std::to_string(model.reps.size()) +
+                    " triangles " + std::to_string(triangles) + "\n";
+  for (const Caa_3dxml_instance& i : model.instances) {
+    out += "instance " + i.name + " of " + model.references[i.reference].name + " matrix";
+    for (double v : i.matrix) out += " " + number(v);
+    out += "\n";
+  }
+  return out;
+}
+
+bool ends_with(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+}  // namespace
+
+std::string caa_doc_report(const std::string& file, const std::string& copy, const std::string& format) {
+  if (ends_with(file, ".3dxml")) return report_3dxml(file);
   CATSession* session = nullptr;
-  if (HRESULT rc = Create_Session("ReportSession", session); FAILED(rc)) return error_line(rc, "no session");
+  if (HRESULT rc = Create_Session("ReportSession", session); rc != S_OK) return error_line(rc, "no session");
   std::string out;
   CATDocument* document = nullptr;
   // Read only: a report changes nothing (a part without a tree gets none).
@@ -347,9 +424,11 @@ std::string caa_doc_report(const std::string& file, const std::string& copy) {
       }
     }
     if (!copy.empty()) {
-      const bool cgr = type.utf8() == "CATPart" && copy.size() > 4 && copy.compare(copy.size() - 4, 4, ".cgr") == 0;
-      rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy), cgr ? "cgr" : nullptr);
-      out += FAILED(rc) ? error_line(rc, "cannot save the copy") : "save " + copy + "\n";
+      const bool cgr = type.utf8() == "CATPart" && ends_with(copy, ".cgr");
+      const char* as = !format.empty() ? format.c_str() : cgr ? "cgr" : nullptr;
+      rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(copy), as);
+      out += FAILED(rc) ? error_line(rc, "cannot save the copy")
+                        : "save " + copy + (format.empty() ? "" : " " + format) + "\n";
     }
     document->Release();
   }

@@ -2,7 +2,14 @@
 // The report of a document of the CATIA V5 layer, opened in a fresh
 // session, one line per fact:
 //   document <file> type <type>
-//   product <part number> children <n>            the root, and each sub-product reached
+//   product <part number> children <n>            the root, and each sub-product reached,
+//                                                  each followed by its
+//   shape <name> <file> <type>                     shape representations,
+//   property <name> <value>                        user properties (texts),
+//   user <name> <value>                            user parameters (as shown),
+//   publication <name> <object>                    publications: "none", "feature <name>",
+//                                                  "parameter <name>" or "connector <name>
+//                                                  to <feature>"
 //   instance <name> of <part number> link <ok|broken> coef <12 values>
 //   object <type> <name> alias <alias> colour <r> <g> <b> show <0|1>
 //                                                  each feature of a part, depth first
@@ -26,16 +33,23 @@
 //   material <support> <label> <family> <analysis type> link <ok|copy|broken>
 //                                                  each material applied (caa_material_report.h)
 //   cgr reps <n> faces <f> triangles <t> area <a>  a CGR file's tree
-//   save <copy>                                    when saved as the copy afterwards (a
-//                                                  part saved as a ".cgr" copy writes its
+//   save <copy> [<format>]                         when saved as the copy afterwards, in the
+//                                                  format when one is given (a part saved
+//                                                  as a ".cgr" copy without one writes its
 //                                                  visualisation)
 // or one line "error <code> <what>" when the document does not open or the
-// copy cannot be saved.  The session is deleted afterwards.
+// copy cannot be saved.  The session is deleted afterwards.  A ".3dxml"
+// file is read by the reader of that format (caa_3dxml_reader.h), not
+// opened in the layer:
+//   3dxml references <n> instances <i> reps <r> triangles <t>
+//   instance <name> of <reference> matrix <12 values>   each Instance3D, in order
+//                                                  (the images of the axes, then
+//                                                  the translation, mm)
 #include <string>
 
 class CATRep;
 
-std::string caa_doc_report(const std::string& file, const std::string& copy);
+std::string caa_doc_report(const std::string& file, const std::string& copy, const std::string& format = "");
 
 // What a tree of representations holds: its representations, the faces
 // of its surfacic and custom representations, their triangles (lists,

@@ -4,6 +4,8 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_geometry.h"
+#include "tests/support/caa/caa_built_fixture.h"
 #include "platform/parasolid/api/kernel_booleans.h"
 #include "platform/parasolid/api/kernel_face_box.h"
 #include "platform/parasolid/api/kernel_geometry.h"
@@ -115,6 +117,19 @@ HRESULT caa_build_solids_part(const std::string& file) {
       rc = solid ? CATVar<CATIDescendants>(body)->Append(solid) : E_FAIL;
       CATVar<CATIGeometricalElement> element(solid);
       if (SUCCEEDED(rc)) rc = element ? element->SetResultFromKernel(s.kernel) : E_NOINTERFACE;
+    }
+    // The bodies built cell by cell, results of features as well.
+    CATGeoFactory_var factory(container->GetGeometricContainer());
+    std::string failure;
+    const std::vector<Caa_built_body> built =
+        SUCCEEDED(rc) && factory ? caa_built_bodies(*factory.get(), &failure) : std::vector<Caa_built_body>();
+    if (SUCCEEDED(rc) && built.empty()) rc = E_FAIL;
+    for (const Caa_built_body& b : built) {
+      if (FAILED(rc)) break;
+      CATISpecObject_var solid = container->CreateFeature("Solid", CATUnicodeString(b.name.c_str()));
+      rc = solid ? CATVar<CATIDescendants>(body)->Append(solid) : E_FAIL;
+      CATVar<CATIGeometricalElement> element(solid);
+      if (SUCCEEDED(rc)) rc = element ? element->SetResult(b.body) : E_NOINTERFACE;
     }
     if (SUCCEEDED(rc) && part->Update() != 0) rc = E_FAIL;
     if (SUCCEEDED(rc)) rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(file));

@@ -5,7 +5,9 @@
 // 5 and 1; a block [0, 10]^3 with the void [3, 6]^3; the square sheet
 // [0, 10]^2 at z = 1 with the hole [4, 6]^2; the closed wire of the circle of
 // radius 2 about the z axis (one edge, one vertex); a point body at (1, 2, 3).  Each is the result of a "Solid"
-// feature of the part body named after it.
+// feature of the part body named after it, and so are the bodies built
+// cell by cell of caa_built_fixture.h (three faces on one edge, a face
+// whose first loop is inner, two faces on one surface).
 #include <string>
 #include <vector>
 

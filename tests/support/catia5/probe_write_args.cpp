@@ -148,7 +148,7 @@ int probe_detail_name(int argc, char** argv) {
   }
   catia5_write_args options;
   options.set_default_write_args();
-  Detail_record* list = nullptr;
+  Catia5_reference* list = nullptr;
   int status = 0;
   for (const Detail& d : details) {
     std::string file;
@@ -160,7 +160,7 @@ int probe_detail_name(int argc, char** argv) {
     }
     std::printf("file %s\n", file.c_str());
   }
-  free_detail_records(&list);
+  free_reference_list(&list);
   free_gco_block(&block);
   return status;
 }

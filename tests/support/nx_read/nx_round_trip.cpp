@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <numbers>
 #include <set>
 
 #include "frame/sequence/legs.h"
@@ -704,14 +705,24 @@ void compare_view_record(const Pair& p, Diff_sink& d) {
   d.number("view_type", a.view_type, b.view_type);
 }
 
+// Two points or vectors, each component within the sink's tolerance; a
+// difference names the field with both triples.
+void vector3(Diff_sink& d, const std::string& field, const double a[3], const double b[3]) {
+  for (int k = 0; k < 3; ++k)
+    if (std::fabs(a[k] - b[k]) > 1e-9 * (1 + std::fmax(std::fabs(a[k]), std::fabs(b[k])))) {
+      d.add(field, xyz(a), xyz(b));
+      return;
+    }
+}
+
 void compare_view_3d_record(const Pair& p, Diff_sink& d) {
   compare_common(p, d);
   const auto& a = *static_cast<const VIEW_3D*>(p.in().entity);
   const auto& b = *static_cast<const VIEW_3D*>(p.out().entity);
   d.text("name", a.name ? a.name : "", b.name ? b.name : "");
-  d.text("origin", xyz(a.origin), xyz(b.origin));
-  d.text("xvec", xyz(a.xvec), xyz(b.xvec));
-  d.text("yvec", xyz(a.yvec), xyz(b.yvec));
+  vector3(d, "origin", a.origin, b.origin);
+  vector3(d, "xvec", a.xvec, b.xvec);
+  vector3(d, "yvec", a.yvec, b.yvec);
   d.real("scale", a.scale, b.scale);
   d.number("zclip", a.zclip, b.zclip);
   d.number("perspective", a.perspective, b.perspective);
@@ -738,6 +749,11 @@ void compare_hatch_as_dimension2(const Pair& p, Diff_sink& d) {
   const auto& a = *static_cast<const X_HATCH*>(p.in().entity);
   const auto& b = *static_cast<const DIMENSION2*>(p.out().entity);
   if (a.nlines > 0) d.number("lines", a.nlines, b.ngraphics);
+  // The angle and distance of its lines, which the dimension keeps.
+  if (a.offset > 0) {
+    d.real("offset", a.offset, b.nvals > 0 && b.value ? b.value[0] : 0);
+    d.real("angle", a.angle * 180 / std::numbers::pi, b.dim_angle);
+  }
 }
 
 void compare_group_record(const Pair& p, Diff_sink& d) {
@@ -777,22 +793,35 @@ void compare_common(const Pair& p, Diff_sink& d) {
     if (!ua.count(name)) d.text("attribute " + name, "(none)", value);
 }
 
+std::vector<std::pair<int, std::string>> relation_items(const Trip& t, int id, bool written) {
+  std::vector<std::pair<int, std::string>> v;
+  const HEntity_definition* s = written ? t.in.slot(id) : t.out.slot(id);
+  for (int k = 0; s && s->relations && k < s->relations->count; ++k) {
+    const int code = s->relations->items[k].code, e = s->relations->items[k].id;
+    std::string target;
+    if (code == 1024 || code == 1025) {
+      target = std::to_string(e);  // a marker, no entity
+    } else if (written) {
+      const auto at = t.out_of.find(e);
+      target = at != t.out_of.end() ? std::to_string(at->second) : gco_type_name(t.in.type(e));
+    } else {
+      target = t.in_of.count(e) ? std::to_string(e) : gco_type_name(t.out.type(e));
+    }
+    v.push_back({code, target});
+  }
+  std::sort(v.begin(), v.end());
+  return v;
+}
+
+std::string relation_list(const std::vector<std::pair<int, std::string>>& v) {
+  std::string s;
+  for (const auto& [code, id] : v) s += (s.empty() ? "" : ",") + std::to_string(code) + ":" + id;
+  return s;
+}
+
 void compare_relations(const Pair& p, Diff_sink& d) {
-  auto items = [](const HEntity_definition& s) {
-    std::vector<std::pair<int, int>> v;
-    for (int k = 0; s.relations && k < s.relations->count; ++k) v.push_back({s.relations->items[k].code, s.relations->items[k].id});
-    return v;
-  };
-  std::vector<std::pair<int, int>> want, got = items(p.out());
-  for (const auto& [code, id] : items(p.in())) want.push_back({code, p.out_of(id)});
-  std::sort(want.begin(), want.end());
-  std::sort(got.begin(), got.end());
-  auto list = [](const std::vector<std::pair<int, int>>& v) {
-    std::string s;
-    for (const auto& [code, id] : v) s += (s.empty() ? "" : ",") + std::to_string(code) + ":" + std::to_string(id);
-    return s;
-  };
-  d.text("relations", list(want), list(got));
+  d.text("relations", relation_list(relation_items(p.trip, p.in_id, true)),
+         relation_list(relation_items(p.trip, p.out_id, false)));
 }
 
 Kind_table drafting_kinds() {
@@ -909,6 +938,31 @@ int view_of_number(const Trip& t, int number) {
         static_cast<const VIEW*>(t.in.slot(id)->entity)->number == number)
       return id;
   return -1;
+}
+
+// A drawing entity read back that copies a view-dependent entity of a
+// view used on several drawings (VIEWs of one number on two drawings) onto
+// another of them: its kind that of a written entity dependent in it.
+bool copied_for_shared_view(const Difference& d, const Trip& t) {
+  const HEntity_definition* r = t.out.slot(d.out_id);
+  if (!r || !r->header || r->header->realm != 'd') return false;
+  for (int v = 0; v < t.in.data.num_ents; ++v) {
+    if (t.in.type(v) != GCO_VIEW || !t.in.slot(v)->entity) continue;
+    const auto* a = static_cast<const VIEW*>(t.in.slot(v)->entity);
+    for (int w = v + 1; w < t.in.data.num_ents; ++w) {
+      if (t.in.type(w) != GCO_VIEW || !t.in.slot(w)->entity) continue;
+      const auto* b = static_cast<const VIEW*>(t.in.slot(w)->entity);
+      if (a->number != b->number || a->drawing_id == b->drawing_id) continue;
+      for (int id = 0; id < t.in.data.num_ents; ++id) {
+        const HEntity_definition* s = t.in.slot(id);
+        const int kind = t.in.type(id) == GCO_X_HATCH ? GCO_DIMENSION2 : t.in.type(id);
+        if (s && s->header && s->header->realm == 'v' && s->header->realm_id == a->number &&
+            kind == t.out.type(d.out_id))
+          return true;
+      }
+    }
+  }
+  return false;
 }
 
 // Whether the written VIEW shows a model entity (one not erased in it) or
@@ -1041,6 +1095,27 @@ bool text_note_origin(const Difference& d, const Trip& t, int axis) {
 }
 
 }  // namespace
+
+std::vector<Allowed_change> every_trip_changes() {
+  std::vector<Allowed_change> rows;
+  rows.push_back({GCO_DIMENSION2, "attribute AT-TYPE#8884",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* s = read_slot(d, t);
+                    if (!s || !s->relations) return false;
+                    std::string faces;
+                    for (int k = 0; k < s->relations->count; ++k) {
+                      const RELATION_ITEM& r = s->relations->items[k];
+                      if (r.code != 1022) continue;
+                      const HEntity_definition* face = t.out.slot(r.id);
+                      if (!face || t.out.type(r.id) != GCO_FACE) return false;
+                      faces += (faces.empty() ? "FACE," : ",FACE,") + std::to_string(face->he_id);
+                    }
+                    return !faces.empty() && d.now == faces;
+                  },
+                  "a GD&T object read from NX names the faces it applies to in \"AT-TYPE\" by their NX tags (the "
+                  "source ids of the faces read), which each write of the part makes anew"});
+  return rows;
+}
 
 std::vector<Allowed_change> drafting_changes() {
   std::vector<Allowed_change> rows = {
@@ -1300,20 +1375,265 @@ std::vector<Allowed_change> drafting_changes() {
                   },
                   "the curves of a view that makes no NX view are moved into the drawing's own view by the view's "
                   "scale, its model-to-drawing axes and its model origin on a sheet the writer sized"});
+  // GD&T read from NX: features (frames and size tolerances), datum
+  // features and targets.
+  auto gdt_record = [](const Difference& d, const Trip& t) {
+    const DIMENSION2* b = read_dim2(d, t);
+    return b && b->dim_type >= 10 && b->dim_type <= 12 ? b : nullptr;
+  };
+  rows.push_back({GCO_DIMENSION2, "layer",
+                  [gdt_record](const Difference& d, const Trip& t) { return gdt_record(d, t) && d.now == "1"; },
+                  "a GD&T feature, datum feature or target read from NX is made with the standard header of a "
+                  "dimension the read builds: layer 1"});
+  rows.push_back({GCO_DIMENSION2, "sub_type",
+                  [gdt_record](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = gdt_record(d, t);
+                    return b && b->dim_type != 12 && d.now == "-1";
+                  },
+                  "a GD&T feature or datum feature read from NX has no sub-type"});
+  rows.push_back({GCO_DIMENSION2, "name",
+                  [gdt_record](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = gdt_record(d, t);
+                    return b && b->dim_type != 10 && d.was.empty() && !d.now.empty() &&
+                           text_rows(*read_slot(d, t)).rfind(d.now, 0) == 0;
+                  },
+                  "a datum feature or target read from NX is named by its label (its TAG)"});
+  rows.push_back({GCO_DIMENSION2, "*",
+                  [gdt_record](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = gdt_record(d, t);
+                    if (!b || d.field.rfind("text.", 0) != 0 || d.field == "text.chars") return false;
+                    if (b->ntext < 1 || !b->text[0]) return false;
+                    const Gco_xyz& o = b->text[0]->origin;
+                    return o.x == 0 && o.y == 0 && o.z == 0 && (d.now == "0" || d.now.empty());
+                  },
+                  "a GD&T feature, datum feature or target read from NX holds its text without placement, font or "
+                  "height; the NX writer places it again from the object's own display"});
+  // Frames of several characteristics in one GD&T feature, and the
+  // multiple datums they refer to.
+  auto characteristics = [](const DIMENSION2* a) {
+    std::vector<int> codes;
+    for (int k = 0; a && k < a->ntext; ++k) {
+      const Gco_char_block2* text = a->text[k];
+      const Gco_dim2_stxt* st = text && text->nstxt > 0 ? text->stxt[0] : nullptr;
+      codes.push_back(st && st->string && st->string->nchars > 0 ? st->string->gco_chars[0] : 0);
+    }
+    return codes;
+  };
+  // The written GD&T feature of frames of several characteristics.
+  auto split_frames = [characteristics](const Difference& d, const Trip& t) {
+    const DIMENSION2* a = written_dim2(d, t);
+    if (!a || a->dim_type != 10) return false;
+    const std::vector<int> codes = characteristics(a);
+    return std::set<int>(codes.begin(), codes.end()).size() > 1;
+  };
+  for (const char* field : {"ntext", "nvals"})
+    rows.push_back({GCO_DIMENSION2, field,
+                    [split_frames, characteristics, field](const Difference& d, const Trip& t) {
+                      if (!split_frames(d, t)) return false;
+                      const std::vector<int> codes = characteristics(written_dim2(d, t));
+                      int first = 0;
+                      while (first < static_cast<int>(codes.size()) && codes[static_cast<std::size_t>(first)] == codes[0]) ++first;
+                      return d.now == std::to_string(first) || (std::string(field) == "nvals" && near_value(d.now, first));
+                    },
+                    "an NX control frame holds frames of one characteristic: the frames of a GD&T feature of "
+                    "several characteristics are made as one control frame for each, each read back as a GD&T "
+                    "feature of its own (the first its slot's)"});
+  rows.push_back({GCO_DIMENSION2, "also made",
+                  [split_frames](const Difference& d, const Trip& t) {
+                    const DIMENSION2* b = read_dim2(d, t);
+                    return split_frames(d, t) && b && b->dim_type == 10;
+                  },
+                  "an NX control frame holds frames of one characteristic: the frames of a GD&T feature of "
+                  "several characteristics are made as one control frame for each, each read back as a GD&T "
+                  "feature of its own (the first its slot's)"});
+  rows.push_back({GCO_DIMENSION2, "relations",
+                  [split_frames](const Difference& d, const Trip& t) {
+                    if (!split_frames(d, t)) return false;
+                    std::vector<std::pair<int, std::string>> read = relation_items(t, d.out_id, false);
+                    const auto made = t.also_made.find(d.in_id);
+                    if (made != t.also_made.end())
+                      for (int out : made->second) {
+                        const auto more = relation_items(t, out, false);
+                        read.insert(read.end(), more.begin(), more.end());
+                      }
+                    const auto written = relation_items(t, d.in_id, true);
+                    return std::set<std::pair<int, std::string>>(read.begin(), read.end()) ==
+                           std::set<std::pair<int, std::string>>(written.begin(), written.end());
+                  },
+                  "the datum references and markers of a GD&T feature of several characteristics are shared out "
+                  "among the control frames made of it, each on the feature's faces"});
+  rows.push_back({GCO_DIMENSION2, "chars",
+                  [gdt_record](const Difference& d, const Trip& t) {
+                    if (!gdt_record(d, t) || !written_dim2(d, t) || written_dim2(d, t)->dim_type != 10) return false;
+                    // The written rows without their datum letters.
+                    auto rows_of = [](const std::string& text) {
+                      std::multiset<std::string> out;
+                      std::size_t at = 0;
+                      for (;;) {
+                        const std::size_t end = text.find('\n', at);
+                        out.insert(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+                        if (end == std::string::npos) break;
+                        at = end + 1;
+                      }
+                      return out;
+                    };
+                    std::multiset<std::string> want;
+                    for (std::string row : rows_of(d.was)) {
+                      while (!row.empty() && (std::isupper(static_cast<unsigned char>(row.back())) || row.back() == '-'))
+                        row.pop_back();
+                      want.insert(row);
+                    }
+                    return want == rows_of(d.now);
+                  },
+                  "a GD&T feature read from NX holds each frame's characteristic, value and material condition as "
+                  "its text; the datums it refers to are its relations, not its text"});
+  rows.push_back({GCO_GROUP, "lost",
+                  [](const Difference& d, const Trip& t) {
+                    const auto rank = t.rank_in.find(d.in_id);
+                    if (rank == t.rank_in.end()) return false;
+                    for (const auto& [id, r] : t.rank_out)
+                      if (r == rank->second && t.out.type(id) == GCO_GROUP && t.out.slot(id)->header->usage == 'g')
+                        return true;
+                    return false;
+                  },
+                  "a multiple datum is written as an NX multiple datum, which reads back as a GROUP of its member "
+                  "datum features that stands for no entity of its own (usage 'g')"});
+  // Size tolerances: a dimension whose text opens with a size symbol
+  // (diameter 131, radius 82) and that names its faces.
+  struct Size {
+    int symbol = 0, faces = 0;
+  };
+  auto written_size = [](const Difference& d, const Trip& t) {
+    Size z;
+    const DIMENSION2* a = written_dim2(d, t);
+    const HEntity_definition* s = written_slot(d, t);
+    if (!a || a->nvals < 1 || a->ntext < 1 || !a->text[0] || a->text[0]->nstxt < 1 || !a->text[0]->stxt[0] ||
+        !a->text[0]->stxt[0]->string || a->text[0]->stxt[0]->string->nchars < 1)
+      return z;
+    const int c = a->text[0]->stxt[0]->string->gco_chars[0];
+    if (c != 131 && c != 82) return z;
+    for (int k = 0; s->relations && k < s->relations->count; ++k)
+      if (s->relations->items[k].code == 1022) ++z.faces;
+    if (z.faces > 0) z.symbol = c;
+    return z;
+  };
+  rows.push_back({GCO_DIMENSION2, "dim_type",
+                  [written_size](const Difference& d, const Trip& t) {
+                    return written_size(d, t).symbol != 0 && (d.was == "0" || d.was == "1") && d.now == "10";
+                  },
+                  "a dimension whose text opens with a size symbol and that names its faces is written as an NX "
+                  "GD&T size tolerance, which reads back as a GD&T feature (type 10)"});
+  for (const char* field : {"value[0]", "upper_tol[0]"})
+    rows.push_back({GCO_DIMENSION2, field,
+                    [written_size](const Difference& d, const Trip& t) {
+                      const Size z = written_size(d, t);
+                      return z.symbol == 131 && z.faces == 2 && near_value(d.now, std::strtod(d.was.c_str(), nullptr) / 2);
+                    },
+                    "a diameter size tolerance on two faces is written as a radius tolerance: half its nominal "
+                    "value and limits"});
+  rows.push_back({GCO_DIMENSION2, "lower_tol[0]",
+                  [written_size](const Difference& d, const Trip& t) {
+                    const Size z = written_size(d, t);
+                    const double was = std::strtod(d.was.c_str(), nullptr);
+                    return z.symbol != 0 && near_value(d.now, z.symbol == 131 && z.faces == 2 ? -was / 2 : -was);
+                  },
+                  "the NX writer gives a size tolerance NX's lower limit as its lower tolerance negated, the read "
+                  "keeps NX's: the lower tolerance comes back with its sign turned (halved for a diameter on two "
+                  "faces)"});
+  rows.push_back({GCO_DIMENSION2, "chars",
+                  [written_size](const Difference& d, const Trip& t) {
+                    const Size z = written_size(d, t);
+                    if (z.symbol == 0) return false;
+                    const std::string symbol = z.symbol == 131 && z.faces == 2 ? "R" : z.symbol == 131 ? "<131>" : "R";
+                    return d.now == symbol;
+                  },
+                  "a size tolerance read from NX holds its symbol alone as its text (its values are its values), "
+                  "the radius sign for a diameter made a radius"});
+  for (const Allowed_change& row : every_trip_changes()) rows.push_back(row);
   // Cross-hatches.
   rows.push_back({GCO_X_HATCH, "type",
                   [](const Difference& d, const Trip& t) {
                     const HEntity_definition* s = read_slot(d, t);
                     if (!s || !s->entity || t.out.type(d.out_id) != GCO_DIMENSION2) return false;
                     const auto* b = static_cast<const DIMENSION2*>(s->entity);
-                    return b->dim_type == 17 && b->sub_type == 0 && b->ngraphics > 0;
+                    return b->dim_type == 17 && b->sub_type == 0;
                   },
                   "a cross-hatch is written as an NX crosshatch, which reads back as a pattern dimension (type 17, "
-                  "cross hatching) drawn with its hatch lines"});
+                  "cross hatching) drawn with the hatch lines NX computes inside its boundary (none where the "
+                  "boundary is narrower than the distance), its angle and distance kept"});
   rows.push_back({GCO_X_HATCH, "colour",
                   [](const Difference& d, const Trip&) { return d.was.empty() && d.now.rfind("100,", 0) == 0; },
                   "a cross-hatch without a colour is made in the part's crosshatching colour, whose RGB value the "
                   "read gives"});
+  // Drawing texts.
+  rows.push_back({0, "chars",
+                  [](const Difference& d, const Trip& t) {
+                    if (written_with(t, "qzd") || d.was == d.now) return false;
+                    std::string want = d.was;
+                    for (std::size_t at = 0; (at = want.find('<', at)) != std::string::npos;) {
+                      const std::size_t end = want.find('>', at);
+                      const int code = end == std::string::npos ? 0 : std::atoi(want.substr(at + 1, end - at - 1).c_str());
+                      if (code >= 201 && code <= 254) want.replace(at, end - at + 1, "$");
+                      else ++at;
+                    }
+                    return want == d.now;
+                  },
+                  "a national character (codes 201 to 254) is written as NX's replacement character '$' unless "
+                  "national characters are taken as they are (qzd)"});
+  rows.push_back({GCO_DIMENSION2, "*",
+                  [](const Difference& d, const Trip& t) {
+                    const DIMENSION2* a = written_dim2(d, t);
+                    const HEntity_definition* r = read_slot(d, t);
+                    if (!a || !r || r->header->realm != 'd' || d.field.rfind("text.orient[", 0) != 0) return false;
+                    if (a->ntext < 1 || !a->text[0] || std::fabs(a->text[0]->orient[2][2] - 1) > 1e-9) return false;
+                    const bool diagonal = d.field == "text.orient[0][0]" || d.field == "text.orient[1][1]" ||
+                                          d.field == "text.orient[2][2]";
+                    return d.now == (diagonal ? "1" : "0");
+                  },
+                  "a drawing dimension's text is placed on its sheet by its angle alone: the turn in its plane that "
+                  "its orientation holds is not written, and it reads back with the identity"});
+  rows.push_back({0, "chars",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* s = written_slot(d, t);
+                    if (!s || !s->header || s->header->realm != 'v') return false;
+                    const int view = view_of_number(t, s->header->realm_id);
+                    if (view < 0 || !(static_cast<const VIEW*>(t.in.slot(view)->entity)->scale.x > 1)) return false;
+                    auto unspaced = [](std::string text) {
+                      for (std::size_t at; (at = text.find("\n\n")) != std::string::npos;) text.erase(at, 1);
+                      return text;
+                    };
+                    return d.now != d.was && unspaced(d.now) == unspaced(d.was);
+                  },
+                  "a view-dependent text is moved into its drawing's space with its positions scaled by the view's "
+                  "scale and its heights not: lines further apart than their pitch are written with empty lines "
+                  "between them"});
+  for (const char* field : {"new", "also made"})
+    rows.push_back({0, field, copied_for_shared_view,
+                    "a view used on several drawings (views sharing one number) has its view-dependent entities "
+                    "copied onto each drawing: the copies read back as entities of their own"});
+  rows.push_back({GCO_X_HATCH, "also made",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* w = written_slot(d, t);
+                    const auto* x = w && w->entity ? static_cast<const X_HATCH*>(w->entity) : nullptr;
+                    return x && x->nents == 0 && x->ngraphics > 0 && t.out.type(d.out_id) == GCO_STRING;
+                  },
+                  "a cross-hatch bounded by graphics has its boundary made as NX lines, which read back as "
+                  "STRINGs"});
+  rows.push_back({GCO_VIEW, "also made",
+                  [](const Difference& d, const Trip& t) {
+                    const HEntity_definition* r = read_slot(d, t);
+                    const HEntity_definition* w = written_slot(d, t);
+                    if (!r || !w || t.out.type(d.out_id) != GCO_VIEW_3D || !r->entity || !w->entity) return false;
+                    const char* name = static_cast<const VIEW_3D*>(r->entity)->name;
+                    const char* own = static_cast<const VIEW*>(w->entity)->name;
+                    if (!name || !own) return false;
+                    std::string want = own;
+                    for (char& c : want)
+                      if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '.') c = '_';
+                    return std::string(name) == upper(want) + "_D";
+                  },
+                  "a drawing view is made with a modelling view of its name and \"_D\", which the view read reads "
+                  "as a VIEW_3D"});
   // Texts.
   rows.push_back({GCO_TEXT, "type", [](const Difference& d, const Trip&) { return d.now == "DIMENSION2"; },
                   "a text is written as NX notes, and a note reads back as a DIMENSION2 text (type 9)"});

@@ -155,6 +155,12 @@ Kind_table drafting_kinds();
 void compare_common(const Pair& p, Diff_sink& d);
 // The relations by code, the ids taken through the pairing.
 void compare_relations(const Pair& p, Diff_sink& d);
+// The relations of a written or read slot as compare_relations holds them,
+// sorted: (code, target) with the target the read gco id of an entity the
+// trip pairs, the kind of one it does not pair (a face of a solid), the
+// value of a marker (codes 1024 and 1025); and one line of them.
+std::vector<std::pair<int, std::string>> relation_items(const Trip& t, int id, bool written);
+std::string relation_list(const std::vector<std::pair<int, std::string>>& v);
 
 struct Allowed_change {
   int kind = 0;          // the written kind (0: any)
@@ -176,6 +182,11 @@ std::vector<Allowed_change> model_changes();
 // assorted parts read without a sub-type, and the view pairings of a view
 // read.
 std::vector<Allowed_change> drafting_changes();
+
+// The changes every trip makes, the second too (in drafting_changes as
+// well): the NX tags of the faces a GD&T object applies to, named in its
+// "AT-TYPE".
+std::vector<Allowed_change> every_trip_changes();
 
 struct Comparison {
   std::vector<Difference> unexplained;

@@ -23,9 +23,18 @@
 //   catia5_probe companion <read|write> <program> <words...>
 //                                       runs the companion line of the words
 //   catia5_probe check <file>           the input file kind
+//   catia5_probe geometry <part> <gco file>  every curve and surface of the
+//                                       part read into the file, one line
+//                                       "kind <kind> gco <type> distance <d>"
+//                                       each and "max distance <d>"
 //   catia5_probe write-args | write-test | write-report | write-help |
 //                detail-name ...        the write options and detail file
 //                                       names (probe_write_args.h)
+//   catia5_probe comma-list | name-list | pmi-map | param-filter ...
+//                                       the list files (probe_lists.h)
+//   catia5_probe vis <part> | material <document> <gco file>
+//                                       display attributes and materials
+//                                       as read (probe_vis.h)
 #include <unistd.h>
 
 #include <cstdio>
@@ -41,10 +50,13 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/probe_lists.h"
 #include "tests/support/catia5/probe_frontend.h"
 #include "tests/support/catia5/probe_read.h"
+#include "tests/support/catia5/geometry_check.h"
 #include "tests/support/catia5/probe_read_args.h"
 #include "tests/support/catia5/probe_symbols.h"
+#include "tests/support/catia5/probe_vis.h"
 #include "tests/support/catia5/probe_write_args.h"
 #include "tests/support/catia5/windows_quoting.h"
 
@@ -137,6 +149,13 @@ constexpr Sub_command sub_commands[] = {
     {"write-help", probe_write_help},
     {"detail-name", probe_detail_name},
     {"read", probe_read},
+    {"comma-list", probe_comma_list},
+    {"name-list", probe_name_list},
+    {"pmi-map", probe_pmi_map},
+    {"param-filter", probe_param_filter},
+    {"vis", probe_vis},
+    {"material", probe_material},
+    {"geometry", probe_geometry},
 };
 
 }  // namespace
@@ -154,6 +173,8 @@ int main(int argc, char** argv) {
                "       | companion <read|write> <program> <words...> | check <file>\n"
                "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
                "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n"
-               "       | read <document> [<words>]\n");
+               "       | read <document> [<words>] | geometry <part> <gco file>\n"
+               "       | comma-list <file> | name-list <list> [<file>] | pmi-map [<file>] | param-filter [<file>]\n"
+               "       | vis <part> | material <document> <gco file>\n");
   return 2;
 }

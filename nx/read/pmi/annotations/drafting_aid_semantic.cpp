@@ -603,14 +603,32 @@ int get_draft_aid_instance_data(tag_t tag, int subtype, GCO_block_struct* block,
   }
 }
 
+void keep_crosshatch_spacing(DIMENSION2* dim2, double degrees, double distance) {
+  double* kept[3] = {};
+  for (double*& v : kept) v = static_cast<double*>(gco_calloc(1, sizeof(double)));
+  if (!kept[0] || !kept[1] || !kept[2]) {
+    for (double* v : kept) gco_free(v);
+    print_gco_error(GCO_NO_MEMORY, "keep_crosshatch_spacing");
+    return;
+  }
+  double** arrays[3] = {&dim2->value, &dim2->lower_tol_value, &dim2->upper_tol_value};
+  for (int k = 0; k < 3; ++k) {
+    gco_free_and_null(*arrays[k]);
+    *arrays[k] = kept[k];
+  }
+  dim2->nvals = 1;
+  dim2->value[0] = distance;
+  dim2->dim_angle = degrees;
+}
+
 int RD_drafting_aid2_semantic_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index) {
   if (!block || !block->gco_data || !index || *index < 0 || *index >= block->n_alloc) return -1;
   const int slot = *index;
   int mpi[100] = {};
   double mpr[70] = {};
   char radius[27] = {}, diameter[27] = {};
-  report_uf_error("calling UF_DRF_ask_object_preferences",
-                  UF_DRF_ask_object_preferences(tag, mpi, mpr, radius, diameter));
+  const bool object_preferences = report_uf_error("calling UF_DRF_ask_object_preferences",
+                                                  UF_DRF_ask_object_preferences(tag, mpi, mpr, radius, diameter)) == 0;
   DIMENSION2* dim2 = create_dimension2(0);
   if (!dim2) {
     set_read_error_flag();
@@ -618,6 +636,8 @@ int RD_drafting_aid2_semantic_UG(tag_t tag, int subtype, GCO_block_struct* block
   }
   dim2->record_type = GCO_DIMENSION2;
   set_type_of_subtype(dim2, subtype);
+  if (subtype == UF_draft_crosshatch_subtype && object_preferences && mpr[12] > 0)
+    keep_crosshatch_spacing(dim2, mpr[11], mpr[12]);
 
   if (subtype == UF_draft_label_subtype) read_label_leaders(tag, dim2);
 

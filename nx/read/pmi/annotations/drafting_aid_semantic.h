@@ -24,6 +24,13 @@
 // to (no memory): the label's own record then stays in the slot.
 int RD_drafting_aid2_semantic_UG(tag_t tag, int subtype, GCO_block_struct* block, int* index);
 
+// A crosshatch's pattern dimension keeps the angle of the crosshatch's
+// lines (degrees, as its dim_angle) and their distance (as its one value):
+// its lines alone may not give them (a boundary narrower than the
+// distance holds none), and the NX writer makes the crosshatch again of
+// them.  Without memory the dimension is left as it was.
+void keep_crosshatch_spacing(DIMENSION2* dim2, double degrees, double distance);
+
 // The PMI builder data of the drafting aid whose dim2 is the record of
 // slot *index: labels (subtype 2) through get_pmi_label_data, ID symbols
 // (3) through get_pmi_symbol_data, subtype 4 through get_pmi_fcf_data for

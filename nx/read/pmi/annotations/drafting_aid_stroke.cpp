@@ -454,8 +454,9 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
   int mpi[100] = {};
   double mpr[70] = {};
   char radius[27] = {}, diameter[27] = {};
-  if (report_uf_error("calling UF_DRF_ask_object_preferences",
-                      UF_DRF_ask_object_preferences(tag, mpi, mpr, radius, diameter)) == 0) {
+  const bool object_preferences = report_uf_error("calling UF_DRF_ask_object_preferences",
+                                                  UF_DRF_ask_object_preferences(tag, mpi, mpr, radius, diameter)) == 0;
+  if (object_preferences) {
     arrow_size = mpi[29] >= 6 ? 0 : mpr[5];
     text_size = mpr[44];
     text_angle = mpr[3] * std::numbers::pi / 180.0;
@@ -602,6 +603,8 @@ int RD_drafting_aid2_stroke_UG(tag_t tag, int subtype, GCO_block_struct* block, 
   dim2->dim_type = kind.dim_type;
   dim2->sub_type = 99;
   if (!frame_dim2) dim2->picture_number = 100 * kind.dim_type + variant;
+  if (drafting_aid && subtype == UF_draft_crosshatch_subtype && object_preferences && mpr[12] > 0)
+    keep_crosshatch_spacing(dim2, mpr[11], mpr[12]);
 
   dr_ug_dim2_placement(tag, dim2);
   if (frame_dim2) {

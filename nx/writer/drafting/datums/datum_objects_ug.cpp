@@ -8,6 +8,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/drawing_view.h"
 #include "geometry/eval/curve_eval.h"
+#include "nx/writer/drafting/views/drawings_ug.h"
 #include "nx/writer/services/attributes.h"
 #include "nx/writer/services/entity_services.h"
 #include "nx/writer/services/uf_services.h"
@@ -94,14 +95,13 @@ int get_drawing_view_ids(HEntity_definition* slots, int count, int drawing, int*
       cut.resize(at);
       if (nx_write_debug()) log_debug("View %d, truncated name '%s'\n", i, cut.c_str());
     }
-    // A view no VIEW entity matches names no view.
+    // A view no VIEW entity matches names no view; a member view's name
+    // read back stands for its modelling view.
     ids[i] = -1;
     for (int id = 0; id < count; ++id) {
       const VIEW* v = view_record(slots, id);
       if (!v) continue;
-      std::string vname = v->name ? v->name : "";
-      sanitise_name(vname);
-      if (upper(vname) == cut) {
+      if (view_modelling_name(v->name) == cut) {
         ids[i] = id;
         break;
       }

@@ -191,11 +191,7 @@ int Assoc::view_of(int k, const Gco_dim_datum& d, int view_id, tag_t& view) {
     const VIEW* v = static_cast<const VIEW*>(slots[view_id].entity);
     // The modelling view's name the view writer gave it: a member view's
     // name read back stands for its modelling view.
-    bool member = false;
-    std::string gco = view_base_name(v->name, &member);
-    if (member && gco.size() >= 2) gco.resize(gco.size() - 2);
-    sanitise_name(gco);
-    gco = upper(gco);
+    const std::string gco = view_modelling_name(v->name);
     std::string found;
     for (int i = 0; i < n && found.empty(); ++i) {
       char name[UF_OBJ_NAME_LEN + 1] = "";

@@ -729,29 +729,35 @@ int create_pattern_crosshatch_ug(HEntity_definition* slots, int count, int gco_i
     if (e < 0) return -1;
     members.push_back(slots[e].he_id);
   }
-  // The hatch lines, and their angle and distance.
+  // The hatch lines, and their angle and distance: those the dimension
+  // keeps (its angle in degrees, its one value), else those of its lines.
   std::vector<Gco_line2d> lines;
   for (int g = 0; g < d->ngraphics; ++g)
     if (d->graphics && d->graphics[g] && d->graphics[g]->sub_type == 0)
       lines.push_back(d->graphics[g]->dim_graphics.dim_line);
-  if (lines.size() < 2) return -1;
-  const Gco_line2d& l0 = lines[0];
-  double angle = std::atan2(l0.end.y - l0.start.y, l0.end.x - l0.start.x);
-  if (!std::isfinite(angle)) return -1;
   const double pi = 4 * std::atan(1.0);
-  if (angle < 0) angle += pi;
-  if (angle >= pi) angle -= pi;
-  const double nx = -std::sin(angle), ny = std::cos(angle);
-  std::vector<double> across;
-  for (const Gco_line2d& l : lines) across.push_back(nx * l.start.x + ny * l.start.y);
-  std::sort(across.begin(), across.end());
-  const double span = across.back() - across.front();
-  double distance = 0;
-  for (std::size_t k = 1; k < across.size(); ++k) {
-    const double gap = across[k] - across[k - 1];
-    if (gap > 1e-6 * (1 + span) && (distance == 0 || gap < distance)) distance = gap;
+  double angle = 0, distance = 0;
+  if (d->nvals >= 1 && d->value && d->value[0] > 0 && std::isfinite(d->value[0]) && std::isfinite(d->dim_angle)) {
+    angle = d->dim_angle * pi / 180;
+    distance = d->value[0];
+  } else {
+    if (lines.size() < 2) return -1;
+    const Gco_line2d& l0 = lines[0];
+    angle = std::atan2(l0.end.y - l0.start.y, l0.end.x - l0.start.x);
+    if (!std::isfinite(angle)) return -1;
+    if (angle < 0) angle += pi;
+    if (angle >= pi) angle -= pi;
+    const double nx = -std::sin(angle), ny = std::cos(angle);
+    std::vector<double> across;
+    for (const Gco_line2d& l : lines) across.push_back(nx * l.start.x + ny * l.start.y);
+    std::sort(across.begin(), across.end());
+    const double span = across.back() - across.front();
+    for (std::size_t k = 1; k < across.size(); ++k) {
+      const double gap = across[k] - across[k - 1];
+      if (gap > 1e-6 * (1 + span) && (distance == 0 || gap < distance)) distance = gap;
+    }
+    if (!(distance > 0)) return -1;
   }
-  if (!(distance > 0)) return -1;
 
   X_HATCH* x = create_xhatch(-1);
   if (!x) return -1;
@@ -759,8 +765,8 @@ int create_pattern_crosshatch_ug(HEntity_definition* slots, int count, int gco_i
   x->nbnds = 1;
   x->nbnd_graphics = static_cast<int*>(gco_calloc(1, sizeof(int)));
   x->ent_list = static_cast<int*>(gco_calloc(members.size(), sizeof(int)));
-  x->lines = static_cast<Gco_line2d**>(gco_calloc(lines.size(), sizeof(Gco_line2d*)));
-  bool made = x->nbnd_graphics && x->ent_list && x->lines;
+  if (!lines.empty()) x->lines = static_cast<Gco_line2d**>(gco_calloc(lines.size(), sizeof(Gco_line2d*)));
+  bool made = x->nbnd_graphics && x->ent_list && (lines.empty() || x->lines);
   for (std::size_t k = 0; made && k < lines.size(); ++k) {
     x->lines[k] = static_cast<Gco_line2d*>(gco_calloc(1, sizeof(Gco_line2d)));
     if (!x->lines[k]) made = false;

@@ -34,7 +34,8 @@ int close_xhatch_boundary(HEntity_definition* slots, int count, tag_t* tags, int
 int create_non_assoc_xhatch(HEntity_definition* slots, int count, int gco_id, int drawing, tag_t* tag);
 // A pattern dimension of cross hatching (dim_type 17, sub_type 0) whose
 // datums name its boundary curves, made an NX crosshatch again: one
-// boundary of those curves, the angle and distance of its hatch lines,
-// checked against them.  0 with the crosshatch's tag; -1 (nothing made)
+// boundary of those curves, at the angle (dim_angle, degrees) and distance
+// (its one value) it keeps, else at those of its hatch lines (two at
+// least), checked against its lines.  0 with the crosshatch's tag; -1 (nothing made)
 // when the dimension is none such or the crosshatch cannot be made.
 int create_pattern_crosshatch_ug(HEntity_definition* slots, int count, int gco_id, tag_t* tag);

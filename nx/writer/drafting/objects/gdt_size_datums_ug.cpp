@@ -156,7 +156,13 @@ int create_gdt_size_tolerance_ug(HEntity_definition* slots, int count, const int
       if (status == 0 && directs && ndirected > 0) status = UF_GDT_set_directed_dimension(made, &directed);
     }
   }
-  if (made == NULL_TAG) add_face_datums_from_relations(slots, g);
+  if (made == NULL_TAG) {
+    add_face_datums_from_relations(slots, g);
+  } else {
+    // The slot's NX object: the feature that holds the size tolerance.
+    const tag_t holder = find_gdt_feature_of_faces_ug(slots, count, static_cast<int>(ids.size()), ids.data());
+    slots[g].tg_id = static_cast<int>(holder != NULL_TAG ? holder : made);
+  }
   if (status != 0) report_uf_error("calling UF_GDT_create/add_size_tolerance", status);
   return 0;
 }

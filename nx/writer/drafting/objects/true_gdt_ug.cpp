@@ -285,6 +285,8 @@ int create_gdt_fcf_ug(HEntity_definition* slots, int count, const int* list, int
       attach = slots[edge].tg_id;
     const int instance = create_gdt_display_instance_ug(slots, count, g, attach, fcf_tag, 5);
     log_info("Display instance %d created for gco %d FCF\n", instance, g);
+    // The slot's NX object: the feature that holds its frames.
+    if (feature != NULL_TAG) slots[g].tg_id = static_cast<int>(feature);
   }
   if (status != 0) report_uf_error("calling UF_GDT_create/add_fcf", status);
   return 0;

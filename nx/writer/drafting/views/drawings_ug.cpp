@@ -93,6 +93,15 @@ std::string view_base_name(const char* gco_name, bool* member) {
   return name;
 }
 
+std::string view_modelling_name(const char* gco_name) {
+  bool member = false;
+  std::string name = view_base_name(gco_name, &member);
+  if (member && name.size() >= 2) name.resize(name.size() - 2);
+  sanitise_name(name);
+  upper(name);
+  return name;
+}
+
 std::string drawing_view_of(const DRAWING& drawing) {
   std::string name = drawing.name ? drawing.name : "";
   upper(name);

@@ -61,3 +61,7 @@ std::string drawing_view_of(const DRAWING& drawing);
 // ("FRONT_D@1", as this writer names them and the NX reader reads them
 // back) cut to its modelling view's ("FRONT_D"); member says which.
 std::string view_base_name(const char* gco_name, bool* member);
+// The name of the NX modelling view the view writer makes of a GCO view,
+// without its "_D": the base name, a member view's without the "_D" it
+// holds, cleaned and in upper case.
+std::string view_modelling_name(const char* gco_name);

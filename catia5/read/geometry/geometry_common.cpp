@@ -1,0 +1,31 @@
+#include "catia5/read/geometry/geometry_common.h"
+
+#include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/state/read_log.h"
+#include "gco/model/entity_header.h"
+#include "gco/model/gco_dispatch.h"
+
+int store_geometry_record(std::FILE* progress, int debug, int print_info, const char* word, std::uint32_t tag,
+                          int type, int usage, void* record, GCO_block_struct* block) {
+  if (!record) return -1;
+  if (block && block->num_ents + 1 >= block->n_alloc) VXC_Update_Gco_block(1, block);
+  if (!block || !block->gco_data || block->num_ents >= block->n_alloc) {
+    free_record_by_type(type, &record);
+    return -1;
+  }
+  const int id = block->num_ents;
+  HEntity_definition& slot = block->gco_data[id];
+  slot.header = create_entity_header(600, type, 0, 'm', 'y', 'y', static_cast<char>(usage));
+  if (!slot.header) {
+    // A slot without its header is never freed with the block.
+    free_record_by_type(type, &record);
+    return -1;
+  }
+  slot.entity = record;
+  slot.he_id = static_cast<int>(tag);
+  if (slot.he_id < 0) slot.he_id = -slot.he_id;
+  slot.tg_id = -1;
+  log_read_entity(progress, debug, print_info, word, tag, id, slot);
+  VXC_Increment_Gco_block_num_ents(block);
+  return id;
+}

@@ -1,0 +1,312 @@
+// The kernel twin of a body built cell by cell: the same cells made through
+// CRTOBY, with kernel geometry of the factory's, for what needs the
+// modeller (the kernel's checks, mass properties, areas).
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <vector>
+
+#include "platform/caa/core/caa_state.h"
+#include "platform/caa/geometry/caa_cgm.h"
+#include "platform/caa/geometry/caa_geometry_records.h"
+#include "platform/parasolid/api/kernel_evaluation.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
+
+namespace {
+
+int list_of(int type, const std::vector<int>& values) {
+  const int position = 1, count = static_cast<int>(values.size());
+  int list = 0, ifail = 0;
+  CRLIST(&type, &list, &ifail);
+  if (ifail != 0) return 0;
+  if (count > 0 && type == KERNEL_LIST_INTEGERS) PTINLI(&list, &position, &count, values.data(), &ifail);
+  if (count > 0 && type == KERNEL_LIST_TAGS) PTTGLI(&list, &position, &count, values.data(), &ifail);
+  return ifail == 0 ? list : 0;
+}
+
+void drop(int entity) {
+  int ifail = 0;
+  if (entity != 0) DELENT(&entity, &ifail);
+}
+
+// A kernel surface of the factory's, in the factory's lengths, or 0 for a
+// kind the twin does not take.
+int kernel_surface(const Store_object& o) {
+  const std::vector<double>& r = o.properties[ge_reals].reals;
+  const double* g = r.data() + 4;
+  int made = 0, ifail = 0;
+  switch (geo_kind(o)) {
+    case gk_plane: {
+      const V3 n = cross(v3(g + 3), v3(g + 6));
+      CRPLSU(g, n.data(), &made, &ifail);
+      break;
+    }
+    case gk_cylinder: CRCYSU(g, g + 9, g + 12, &made, &ifail); break;
+    case gk_cone: {
+      // The kernel's radius at the height h is r - h tan(angle); the
+      // factory's r + h cot(w).
+      const double angle = g[13] - 1.5707963267948966;
+      if (angle == 0) return 0;
+      CRCOSU(g, g + 9, g + 12, &angle, &made, &ifail);
+      break;
+    }
+    case gk_sphere: CRSPSU(g, g + 12, &made, &ifail); break;
+    case gk_torus: CRTOSU(g, g + 9, g + 12, g + 13, &made, &ifail); break;
+    default: return geo_is_nurbs_surface(geo_kind(o)) ? geo_kernel_nurbs(o, 1.0) : 0;
+  }
+  return ifail == 0 ? made : 0;
+}
+
+// A kernel curve along the factory's curve over an edge's range (its
+// direction the curve's), or 0.
+int kernel_curve(Caa_doc& doc, const Store_object& o, int tag, const double range[2]) {
+  const std::vector<double>& r = o.properties[ge_reals].reals;
+  const double* g = r.data() + 2;
+  int made = 0, ifail = 0;
+  const Geo_kind k = geo_kind(o);
+  if (k == gk_line) {
+    CRLICU(g, g + 3, &made, &ifail);
+  } else if (k == gk_circle) {
+    const V3 axis = cross(v3(g + 3), v3(g + 6));
+    CRCICU(g, axis.data(), g + 9, &made, &ifail);
+  } else if (k == gk_ellipse) {
+    // Either radius may be the major one; the sense is the factory's.
+    const V3 axis = cross(v3(g + 3), v3(g + 6));
+    const bool first = g[9] >= g[10];
+    CRELCU(g, axis.data(), first ? g + 9 : g + 10, first ? g + 3 : g + 6, first ? g + 10 : g + 9, &made, &ifail);
+  } else if (k == gk_nurbs_curve) {
+    return geo_kernel_nurbs(o, 1.0);
+  } else if (k == gk_pline) {
+    // On a plane a P-line is a line.
+    const Store_object* support = store_find(doc.store, o.properties[ge_links].ints.at(0));
+    if (!support || geo_kind(*support) != gk_plane) return 0;
+    double a[4][3], b[4][3];
+    if (FAILED(geo_eval_curve(doc, tag, range[0], 0, a)) || FAILED(geo_eval_curve(doc, tag, range[1], 0, b))) return 0;
+    const V3 d = v3(b[0]) - v3(a[0]);
+    CRLICU(a[0], d.data(), &made, &ifail);
+  } else {
+    return 0;
+  }
+  return ifail == 0 ? made : 0;
+}
+
+// Whether the kernel surface's normal at the factory surface's point at
+// mid-limits is the factory's.
+bool same_normal(Caa_doc& doc, int tag, const Store_object& o, int surface) {
+  const std::vector<double>& r = o.properties[ge_reals].reals;
+  const double u = (r[0] + r[2]) / 2, v = (r[1] + r[3]) / 2;
+  double s[4][4][3];
+  if (FAILED(geo_eval_surface(doc, tag, u, v, 1, s))) return true;
+  const V3 factory = cross(v3(s[1][0]), v3(s[0][1]));
+  double uv[2], p[12];
+  int ifail = 0;
+  ENPAPS(&surface, s[0][0], uv, &ifail);
+  if (ifail != 0 || PK_SURF_eval(surface, uv, 1, 1, 0, p) != 0) return true;
+  const V3 kernel = cross(v3(p + 6), v3(p + 3));
+  return dot(factory, kernel) > 0;
+}
+
+// CRTOBY of a description (ids 1 to n in order): the created entities in
+// id order, or empty.
+std::vector<int> create(int option, const std::vector<int>& classes, const std::vector<std::vector<int>>& children) {
+  std::vector<int> ids, child_lists;
+  for (std::size_t i = 0; i < classes.size(); ++i) ids.push_back(static_cast<int>(i) + 1);
+  for (const std::vector<int>& c : children) child_lists.push_back(c.empty() ? 0 : list_of(KERNEL_LIST_INTEGERS, c));
+  const int class_list = list_of(KERNEL_LIST_INTEGERS, classes), id_list = list_of(KERNEL_LIST_INTEGERS, ids);
+  const int child_list = list_of(KERNEL_LIST_TAGS, child_lists);
+  int tags = 0, state = 0, failing = 0, ifail = 0;
+  CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
+  for (int l : child_lists) drop(l);
+  drop(class_list);
+  drop(id_list);
+  drop(child_list);
+  if (ifail != 0 || state != KERNEL_STATE_OK) return {};
+  std::vector<int> made(ids.size());
+  const int position = 1, count = static_cast<int>(ids.size());
+  GTTGLI(&tags, &position, &count, made.data(), &ifail);
+  drop(tags);
+  return ifail == 0 ? made : std::vector<int>();
+}
+
+// Attaches the edges' curves and the vertices' points: false when one
+// does not take.
+bool attach_edges(Caa_doc& doc, const Cgm_body& b, const std::vector<int>& edges, const std::vector<int>& vertices,
+                  const std::vector<int>& entity_of_cell) {
+  bool ok = true;
+  for (int e : edges) {
+    const Cgm_cell& c = b.cells[static_cast<std::size_t>(e)];
+    const Store_object* o = store_find(doc.store, c.geometry);
+    const int curve = ok && o ? kernel_curve(doc, *o, c.geometry, c.range) : 0;
+    int sense = c.orientation > 0 ? 1 : 0, fail = 0;
+    if (curve == 0) ok = false;
+    else ATTGEO(&entity_of_cell[static_cast<std::size_t>(e)], &curve, &sense, &fail);
+    ok = ok && fail == 0;
+  }
+  for (int v : vertices) {
+    int point = 0, sense = 1, fail = 0;
+    CRCAPO(b.cells[static_cast<std::size_t>(v)].xyz, &point, &fail);
+    if (fail == 0) ATTGEO(&entity_of_cell[static_cast<std::size_t>(v)], &point, &sense, &fail);
+    ok = ok && fail == 0;
+  }
+  return ok;
+}
+
+// A description for CRTOBY: each entity's class and children (ids from
+// 1 in order, the body first), and the id of each cell described.
+struct Description {
+  std::vector<int> classes{KERNEL_CLASS_BODY};
+  std::vector<std::vector<int>> children{{}};
+  std::map<int, int> id_of_cell;
+  int add(int entity_class) {
+    classes.push_back(entity_class);
+    children.emplace_back();
+    return static_cast<int>(classes.size());
+  }
+  // The vertices of the edges, each once, as the edges' children.
+  void add_vertices(const Cgm_body& b, const std::vector<int>& edges, std::vector<int>& vertices) {
+    for (int e : edges)
+      for (int v : {b.cells[static_cast<std::size_t>(e)].start, b.cells[static_cast<std::size_t>(e)].end}) {
+        if (!id_of_cell.count(v)) {
+          vertices.push_back(v);
+          id_of_cell[v] = add(KERNEL_CLASS_VERTEX);
+        }
+        children[static_cast<std::size_t>(id_of_cell[e] - 1)].push_back(id_of_cell[v]);
+      }
+  }
+};
+
+// The twin of a body of wires: a shell, a face and a loop of no geometry
+// for each wire, the loop running along its edges and back.
+int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
+  Description d;
+  std::vector<int>& classes = d.classes;
+  std::vector<std::vector<int>>& children = d.children;
+  std::map<int, int>& id_of_cell = d.id_of_cell;
+  std::vector<int> edges, vertices;
+  const auto add = [&](int entity_class) { return d.add(entity_class); };
+  for (int d : b.body_domains) {
+    const int shell = add(KERNEL_CLASS_SHELL), face = add(KERNEL_CLASS_FACE), loop = add(KERNEL_CLASS_LOOP);
+    children[0].push_back(shell);
+    children[static_cast<std::size_t>(shell - 1)].push_back(face);
+    children[static_cast<std::size_t>(face - 1)].push_back(loop);
+    std::vector<int> along;
+    for (const Cgm_use& u : b.domains[static_cast<std::size_t>(d)].uses) {
+      if (id_of_cell.count(u.cell)) return 0;  // an edge of two wires
+      const int id = add(KERNEL_CLASS_EDGE);
+      id_of_cell[u.cell] = id;
+      edges.push_back(u.cell);
+      along.push_back(u.orientation > 0 ? id : -id);
+    }
+    std::vector<int>& uses = children[static_cast<std::size_t>(loop - 1)];
+    uses = along;
+    for (auto it = along.rbegin(); it != along.rend(); ++it) uses.push_back(-*it);
+  }
+  d.add_vertices(b, edges, vertices);
+  const std::vector<int> made = create(15203, classes, children);
+  if (made.empty()) return 0;
+  for (const auto& [cell, id] : id_of_cell) entity_of_cell[static_cast<std::size_t>(cell)] = made[static_cast<std::size_t>(id - 1)];
+  if (!attach_edges(doc, b, edges, vertices, entity_of_cell)) {
+    drop(made[0]);
+    entity_of_cell.assign(b.cells.size(), 0);
+    return 0;
+  }
+  return made[0];
+}
+
+}  // namespace
+
+int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
+  entity_of_cell.assign(b.cells.size(), 0);
+  // The shells: a solid's those of its volumes, a sheet's its own.
+  std::vector<int> shells;
+  int kinds[3] = {0, 0, 0};  // lumps of volumes, sheets' shells, wires
+  for (int d : b.body_domains) {
+    const Cgm_domain& r = b.domains[static_cast<std::size_t>(d)];
+    if (r.kind == cgm_lump && r.low == 3) {
+      ++kinds[0];
+      for (const Cgm_use& u : r.uses)
+        for (int s : b.cells[static_cast<std::size_t>(u.cell)].domains) shells.push_back(s);
+    } else if (r.kind == cgm_shell) {
+      ++kinds[1];
+      shells.push_back(d);
+    } else if (r.kind == cgm_wire) {
+      ++kinds[2];
+    } else {
+      return 0;  // points: not offered
+    }
+  }
+  // One kind of domain: a body of the kernel is a solid, a sheet or a wire.
+  if ((kinds[0] > 0) + (kinds[1] > 0) + (kinds[2] > 0) != 1) return 0;
+  if (kinds[2] > 0) return make_wire_twin(doc, b, entity_of_cell);
+  const bool solid = kinds[0] > 0;
+  const auto all_shells = std::count_if(b.domains.begin(), b.domains.end(),
+                                        [](const Cgm_domain& d) { return d.kind == cgm_shell; });
+  if (shells.empty() || static_cast<std::size_t>(all_shells) != shells.size()) return 0;
+  // Ids: the body 1, then shells, faces, loops, edges, vertices.
+  Description d;
+  std::vector<int>& classes = d.classes;
+  std::vector<std::vector<int>>& children = d.children;
+  std::map<int, int>& id_of_cell = d.id_of_cell;
+  std::map<int, int> id_of_domain;
+  const auto add = [&](int entity_class) { return d.add(entity_class); };
+  for (int s : shells) {
+    const int id = add(KERNEL_CLASS_SHELL);
+    id_of_domain[s] = id;
+    children[0].push_back(id);
+  }
+  std::vector<int> faces, loops, edges, vertices;
+  for (int s : shells)
+    for (const Cgm_use& u : b.domains[static_cast<std::size_t>(s)].uses) {
+      if (id_of_cell.count(u.cell)) return 0;  // a face used twice
+      faces.push_back(u.cell);
+      const int id = add(KERNEL_CLASS_FACE);
+      id_of_cell[u.cell] = id;
+      children[static_cast<std::size_t>(id_of_domain[s] - 1)].push_back(id);
+    }
+  for (int f : faces)
+    for (int l : b.cells[static_cast<std::size_t>(f)].domains) {
+      loops.push_back(l);
+      const int id = add(KERNEL_CLASS_LOOP);
+      id_of_domain[l] = id;
+      children[static_cast<std::size_t>(id_of_cell[f] - 1)].push_back(id);
+    }
+  for (int l : loops)
+    for (const Cgm_use& u : b.domains[static_cast<std::size_t>(l)].uses) {
+      const Cgm_cell& c = b.cells[static_cast<std::size_t>(u.cell)];
+      if (c.dim != 1) return 0;  // loops of a vertex: not offered
+      if (!id_of_cell.count(u.cell)) {
+        edges.push_back(u.cell);
+        id_of_cell[u.cell] = add(KERNEL_CLASS_EDGE);
+      }
+      const int id = id_of_cell[u.cell];
+      children[static_cast<std::size_t>(id_of_domain[l] - 1)].push_back(u.orientation > 0 ? id : -id);
+    }
+  d.add_vertices(b, edges, vertices);
+  const std::vector<int> made = create(solid ? 15201 : 15202, classes, children);
+  if (made.empty()) return 0;
+  const int body = made[0];
+  for (const auto& [cell, id] : id_of_cell) entity_of_cell[static_cast<std::size_t>(cell)] = made[static_cast<std::size_t>(id - 1)];
+  // The geometry.
+  bool ok = true;
+  for (int f : faces) {
+    const Cgm_cell& c = b.cells[static_cast<std::size_t>(f)];
+    const Store_object* o = store_find(doc.store, c.geometry);
+    const int surface = o ? kernel_surface(*o) : 0;
+    int sense = surface != 0 && (same_normal(doc, c.geometry, *o, surface) == (c.orientation > 0)) ? 1 : 0, fail = 0;
+    if (surface == 0) ok = false;
+    else ATTGEO(&entity_of_cell[static_cast<std::size_t>(f)], &surface, &sense, &fail);
+    ok = ok && fail == 0;
+  }
+  ok = ok && attach_edges(doc, b, edges, vertices, entity_of_cell);
+  if (!ok) {
+    drop(body);
+    entity_of_cell.assign(b.cells.size(), 0);
+    return 0;
+  }
+  return body;
+}

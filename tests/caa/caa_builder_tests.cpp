@@ -1,0 +1,690 @@
+// Bodies of the CATIA V5 layer built cell by cell: the fixtures' topology
+// as built, the completion's findings, freezing, saving and opening, and
+// the wire, skin and assembly operators.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/caa/features/caa_geometry_access.h"
+#include "platform/caa/geometry/caa_builder.h"
+#include "platform/caa/geometry/caa_operators.h"
+#include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_session.h"
+#include "tests/caa/caa_fixture.h"
+#include "tests/support/caa/caa_built_fixture.h"
+#include "tests/support/caa/caa_spec_fixture.h"
+#include "tests/support/platform/test_files.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+class CaaBuilder : public CaaSession {
+ protected:
+  void SetUp() override {
+    CaaSession::SetUp();
+    kernel_session_start(0);
+    ASSERT_EQ(caa_build_spec_part(m_), S_OK);
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(m_.document)};
+    factory_ = CATGeoFactory_var(container->GetGeometricContainer());
+    ASSERT_TRUE(factory_);
+  }
+  void TearDown() override {
+    factory_ = CATGeoFactory_var();
+    if (m_.document) m_.document->Release();
+    m_ = Caa_spec_part();
+    CaaSession::TearDown();
+  }
+  CATGeoFactory& f() { return *factory_.get(); }
+  std::vector<CATDomain> domains(const CATBody& b) {
+    std::vector<CATDomain> d;
+    EXPECT_EQ(CATGetBodyDomains(b, d), S_OK);
+    return d;
+  }
+  // The faces of the body's first shell.
+  std::vector<CATCell> faces_of_shell(const CATBody& b) {
+    std::vector<CATCell> out;
+    const std::vector<CATDomain> d = domains(b);
+    for (int i = 1; !d.empty() && i <= d[0].GetNbCellUses(); ++i) {
+      CATCell c;
+      CATOrientation o;
+      EXPECT_EQ(d[0].GetCellUse(i, c, o), S_OK);
+      out.push_back(c);
+    }
+    return out;
+  }
+  Caa_spec_part m_;
+  CATGeoFactory_var factory_;
+};
+
+const CATMathPlane ground(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0));
+std::vector<CATMathPoint2D> square(double u0, double v0, double u1, double v1) {
+  return {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}};
+}
+
+// The three fixtures: their shells, loops in the order built with their
+// locations, the shared edge's faces and sides, the manifold query and
+// the checker's texts.
+TEST_F(CaaBuilder, TheFixturesKeepTheirTopologyAsBuilt) {
+  std::string why;
+  const std::vector<Caa_built_body> built = caa_built_bodies(f(), &why);
+  ASSERT_EQ(built.size(), 3u) << why;
+  struct Case {
+    const char* name;
+    std::size_t faces;
+    std::vector<std::vector<CATLocation>> loops;  // per face, in order
+    int manifold;
+    std::size_t findings;
+  };
+  const Case cases[] = {
+      {"Three faces on one edge", 3, {{CATLocationOuter}, {CATLocationOuter}, {CATLocationOuter}}, 0, 1},
+      {"First loop inner", 1, {{CATLocationInner, CATLocationOuter}}, 1, 0},
+      {"Two faces on one surface", 2, {{CATLocationOuter}, {CATLocationOuter}}, 1, 0},
+  };
+  for (std::size_t k = 0; k < built.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(built[k].name, c.name);
+    const CATBody& b = *built[k].body;
+    EXPECT_EQ(b.is_built(), 1);
+    EXPECT_EQ(b.GetNbDomains(), 1);
+    EXPECT_EQ(b.GetDomainDimension(1), 2);
+    const std::vector<CATCell> faces = faces_of_shell(b);
+    ASSERT_EQ(faces.size(), c.faces);
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+      std::vector<CATDomain> loops;
+      ASSERT_EQ(CATFaceTopo(faces[i]).GetLoops(loops), S_OK);
+      ASSERT_EQ(loops.size(), c.loops[i].size());
+      for (std::size_t l = 0; l < loops.size(); ++l) EXPECT_EQ(loops[l].GetLocation(), c.loops[i][l]) << i << " " << l;
+    }
+    EXPECT_EQ(CATBodyIsManifold(b), c.manifold);
+    CATBodyChecker* checker = CATBodyChecker::Create(&f(), nullptr, built[k].body);
+    ASSERT_NE(checker, nullptr);
+    ASSERT_EQ(checker->Run(), S_OK);
+    EXPECT_EQ(static_cast<std::size_t>(checker->GetNbDiagnostics()), c.findings);
+    if (c.findings > 0) {
+      // The edge of three faces, by its tag: each face has it on its left.
+      std::vector<CATCell> edges;
+      b.GetAllCells(edges, 1);
+      ASSERT_FALSE(edges.empty());
+      EXPECT_EQ(std::string(checker->GetDiagnosticText(1)),
+                "edge " + std::to_string(edges[0].GetPersistentTag()) + ": non-manifold, used by 3 faces");
+      std::vector<CATCell> of_edge;
+      ASSERT_EQ(CATEdge(edges[0]).GetFaces(of_edge), S_OK);
+      EXPECT_EQ(of_edge.size(), 3u);
+      for (const CATCell& face : of_edge) {
+        CATSide side = CATSideUnknown;
+        EXPECT_EQ(CATEdge(edges[0]).GetSideOnFace(face, side), S_OK);
+        EXPECT_EQ(side, CATSideLeft);
+      }
+    }
+    CATBodyChecker::Remove(checker);
+  }
+  // Both faces of the last one are on the one plane.
+  const std::vector<CATCell> two = faces_of_shell(*built[2].body);
+  CATSurParam centre[2];
+  CATMathVector normal[2];
+  for (int i = 0; i < 2; ++i) {
+    ASSERT_EQ(CATFaceTopo(two[static_cast<std::size_t>(i)]).EstimateCenterParam(centre[i]), S_OK);
+    ASSERT_EQ(CATFaceTopo(two[static_cast<std::size_t>(i)]).GetNormal(centre[i], normal[i]), S_OK);
+    EXPECT_NEAR(normal[i].GetZ(), 1, 1e-12);
+  }
+  EXPECT_NEAR(centre[0].GetParamU(), 2, 1e-9);
+  EXPECT_NEAR(centre[1].GetParamU(), 8, 1e-9);
+}
+
+// A square face on the ground plane with one fault planted by `plant`
+// (given the kit and the face's pieces before the body is completed).
+struct Planted {
+  const char* name;
+  std::function<void(CATGeoFactory&, Caa_polygon_kit&, CATCell& face, CATDomain& loop)> plant;
+  const char* finding;  // the start of the finding
+};
+
+TEST_F(CaaBuilder, CompletedRefusesEachBrokenBodyNamingItsFinding) {
+  const Planted cases[] = {
+      {"an open loop",
+       [](CATGeoFactory& factory, Caa_polygon_kit& kit, CATCell& face, CATDomain& loop) {
+         // Three sides of a square in a loop of their own.
+         CATPlane* plane = factory.CreatePlane(ground);
+         face = kit.body->CreateFace();
+         ASSERT_EQ(face.SetSurface(plane), S_OK);
+         loop = kit.body->CreateLoop();
+         ASSERT_EQ(face.AddDomain(loop), S_OK);
+         const int v[4] = {kit.vertex(CATMathPoint(0, 0, 0)), kit.vertex(CATMathPoint(1, 0, 0)),
+                           kit.vertex(CATMathPoint(1, 1, 0)), kit.vertex(CATMathPoint(0, 1, 0))};
+         for (int i = 0; i < 3; ++i) {
+           bool along = true;
+           ASSERT_EQ(face.AddBoundingCell(kit.edge(v[i], v[i + 1], along), CATSideLeft, &loop), S_OK);
+         }
+       },
+       "loop "},
+      {"an edge whose curve misses its vertex",
+       [](CATGeoFactory& factory, Caa_polygon_kit& kit, CATCell&, CATDomain&) {
+         CATCell a = kit.body->CreateVertex(), b = kit.body->CreateVertex(), e = kit.body->CreateEdge();
+         ASSERT_EQ(a.SetPoint(factory.CreateCartesianPoint(0, 0, 0)), S_OK);
+         ASSERT_EQ(b.SetPoint(factory.CreateCartesianPoint(1, 0.002, 0)), S_OK);
+         ASSERT_EQ(e.SetCurve(factory.CreateLine(CATMathPoint(0, 0, 0), CATMathPoint(1, 0, 0))), S_OK);
+         ASSERT_EQ(e.AddBoundingCell(a, CATSideLeft), S_OK);
+         ASSERT_EQ(e.AddBoundingCell(b, CATSideRight), S_OK);
+       },
+       "edge "},
+      {"a P-curve that misses its edge's curve",
+       [](CATGeoFactory& factory, Caa_polygon_kit& kit, CATCell&, CATDomain&) {
+         CATPlane* plane = nullptr;
+         CATDomain shell = kit.body->CreateShell();
+         const CATCell face = kit.face(ground, plane, {square(0, 0, 1, 1)}, shell);
+         // A second loop whose one P-line lies 0.01 off its edge.
+         CATCell f2 = face;
+         CATDomain extra = kit.body->CreateLoop(CATOrientationNegative);
+         ASSERT_EQ(f2.AddDomain(extra), S_OK);
+         const int v[2] = {kit.vertex(CATMathPoint(0.2, 0.2, 0)), kit.vertex(CATMathPoint(0.4, 0.2, 0))};
+         bool along = true;
+         const CATCell e = kit.edge(v[0], v[1], along);
+         CATCell closing = kit.body->CreateEdge();
+         ASSERT_EQ(closing.SetCurve(factory.CreateLine(CATMathPoint(0.4, 0.2, 0), CATMathPoint(0.2, 0.2, 0))), S_OK);
+         ASSERT_EQ(closing.AddBoundingCell(kit.vertices[static_cast<std::size_t>(v[1])].cell, CATSideLeft), S_OK);
+         ASSERT_EQ(closing.AddBoundingCell(kit.vertices[static_cast<std::size_t>(v[0])].cell, CATSideRight), S_OK);
+         CATPLine* off = factory.CreatePLine(CATSurParam(0.2, 0.21), CATSurParam(0.4, 0.21), plane);
+         ASSERT_EQ(f2.AddBoundingCell(e, CATSideLeft, &extra, off), S_OK);
+         ASSERT_EQ(f2.AddBoundingCell(closing, CATSideLeft, &extra), S_OK);
+       },
+       "edge "},
+      {"a face without a surface",
+       [](CATGeoFactory&, Caa_polygon_kit& kit, CATCell& face, CATDomain&) { face = kit.body->CreateFace(); },
+       "face "},
+      {"an edge without vertices",
+       [](CATGeoFactory& factory, Caa_polygon_kit& kit, CATCell&, CATDomain&) {
+         CATCell e = kit.body->CreateEdge();
+         ASSERT_EQ(e.SetCurve(factory.CreateLine(CATMathPoint(0, 0, 0), CATMathPoint(1, 0, 0))), S_OK);
+       },
+       "edge "},
+  };
+  const char* const words[] = {"is open after edge", "misses vertex", "the P-curve misses the edge's curve by",
+                               "has no surface", "has no vertices"};
+  for (std::size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(cases[k].name);
+    Caa_polygon_kit kit(f());
+    ASSERT_NE(kit.body, nullptr);
+    CATCell face;
+    CATDomain loop;
+    cases[k].plant(f(), kit, face, loop);
+    ASSERT_EQ(kit.rc, S_OK);
+    const long long errors = caa_error_count();
+    EXPECT_EQ(kit.body->Completed(), CAA_E_TOPOLOGY);
+    EXPECT_EQ(caa_error_count(), errors + 1);
+    const std::string finding = kit.body->GetCompletionFinding();
+    EXPECT_EQ(finding.rfind(cases[k].finding, 0), 0u) << finding;
+    EXPECT_NE(finding.find(words[k]), std::string::npos) << finding;
+    // A refused body is not kept: it stays unfinished and cannot be frozen.
+    EXPECT_EQ(kit.body->Freeze(), CAA_E_TOPOLOGY);
+  }
+}
+
+// Inside an error frame the refusal is thrown as a CATError naming the
+// finding; a frozen body takes no more cells.
+TEST_F(CaaBuilder, AFrozenBodyTakesNoMoreCellsAndRefusalsAreThrown) {
+  Caa_polygon_kit kit(f());
+  CATPlane* plane = nullptr;
+  CATDomain shell = kit.body->CreateShell();
+  kit.face(ground, plane, {square(0, 0, 1, 1)}, shell);
+  ASSERT_EQ(kit.rc, S_OK);
+  ASSERT_EQ(kit.body->AddDomain(shell), S_OK);
+  ASSERT_EQ(kit.body->Completed(), S_OK);
+  ASSERT_EQ(kit.body->Freeze(), S_OK);
+  EXPECT_EQ(kit.body->IsFrozen(), 1);
+  EXPECT_EQ(kit.body->CreateFace().GetDimension(), -1);
+  CATError* frozen = CATError::CATGetLastError(CAA_E_FROZEN);
+  ASSERT_NE(frozen, nullptr);
+  frozen->Release();
+  CATBody* open = f().CreateBody();
+  CATCell v = open->CreateVertex();
+  (void)v;
+  std::string caught;
+  try {
+    CATXHContext frame;
+    open->Completed();
+  } catch (CATError* error) {
+    caught = error->GetNLSMessage().utf8();
+    error->Release();
+  }
+  EXPECT_NE(caught.find("has no point"), std::string::npos) << caught;
+}
+
+// The tokens of the records of the first built body's line: the line's
+// start and the place of each record token in the text.
+struct Records_at {
+  std::size_t line = std::string::npos;
+  std::vector<std::size_t> token;  // where each integer of the records starts
+};
+Records_at records_of(const std::string& text) {
+  Records_at out;
+  out.line = text.find(" body l1 ");
+  if (out.line == std::string::npos) return out;
+  const std::size_t end = text.find('\n', out.line);
+  // The third integer list of the line holds the records.
+  std::size_t at = out.line;
+  for (int k = 0; k < 3; ++k) at = text.find(" i", at + 1);
+  std::size_t p = text.find(' ', at + 1);
+  while (p < end && text[p + 1] != 'l') {
+    out.token.push_back(p + 1);
+    p = text.find(' ', p + 1);
+  }
+  return out;
+}
+
+// A part whose solid's result is a built body saves and opens with the
+// body's cells and domains under their tags; records whose uses name a
+// cell of the wrong kind fail the open, naming the line.
+TEST_F(CaaBuilder, ABuiltResultSavesAndOpensUnderItsTagsAndBadLinksFailTheOpen) {
+  std::string why;
+  const std::vector<Caa_built_body> built = caa_built_bodies(f(), &why);
+  ASSERT_EQ(built.size(), 3u) << why;
+  CATVar<CATIGeometricalElement> element(m_.solid);
+  ASSERT_EQ(element->SetResult(built[0].body), S_OK);
+  EXPECT_EQ(f().body_count(), 2);  // the result is the factory's no more
+  EXPECT_EQ(element->SetResult(built[0].body), E_INVALIDARG);
+  const auto tags_of = [](const CATBody& b) {
+    std::vector<CATCell> cells;
+    b.GetAllCells(cells);
+    std::vector<unsigned> tags{b.GetPersistentTag()};
+    for (const CATCell& c : cells) tags.push_back(c.GetPersistentTag());
+    std::vector<CATDomain> d;
+    CATGetBodyDomains(b, d);
+    for (const CATDomain& x : d) tags.push_back(x.GetPersistentTag());
+    return tags;
+  };
+  const std::vector<unsigned> before = tags_of(*built[0].body);
+  // The feature's B-rep accesses reach each cell under its tag.
+  CATVar<CATIMfGeometryAccess> access(m_.solid);
+  ASSERT_TRUE(access);
+  CATListValCATBaseUnknown_var breps;
+  ASSERT_EQ(access->GetBReps(breps, 0), 21);  // 3 faces, 10 edges, 8 vertices
+  for (int i = 1; i <= breps.Size(); ++i) {
+    CATCell cell;
+    ASSERT_EQ(CATVar<CATIBRepAccess>(breps[i])->GetCell(cell), S_OK);
+    EXPECT_EQ(cell.GetPersistentTag(), before[static_cast<std::size_t>(i)]);
+    // The cell decodes against its feature to an access of that cell.
+    CATIBRepAccess* decoded = CATBRepDecode(cell, element.get());
+    ASSERT_NE(decoded, nullptr);
+    CATCell again;
+    ASSERT_EQ(decoded->GetCell(again), S_OK);
+    EXPECT_EQ(again.GetPersistentTag(), cell.GetPersistentTag());
+    decoded->Release();
+  }
+  // A cell of a body that is not the feature's result does not decode.
+  std::vector<CATCell> foreign;
+  built[1].body->GetAllCells(foreign, 2);
+  EXPECT_EQ(CATBRepDecode(foreign.at(0), element.get()), nullptr);
+  Temp_folder folder("caa_built");
+  const std::string file = folder.path("built.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(file)), S_OK);
+  const std::string text = read_whole_file(file);
+  ASSERT_NE(text.find("caa 7\n"), std::string::npos);
+  factory_ = CATGeoFactory_var();
+  element = CATVar<CATIGeometricalElement>();
+  m_.document->Release();
+  m_ = Caa_spec_part();
+  caa_reset();
+  ASSERT_EQ(Create_Session("Again", session_), S_OK);
+  CATDocument* opened = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), opened), S_OK);
+  {
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(opened)};
+    CATListValCATBaseUnknown_var solids;
+    CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("Solid", solids);
+    ASSERT_GE(solids.Size(), 1);
+    CATBody* result = CATVar<CATIGeometricalElement>(solids[1])->GetBodyResult();
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->is_built(), 1);
+    EXPECT_EQ(tags_of(*result), before);
+    EXPECT_EQ(CATBodyIsManifold(*result), 0);
+    delete result;
+  }
+  const std::string saved_again = folder.path("again.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*opened, CATUnicodeString::from_utf8(saved_again)), S_OK);
+  EXPECT_EQ(read_whole_file(saved_again), text);
+  opened->Release();
+  // The first loop's first use names the face's own cell (0) instead of
+  // its edge.
+  const Records_at r = records_of(text);
+  ASSERT_GT(r.token.size(), 10u) << text;
+  const auto value = [&](std::size_t i) { return std::stoi(text.substr(r.token[i])); };
+  const std::size_t n_cells = static_cast<std::size_t>(value(3));
+  std::size_t at = 6 + static_cast<std::size_t>(value(5));
+  for (std::size_t c = 0; c < n_cells; ++c) at += 7 + static_cast<std::size_t>(value(at + 6));
+  // The domains: the shell first (kind, tag, orientation, location,
+  // owner, low, uses, 4 per use), then the first loop.
+  at += 7 + 4 * static_cast<std::size_t>(value(at + 6));
+  ASSERT_EQ(value(at), 2) << "a loop";
+  const std::size_t use = r.token[at + 7];
+  std::string broken = text;
+  broken.replace(use, text.find(' ', use) - use, "0");
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
+  CATDocument* bad = nullptr;
+  EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), bad), CAA_E_BAD_FILE);
+  EXPECT_EQ(bad, nullptr);
+  CATError* e = CATError::CATGetLastError(CAA_E_BAD_FILE);
+  ASSERT_NE(e, nullptr);
+  EXPECT_NE(e->GetNLSMessage().utf8().find("line"), std::string::npos) << e->GetNLSMessage().utf8();
+  e->Release();
+}
+
+// A wire of two lines meeting end to end, and a closed wire of a circle.
+TEST_F(CaaBuilder, TheWireOperatorJoinsCurvesEndToEnd) {
+  CATLine* a = f().CreateLine(CATMathPoint(0, 0, 0), CATMathPoint(3, 0, 0));
+  CATLine* b = f().CreateLine(CATMathPoint(3, 0, 0), CATMathPoint(3, 4, 0));
+  CATCircle* c = f().CreateCircle(2, ground, 0, 2 * pi);
+  ASSERT_TRUE(a && b && c);
+  struct Case {
+    const char* name;
+    std::vector<CATCurve*> curves;
+    std::vector<int> orientations;
+    int closed;
+    std::size_t vertices;
+    double length;
+    HRESULT rc;
+  };
+  const Case cases[] = {
+      {"two lines", {a, b}, {1, 1}, 0, 3, 7, S_OK},
+      {"a circle", {c}, {1}, 1, 1, 4 * pi, S_OK},
+      {"a circle against its curve", {c}, {-1}, 1, 1, 4 * pi, S_OK},
+      {"lines that do not meet", {b, a}, {1, 1}, 0, 0, 0, CAA_E_TOPOLOGY},
+      {"a bad orientation", {a}, {0}, 0, 0, 0, E_INVALIDARG},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    std::vector<CATCrvLimits> limits;
+    for (CATCurve* curve : k.curves) {
+      CATCrvLimits l;
+      ASSERT_EQ(curve->GetLimits(l), S_OK);
+      limits.push_back(l);
+    }
+    CATTopWire* op = CATCreateTopWire(&f(), nullptr, static_cast<int>(k.curves.size()), k.curves.data(),
+                                      limits.data(), k.orientations.data());
+    ASSERT_NE(op, nullptr);
+    const int bodies = f().body_count();
+    ASSERT_EQ(op->Run(), k.rc);
+    CATBody* wire = op->GetResult();
+    delete op;
+    if (FAILED(k.rc)) {
+      EXPECT_EQ(wire, nullptr);
+      EXPECT_EQ(f().body_count(), bodies);  // nothing left behind
+      continue;
+    }
+    ASSERT_NE(wire, nullptr);
+    const std::vector<CATDomain> d = domains(*wire);
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_EQ(d[0].kind(), CATDomain::wire);
+    EXPECT_EQ(d[0].IsClosed(), k.closed);
+    std::vector<CATCell> vertices, edges;
+    wire->GetAllCells(vertices, 0);
+    wire->GetAllCells(edges, 1);
+    EXPECT_EQ(vertices.size(), k.vertices);
+    double total = 0;
+    for (const CATCell& e : edges) {
+      double l = 0;
+      ASSERT_EQ(CATEdge(e).CalcLength(l), S_OK);
+      total += l;
+      CATOrientation o;
+      ASSERT_EQ(CATEdge(e).GetCurveOrientation(o), S_OK);
+      EXPECT_EQ(o, k.orientations[0] > 0 ? CATOrientationPositive : CATOrientationNegative);
+    }
+    EXPECT_NEAR(total, k.length, 1e-9);
+    // Its kernel twin is a wire of the same edges.
+    const int twin = wire->kernel_body();
+    ASSERT_NE(twin, 0);
+    int type = 0, ifail = 0;
+    ENBYTY(&twin, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_WIRE);
+    for (const CATCell& e : edges) EXPECT_NE(e.kernel_entity(), 0);
+    // The first vertex is where the wire starts.
+    CATCell start, end;
+    ASSERT_EQ(CATEdge(edges[0]).GetVertices(start, end), S_OK);
+    CATMathPoint p;
+    ASSERT_EQ(start.GetPoint(p), S_OK);
+    EXPECT_NEAR(p.GetX(), k.closed ? 2 : 0, 1e-12);
+  }
+}
+
+// Skins within P-curves with a hole and within the surface's limits, and
+// two skins side by side assembled into one shell sharing their edge.
+TEST_F(CaaBuilder, SkinsAndTheirAssemblyShareTheEdgeTheyMeetAt) {
+  CATPlane* plane = f().CreatePlane(ground);
+  const auto plines = [&](const std::vector<CATMathPoint2D>& corners, std::vector<CATPCurve*>& curves,
+                          std::vector<CATCrvLimits>& limits, std::vector<int>& orientations) {
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      const CATMathPoint2D& p = corners[i];
+      const CATMathPoint2D& q = corners[(i + 1) % corners.size()];
+      CATPLine* line = f().CreatePLine(CATSurParam(p.GetX(), p.GetY()), CATSurParam(q.GetX(), q.GetY()), plane);
+      CATCrvLimits l;
+      ASSERT_EQ(line->GetLimits(l), S_OK);
+      curves.push_back(line);
+      limits.push_back(l);
+      orientations.push_back(1);
+    }
+  };
+  std::vector<CATPCurve*> outer, hole;
+  std::vector<CATCrvLimits> outer_limits, hole_limits;
+  std::vector<int> outer_o, hole_o;
+  plines(square(0, 0, 10, 10), outer, outer_limits, outer_o);
+  plines({{4, 4}, {4, 6}, {6, 6}, {6, 4}}, hole, hole_limits, hole_o);
+  CATTopSkin* skin = CATCreateTopSkin(&f(), nullptr, plane, 4, outer.data(), outer_limits.data(), outer_o.data());
+  ASSERT_NE(skin, nullptr);
+  ASSERT_EQ(skin->AddInternalDomain(4, hole.data(), hole_limits.data(), hole_o.data()), S_OK);
+  ASSERT_EQ(skin->Run(), S_OK) << (skin->GetResult() ? "" : "no body");
+  CATBody* holed = skin->GetResult();
+  delete skin;
+  const std::vector<CATCell> faces = faces_of_shell(*holed);
+  ASSERT_EQ(faces.size(), 1u);
+  std::vector<CATDomain> loops;
+  ASSERT_EQ(CATFaceTopo(faces[0]).GetLoops(loops), S_OK);
+  ASSERT_EQ(loops.size(), 2u);
+  EXPECT_EQ(loops[0].GetLocation(), CATLocationOuter);
+  EXPECT_EQ(loops[1].GetLocation(), CATLocationInner);
+  // A hole that does not close is refused.
+  std::vector<CATPCurve*> open(hole.begin(), hole.begin() + 3);
+  skin = CATCreateTopSkin(&f(), nullptr, plane, 3, open.data(), hole_limits.data(), hole_o.data());
+  ASSERT_NE(skin, nullptr);
+  EXPECT_EQ(skin->Run(), CAA_E_TOPOLOGY);
+  EXPECT_EQ(skin->GetResult(), nullptr);
+  delete skin;
+  // Two skins of the limits [0, 1] x [0, 1] and [1, 2] x [0, 1], assembled.
+  CATBody* halves[2] = {};
+  for (int i = 0; i < 2; ++i) {
+    const CATSurLimits box(CATSurParam(i, 0), CATSurParam(i + 1, 1));
+    CATTopSkin* s = CATCreateTopSkin(&f(), nullptr, plane, &box);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Run(), S_OK);
+    halves[i] = s->GetResult();
+    delete s;
+    std::vector<CATCell> edges;
+    halves[i]->GetAllCells(edges, 1);
+    EXPECT_EQ(edges.size(), 4u);
+  }
+  CATTopAssemble* assemble = CATCreateTopAssemble(&f(), nullptr, {halves[0], halves[1]});
+  ASSERT_NE(assemble, nullptr);
+  ASSERT_EQ(assemble->Run(), S_OK);
+  CATBody* both = assemble->GetResult();
+  delete assemble;
+  ASSERT_NE(both, nullptr);
+  const std::vector<CATCell> joined = faces_of_shell(*both);
+  ASSERT_EQ(joined.size(), 2u);
+  std::vector<CATCell> edges, vertices;
+  both->GetAllCells(edges, 1);
+  both->GetAllCells(vertices, 0);
+  EXPECT_EQ(edges.size(), 7u);
+  EXPECT_EQ(vertices.size(), 6u);
+  std::size_t shared = 0;
+  for (const CATCell& e : edges) {
+    std::vector<CATCell> of_edge;
+    ASSERT_EQ(CATEdge(e).GetFaces(of_edge), S_OK);
+    if (of_edge.size() != 2) continue;
+    ++shared;
+    CATSide sides[2];
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(CATEdge(e).GetSideOnFace(of_edge[static_cast<std::size_t>(i)], sides[i]), S_OK);
+    EXPECT_NE(sides[0], sides[1]);  // the faces lie on either side of it
+  }
+  EXPECT_EQ(shared, 1u);
+  EXPECT_EQ(domains(*both)[0].IsClosed(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A solid of one face on the whole of a closed surface (a sphere's, a
+// torus's), without loops: completed, or null.
+CATBody* whole_surface_solid(CATGeoFactory& factory, CATSurface* surface) {
+  CATBody* body = factory.CreateBody();
+  if (!body || !surface) return nullptr;
+  CATCell face = body->CreateFace(), volume = body->CreateVolume();
+  CATDomain shell = body->CreateShell(), lump = body->CreateLump(3);
+  const bool ok = SUCCEEDED(face.SetSurface(surface)) && SUCCEEDED(volume.AddDomain(shell)) &&
+                  SUCCEEDED(volume.AddBoundingCell(face, CATSideRight, &shell, surface)) &&
+                  SUCCEEDED(lump.AddCell(volume)) && SUCCEEDED(body->AddDomain(lump)) && SUCCEEDED(body->Completed());
+  return ok ? body : nullptr;
+}
+
+// Built solids against their kernel twins: the same cells, the kernel's
+// check clean, each face's normal at its centre pointing out of the
+// twin's matter, the faces' matter sides right, the mass properties of
+// the closed forms.
+TEST_F(CaaBuilder, BuiltSolidsMatchTheirKernelTwins) {
+  std::string why;
+  const CATMathAxis axes(CATMathPoint(1, 2, 3), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0), CATMathVector(0, 0, 1));
+  struct Case {
+    const char* name;
+    CATBody* body;
+    double volume, area;
+    CATMathPoint centre;
+  };
+  const Case cases[] = {
+      {"cube", caa_built_cube(f(), 10, &why), 1000, 600, CATMathPoint(5, 5, 5)},
+      {"cylinder", caa_built_cylinder(f(), 3, 5, &why), 45 * pi, 48 * pi, CATMathPoint(0, 0, 2.5)},
+  };
+  ASSERT_TRUE(why.empty()) << why;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.body, nullptr);
+    const int twin = c.body->kernel_body();
+    ASSERT_NE(twin, 0);
+    std::vector<CATCell> cells;
+    c.body->GetAllCells(cells);
+    std::set<int> entities;
+    for (const CATCell& cell : cells) entities.insert(cell.kernel_entity());
+    EXPECT_EQ(entities.size(), cells.size());  // each cell its own entity
+    EXPECT_EQ(entities.count(0), 0u);
+    CATBodyChecker* checker = CATBodyChecker::Create(&f(), nullptr, c.body);
+    ASSERT_EQ(checker->Run(), S_OK);
+    EXPECT_EQ(checker->IsClean(), 1) << checker->GetDiagnosticText(1);
+    CATBodyChecker::Remove(checker);
+    EXPECT_EQ(CATBodyIsManifold(*c.body), 1);
+    // Normals out of the matter at the centres of the faces with P-curves.
+    const std::vector<CATDomain> d = domains(*c.body);
+    ASSERT_EQ(d.size(), 1u);
+    CATVolume volume;
+    ASSERT_EQ(d[0].GetVolume(1, volume), S_OK);
+    CATDomain shell;
+    ASSERT_EQ(volume.GetDomain(1, shell), S_OK);
+    EXPECT_EQ(shell.GetLocation(), CATLocationOuter);
+    EXPECT_EQ(shell.IsClosed(), 1);
+    int measured = 0;
+    for (int i = 1; i <= shell.GetNbCellUses(); ++i) {
+      CATCell face;
+      CATOrientation o;
+      ASSERT_EQ(shell.GetCellUse(i, face, o), S_OK);
+      EXPECT_EQ(shell.GetCellSide(i), CATSideRight);
+      CATSurParam centre;
+      if (CATFaceTopo(face).EstimateCenterParam(centre) != S_OK) continue;
+      CATMathVector n;
+      ASSERT_EQ(CATFaceTopo(face).GetNormal(centre, n), S_OK);
+      // A planar face gives its plane, whose normal is the face's here.
+      CATMathPlane plane;
+      if (face.GetPlane(plane) == S_OK) {
+        const CATMathVector a = plane.GetFirstDirection(), b = plane.GetSecondDirection();
+        EXPECT_NEAR(a.GetY() * b.GetZ() - a.GetZ() * b.GetY(), n.GetX(), 1e-12);
+        EXPECT_NEAR(a.GetZ() * b.GetX() - a.GetX() * b.GetZ(), n.GetY(), 1e-12);
+        EXPECT_NEAR(a.GetX() * b.GetY() - a.GetY() * b.GetX(), n.GetZ(), 1e-12);
+      }
+      // The point of the face's surface (the factory's) at the centre.
+      CATFace with_surface(face);
+      CATMathPoint at;
+      ASSERT_NE(with_surface.GetSurface(), nullptr);
+      ASSERT_EQ(with_surface.GetSurface()->EvalPoint(centre, at), S_OK);
+      const double p[3] = {at.GetX(), at.GetY(), at.GetZ()};
+      int ifail = 0;
+      for (const double step : {1e-3, -1e-3}) {
+        const double q[3] = {p[0] + step * n.GetX(), p[1] + step * n.GetY(), p[2] + step * n.GetZ()};
+        int point = 0, where = 0;
+        ASSERT_EQ(PK_POINT_create(q, &point), 0);
+        ENCONT(&twin, &point, &where, &ifail);
+        ASSERT_EQ(ifail, 0);
+        EXPECT_EQ(where, step > 0 ? KERNEL_CONTAINED_OUTSIDE : KERNEL_CONTAINED_INSIDE) << face.GetPersistentTag();
+        DELENT(&point, &ifail);
+      }
+      ++measured;
+    }
+    EXPECT_GE(measured, 1);
+    // The faces' areas, through the twin, sum to the body's.
+    double faces_area = 0;
+    for (int i = 1; i <= shell.GetNbCellUses(); ++i) {
+      CATCell face;
+      CATOrientation o;
+      double a = 0;
+      ASSERT_EQ(shell.GetCellUse(i, face, o), S_OK);
+      ASSERT_EQ(CATFaceTopo(face).CalcArea(a), S_OK);
+      faces_area += a;
+    }
+    EXPECT_NEAR(faces_area, c.area, 1e-6 * c.area);
+    CATTopData data;
+    CATDynMassProperties3D* m = CATDynCreateMassProperties3D(&data, c.body);
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->GetVolume(), c.volume, 1e-6 * c.volume);
+    EXPECT_NEAR(m->GetWetArea(), c.area, 1e-6 * c.area);
+    const CATMathPoint g = m->GetCenterOfGravity();
+    EXPECT_NEAR(g.GetX(), c.centre.GetX(), 1e-6);
+    EXPECT_NEAR(g.GetY(), c.centre.GetY(), 1e-6);
+    EXPECT_NEAR(g.GetZ(), c.centre.GetZ(), 1e-6);
+    m->Release();
+  }
+  // Whole spheres and tori have twins of one face on the whole surface
+  // (their mass properties are the kernel's as for any twin).
+  for (CATSurface* whole : {static_cast<CATSurface*>(f().CreateSphere(axes, 4)),
+                            static_cast<CATSurface*>(f().CreateTorus(axes, 5, 0, 2 * pi, 1, 0, 2 * pi))}) {
+    CATBody* solid = whole_surface_solid(f(), whole);
+    ASSERT_NE(solid, nullptr);
+    const int twin = solid->kernel_body();
+    ASSERT_NE(twin, 0);
+    int type = 0, ifail = 0;
+    ENBYTY(&twin, &type, &ifail);
+    EXPECT_EQ(type, KERNEL_BODY_SOLID);
+    EXPECT_EQ(domains(*solid).at(0).IsClosed(), 1);
+    // The matter is inside: a point near the centre (in the tube of the
+    // torus) is contained.
+    const double inside[3] = {type == KERNEL_BODY_SOLID && whole->IsATypeOf(CATTorusType) ? 6.0 : 1.0, 2, 3};
+    int point = 0, where = 0;
+    ASSERT_EQ(PK_POINT_create(inside, &point), 0);
+    ENCONT(&twin, &point, &where, &ifail);
+    EXPECT_EQ(where, KERNEL_CONTAINED_INSIDE);
+    DELENT(&point, &ifail);
+  }
+  // A non-manifold body has no twin: the kernel's measures are not offered.
+  const std::vector<Caa_built_body> built = caa_built_bodies(f(), &why);
+  ASSERT_FALSE(built.empty()) << why;
+  EXPECT_EQ(built[0].body->kernel_body(), 0);
+  CATTopData data;
+  EXPECT_EQ(CATDynCreateMassProperties3D(&data, built[0].body), nullptr);
+}
+
+}  // namespace

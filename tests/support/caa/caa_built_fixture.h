@@ -1,0 +1,70 @@
+#pragma once
+// Bodies built cell by cell through the CATIA V5 layer's builder, for the
+// B-rep readers' tests and the kept tests/data/caa/solids.CATPart, in a
+// part's geometry factory, each completed (planar faces on the factory's
+// planes, edges on its lines, each use with its P-line):
+// - "Three faces on one edge": three 10 x 5 rectangles about the edge
+//   (0, 0, 0)-(10, 0, 0), at 0, 120 and 240 degrees round the x axis, in
+//   one shell: the edge has three faces, each on its left;
+// - "First loop inner": the square [0, 10]^2 at z = 0 with the hole
+//   [4, 6]^2, the hole's loop made and added first;
+// - "Two faces on one surface": the squares [0, 4] x [0, 4] and
+//   [6, 10] x [0, 4] at z = 0, both on one plane, in one shell.
+// The polygon kit below makes such faces for the tests' own bodies.
+#include <string>
+#include <vector>
+
+#include "platform/caa/core/caa_base.h"
+#include "platform/caa/core/caa_math.h"
+#include "platform/caa/core/caa_math_sets.h"
+#include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_geometry.h"
+#include "platform/caa/geometry/caa_topology.h"
+
+// Planar faces of a body being built, with the vertices and edges they
+// share found by their points.
+struct Caa_polygon_kit {
+  // A kit for a new body of the factory (null when none is made).
+  explicit Caa_polygon_kit(CATGeoFactory& f) : factory(&f), body(f.CreateBody()) {}
+  CATGeoFactory* factory = nullptr;
+  CATBody* body = nullptr;
+  HRESULT rc = S_OK;  // the first failure
+  struct Vertex {
+    CATMathPoint at;
+    CATCell cell;
+  };
+  struct Edge {
+    int from = 0, to = 0;  // vertices
+    CATCell cell;
+  };
+  std::vector<Vertex> vertices;
+  std::vector<Edge> edges;
+  // The vertex at a point (made with its point of the factory when new).
+  int vertex(const CATMathPoint& p);
+  // The edge between two vertices (made on a line from the first when
+  // new) and whether it runs from the first.
+  CATCell edge(int from, int to, bool& along);
+  // A face on the plane (its surface the factory's plane, given or made)
+  // with a loop of each polygon of (u, v) corners, in the order given;
+  // each use with its P-line on the plane.  The face is added to the
+  // shell with its matter side right.
+  CATCell face(const CATMathPlane& frame, CATPlane*& plane, const std::vector<std::vector<CATMathPoint2D>>& loops,
+               CATDomain& shell);
+};
+
+struct Caa_built_body {
+  std::string name;
+  CATBody* body = nullptr;  // the factory's
+};
+
+// The bodies, completed: empty with the first failure in *error.
+std::vector<Caa_built_body> caa_built_bodies(CATGeoFactory& factory, std::string* error);
+
+// A solid built cell by cell: the cube [0, size]^3 (six planar faces with
+// their P-lines, normals out), or the cylinder of the radius and height
+// about the z axis from z = 0 (two planar caps and a cylindrical side on
+// the factory's cylinder, bounded by two closed circle edges; the side's
+// loops with P-lines).  One volume, one shell, one lump; completed, or
+// null with the failure in *error.
+CATBody* caa_built_cube(CATGeoFactory& factory, double size, std::string* error);
+CATBody* caa_built_cylinder(CATGeoFactory& factory, double radius, double height, std::string* error);
