@@ -24,12 +24,6 @@ int add_mass_properties_jt(JtkHierarchy*, GCO_block_struct*, int) {
   return 0;
 }
 
-int FixGcoDataLite(GCO_block_struct*, int& failures) {
-  // The GCO data is not fixed up before writing yet.
-  (void)failures;
-  return 0;
-}
-
 void set_up_solid_id_table(GCO_block_struct*) {
   // No solid id table or CAD ids yet: the table stays empty.
 }

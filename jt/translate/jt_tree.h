@@ -182,8 +182,10 @@ int make_point_spheres(GCO_block_struct* block, int detail_or_count, int detail_
 // Steps called where the translation needs them that make nothing yet:
 // the material of an entity (null), the overriding materials of an
 // instance, the CADID map row and the motion data of a ditto, the mass
-// properties of a node (0), the fix-up of the GCO data (0, failures
-// unchanged), the solid id table (empty), and the export of motion data.
+// properties of a node (0), the solid id table (empty), and the export of
+// motion data.  FixGcoDataLite (jt_fixup.cpp): with the fix-up switched on,
+// invalid solids repaired or broken into one-face solids; 1 when it is
+// off, else 0, failures grown once per solid removed or not repaired.
 int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material);
 void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
 void write_cadid_map(GCO_block_struct* block, int ditto, JtkHierarchy* node);
