@@ -16,6 +16,7 @@
 #include "gco/records/structure.h"
 #include "jt/config/gco_config_options.h"
 #include "jt/structure/jt_units.h"
+#include "jt/translate/jt_preparation.h"
 #include "jt/translate/jt_tree.h"
 #include "model_ops/detail_explosion.h"
 #include "model_repair/scaled_details.h"
@@ -273,6 +274,7 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   if (check_expand_part(block) == 1) return 1;
   // 3: details marked as original sub-assemblies or leaves.
   mark_details(block);
+  if (state.groups_present) convert_groups_to_details(block);
   // 5: names and the external detail naming.
   set_root_output_path(config, exporter, output);
   if (!check_external_detail_naming(config, exporter)) return 0;
@@ -353,6 +355,8 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
     FixGcoDataLite(block, fix_failures);
     resolve();
   }
+  // 14: facetted solids as B-rep.
+  if (J.remove_fsol) convert_fsol_to_brep(block, block->num_ents, -1);
   // 15: output units.
   const int scaled = scale_to_output_units(block);
   if (scaled != 0) {
@@ -362,8 +366,11 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
     state.root = nullptr;
     return scaled;
   }
+  // 16: the model box.
+  compute_model_extents(block->gco_data, block->num_ents, 'm', 0, state.model_extents);
   // 17 and 18.
   if (!root->name().isUTF8Encoded()) log_info("Name of root node is NOT UTF8 encoded \n");
+  if (J.split_master_geom > 0) split_master_geom(block, root->name().getString(), J.split_master_geom);
   const int explosion = apply_collapse_hierarchy(block);
   (void)explosion;
   context.nodes = {};

@@ -209,6 +209,7 @@ struct Jt_translation_state {
   int structure = JtkPER_PART;
   int details_present = 0;
   int groups_present = 0;
+  double model_extents[6] = {-1, -1, -1, 1, 1, 1};  // the model-realm box
   int assembly = 0;
   int mtime = 0;
   int ug_shatter = 0;
