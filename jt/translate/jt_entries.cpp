@@ -19,11 +19,6 @@ void add_motion_and_cadid(GCO_block_struct*, int, JtkHierarchy*) {
   // No motion data is taken yet.
 }
 
-int add_mass_properties_jt(JtkHierarchy*, GCO_block_struct*, int) {
-  // Mass properties are not written as JT properties yet.
-  return 0;
-}
-
 void set_up_solid_id_table(GCO_block_struct*) {
   // No solid id table or CAD ids yet: the table stays empty.
 }
