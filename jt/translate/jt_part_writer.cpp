@@ -23,6 +23,7 @@
 #include "platform/jt/jtk_shapes.h"
 #include "jt/structure/jt_units.h"
 #include "jt/translate/jt_assembly_data.h"
+#include "jt/translate/jt_fixup.h"
 #include "jt/translate/jt_tree.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -89,6 +90,9 @@ struct PartContentWriter {
     detail = d;
     members = d >= 0 && s && s[d].entity ? static_cast<const DETAIL*>(s[d].entity)->num_ents : 0;
     if (jt_config.collapse_hierarchy == 3) collapse_region = JtkEntityFactory::createRegion(-1);
+    if (run_settings.jt.brep_mode != 2 && node_brep &&
+        regroup_split_faces(model, b ? model->num_ents : 0, b ? -1 : d, node_brep, node_id) == 1)
+      written = 1;
   }
 
   // The content of one entity: its kind, then the part it goes into.

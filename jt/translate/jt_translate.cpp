@@ -19,6 +19,7 @@
 #include "jt/structure/jt_units.h"
 #include "jt/translate/jt_assembly_data.h"
 #include "jt/translate/jt_detail_naming.h"
+#include "jt/translate/jt_preparation.h"
 #include "jt/translate/jt_solid_ids.h"
 #include "jt/translate/jt_tree.h"
 #include "frame/reports/entity_listing.h"
@@ -301,6 +302,7 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   if (state.groups_present && progress_switches.debug)
     for (int i = 0; i < block->num_ents; ++i)
       if (block->gco_data[i].he_id >= 0 && type_of(block, i) == GCO_GROUP) dump_group(block, i, 1);
+  if (state.groups_present) convert_groups_to_details(block);
   // 4: open solids of one name merged, and the block listed again.
   if (J.acis_input && merge_open_solids_by_tag(block)) {
     int count = block->num_ents;
@@ -387,6 +389,8 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
     FixGcoDataLite(block, fix_failures);
     resolve();
   }
+  // 14: facetted solids as B-rep.
+  if (J.remove_fsol) convert_fsol_to_brep(block, block->num_ents, -1);
   // 15: output units.
   const int scaled = scale_to_output_units(block);
   if (scaled != 0) {
@@ -396,8 +400,11 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
     state.root = nullptr;
     return scaled;
   }
+  // 16: the model box.
+  compute_model_extents(block->gco_data, block->num_ents, 'm', 0, state.model_extents);
   // 17 and 18.
   if (!root->name().isUTF8Encoded()) log_info("Name of root node is NOT UTF8 encoded \n");
+  if (J.split_master_geom > 0) split_master_geom(block, root->name().getString(), J.split_master_geom);
   const int explosion = apply_collapse_hierarchy(block);
   (void)explosion;
   context.nodes = {};

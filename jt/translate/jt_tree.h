@@ -192,10 +192,12 @@ int create_jt_material(HEntity_definition* slots, int id, JtkMaterial*& material
 void find_overriding_material(JtkHierarchy* instance, JtkEntityList* path);
 
 // Steps called where the translation needs them: the mass properties of
-// a node (0, not written yet), the fix-up of the GCO data (0, failures
-// unchanged, not done yet), the solid id table (set_up_solid_id_table
-// starts the id counter at the block's largest he_id and builds it,
-// jt_solid_ids.h) and the export of the motion data (jt_assembly_data.h).
+// a node (jt_mass_properties.cpp); FixGcoDataLite (jt_fixup.cpp): with
+// the fix-up switched on, invalid solids repaired or broken into one-face
+// solids, 1 when it is off, else 0, failures grown once per solid removed
+// or not repaired; the solid id table (set_up_solid_id_table starts the id
+// counter at the block's largest he_id and builds it, jt_solid_ids.h) and
+// the export of the motion data (jt_assembly_data.h).
 int add_mass_properties_jt(JtkHierarchy* node, GCO_block_struct* block, int id);
 int FixGcoDataLite(GCO_block_struct* block, int& failures);
 void set_up_solid_id_table(GCO_block_struct* block);
@@ -215,6 +217,7 @@ struct Jt_translation_state {
   int structure = JtkPER_PART;
   int details_present = 0;
   int groups_present = 0;
+  double model_extents[6] = {-1, -1, -1, 1, 1, 1};  // the model-realm box
   int assembly = 0;
   int mtime = 0;
   int ug_shatter = 0;

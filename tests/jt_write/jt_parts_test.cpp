@@ -443,3 +443,39 @@ TEST_F(Jt_parts, UnsupportedPrimitiveTypeIsNamedAndLeftOut) {
 }
 
 }  // namespace
+
+namespace {
+
+// The block reshaped before the tree: a top-level GROUP becomes a part
+// placed by a new instance, loose solids are gathered into parts of the
+// split size, and with the fix-up a solid's corrupt face is cut out.
+TEST_F(Jt_parts, GroupsLooseSolidsAndCorruptFacesBeforeTheTree) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "ASSY", 'a', 0, 0, 1.0));
+  const Brep_fixture_ids grouped = add_cube_brep(b, 10.0);
+  b[grouped.solid].header->usage = 'g';
+  const int group = b.add(GCO_GROUP, create_detail(2701, 1, &grouped.solid));
+  b.add_text(group, 1001, "TAG", "GRP");
+  add_cube_brep(b, 10.0);
+  add_cube_brep(b, 20.0);
+  const Brep_fixture_ids broken = add_cube_brep(b, 10.0);
+  b[broken.solid].header->usage = 'g';
+  b[broken.faces[1]].he_id = -1;
+  const int part = add_jt_detail(b, "PART", {broken.solid});
+  add_jt_ditto(b, part, 0, 0, 0, "PART_1");
+  struct Case {
+    std::vector<std::string> extra;
+    int status;  // the cut face is a write error
+    std::string parts;
+  };
+  const std::string grp = "GRP xt 1 6\n";
+  for (const Case& c : {Case{{"split_master_geom", "1"}, 0, "PART xt 1 6\n" + grp + "model_geom1 xt 1 6\nmodel_geom2 xt 1 6\n"},
+                        Case{{"split_master_geom", "1", "fixup"}, 1, "PART xt 1 5\n" + grp + "model_geom1 xt 1 6\nmodel_geom2 xt 1 6\n"},
+                        Case{{}, 0, "PART xt 1 6\n" + grp + "model_geom xt 2 12\n"}}) {
+    const Program_run r = run(b, c.extra);
+    EXPECT_EQ(r.status, c.status) << progress();
+    EXPECT_EQ(contents(jt_report_file(out(), true), false), c.parts) << c.extra.size();
+  }
+}
+
+}  // namespace

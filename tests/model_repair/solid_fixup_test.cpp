@@ -2,6 +2,8 @@
 // one-face solids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -16,27 +18,66 @@ namespace {
 const BREPSOL* solid_of(Test_block& b, int id) { return static_cast<const BREPSOL*>(b[id].entity); }
 
 TEST(Solid_fixup, EveryFaceOfASolidBecomesAOneFaceSolid) {
-  Test_block b;
-  const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
-  const int count = b.count();
-  EXPECT_EQ(extract_solid_face(b.block(), cube.faces[0]), -1) << "a FACE is no solid";
-  EXPECT_EQ(b.count(), count);
-  EXPECT_EQ(extract_solid_face(b.block(), cube.solid), 0);
-  std::vector<int> made;
-  std::set<int> surfaces;
-  for (int id = count; id < b.count(); ++id) {
-    const int type = b[id].header ? b[id].header->entity_type : 0;
-    if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
-    made.push_back(id);
-    const BREPSOL* s = solid_of(b, id);
-    ASSERT_EQ(s->nshells, 1);
-    ASSERT_EQ(s->nfaces[0], 1);
-    const FACE* f = static_cast<const FACE*>(b[s->faceid[0]].entity);
-    EXPECT_EQ(f->solid, id);
-    surfaces.insert(f->surfid);
+  // A face that cannot be extracted (its solid does not list it) fails the
+  // whole, and leaves nothing of it behind: the others are still made.
+  int full_slots = 0;
+  for (const int broken : {-1, 2}) {
+    Test_block b;
+    const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+    const int count = b.count();
+    EXPECT_EQ(extract_solid_face(b.block(), cube.faces[0]), -1) << "a FACE is no solid";
+    EXPECT_EQ(b.count(), count);
+    if (broken >= 0) static_cast<FACE*>(b[cube.faces[broken]].entity)->solid = cube.faces[0];
+    EXPECT_EQ(extract_solid_face(b.block(), cube.solid), broken < 0 ? 0 : -1);
+    std::vector<int> made;
+    std::set<int> surfaces;
+    for (int id = count; id < b.count(); ++id) {
+      const int type = b[id].header ? b[id].header->entity_type : 0;
+      if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
+      made.push_back(id);
+      const BREPSOL* s = solid_of(b, id);
+      ASSERT_EQ(s->nshells, 1);
+      ASSERT_EQ(s->nfaces[0], 1);
+      const FACE* f = static_cast<const FACE*>(b[s->faceid[0]].entity);
+      EXPECT_EQ(f->solid, id);
+      surfaces.insert(f->surfid);
+    }
+    const size_t expected = broken < 0 ? 6u : 5u;
+    EXPECT_EQ(made.size(), expected) << broken;
+    EXPECT_EQ(surfaces.size(), expected) << "each its own face";
+    if (broken < 0) full_slots = b.count() - count;
+    else EXPECT_EQ((b.count() - count) * 6, full_slots * 5) << "nothing of the broken face";
   }
-  EXPECT_EQ(made.size(), 6u);
-  EXPECT_EQ(surfaces.size(), 6u) << "each its own face";
+}
+
+TEST(Solid_fixup, AVertexOffItsEdgesIsCheckedAtAThousandthOfAMillimetre) {
+  // 0.0003 off each axis puts the corner 0.00042 from its two edge lines:
+  // within 0.001 of a millimetre model, beyond 0.001 / 25.4 of an inch one,
+  // where it is moved back onto the corner the edges meet at.
+  struct Case {
+    double units;
+    bool moved;
+  };
+  const double saved = run_settings.units;
+  for (const Case& c : {Case{1.0, false}, Case{25.4, true}}) {
+    run_settings.units = c.units;
+    Test_block b;
+    const Brep_fixture_ids cube = add_cube_brep(b, 10.0);
+    int one = -1;
+    ASSERT_EQ(extract_face_with_rollback(b.block(), cube.faces[0], &one), 0);
+    const FACE* f = static_cast<const FACE*>(b[solid_of(b, one)->faceid[0]].entity);
+    const EDGE* e = static_cast<const EDGE*>(b[f->edgeptr[0]].entity);
+    VERTEX* v = static_cast<VERTEX*>(b[e->vertid[0]].entity);
+    const double corner[3] = {v->org[0], v->org[1], v->org[2]};
+    for (double& x : v->org) x += 0.0003;
+    EXPECT_EQ(check_face_vertices(b.block(), one), -1) << "a solid is no face";
+    EXPECT_EQ(check_face_vertices(b.block(), solid_of(b, one)->faceid[0]), 0);
+    double off = 0;
+    for (int k = 0; k < 3; ++k) off = std::max(off, std::fabs(v->org[k] - corner[k]));
+    if (c.moved) EXPECT_LT(off, 1e-6) << c.units;
+    else EXPECT_NEAR(off, 0.0003, 1e-12) << c.units;
+  }
+  run_settings.units = saved;
 }
 
 TEST(Solid_fixup, ACorruptFaceIsCutOutAndTheSolidKept) {
