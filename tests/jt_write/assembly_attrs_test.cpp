@@ -16,6 +16,7 @@
 #include "platform/jt/jtk_motion.h"
 #include "tests/support/jt/jt_fixtures.h"
 #include "tests/support/jt/jt_report.h"
+#include "tests/jt_write/jt_run.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/test_env.h"
 
@@ -33,14 +34,7 @@ class Jt_assembly_attrs : public Gcv_test {
   }
   Program_run run(const std::string& gco, const std::vector<std::string>& extra) {
     fs::remove_all(dir_ + "/out");
-    std::vector<std::string> argv = {GCV_JT80, gco, "-o", out(), "-z", data_dir + "tessGCO.config"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    Program_setup setup;
-    setup.folder = dir_;
-    setup.env = {{"TEMP", dir_}, {"VX_TEMP_DIR", dir_ + "/tmp"}, {"VXC_TEMP_DIR", std::nullopt},
-                 {"TMP", std::nullopt}, {"VXC_PROG_FILE", std::nullopt}, {"VX_INST", std::nullopt},
-                 {"VXC_DEBUG", std::nullopt}, {"RAZ_TESS_PATH", std::nullopt}};
-    return run_program(argv, setup);
+    return run_gcv_jt80(dir_, gco, out(), extra);
   }
   std::string out() const { return dir_ + "/out/assembly.jt"; }
   std::string progress() const { return read_whole_file(dir_ + "/vxcprogressai.log"); }

@@ -15,6 +15,7 @@
 #include "gco/records/structure.h"
 #include "tests/support/jt/jt_fixtures.h"
 #include "tests/support/jt/jt_report.h"
+#include "tests/jt_write/jt_run.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/test_env.h"
 
@@ -41,14 +42,7 @@ class Jt_tree : public Gcv_test {
     const std::string gco = dir_ + "/" + name + ".gco";
     EXPECT_EQ(put_gco(gco.c_str(), 1, b.slots(), b.count()), 0);
     fs::remove_all(dir_ + "/out");
-    std::vector<std::string> argv = {GCV_JT80, gco, "-o", out(name), "-z", data_dir + "tessGCO.config"};
-    argv.insert(argv.end(), extra.begin(), extra.end());
-    Program_setup setup;
-    setup.folder = dir_;
-    setup.env = {{"TEMP", dir_}, {"VX_TEMP_DIR", dir_ + "/tmp"}, {"VXC_TEMP_DIR", std::nullopt},
-                 {"TMP", std::nullopt}, {"VXC_PROG_FILE", std::nullopt}, {"VX_INST", std::nullopt},
-                 {"VXC_DEBUG", std::nullopt}, {"RAZ_TESS_PATH", std::nullopt}};
-    return run_program(argv, setup);
+    return run_gcv_jt80(dir_, gco, out(name), extra);
   }
   std::string out(const std::string& name = "assembly") const { return dir_ + "/out/" + name + ".jt"; }
   std::string progress() const { return read_whole_file(dir_ + "/vxcprogressai.log"); }
