@@ -29,8 +29,11 @@
 #include "geometry/eval/surface_extents.h"
 #include "geometry/surface/surface_boxes.h"
 #include "geometry/surface/surface_trim.h"
+#include "psbody/repairs/brep_preparation.h"
 #include "psbody/repairs/face_splits.h"
+#include "jt/config/gco_config_options.h"
 #include "jt/geometry/jt_brep_writers.h"
+#include "jt/structure/jt_units.h"
 #include "jt/translate/jt_tree.h"
 #include "math/knots.h"
 #include "runtime/core/progress.h"
@@ -90,6 +93,27 @@ JtkRegion* write_brep_solid_jt(GCO_block_struct* block, int id, int* status, int
     if (count < J.start_brep_range || count > J.end_brep_range) {
       log_debug("DEBUG OPTION OMIT BREP RANGE %d - %d [%d]  GCO ID %d\n", J.start_brep_range, J.end_brep_range, count,
                 id);
+      return nullptr;
+    }
+  }
+  if (J.split_face) {
+    int changed = 0, slots = 0;
+    GCO_block_struct split{nullptr, 0, 0, -1};
+    if (prepare_brep(block, id, &changed, &split, &slots) != 0) {
+      if (changed) free_gco_block(&split);
+      log_warning("Brep split failed for solid [%d]\n", id);
+      ++jt_warning_count;
+      return nullptr;
+    }
+    if (changed && split.gco_data) {
+      log_debug("Brep [%d] was successfully split\n", id);
+      JtkRegion* made = write_brep_region_jt(&split, 0, verbose, region, part_number);
+      free_gco_block(&split);
+      return made;
+    }
+    if (changed) {
+      log_warning("Brep split required, but failed for solid [%d]\n", id);
+      ++jt_warning_count;
       return nullptr;
     }
   }
@@ -576,6 +600,36 @@ JtkFace* WR_Face_to_JT(GCO_block_struct* block, int face, int colour_first, int 
   // The face's loops run anticlockwise about the surface's normal; JT's
   // run anticlockwise about the face's own: a face against its surface has
   // each loop turned round, its uses in reverse order, each against its edge.
+  // Uses still without their (u, v) curve: the face's curves made again at
+  // growing tolerances.
+  if (jt_config.face_curve_list_tol != 0 && run_settings.jt.reduce_face_knots && !all_curves_made(f)) {
+    const double units = run_settings.units > 1e-6 ? run_settings.units : 1;
+    struct Try {
+      double mm;
+      int last;
+      const char* failed;
+      const char* made;
+    };
+    const Try tries[3] = {{1e-6, 0, "failed to generate face %d curves tol 1e-6 mm \n", nullptr},
+                          {1e-4, 0, "failed to generate face %d curves tol 1e-4 mm \n",
+                           "successfully generated face %d curves tol 1e-4 mm\n"},
+                          {1e-2, 1, "failed to generate face %d curves tol 1e-2 mm \n",
+                           "successfully generated face %d curves tol 1e-2 mm\n"}};
+    bool made = false;
+    for (const Try& t : tries) {
+      if (make_face_curvelist_checked(block, face, t.mm / units, t.last) == 0) {
+        if (t.made) log_info(t.made, face);
+        made = true;
+        break;
+      }
+      log_warning(t.failed, face);
+    }
+    if (!made) {
+      log_warning("Unable to make 2D curves omit face %d\n", face);
+      return nullptr;
+    }
+    f = record<FACE>(block, face, GCO_FACE);
+  }
   const bool reversed = f->dirn < 0;
   if (reversed) jf->reverseNormals();
   int first = 0;

@@ -54,6 +54,7 @@ struct PartContentWriter {
   std::vector<std::string>* leaf_names = nullptr;
   GCO_block_struct* block = nullptr;   // the block of a block walk
   GCO_block_struct* model = nullptr;   // the model the walk's entities belong to
+  GCO_block_struct* given_model = nullptr;  // the model a detail walk was given
   HEntity_definition* slots = nullptr;
   std::string base, wire_name, point_name, sol_name, fac_name, ski_name, sur_name;
 
@@ -79,7 +80,7 @@ struct PartContentWriter {
     run_part_made = 0;
     mode = walk_mode;
     block = b;
-    model = b ? b : jt_translation().block;
+    model = b ? b : given_model ? given_model : jt_translation().block;
     slots = s;
     detail = d;
     members = d >= 0 && s && s[d].entity ? static_cast<const DETAIL*>(s[d].entity)->num_ents : 0;
@@ -468,6 +469,7 @@ int write_entity_by_kind(PartContentWriter& w, int kind, HEntity_definition* slo
 }
 
 void PartContentWriter::write_entity(int index, int version) {
+  if (!model) return;
   const int kind = classify_gco_entity(*this, block, slots, index);
   write_entity_by_kind(*this, kind, model->gco_data, index, version);
 }
@@ -567,6 +569,7 @@ int put_leaf_detail_raz(GCO_block_struct* block, int node_id, int detail, const 
   create_jt_material(slots, detail, material);
   if (material) part->addAttrib(material);
   PartContentWriter w(parent, part, brep);
+  w.given_model = block;
   write_leaf_detail_geometry(w, slots, detail, version, part_name, leaf_table, leaf_names);
   if (run_settings.mprops) result = add_mass_properties_jt(part, block, detail);
   return result;

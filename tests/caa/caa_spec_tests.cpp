@@ -278,7 +278,7 @@ TEST_F(CaaSpec, ColourQueriesOwnInheritedAndStandard) {
   EXPECT_EQ(point->IsGeomTypeDefined(CATVPMesh), 0);
   EXPECT_EQ(point->IsGeomTypeDefined(CATVPPoint), 1);
   EXPECT_EQ(point->GetPropertiesAtt(untouched, CATVPColor, CATVPPoint, 1, 2), E_INVALIDARG);
-  EXPECT_EQ(point->GetPropertiesAtt(untouched, CATVPSymbol, CATVPPoint), E_INVALIDARG);
+  EXPECT_EQ(point->GetPropertiesAtt(untouched, CATVPPick, CATVPPoint), E_INVALIDARG);
   EXPECT_EQ(point->GetPropertiesAtt(untouched, CATVPColor, static_cast<CATVisGeomType>(9)), E_INVALIDARG);
   // Reset drops the own value: the father's shows again.
   CATVar<CATIVisProperties> body(m_.body), solid(m_.solid);

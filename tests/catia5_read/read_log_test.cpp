@@ -17,6 +17,7 @@
 #include "gco/records/record_arrays.h"
 #include "gco/records/structure.h"
 #include "runtime/core/progress.h"
+#include "tests/catia5_read/progress_capture.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -33,13 +34,7 @@ class Read_log : public ::testing::Test {
   // What the step writes into the progress file.
   template <class Step>
   std::string logged(Step step) {
-    const std::string path = folder.path("progress.txt");
-    std::FILE* file = std::fopen(path.c_str(), "w");
-    std::FILE* before = replace_progress_stream(file);
-    step(file);
-    replace_progress_stream(before);
-    std::fclose(file);
-    return read_whole_file(path);
+    return progress_of(folder.path("progress.txt"), step);
   }
 
   Progress_switches saved{};

@@ -23,6 +23,7 @@
 #include "platform/jt/jtk_entities.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep/prep_split_fixtures.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/surface_fixtures.h"
 #include "tests/support/test_env.h"
@@ -270,6 +271,25 @@ TEST_F(Jt_faces, SolidsAndFacesJoinTheirSelectionSetsAndRegroup) {
   EXPECT_EQ(group->numChildren(JtkFACE), 3);
   EXPECT_EQ(write_face_group_region(b.block(), -1, 0, cube.faces.data(), 0, 5), nullptr);
   reset_jt_translation();
+}
+
+}  // namespace
+
+namespace {
+
+// A sheet on a creased psurface: one face as it is, two with split_face
+// (the face split at its crease before it is written).
+TEST_F(Jt_faces, SplitFaceWritesTheSplitSolid) {
+  for (const int split : {0, 1}) {
+    Test_block b;
+    b.add(GCO_DESIGN, nullptr);
+    const Brep_fixture_ids sheet = add_creased_psurface_sheet(b);
+    run_settings.jt.split_face = split;
+    int status = 0;
+    JtkRegion* region = write_brep_solid_jt(b.block(), sheet.solid, &status, 0, nullptr, 1);
+    ASSERT_NE(region, nullptr) << split << progress_text();
+    EXPECT_EQ(region->numChildren(JtkFACE), split ? 2 : 1) << progress_text();
+  }
 }
 
 }  // namespace

@@ -108,6 +108,18 @@ class Jt_parts : public Gcv_test {
     for (std::size_t s = report.find("shape tri_strip", at); s < end; s = report.find("shape tri_strip", s + 1)) ++n;
     return n;
   }
+  // The area of the tri-strip shapes of the part of that name together.
+  static double shapes_area(const std::string& report, const std::string& part) {
+    const std::size_t at = report.find(" " + part + "\n");
+    if (at == std::string::npos) return -1;
+    const std::size_t end = report.find("\nnode ", at);
+    double area = 0;
+    for (std::size_t s = report.find("shape tri_strip", at); s < end; s = report.find("shape tri_strip", s + 1)) {
+      const std::size_t a = report.find(" area ", s);
+      if (a < report.find('\n', s)) area += std::stod(report.substr(a + 6));
+    }
+    return area;
+  }
   std::string dir_;
 };
 
@@ -224,9 +236,6 @@ TEST_F(Jt_parts, PrimitivesAsBrepBlocksKernelBodiesOrCylinderSets) {
   const double pi = 3.14159265358979;
   const double volume = 4.0 / 3 * pi * 125 + pi * 16 * 10 + pi * 12 * 20 + pi * 10 / 3 * 28 + pi * 9 * 20 / 3 +
                         2 * pi * pi * 20 * 16;
-  // The kernel layer makes no sheet of a face with a collapsed side (the
-  // sphere's poles, the cone's apex) for the facets of a JT B-rep: those
-  // faces are written without facets and the export names them (status 1).
   struct Case {
     std::vector<std::string> args;
     std::string parts;
@@ -236,8 +245,8 @@ TEST_F(Jt_parts, PrimitivesAsBrepBlocksKernelBodiesOrCylinderSets) {
       {{"jt_brep", "-CollapseHierarchy", "false"},
        "PRIMS_SOL0[SPHERE] brep 1 1 2\nPRIMS_SOL1[CYLINDER] brep 1 1 4\nPRIMS_SOL2[TUBE] brep 1 1 6\n"
        "PRIMS_SOL3[FRUSTUM] brep 1 1 4\nPRIMS_SOL4[CONE] brep 1 1 3\nPRIMS_SOL5[TORUS] brep 1 1 4\n",
-       1},
-      {{"jt_brep"}, "PRIMS brep 6 6 23\n", 1},
+       0},
+      {{"jt_brep"}, "PRIMS brep 6 6 23\n", 0},
       // The cylinder and the tube as JT cylinder sets; the frustum and the
       // cone, of two radii, as the layer's tri-strips.
       {{"-CollapseHierarchy", "false", "primitives"},
@@ -250,9 +259,7 @@ TEST_F(Jt_parts, PrimitivesAsBrepBlocksKernelBodiesOrCylinderSets) {
     for (const std::string& a : c.args) what += a + " ";
     const Program_run r = run(b, c.args);
     ASSERT_EQ(r.status, c.status) << what << "\n" << r.out << progress();
-    if (c.status) {
-      EXPECT_NE(progress().find("the kernel refused the faces of CAD ids"), std::string::npos) << what;
-    }
+    EXPECT_EQ(progress().find("the kernel refused the faces of CAD ids"), std::string::npos) << what;
     const std::string report = jt_report_file(out(), true);
     EXPECT_EQ(contents(report, false), c.parts) << what << "\n" << report;
   }
@@ -264,13 +271,27 @@ TEST_F(Jt_parts, PrimitivesAsBrepBlocksKernelBodiesOrCylinderSets) {
     const std::size_t shape = shapes.find("shape tri_strip", at);
     EXPECT_LT(shape, shapes.find("\nnode ", at)) << part << "\n" << shapes;
   }
-  // Every face of the cylinder and the tube has its facets, those against
-  // their surfaces (the sides, the first end) among them.
-  ASSERT_EQ(run(b, {"jt_brep", "-CollapseHierarchy", "false"}).status, 1);
+  // Every face of each primitive has its facets, those against their
+  // surfaces (the sides, the first end) and those with a side collapsed to
+  // a point (the sphere's halves between the poles, the cone's at its
+  // apex) among them, covering the faces' areas.
+  ASSERT_EQ(run(b, {"jt_brep", "-CollapseHierarchy", "false"}).status, 0) << progress();
   const std::string faceted = jt_report_file(out(), true);
-  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL1[CYLINDER]"), 4) << faceted;
-  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL2[TUBE]"), 6) << faceted;
-  EXPECT_EQ(shapes_of(faceted, "PRIMS_SOL5[TORUS]"), 4) << faceted;
+  const struct {
+    const char* part;
+    int faces;
+    double area;  // 0: not measured
+  } faceted_parts[] = {
+      {"PRIMS_SOL0[SPHERE]", 2, 4 * pi * 25}, {"PRIMS_SOL1[CYLINDER]", 4, 0}, {"PRIMS_SOL2[TUBE]", 6, 0},
+      {"PRIMS_SOL3[FRUSTUM]", 4, 0},          {"PRIMS_SOL4[CONE]", 3, pi * 9 + pi * 3 * std::sqrt(409.0)},
+      {"PRIMS_SOL5[TORUS]", 4, 0},
+  };
+  for (const auto& p : faceted_parts) {
+    EXPECT_EQ(shapes_of(faceted, p.part), p.faces) << p.part << "\n" << faceted;
+    if (p.area > 0) {
+      EXPECT_NEAR(shapes_area(faceted, p.part), p.area, 2e-3 * p.area) << p.part;
+    }
+  }
   // XT form: one kernel body per primitive in the node part, of their
   // volumes together.
   ASSERT_EQ(run(b, {}).status, 0) << progress();
@@ -298,6 +319,8 @@ TEST_F(Jt_parts, UnsupportedPrimitiveTypeIsNamedAndLeftOut) {
   const std::size_t error = log.find("Unsupported prim type 10\n");
   EXPECT_NE(error, std::string::npos) << log;
   EXPECT_NE(log.find("PRIM SOLID : gco sub type [10] not supported\n", error), std::string::npos) << log;
+  // The other entities of no part kind are named by their type.
+  EXPECT_NE(log.find("GCO Entity 0 type  Design  currently not supported\n"), std::string::npos) << log;
   EXPECT_EQ(contents(jt_report_file(out(), true)), "");
 }
 

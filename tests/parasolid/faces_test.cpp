@@ -416,6 +416,61 @@ TEST_F(FacesTest, ALoopRunningClockwiseAboutTheFacesNormalIsRefused) {
       }
 }
 
+// The rectangle of (u, v) round a B-surface with sides collapsed to a
+// point (a triangle of a bilinear patch, a cone's quarter at its apex, a
+// sphere's quarter between its poles), its pieces along those sides
+// included: the pieces there are left out as edges, the others meet at
+// the point, and the face has the area of the surface the way that runs
+// anticlockwise about its normal (of either sense); the other way is
+// refused.
+TEST_F(FacesTest, PiecesAlongACollapsedSideAreNoEdges) {
+  const double r = 0.05, h = 0.12, w = std::sqrt(0.5), pi = 3.14159265358979323846;
+  // The rational quarter circle's poles (x, y, weight) about z.
+  const double quarter[3][3] = {{1, 0, 1}, {1, 1, w}, {0, 1, 1}};
+  std::vector<double> cone;
+  for (const auto& q : quarter)
+    for (const double z : {h, 0.0})  // u from the apex to the base
+      for (const double x : {z == h ? 0.0 : r * q[0], z == h ? 0.0 : r * q[1], z, q[2]}) cone.push_back(x);
+  // The half meridian from the south pole to the north (x, z, weight).
+  const double meridian[5][3] = {{0, -r, 1}, {r, -r, w}, {r, 0, 1}, {r, r, w}, {0, r, 1}};
+  std::vector<double> sphere_poles;
+  for (const auto& q : quarter)
+    for (const auto& m : meridian)
+      for (const double x : {m[0] * q[0], m[0] * q[1], m[1], m[2] * q[2]}) sphere_poles.push_back(x);
+  struct Surface_case {
+    const char* what;
+    int surface;
+    int edges;
+    double area;
+  } surfaces[] = {
+      {"triangle", kt::bsurface(3, 2, 2, 2, 2, {0, 0, 0, 0, 0, 0, 0, 0.1, 0, 0.1, 0.1, 0}, {0, 0, 1, 1}, {0, 0, 1, 1}),
+       3, 0.005},
+      {"cone", kt::bsurface(4, 2, 3, 2, 3, cone, {0, 0, 1, 1}, {0, 0, 0, 1, 1, 1}), 3,
+       pi * r * std::sqrt(r * r + h * h) / 4},
+      {"sphere", kt::bsurface(4, 3, 3, 5, 3, sphere_poles, {0, 0, 0, 0.5, 0.5, 1, 1, 1}, {0, 0, 0, 1, 1, 1}), 2,
+       pi * r * r},
+  };
+  for (const Surface_case& c : surfaces)
+    for (const int sense : {1, 0})
+      for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (sense ? " along" : " against") + (reversed ? ", reversed" : ""));
+        int code = 0;
+        const int body = kt::sp_rectangle_face(c.surface, 0, 1, reversed ? 1 : 0, reversed ? 0 : 1, 1e-6, false,
+                                               sense, &code);
+        if (!reversed == (sense == 1)) {
+          EXPECT_EQ(code, KERNEL_FACE_MADE);
+          ASSERT_NE(body, 0);
+          EXPECT_EQ(count_of(body, KERNEL_CLASS_EDGE), c.edges);
+          EXPECT_NEAR(kt::area_of(body), c.area, 1e-6 * c.area);
+          const kb::Check check = kb::check(body);
+          EXPECT_TRUE(check.error.empty() && check.tokens.empty()) << check.error;
+        } else {
+          EXPECT_EQ(code, KERNEL_FACE_LOOPS_CLOCKWISE);
+          EXPECT_EQ(body, 0);
+        }
+      }
+}
+
 TEST_F(FacesTest, ADegenerateSurfaceIsAnInvalidSurface) {
   // Every row of poles collapsed to a point: the surface is a line.
   const std::vector<double> poles = {0, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0};

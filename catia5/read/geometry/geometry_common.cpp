@@ -16,6 +16,11 @@ int store_geometry_record(std::FILE* progress, int debug, int print_info, const 
   const int id = block->num_ents;
   HEntity_definition& slot = block->gco_data[id];
   slot.header = create_entity_header(600, type, 0, 'm', 'y', 'y', static_cast<char>(usage));
+  if (!slot.header) {
+    // A slot without its header is never freed with the block.
+    free_record_by_type(type, &record);
+    return -1;
+  }
   slot.entity = record;
   slot.he_id = static_cast<int>(tag);
   if (slot.he_id < 0) slot.he_id = -slot.he_id;

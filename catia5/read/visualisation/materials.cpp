@@ -15,14 +15,6 @@ namespace {
 
 enum { arg_debug = 0, arg_print_info = 23, arg_utf8 = 107 };
 
-template <class T>
-CATVar<T> query(CATBaseUnknown* object) {
-  if (!object) return CATVar<T>();
-  void* out = nullptr;
-  if (FAILED(object->QueryInterface(T::interface_name(), &out))) return CATVar<T>();
-  return CATVar<T>::adopt(static_cast<T*>(out));
-}
-
 struct Sam_value {
   const char* name;
   const char* unit;
@@ -108,7 +100,7 @@ void read_texture(const Target& t, CATIDisplayMaterial* display) {
   display->GetTextureType(texture);
   log_info("Info:             Texture : ");
   if (texture >= 0 && texture <= 6) {
-    log_continue("%s", texture_lines[texture]);
+    log_continue(own_text, texture_lines[texture]);
     t.text("MATERIAL_TEXTURE", texture_names[texture]);
   }
   if (texture == 0) return;
@@ -303,7 +295,7 @@ void rd_material_properties_CATIA5(std::FILE* progress, catia5_read_args& option
                                    GCO_block_struct* block, int gco_id) {
   const int debug = options.get_read_arg(arg_debug);
   const Target t{progress, options.get_read_arg(arg_utf8), options.get_read_arg(arg_print_info), block, gco_id};
-  CATVar<CATIMaterialFeature> material = query<CATIMaterialFeature>(object);
+  CATVar<CATIMaterialFeature> material = CATVar<CATIMaterialFeature>(CATBaseUnknown_var(object));
   if (!material || !block) return;
   CATUnicodeString comment, label, family;
   material->GetComment(comment);
@@ -330,7 +322,7 @@ void rd_material_properties_CATIA5(std::FILE* progress, catia5_read_args& option
 
 void rd_material_CATIA5(std::FILE* progress, catia5_read_args& options, CATBaseUnknown* object,
                         GCO_block_struct* block, int gco_id) {
-  CATVar<CATIMaterialSupport> support = query<CATIMaterialSupport>(object);
+  CATVar<CATIMaterialSupport> support = CATVar<CATIMaterialSupport>(CATBaseUnknown_var(object));
   if (!support) return;
   CATIMaterialLink* link_handle = nullptr;
   if (support->GetAppliedMaterial(link_handle) != S_OK || !link_handle) return;
@@ -359,7 +351,7 @@ void rd_material_CATIA5(std::FILE* progress, catia5_read_args& options, CATBaseU
       CATVar<CATDocument> held = CATVar<CATDocument>::adopt(catalogue);
       VXC_add_text_attribute(progress, 0, options.get_read_arg(arg_utf8), options.get_read_arg(arg_print_info),
                              block->gco_data, gco_id, "Material Catalog", catalogue->StorageName());
-      CATVar<CATIMaterialDocument> walk = query<CATIMaterialDocument>(catalogue);
+      CATVar<CATIMaterialDocument> walk = CATVar<CATIMaterialDocument>(CATBaseUnknown_var(catalogue));
       if (walk && catalogue_family(walk.get(), label, family))
         log_info("Info: Material Family     : %s\n", family.utf8().c_str());
     }
@@ -367,7 +359,7 @@ void rd_material_CATIA5(std::FILE* progress, catia5_read_args& options, CATBaseU
   CATListValCATUnicodeString names;
   material->GetNames(names);
   for (int i = 1; i <= names.Size(); ++i) log_info("Info: Material List %5d : %s\n", i, names[i].utf8().c_str());
-  if (CATVar<CATIAMaterial> automation = query<CATIAMaterial>(material.get()))
+  if (CATVar<CATIAMaterial> automation = CATVar<CATIAMaterial>(CATBaseUnknown_var(material.get())))
     rd_material_properties_CATIA5(progress, options, automation.get(), block, gco_id);
   if (options.get_read_arg(arg_debug) & 1)
     for (int i = 1; i <= names.Size(); ++i) log_info("Info: Material %d %s\n", i, names[i].utf8().c_str());

@@ -11,14 +11,6 @@
 
 namespace {
 
-template <class T>
-CATVar<T> query(CATBaseUnknown* object) {
-  if (!object) return CATVar<T>();
-  void* out = nullptr;
-  if (FAILED(object->QueryInterface(T::interface_name(), &out))) return CATVar<T>();
-  return CATVar<T>::adopt(static_cast<T*>(out));
-}
-
 bool verbose(int debug) { return (debug & CATIA5_VIS_VERBOSE) != 0; }
 
 // A property query that gave a value: the object's own or an inherited one.
@@ -77,9 +69,8 @@ void log_styles(CATIVisProperties* vis) {
     log_info("Info: Line Style %d\n", static_cast<int>(value));
   if (answered(vis->GetPropertiesAtt(values, CATVPWidth, CATVPLine)) && SUCCEEDED(values.GetWidth(value)))
     log_info("Info: Line Width %d\n", static_cast<int>(value));
-  std::vector<int> symbol;
-  if (answered(vis->GetPropertiesAtt(values, CATVPSymbol, CATVPPoint)) && values.value_of(CATVPSymbol, symbol))
-    log_info("Info: Symbol Type %d\n", symbol[0]);
+  if (answered(vis->GetPropertiesAtt(values, CATVPSymbol, CATVPPoint)) && SUCCEEDED(values.GetSymbolType(value)))
+    log_info("Info: Symbol Type %d\n", static_cast<int>(value));
 }
 
 bool same_object(CATBaseUnknown* a, CATBaseUnknown* b) {
@@ -90,17 +81,17 @@ bool same_object(CATBaseUnknown* a, CATBaseUnknown* b) {
 }
 
 CATUnicodeString alias_of(CATBaseUnknown* object) {
-  CATVar<CATIAlias> alias = query<CATIAlias>(object);
+  CATVar<CATIAlias> alias = CATVar<CATIAlias>(CATBaseUnknown_var(object));
   return alias ? alias->GetAlias() : CATUnicodeString();
 }
 
 CATUnicodeString super_type_of(CATBaseUnknown* object) {
-  CATVar<CATISpecObject> spec = query<CATISpecObject>(object);
+  CATVar<CATISpecObject> spec = CATVar<CATISpecObject>(CATBaseUnknown_var(object));
   return spec ? spec->GetSuperType() : CATUnicodeString();
 }
 
 CATISpecObject_var father_of(CATBaseUnknown* object) {
-  CATVar<CATISpecObject> spec = query<CATISpecObject>(object);
+  CATVar<CATISpecObject> spec = CATVar<CATISpecObject>(CATBaseUnknown_var(object));
   return spec ? CATISpecObject_var::adopt(spec->GetFather()) : CATISpecObject_var();
 }
 
@@ -108,7 +99,7 @@ CATISpecObject_var father_of(CATBaseUnknown* object) {
 void colour_of_instance(std::FILE* progress, int debug, CATISpecObject* node, unsigned int& colour) {
   if (!node) return;
   CATISpecObject_var held = CATISpecObject_var::adopt(node);
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(node);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(node));
   if (!vis) {
     log_error("Error: Failed to get object vis props\n");
     return;
@@ -129,7 +120,7 @@ void aggregated_body_colour(std::FILE* progress, int debug, CATBaseUnknown* obje
   const CATUnicodeString father_alias = alias_of(father.get());
   const CATUnicodeString father_type = father->GetType();
   const CATUnicodeString father_display = father->GetDisplayName();
-  CATVar<CATISpecObject> body = query<CATISpecObject>(object);
+  CATVar<CATISpecObject> body = CATVar<CATISpecObject>(CATBaseUnknown_var(object));
   if (father_type.utf8() != "Remove") {
     // The layer's navigation lists the features themselves: the body is
     // its own reference object.
@@ -144,7 +135,7 @@ void aggregated_body_colour(std::FILE* progress, int debug, CATBaseUnknown* obje
   CATISpecObject_var current = father;
   CATUnicodeString current_type = father_type;
   for (int guard = 0; current_type.utf8() == "Remove" && guard < 10000; ++guard) {
-    CATVar<CATIPrtBooleanOperation> boolean = query<CATIPrtBooleanOperation>(current.get());
+    CATVar<CATIPrtBooleanOperation> boolean = CATVar<CATIPrtBooleanOperation>(CATBaseUnknown_var(current.get()));
     if (!boolean) return;
     CATISpecObject* operand = nullptr;
     if (boolean->GetFirstOperand(operand) == S_OK && operand) {
@@ -191,7 +182,7 @@ void read_object(std::FILE* progress, int debug, CATIVisProperties* vis, bool li
 
 // The visibility of a shown object through its fathers.
 void mechanical_show(CATBaseUnknown* object, int& show) {
-  CATVar<CATIMechanicalVisu> visu = query<CATIMechanicalVisu>(object);
+  CATVar<CATIMechanicalVisu> visu = CATVar<CATIMechanicalVisu>(CATBaseUnknown_var(object));
   if (visu) show = visu->IsShown() == S_OK ? 1 : 0;
 }
 
@@ -276,7 +267,7 @@ void rd_vis_opacity_CATIA5(std::FILE*, int debug, CATIVisProperties* vis, unsign
 }
 
 void rd_vis_view_colour_CATIA5(std::FILE*, int, CATBaseUnknown* view, unsigned int& colour) {
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(view);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(view));
   if (!vis) {
     log_error("Error: Failed to get object vis props\n");
     return;
@@ -295,7 +286,7 @@ void rd_vis_properties_CATIA5(std::FILE* progress, int debug, CATBaseUnknown* ob
   layer = 0;
   colour = CATIA5_VIS_DEFAULT_COLOUR;
   line_colour = CATIA5_VIS_DEFAULT_COLOUR;
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(object);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   if (!vis) {
     log_error("Error: Failed to get object vis props\n");
     return;
@@ -316,12 +307,12 @@ void rd_entity_vis_attributes_CATIA5(std::FILE* progress, int debug, CATBaseUnkn
   CATBaseUnknown* read = object;
   CATISpecObject_var father;
   if (parent) {
-    CATVar<CATISpecObject> spec = query<CATISpecObject>(object);
+    CATVar<CATISpecObject> spec = CATVar<CATISpecObject>(CATBaseUnknown_var(object));
     father = father_of(object);
     if (spec && spec->GetType().utf8() == "Solid" && father && father->GetType().utf8() != "MechanicalTool")
       read = father.get();
   }
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(read);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(read));
   if (!vis) {
     log_error("Error: Failed to get object vis props\n");
     return;
@@ -333,7 +324,7 @@ void rd_entity_vis_attributes_CATIA5(std::FILE* progress, int debug, CATBaseUnkn
 int rd_vis_colour_layer_show_CATIA5(std::FILE* progress, int debug, CATBaseUnknown* object, int& show,
                                     unsigned int& layer, unsigned int& colour) {
   colour = 0;
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(object);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   if (!vis) {
     log_error("Error: Failed to get object vis props\n");
     return 0;
@@ -346,14 +337,14 @@ int rd_vis_colour_layer_show_CATIA5(std::FILE* progress, int debug, CATBaseUnkno
 }
 
 int rd_vis_show_state_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(object);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   return vis ? read_show(debug, vis.get()) : 1;
 }
 
 namespace {
 
 unsigned int single_colour(std::FILE* progress, int debug, CATBaseUnknown* object, CATVisGeomType geometry) {
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(object);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   if (!vis) return 0;
   int found = 0;
   unsigned int colour = CATIA5_VIS_DEFAULT_COLOUR;
@@ -372,7 +363,7 @@ unsigned int rd_vis_point_colour_CATIA5(std::FILE* progress, int debug, CATBaseU
 }
 
 int rd_vis_line_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(object);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   if (!vis) return 1;
   CATVisPropertiesValues values;
   unsigned int type = 0;
@@ -382,7 +373,7 @@ int rd_vis_line_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
 }
 
 int rd_vis_line_width_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(object);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   if (!vis) return 1;
   CATVisPropertiesValues values;
   unsigned int width = 0;
@@ -393,14 +384,14 @@ int rd_vis_line_width_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
 
 int rd_vis_symbol_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object, int& sub_type) {
   sub_type = 0;
-  CATVar<CATIVisProperties> vis = query<CATIVisProperties>(object);
+  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   if (!vis) return 0;
   CATVisPropertiesValues values;
-  std::vector<int> symbol;
-  if (!answered(vis->GetPropertiesAtt(values, CATVPSymbol, CATVPPoint)) || !values.value_of(CATVPSymbol, symbol))
+  unsigned int symbol = 0;
+  if (!answered(vis->GetPropertiesAtt(values, CATVPSymbol, CATVPPoint)) || FAILED(values.GetSymbolType(symbol)))
     return 0;
-  if (verbose(debug)) log_info("Info: Symbol Type %d\n", symbol[0]);
-  return map_symbol_type_CATIA5(symbol[0], sub_type);
+  if (verbose(debug)) log_info("Info: Symbol Type %d\n", static_cast<int>(symbol));
+  return map_symbol_type_CATIA5(static_cast<int>(symbol), sub_type);
 }
 
 namespace {
@@ -409,7 +400,7 @@ CATVar<CATIVisProperties> cell_properties(CATIGeometricalElement* element, const
   CATIBRepAccess* access = CATBRepDecode(cell, element);
   if (!access) return CATVar<CATIVisProperties>();
   CATBaseUnknown_var held = CATBaseUnknown_var::adopt(access);
-  return query<CATIVisProperties>(access);
+  return CATVar<CATIVisProperties>(CATBaseUnknown_var(access));
 }
 
 }  // namespace
@@ -450,14 +441,14 @@ CATISpecObject* find_navigation_instance_CATIA5(const CATUnicodeString& alias, c
                                                 const CATUnicodeString& display_name,
                                                 const CATUnicodeString& super_type, CATBaseUnknown* identity,
                                                 CATISpecObject* start) {
-  CATVar<CATINavigateObject> navigate = query<CATINavigateObject>(start);
+  CATVar<CATINavigateObject> navigate = CATVar<CATINavigateObject>(CATBaseUnknown_var(start));
   if (!navigate) return nullptr;
   CATListValCATBaseUnknown_var* children = navigate->GetChildren();
   if (!children) return nullptr;
   CATISpecObject* result = nullptr;
   const int count = children->Size();
   for (int i = 1; i <= count && !result; ++i) {
-    CATVar<CATISpecObject> child = query<CATISpecObject>((*children)[i].get());
+    CATVar<CATISpecObject> child = CATVar<CATISpecObject>(CATBaseUnknown_var((*children)[i].get()));
     if (!child) continue;
     if (identity && same_object(child.get(), identity)) {
       child->AddRef();

@@ -75,7 +75,7 @@ unsigned kinds_of(const std::string& type) {
 
 bool known_property(int property) {
   return property == CATVPColor || property == CATVPOpacity || property == CATVPLineType ||
-         property == CATVPWidth || property == CATVPLayer || property == CATVPShow;
+         property == CATVPWidth || property == CATVPLayer || property == CATVPShow || property == CATVPSymbol;
 }
 
 bool known_kind(int kind) { return kind >= CATVPGlobalType && kind <= CATVPAsm; }
@@ -90,6 +90,7 @@ bool valid_values(int property, const std::vector<int>& v) {
     case CATVPLayer: return v.size() == 1 && in(v[0], 0, 1023);
     case CATVPLineType: return v.size() == 1 && in(v[0], 1, 8);
     case CATVPWidth: return v.size() == 1 && in(v[0], 1, 55);
+    case CATVPSymbol: return v.size() == 1 && in(v[0], 0, 13);
     default: return false;
   }
 }
@@ -110,6 +111,7 @@ std::vector<int> standard_value(int property, int kind) {
     case CATVPLayer: return {static_cast<int>(CATVisLayerNone)};
     case CATVPLineType: return {1};
     case CATVPWidth: return {1};
+    case CATVPSymbol: return {0};
     default: return {};
   }
 }
@@ -674,6 +676,10 @@ HRESULT CATVisPropertiesValues::SetWidth(unsigned int width) {
   return set_field(width_, width, 1, 55, "CATVisPropertiesValues::SetWidth");
 }
 HRESULT CATVisPropertiesValues::GetWidth(unsigned int& width) const { return get_field(width_, width); }
+HRESULT CATVisPropertiesValues::SetSymbolType(unsigned int type) {
+  return set_field(symbol_, type, 0, 13, "CATVisPropertiesValues::SetSymbolType");
+}
+HRESULT CATVisPropertiesValues::GetSymbolType(unsigned int& type) const { return get_field(symbol_, type); }
 
 void CATVisPropertiesValues::Reset() { *this = CATVisPropertiesValues(); }
 
@@ -688,6 +694,7 @@ bool CATVisPropertiesValues::value_of(CATVisPropertyType property, std::vector<i
     case CATVPLayer: values = {layer_}; break;
     case CATVPLineType: values = {line_type_}; break;
     case CATVPWidth: values = {width_}; break;
+    case CATVPSymbol: values = {symbol_}; break;
     default: return false;
   }
   return values[0] >= 0;
@@ -706,6 +713,7 @@ HRESULT CATVisPropertiesValues::set_value(CATVisPropertyType property, const std
     case CATVPLayer: layer_ = values[0]; break;
     case CATVPLineType: line_type_ = values[0]; break;
     case CATVPWidth: width_ = values[0]; break;
+    case CATVPSymbol: symbol_ = values[0]; break;
     default: return E_INVALIDARG;
   }
   return S_OK;

@@ -194,6 +194,9 @@ class CATVisPropertiesValues {
   // 1..55.
   HRESULT SetWidth(unsigned int width);
   HRESULT GetWidth(unsigned int& width) const;
+  // A point's symbol, 0..13 (0 the cross, the standard).
+  HRESULT SetSymbolType(unsigned int type);
+  HRESULT GetSymbolType(unsigned int& type) const;
   // Every value unset.
   void Reset();
 
@@ -208,6 +211,7 @@ class CATVisPropertiesValues {
   int layer_ = -1;
   int line_type_ = -1;
   int width_ = -1;
+  int symbol_ = -1;
 };
 
 class CATIVisProperties : public CATBaseUnknown {

@@ -203,29 +203,47 @@ void CRSPTC(const int* surface, const int* curve, const double* tolerance, doubl
 
 namespace {
 
-// One curve of a loop: its ends and its length (by chords).
+// One curve of a loop: its ends, its length (by chords) and the length of
+// its run in (u, v).
 struct Piece {
   int curve = 0;
   Vec start{}, end{};
-  double length = 0;
+  double length = 0, uv_length = 0;
 };
 
 int measure(const Store& store, int curve, Piece* piece) {
   double range[2];
   bool periodic = false;
   int code = kernel_curve_range(store, curve, range, &periodic);
+  const Handle(Geom2d_BSplineCurve) uv = occt_uv_curve(store, curve);
   Vec previous{};
+  gp_Pnt2d previous_uv;
   piece->curve = curve;
   for (int k = 0; code == 0 && k <= SAMPLES; ++k) {
     Vec p{};
-    code = occt_curve_point(store, curve, range[0] + (range[1] - range[0]) * k / SAMPLES, p.data());
+    const double t = range[0] + (range[1] - range[0]) * k / SAMPLES;
+    code = occt_curve_point(store, curve, t, p.data());
     if (code != 0) break;
-    if (k == 0) piece->start = p;
-    else piece->length += distance(previous, p);
+    const gp_Pnt2d q = uv.IsNull() ? gp_Pnt2d() : uv->Value(std::clamp(t, uv->FirstParameter(), uv->LastParameter()));
+    if (k == 0) {
+      piece->start = p;
+    } else {
+      piece->length += distance(previous, p);
+      piece->uv_length += previous_uv.Distance(q);
+    }
     previous = p;
+    previous_uv = q;
   }
   piece->end = previous;
   return code;
+}
+
+// Whether a piece runs along a side of the surface that collapses to a
+// point (a sphere's pole, a cone's apex): a run in (u, v) whose length in
+// space is within the tolerance.  Such a piece bounds nothing and is no
+// edge: the pieces on either side of it meet at the point.
+bool collapsed(const Piece& p, double tolerance, double uv_size) {
+  return p.length <= tolerance && distance(p.start, p.end) <= tolerance && p.uv_length > 1e-6 * uv_size;
 }
 
 // The tag list's items, or a failure code.
@@ -298,6 +316,23 @@ void CRTSFA(const int* surface, const int* sense, const int* loops, const double
   code = occt_geometry_check(store, *surface, false, false, &finding);
   if (code == KERNEL_GEOMETRY_CHECK) code = KERNEL_INVALID_SURFACE;
   if (code != 0) return kernel_report("CRTSFA", ifail, code);
+  // Pieces along a collapsed side are left out, and a loop of nothing
+  // else with them (it marks the pole the face reaches).
+  {
+    double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    occt_surface_of(store, *surface)->Bounds(u0, u1, v0, v1);
+    const double du = std::min(u1 - u0, 1e100), dv = std::min(v1 - v0, 1e100);
+    const double uv_size = std::max(1.0, std::sqrt(du * du + dv * dv));
+    std::vector<std::vector<Piece>> kept;
+    for (std::vector<Piece>& loop : pieces) {
+      std::vector<Piece> edges;
+      for (const Piece& p : loop)
+        if (!collapsed(p, *edge_tolerance, uv_size)) edges.push_back(p);
+      if (edges.empty()) continue;
+      kept.push_back(std::move(edges));
+    }
+    pieces = std::move(kept);
+  }
   // The joins: a vertex midway between a curve's end and the next one's start.
   std::vector<Vec> joins;
   std::vector<double> gaps;
@@ -312,7 +347,8 @@ void CRTSFA(const int* surface, const int* sense, const int* loops, const double
     }
   const double t = *edge_tolerance;
   int verdict = KERNEL_FACE_MADE;
-  if (swallows(pieces, joins, std::max(largest, KERNEL_RESOLUTION))) verdict = KERNEL_FACE_NO_TOLERANCE;
+  if (pieces.empty()) verdict = KERNEL_FACE_NO_TOLERANCE;
+  else if (swallows(pieces, joins, std::max(largest, KERNEL_RESOLUTION))) verdict = KERNEL_FACE_NO_TOLERANCE;
   else if (swallows(pieces, joins, t)) verdict = KERNEL_FACE_TOLERANCE_TOO_LARGE;
   else if (largest > t) verdict = KERNEL_FACE_GAP;
   if (verdict != KERNEL_FACE_MADE) {

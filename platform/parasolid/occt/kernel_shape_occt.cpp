@@ -1050,8 +1050,9 @@ int kernel_convert_body(int body, Kernel_shape& c) {
               fix.FixDegeneratedMode() = 1;
               TopoDS_Wire result = wire;
               if (fix.FixDegenerated()) {
+                // The fixed wire holds the edges as the face uses them (the
+                // stored wire's orientation is in them already).
                 result = fix.Wire();
-                result.Orientation(wire.Orientation());
                 const auto it = c.tag_of.find(wire.TShape().get());
                 if (it != c.tag_of.end()) c.tag_of[result.TShape().get()] = it->second;
                 changed = true;

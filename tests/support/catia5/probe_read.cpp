@@ -13,9 +13,7 @@
 #include "platform/caa/core/caa_base.h"
 #include "runtime/core/progress.h"
 
-namespace {
-
-void print_value(const ATTRIBUTE_ITEM& item) {
+void print_attribute_values(const ATTRIBUTE_ITEM& item) {
   for (int k = 0; k < item.nvalues; ++k) {
     const GCO_VALUE& v = item.values[k];
     switch (item.value_type) {
@@ -30,8 +28,6 @@ void print_value(const ATTRIBUTE_ITEM& item) {
     if (item.value_type == 't') break;
   }
 }
-
-}  // namespace
 
 int probe_read(int argc, char** argv) {
   if (argc < 1) return 2;
@@ -77,7 +73,7 @@ int probe_read(int argc, char** argv) {
     for (int k = 0; k < slot.attributes->count; ++k) {
       const ATTRIBUTE_ITEM& item = slot.attributes->items[k];
       std::printf("attribute %d \"%s\"", id, item.name);
-      print_value(item);
+      print_attribute_values(item);
       std::printf("\n");
     }
   }

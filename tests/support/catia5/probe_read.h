@@ -7,3 +7,8 @@
 // scale <s>" per ditto, "members <id> <ids>" per detail and group, and with
 // "check" "check <id> <r>" per solid (the B-rep validity check).
 int probe_read(int argc, char** argv);
+
+struct ATTRIBUTE_ITEM;
+// An attribute's values as the probes print them: " <value>" each (a text
+// quoted, and only the first).
+void print_attribute_values(const ATTRIBUTE_ITEM& item);

@@ -14,6 +14,7 @@
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/documents/caa_document.h"
 #include "runtime/core/progress.h"
+#include "tests/support/catia5/probe_read.h"
 
 namespace {
 
@@ -35,18 +36,6 @@ struct Probe_document {
     return container ? container->GetPart() : CATISpecObject_var();
   }
 };
-
-void print_values(const ATTRIBUTE_ITEM& item) {
-  for (int k = 0; k < item.nvalues; ++k) {
-    const GCO_VALUE& v = item.values[k];
-    switch (item.value_type) {
-      case 't': std::printf(" \"%s\"", v.t ? v.t : ""); break;
-      case 'i': std::printf(" %d", v.i); break;
-      case 'd': std::printf(" %.10g", v.d); break;
-      default: break;
-    }
-  }
-}
 
 }  // namespace
 
@@ -93,14 +82,14 @@ int probe_material(int argc, char** argv) {
   args.set_default_read_args();
   GCO_block_struct block{};
   VXC_Update_Gco_block(0, &block);
+  block.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
+  block.gco_data[0].entity = create_design(900, "material", 6, 0, 0, 1.0);
+  VXC_Increment_Gco_block_num_ents(&block);
   int result = 1;
   {
     Probe_document opened(argv[0]);
     CATISpecObject_var part = opened.part();
     if (part) {
-      block.gco_data[0].header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
-      block.gco_data[0].entity = create_design(900, "material", 6, 0, 0, 1.0);
-      VXC_Increment_Gco_block_num_ents(&block);
       rd_material_CATIA5(stderr, args, part.get(), &block, 0);
       CATVar<CATIPartRequest> request(part);
       CATListValCATBaseUnknown_var bodies;
@@ -115,9 +104,17 @@ int probe_material(int argc, char** argv) {
         rd_material_CATIA5(stderr, args, bodies[i].get(), &block, id);
       }
       result = 0;
-    } else {
-      std::fprintf(stderr, "catia5_probe: %s is no part that opens\n", argv[0]);
+    } else if (opened.document) {
+      // A product document: its root product's material.
+      CATVar<CATIDocRoots> roots{CATBaseUnknown_var(opened.document)};
+      CATListValCATBaseUnknown_var* list = roots ? roots->GiveDocRoots() : nullptr;
+      if (list && list->Size() > 0) {
+        rd_material_CATIA5(stderr, args, (*list)[1].get(), &block, 0);
+        result = 0;
+      }
+      delete list;
     }
+    if (result != 0) std::fprintf(stderr, "catia5_probe: %s is no document that opens\n", argv[0]);
   }
   std::fflush(stderr);
   replace_progress_stream(nullptr);
@@ -140,7 +137,7 @@ int probe_material(int argc, char** argv) {
     for (int k = 0; k < slot.attributes->count; ++k) {
       const ATTRIBUTE_ITEM& item = slot.attributes->items[k];
       std::printf("attribute %d \"%s\" %d", id, item.name, item.code);
-      print_values(item);
+      print_attribute_values(item);
       std::printf("\n");
     }
   }

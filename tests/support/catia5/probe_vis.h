@@ -6,8 +6,8 @@
 // width and point symbol).
 int probe_vis(int argc, char** argv);
 // catia5_probe material <document> <gco file>: the document's material
-// onto entity 0 (its DESIGN) and each body's onto a point entity of its
-// own, written to the .gco file and loaded back; then "entity <id>
+// (a part's, or a product document's root product's) onto entity 0 (its
+// DESIGN) and each body's onto a point entity of its own, written to the .gco file and loaded back; then "entity <id>
 // <name>" per entity and "attribute <id> "<name>" <code> <values>" per
 // attribute of the loaded block.  The progress text goes to standard
 // error.
