@@ -1,0 +1,243 @@
+// Sketches of a part and the pads and pockets swept from them in the
+// CATIA V5 layer, computed by the kernel, kept across save and open.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/caa/features/caa_construction.h"
+#include "platform/caa/features/caa_sketch.h"
+#include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_operators.h"
+#include "platform/caa/geometry/caa_topology.h"
+#include "platform/parasolid/core/kernel_session.h"
+#include "tests/caa/caa_fixture.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+class CaaSketch : public CaaSession {
+ protected:
+  void SetUp() override {
+    CaaSession::SetUp();
+    kernel_session_start(0);
+    ASSERT_EQ(CATDocumentServices::New("Part", part_), S_OK);
+  }
+  void TearDown() override {
+    if (part_) part_->Release();
+    CaaSession::TearDown();
+  }
+
+  CATISpecObject_var sketch_on(const double origin[3], const double h[3], const double v[3]) {
+    CATVar<CATISketchFactory> factory{CATBaseUnknown_var(part_)};
+    return factory ? factory->CreateSketch(origin, h, v) : CATISpecObject_var();
+  }
+  // A rectangle from (0, 0) to (a, b) with its sides constrained.
+  static void rectangle(const CATISpecObject_var& sketch, double a, double b) {
+    CATVar<CATISketch> edition(sketch);
+    ASSERT_EQ(edition->OpenEdition(), S_OK);
+    CATVar<CATI2DWFFactory> wf(sketch);
+    CATVar<CATI2DConstraintFactory> constraints(sketch);
+    const double p[4][2] = {{0, 0}, {a, 0}, {a, b}, {0, b}};
+    for (int i = 0; i < 4; ++i) {
+      CATISpecObject_var line = wf->CreateLine(p[i], p[(i + 1) % 4]);
+      ASSERT_TRUE(line);
+      EXPECT_EQ(constraints->CreateConstraint(line, i % 2 == 0 ? CATCst2DType_Horizontal : CATCst2DType_Vertical), S_OK);
+    }
+    ASSERT_EQ(edition->CloseEdition(), S_OK);
+  }
+  static void circle(const CATISpecObject_var& sketch, double u, double v, double r) {
+    CATVar<CATISketch> edition(sketch);
+    ASSERT_EQ(edition->OpenEdition(), S_OK);
+    const double c[2] = {u, v};
+    ASSERT_TRUE(CATVar<CATI2DWFFactory>(sketch)->CreateCircle(c, r, 0, 2 * pi));
+    ASSERT_EQ(edition->CloseEdition(), S_OK);
+  }
+  static double volume_of(const CATISpecObject_var& feature) {
+    CATVar<CATIGeometricalElement> element(feature);
+    CATBody* body = element ? element->GetBodyResult() : nullptr;
+    if (!body) return -1;
+    CATDynMassProperties3D* mass = CATDynCreateMassProperties3D(nullptr, body);
+    const double v = mass ? mass->GetVolume() : -1;
+    if (mass) mass->Release();
+    delete body;
+    return v;
+  }
+  CATISpecObject_var main_body() {
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+    return CATVar<CATIPrtPart>(container->GetPart())->GetMainTool();
+  }
+
+  CATDocument* part_ = nullptr;
+};
+
+TEST_F(CaaSketch, ElementsNeedAnOpenEditionAndValidValues) {
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  EXPECT_FALSE(sketch_on(o, x, x));  // parallel axes make no plane
+  CATISpecObject_var sketch = sketch_on(o, x, y);
+  ASSERT_TRUE(sketch);
+  EXPECT_EQ(sketch->GetType().utf8(), "Sketch");
+  CATVar<CATI2DWFFactory> wf(sketch);
+  const double a[2] = {0, 0}, b[2] = {5, 0}, c[2] = {5, 5};
+  EXPECT_FALSE(wf->CreateLine(a, b));  // not in edition
+  CATVar<CATISketch> edition(sketch);
+  ASSERT_EQ(edition->OpenEdition(), S_OK);
+  EXPECT_EQ(edition->OpenEdition(), S_FALSE);
+  EXPECT_FALSE(wf->CreateLine(a, a));
+  EXPECT_FALSE(wf->CreateCircle(a, 0, 0, pi));
+  EXPECT_FALSE(wf->CreateCircle(a, 1, pi, 0));
+  const double d[2] = {1, 0};
+  EXPECT_FALSE(wf->CreateEllipse(a, d, 1, 2, 0, pi));  // minor above major
+  EXPECT_TRUE(wf->CreateEllipse(a, d, 2, 1, 0, pi));
+  CATISpecObject_var slanted = wf->CreateLine(a, c);
+  CATVar<CATI2DConstraintFactory> constraints(sketch);
+  EXPECT_EQ(constraints->CreateConstraint(slanted, CATCst2DType_Horizontal), E_INVALIDARG);
+  EXPECT_EQ(constraints->CreateConstraint(slanted, 7), E_INVALIDARG);
+  CATISpecObject_var flat = wf->CreateLine(a, b);
+  EXPECT_EQ(constraints->CreateConstraint(flat, CATCst2DType_Horizontal), S_OK);
+  std::vector<int> types;
+  ASSERT_EQ(constraints->GetConstraints(flat, types), S_OK);
+  EXPECT_EQ(types, std::vector<int>{CATCst2DType_Horizontal});
+}
+
+// Closed forms of pads and pockets of lines, arcs and elliptic arcs.
+TEST_F(CaaSketch, PadsAndPocketsGiveTheirClosedForms) {
+  struct Case {
+    const char* what;
+    double origin[3], h[3], v[3];
+    // 0 rectangle 20 x 10, 1 circle r 3, 2 half ellipse 4 x 2 closed by its
+    // diameter, 3 slot of two arcs, 4 triangle 3 x 4 drawn clockwise
+    int shape;
+    double end, start;
+    double volume;
+  };
+  const Case cases[] = {
+      {"rectangle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 0, 1000},
+      {"rectangle both ways", {1, 2, 3}, {0, 1, 0}, {0, 0, 1}, 0, 2, 3, 1000},
+      {"circle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 2, 0, 18 * pi},
+      {"half ellipse", {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2, 1, 0, 4 * pi},
+      {"slot", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3, 1, 0, 20 + pi},
+      {"clockwise triangle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2, 0, 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATISpecObject_var sketch = sketch_on(c.origin, c.h, c.v);
+    ASSERT_TRUE(sketch);
+    if (c.shape == 0) rectangle(sketch, 20, 10);
+    if (c.shape == 1) circle(sketch, 1, 1, 3);
+    if (c.shape >= 2) {
+      CATVar<CATISketch>(sketch)->OpenEdition();
+      CATVar<CATI2DWFFactory> wf(sketch);
+      if (c.shape == 4) {
+        const double p[3][2] = {{0, 0}, {0, 4}, {3, 0}};
+        for (int i = 0; i < 3; ++i) ASSERT_TRUE(wf->CreateLine(p[i], p[(i + 1) % 3]));
+      } else if (c.shape == 2) {
+        const double centre[2] = {0, 0}, major[2] = {1, 0}, left[2] = {-4, 0}, right[2] = {4, 0};
+        ASSERT_TRUE(wf->CreateEllipse(centre, major, 4, 2, 0, pi));
+        ASSERT_TRUE(wf->CreateLine(left, right));  // runs the same way as the arc's ends: chained reversed
+      } else {
+        // Two half circles of radius 1 about (0, 0) and (10, 0) and the
+        // sides joining them: 10 x 2 plus a circle.
+        const double a[2] = {0, 0}, b[2] = {10, 0}, p[4][2] = {{0, -1}, {10, -1}, {10, 1}, {0, 1}};
+        ASSERT_TRUE(wf->CreateCircle(a, 1, pi / 2, 3 * pi / 2));
+        ASSERT_TRUE(wf->CreateLine(p[0], p[1]));
+        ASSERT_TRUE(wf->CreateCircle(b, 1, -pi / 2, pi / 2));
+        ASSERT_TRUE(wf->CreateLine(p[2], p[3]));
+      }
+      CATVar<CATISketch>(sketch)->CloseEdition();
+    }
+    CATVar<CATIPrtFactory> factory{CATBaseUnknown_var(part_)};
+    CATISpecObject_var pad = factory->CreatePad(sketch);
+    ASSERT_TRUE(pad);
+    CATVar<CATIPad> args(pad);
+    ASSERT_TRUE(args);
+    EXPECT_EQ(args->ModifyLimitOffset(1, c.end), S_OK);
+    EXPECT_EQ(args->ModifyLimitOffset(2, c.start), S_OK);
+    ASSERT_EQ(pad->Update(), 0);
+    EXPECT_EQ(pad->IsUpToDate(), 1);
+    EXPECT_NEAR(volume_of(pad), c.volume, 1e-6 * c.volume);
+    // Each case's pad is taken away again for the next.
+    CATVar<CATIDescendants>(main_body())->RemoveChild(pad);
+  }
+}
+
+TEST_F(CaaSketch, PadLessThroughPocketSavesAndOpensWithTheSameReport) {
+  const double o[3] = {0, 0, 0}, top[3] = {0, 0, 5}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  CATISpecObject_var base = sketch_on(o, x, y);
+  rectangle(base, 20, 10);
+  CATVar<CATIPrtFactory> factory{CATBaseUnknown_var(part_)};
+  CATISpecObject_var pad = factory->CreatePad(base);
+  ASSERT_EQ(CATVar<CATIPad>(pad)->ModifyLimitOffset(1, 5), S_OK);
+  CATISpecObject_var hole = sketch_on(top, x, y);
+  circle(hole, 10, 5, 2);
+  CATISpecObject_var pocket = factory->CreatePocket(hole);
+  CATVar<CATIPocket> args(pocket);
+  ASSERT_TRUE(args);
+  EXPECT_FALSE(CATVar<CATIPad>(pocket));
+  CATMathVector d;
+  ASSERT_EQ(args->GetDirection(d), S_OK);
+  EXPECT_EQ(d.GetZ(), -1);  // into the material, against the sketch's normal
+  EXPECT_EQ(args->ModifyLimitType(1, 2), E_INVALIDARG);
+  EXPECT_EQ(args->ModifyDirection(CATMathVector(1, 0, 0)), E_INVALIDARG);  // along the sketch
+  ASSERT_EQ(args->ModifyLimitType(1, 1), S_OK);
+  CATISpecObject_var body = main_body();
+  ASSERT_EQ(body->Update(), 0);
+  const double expected = 1000 - 20 * pi;
+  EXPECT_NEAR(volume_of(pad), 1000, 1e-6 * 1000);
+  EXPECT_NEAR(volume_of(pocket), expected, 1e-6 * expected);
+
+  Temp_folder folder("gcv_caa_sketch");
+  const std::string file = folder.path("pocket.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(file)), S_OK);
+  // The report of the file in a fresh session, which saves it again; then
+  // the report of the copy.
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "pocket.CATPart", "save", "again.CATPart"},
+                                      Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const Program_run again = run_program({GCV_CAA_DOC_REPORT, "again.CATPart"}, Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(again.status, 0) << again.out << again.err;
+  const std::string& first = run.out;
+  const std::string& second = again.out;
+  EXPECT_NE(first.find("feature Pocket Pocket.1 active 1 updated 1 sketch=Sketch.2 direction=0,0,-1 limit1=1,20 "
+                       "limit2=0,0\n"),
+            std::string::npos)
+      << first;
+  EXPECT_NE(first.find("feature Sketch Sketch.1 active 1 updated 1 origin=0,0,0 axis1=1,0,0 axis2=0,1,0\n"),
+            std::string::npos);
+  // One solid for the body: its last shape feature's.
+  const std::size_t solid = first.find("solid PartBody volume ");
+  ASSERT_NE(solid, std::string::npos) << first;
+  EXPECT_EQ(first.find("solid PartBody", solid + 1), std::string::npos);
+  EXPECT_NEAR(std::stod(first.substr(solid + 22)), expected, 1e-6 * expected);
+  const auto body_of = [](const std::string& s) { return s.substr(s.find('\n'), s.rfind("save ") - s.find('\n')); };
+  EXPECT_EQ(body_of(first), body_of(second));
+  EXPECT_EQ(read_whole_file(file), read_whole_file(folder.path("again.CATPart")));
+}
+
+TEST_F(CaaSketch, AnOpenProfileFailsTheUpdateWithACATError) {
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  CATISpecObject_var sketch = sketch_on(o, x, y);
+  CATVar<CATISketch>(sketch)->OpenEdition();
+  const double p[3][2] = {{0, 0}, {5, 0}, {5, 5}};
+  CATVar<CATI2DWFFactory> wf(sketch);
+  wf->CreateLine(p[0], p[1]);
+  wf->CreateLine(p[1], p[2]);
+  CATVar<CATISketch>(sketch)->CloseEdition();
+  CATISpecObject_var pad = CATVar<CATIPrtFactory>(CATBaseUnknown_var(part_))->CreatePad(sketch);
+  EXPECT_EQ(pad->Update(), -1);
+  CATError* error = CATError::CATGetLastError(CAA_E_PROFILE);
+  ASSERT_NE(error, nullptr);
+  EXPECT_NE(error->GetNLSMessage().utf8().find("the pad Pad.1 cannot be computed: the profile is open"),
+            std::string::npos)
+      << error->GetNLSMessage().utf8();
+  error->Release();
+  EXPECT_EQ(pad->IsUpToDate(), 0);
+  CATVar<CATIGeometricalElement> element(pad);
+  EXPECT_EQ(element->GetBodyResult(), nullptr);
+}
+
+}  // namespace
