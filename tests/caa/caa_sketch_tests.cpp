@@ -240,4 +240,40 @@ TEST_F(CaaSketch, AnOpenProfileFailsTheUpdateWithACATError) {
   EXPECT_EQ(element->GetBodyResult(), nullptr);
 }
 
+// Each factory call and update fails under its fault-table entry, and
+// the steps after it find nothing made.
+TEST_F(CaaSketch, EachCallFailsUnderItsFault) {
+  const char* const routines[] = {"CATISketchFactory::CreateSketch", "CATISketch::OpenEdition",
+                                  "CATI2DWFFactory::CreateLine",    "CATI2DConstraintFactory::CreateConstraint",
+                                  "CATIPrtFactory::CreatePad",       "CATIPad::Update"};
+  for (const char* routine : routines) {
+    SCOPED_TRACE(routine);
+    if (part_) part_->Release();
+    part_ = nullptr;
+    ASSERT_EQ(CATDocumentServices::New("Part", part_), S_OK);
+    caa_fault_set(routine, 1, E_FAIL);
+    std::string failed;
+    const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, a[2] = {0, 0}, b[2] = {4, 0};
+    CATISpecObject_var sketch = sketch_on(o, x, y);
+    CATISpecObject_var pad;
+    if (!sketch) failed = "CATISketchFactory::CreateSketch";
+    else if (CATVar<CATISketch>(sketch)->OpenEdition() != S_OK) failed = "CATISketch::OpenEdition";
+    else if (CATISpecObject_var line = CATVar<CATI2DWFFactory>(sketch)->CreateLine(a, b); !line)
+      failed = "CATI2DWFFactory::CreateLine";
+    else if (CATVar<CATI2DConstraintFactory>(sketch)->CreateConstraint(line, CATCst2DType_Horizontal) != S_OK)
+      failed = "CATI2DConstraintFactory::CreateConstraint";
+    else if (!(pad = CATVar<CATIPrtFactory>(CATBaseUnknown_var(part_))->CreatePad(sketch)))
+      failed = "CATIPrtFactory::CreatePad";
+    else {
+      // The rest of a closed triangle, then the update.
+      const double c[2] = {0, 3};
+      CATVar<CATI2DWFFactory>(sketch)->CreateLine(b, c);
+      CATVar<CATI2DWFFactory>(sketch)->CreateLine(c, a);
+      if (pad->Update() != 0) failed = "CATIPad::Update";
+    }
+    EXPECT_EQ(failed, routine);
+    caa_faults_off();
+  }
+}
+
 }  // namespace

@@ -321,6 +321,12 @@ HRESULT caa_prism_update(Caa_doc& doc, const std::vector<int>& features, const c
       const bool pad = store_find(doc.store, tag)->properties[fe_type].text == "Pad";
       std::string why;
       int result = 0;
+      // The fault table's entries "CATIPad::Update" and "CATIPocket::Update".
+      if (const HRESULT fault = caa_fault_check(pad ? "CATIPad::Update" : "CATIPocket::Update"); fault != 0) {
+        delete_kernel(so_far);
+        caa_raise(fault, routine, "fault");
+        return fault;
+      }
       if (const int prism = prism_solid(doc, row, so_far, why)) result = combine(so_far, prism, pad, why);
       else delete_kernel(so_far);
       const std::string name = store_find(doc.store, tag)->properties[fe_name].text;

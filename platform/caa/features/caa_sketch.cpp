@@ -352,6 +352,10 @@ Caa_doc* sketch_doc(CATBaseUnknown* h, const char* routine, bool changeable, int
     caa_fail(rc, routine, "the object is gone");
     return nullptr;
   }
+  if ((rc = caa_fault_check(routine)) != 0) {
+    caa_fail(rc, routine, "fault");
+    return nullptr;
+  }
   Caa_doc* doc = caa_find_document(h->ref());
   sketch = h->ref().tag;
   if (changeable && doc->read_only) {
