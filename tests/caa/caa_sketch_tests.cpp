@@ -104,6 +104,64 @@ TEST_F(CaaSketch, ElementsNeedAnOpenEditionAndValidValues) {
   EXPECT_EQ(types, std::vector<int>{CATCst2DType_Horizontal});
 }
 
+// A sketch's result: a sheet of a planar face per closed loop, else a
+// wire of its chains, in the sketch's plane.
+TEST_F(CaaSketch, TheResultIsAFaceForEachClosedLoopElseAWire) {
+  struct Case {
+    const char* what;
+    int shape;  // 0 two circles apart, 1 an open polyline of two lines and an arc, 2 a rectangle
+    std::size_t faces, edges, vertices;
+    double area;
+  };
+  const Case cases[] = {
+      {"two circles", 0, 2, 2, 2, pi + 4 * pi},
+      {"open polyline", 1, 0, 3, 4, 0},
+      {"rectangle", 2, 1, 4, 4, 200},
+  };
+  const double o[3] = {0, 0, 7}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATISpecObject_var sketch = sketch_on(o, x, y);
+    if (c.shape == 2) rectangle(sketch, 20, 10);
+    else {
+      CATVar<CATISketch>(sketch)->OpenEdition();
+      CATVar<CATI2DWFFactory> wf(sketch);
+      const double a[2] = {0, 0}, b[2] = {10, 0}, d[2] = {0, 5}, e[2] = {5, 5}, f[2] = {5, 0};
+      if (c.shape == 0) {
+        wf->CreateCircle(a, 1, 0, 2 * pi);
+        wf->CreateCircle(b, 2, 0, 2 * pi);
+      } else {
+        // The arc first: the chain grows from it both ways.
+        wf->CreateCircle(a, 5, 0, pi / 2);
+        wf->CreateLine(e, d);
+        wf->CreateLine(b, f);
+      }
+      CATVar<CATISketch>(sketch)->CloseEdition();
+    }
+    ASSERT_EQ(sketch->Update(), 0);
+    CATVar<CATIGeometricalElement> element(sketch);
+    CATBody* body = element->GetBodyResult();
+    ASSERT_NE(body, nullptr);
+    std::vector<CATCell> faces, edges, vertices;
+    body->GetAllCells(faces, 2);
+    body->GetAllCells(edges, 1);
+    body->GetAllCells(vertices, 0);
+    if (c.area > 0) {
+      EXPECT_EQ(faces.size(), c.faces);
+    }
+    EXPECT_EQ(edges.size(), c.edges);
+    EXPECT_EQ(vertices.size(), c.vertices);
+    if (c.area > 0) {
+      CATDynMassProperties3D* mass = CATDynCreateMassProperties3D(nullptr, body);
+      ASSERT_NE(mass, nullptr);
+      EXPECT_NEAR(mass->GetWetArea(), c.area, 1e-6 * c.area);
+      EXPECT_NEAR(mass->GetCenterOfGravity().GetZ(), 7, 1e-9);
+      mass->Release();
+    }
+    delete body;
+  }
+}
+
 // Closed forms of pads and pockets of lines, arcs and elliptic arcs.
 TEST_F(CaaSketch, PadsAndPocketsGiveTheirClosedForms) {
   struct Case {

@@ -25,6 +25,7 @@
 int caa_sketch_profile(const Caa_doc& doc, int sketch, std::string& why);
 std::array<double, 3> caa_sketch_normal(const Caa_doc& doc, int sketch);
 std::array<double, 3> caa_sketch_origin(const Caa_doc& doc, int sketch);
+HRESULT caa_sketch_update(Caa_doc& doc, int feature, const char* routine);
 
 namespace {
 
@@ -293,10 +294,13 @@ HRESULT CATIPrism::GetLimit(int limit, int& type, double& offset) {
   return S_OK;
 }
 
-// The pads and pockets of the bodies that hold one of the features, in
+// The sketches among the features (their curves), then the pads and
+// pockets of the bodies that hold one of the features, in
 // each body's order, from its first: each one's result is the body so far
 // after it.  S_OK, or the failure raised as a CATError naming the feature.
 HRESULT caa_prism_update(Caa_doc& doc, const std::vector<int>& features, const char* routine) {
+  for (int t : features)
+    if (const HRESULT rc = caa_sketch_update(doc, t, routine); FAILED(rc)) return rc;
   std::vector<int> bodies;
   for (int t : features) {
     const Store_object* f = store_find(doc.store, t);

@@ -180,39 +180,56 @@ std::vector<Element> elements_of(const Store& store, int sketch) {
   return out;
 }
 
-// The elements chained into closed loops: false (why set) when one is left open.
-bool loops_of(const std::vector<Element>& elements, std::vector<std::vector<Use>>& loops, std::string& why) {
+// The elements chained end to end, each chain closed or open: false (why
+// set) when some chain is open.
+struct Chain {
+  std::vector<Use> uses;
+  bool closed = true;
+};
+bool chains_of(const std::vector<Element>& elements, std::vector<Chain>& chains, std::string& why) {
   std::vector<bool> used(elements.size(), false);
+  auto end_of = [&](const Use& u, bool last) {
+    const Element& e = elements[u.element];
+    return e.point(u.forward == last ? e.last() : e.first());
+  };
+  // The unused element with an end at the point: its use leaving it (or
+  // arriving at it), or -1.
+  auto next_at = [&](const std::array<double, 2>& p, bool leaving, Use& use) {
+    for (std::size_t e = 0; e < elements.size(); ++e) {
+      if (used[e] || elements[e].closed()) continue;
+      const auto a = elements[e].point(elements[e].first()), b = elements[e].point(elements[e].last());
+      if (meets(a, p) || meets(b, p)) {
+        use = {static_cast<int>(e), meets(a, p) == leaving};
+        used[e] = true;
+        return true;
+      }
+    }
+    return false;
+  };
+  bool all_closed = true;
   for (std::size_t s = 0; s < elements.size(); ++s) {
     if (used[s]) continue;
     used[s] = true;
-    std::vector<Use> loop{{static_cast<int>(s), true}};
+    Chain chain;
+    chain.uses = {{static_cast<int>(s), true}};
     if (!elements[s].closed()) {
-      const auto start = elements[s].point(elements[s].first());
-      auto cursor = elements[s].point(elements[s].last());
-      while (!meets(cursor, start)) {
-        bool found = false;
-        for (std::size_t e = 0; e < elements.size() && !found; ++e) {
-          if (used[e] || elements[e].closed()) continue;
-          const auto a = elements[e].point(elements[e].first()), b = elements[e].point(elements[e].last());
-          if (meets(a, cursor) || meets(b, cursor)) {
-            const bool forward = meets(a, cursor);
-            loop.push_back({static_cast<int>(e), forward});
-            cursor = forward ? b : a;
-            used[e] = found = true;
-          }
-        }
-        if (!found) {
-          why = "the profile is open: an end at (" + std::to_string(cursor[0]) + ", " + std::to_string(cursor[1]) +
-                ") meets no other element";
-          return false;
-        }
+      const auto start = end_of(chain.uses[0], false);
+      Use use{};
+      while (!meets(end_of(chain.uses.back(), true), start) && next_at(end_of(chain.uses.back(), true), true, use))
+        chain.uses.push_back(use);
+      chain.closed = meets(end_of(chain.uses.back(), true), start);
+      if (!chain.closed) {
+        while (next_at(end_of(chain.uses.front(), false), false, use)) chain.uses.insert(chain.uses.begin(), use);
+        const auto p = end_of(chain.uses.back(), true);
+        why = "the profile is open: an end at (" + std::to_string(p[0]) + ", " + std::to_string(p[1]) +
+              ") meets no other element";
+        all_closed = false;
       }
     }
-    loops.push_back(std::move(loop));
+    chains.push_back(std::move(chain));
   }
-  if (loops.empty()) why = "the sketch holds no profile";
-  return !loops.empty();
+  if (chains.empty()) why = "the sketch holds no profile";
+  return all_closed && !chains.empty();
 }
 
 // Twice the loop's signed area about the sketch's normal.
@@ -249,61 +266,123 @@ int kernel_list(int type, const std::vector<int>& values, std::vector<int>& made
   return ifail == 0 ? list : 0;
 }
 
-// A sheet body of one planar face bounded by the loop, or 0.
-int loop_sheet(const Frame& f, const std::vector<Element>& elements, const std::vector<Use>& loop) {
-  const int k = static_cast<int>(loop.size());
-  const bool anticlockwise = loop_area(elements, loop) > 0;
-  std::vector<int> classes{KERNEL_CLASS_BODY, KERNEL_CLASS_SHELL, KERNEL_CLASS_FACE, KERNEL_CLASS_FACE,
-                           KERNEL_CLASS_LOOP, KERNEL_CLASS_LOOP};
-  std::vector<int> ids;
-  const int first_edge = 7, first_vertex = 7 + k;
-  for (int i = 0; i < k; ++i) classes.push_back(KERNEL_CLASS_EDGE);
-  for (int i = 0; i < k; ++i) classes.push_back(KERNEL_CLASS_VERTEX);
-  for (int i = 1; i <= 6 + 2 * k; ++i) ids.push_back(i);
-  std::vector<int> uses, lists;
-  std::vector<std::vector<int>> children{{2}, {3, 4}, {5}, {6}};
-  for (int j = 0; j < k; ++j) uses.push_back(loop[j].forward ? first_edge + j : -(first_edge + j));
-  std::vector<int> reversed;
-  for (auto it = uses.rbegin(); it != uses.rend(); ++it) reversed.push_back(-*it);
-  children.push_back(anticlockwise ? uses : reversed);
-  children.push_back(anticlockwise ? reversed : uses);
-  for (int j = 0; j < k; ++j) {
-    const int a = first_vertex + j, b = first_vertex + (j + 1) % k;
-    children.push_back(loop[j].forward ? std::vector<int>{a, b} : std::vector<int>{b, a});
+// A body of the chains in the sketch's plane, or 0: all closed, a sheet of
+// one planar face per chain (each a front face bounded anticlockwise and
+// its back, which goes); else a wire of every chain (one loop each, along
+// the chain and back).
+int profile_body(const Frame& f, const std::vector<Element>& elements, const std::vector<Chain>& chains) {
+  bool closed = true;
+  for (const Chain& c : chains) closed = closed && c.closed;
+  // Ids: body 1, shell 2, the faces, the loops, then per chain its edges
+  // and its vertices.
+  std::vector<int> classes{KERNEL_CLASS_BODY, KERNEL_CLASS_SHELL};
+  std::vector<std::vector<int>> children{{2}, {}};
+  const int n_chains = static_cast<int>(chains.size());
+  const int n_faces = closed ? 2 * n_chains : 1, n_loops = closed ? 2 * n_chains : n_chains;
+  const int first_face = 3, first_loop = first_face + n_faces;
+  int next = first_loop + n_loops;
+  for (int i = 0; i < n_faces; ++i) {
+    classes.push_back(KERNEL_CLASS_FACE);
+    children[1].push_back(first_face + i);
+    if (closed) children.push_back({first_loop + i});
+    else {
+      children.push_back({});
+      for (int l = 0; l < n_loops; ++l) children.back().push_back(first_loop + l);
+    }
   }
-  std::vector<int> child_lists;
-  for (const auto& c : children) {
-    const int list = kernel_list(KERNEL_LIST_INTEGERS, c, lists);
-    if (list == 0) break;
-    child_lists.push_back(list);
+  std::vector<std::vector<int>> loops, edges;  // edges: their two vertices
+  std::vector<std::pair<int, int>> edge_of;       // per edge: chain, use
+  std::vector<std::array<double, 2>> vertex_at;
+  for (int c = 0; c < n_chains; ++c) {
+    const auto& uses = chains[c].uses;
+    const int k = static_cast<int>(uses.size());
+    const int first_edge = next, first_vertex = next + k, n_vertices = chains[c].closed ? k : k + 1;
+    next += k + n_vertices;
+    std::vector<int> along;
+    for (int j = 0; j < k; ++j) {
+      along.push_back(uses[j].forward ? first_edge + j : -(first_edge + j));
+      const int a = first_vertex + j, b = first_vertex + (j + 1) % n_vertices;
+      edges.push_back(uses[j].forward ? std::vector<int>{a, b} : std::vector<int>{b, a});
+      edge_of.push_back({c, j});
+    }
+    for (int j = 0; j < n_vertices; ++j) {
+      const Use& u = uses[std::min(j, k - 1)];
+      const Element& e = elements[u.element];
+      const bool at_end = j == k;  // the open chain's last vertex
+      vertex_at.push_back(e.point((u.forward != at_end) ? e.first() : e.last()));
+    }
+    std::vector<int> back;
+    for (auto it = along.rbegin(); it != along.rend(); ++it) back.push_back(-*it);
+    if (closed) {
+      std::vector<int> front = along;
+      if (loop_area(elements, uses) < 0) std::swap(front, back);
+      loops.push_back(front);
+      loops.push_back(back);
+    } else {
+      along.insert(along.end(), back.begin(), back.end());
+      loops.push_back(along);
+    }
   }
-  int body = 0;
+  // Loops come in order after the faces: front, back per chain.
+  for (const auto& l : loops) {
+    classes.push_back(KERNEL_CLASS_LOOP);
+    children.push_back(l);
+  }
+  // Then each chain's edges and vertices, chain after chain.
+  std::vector<int> all_classes(static_cast<std::size_t>(next - 1), 0);
+  std::vector<std::vector<int>> all_children(static_cast<std::size_t>(next - 1));
+  const int fixed = first_loop + n_loops - 1;
+  for (int i = 0; i < fixed; ++i) all_classes[i] = classes[i], all_children[i] = children[i];
+  std::vector<int> edge_ids, vertex_ids;
+  for (int c = 0, id = first_loop + n_loops; c < n_chains; ++c) {
+    const int k = static_cast<int>(chains[c].uses.size()), nv = chains[c].closed ? k : k + 1;
+    for (int j = 0; j < k; ++j) edge_ids.push_back(id++);
+    for (int j = 0; j < nv; ++j) vertex_ids.push_back(id++);
+  }
+  for (std::size_t e = 0; e < edge_ids.size(); ++e) {
+    all_classes[edge_ids[e] - 1] = KERNEL_CLASS_EDGE;
+    all_children[edge_ids[e] - 1] = edges[e];
+  }
+  for (int v : vertex_ids) all_classes[v - 1] = KERNEL_CLASS_VERTEX;
+  std::vector<int> ids, lists, child_lists;
   auto drop_lists = [&] {
     for (int l : lists) delete_kernel(l);
   };
-  if (child_lists.size() != children.size()) return drop_lists(), 0;
-  for (int j = 0; j < k; ++j) child_lists.push_back(0);
-  const int class_list = kernel_list(KERNEL_LIST_INTEGERS, classes, lists);
+  for (std::size_t i = 0; i < all_classes.size(); ++i) {
+    ids.push_back(static_cast<int>(i) + 1);
+    if (all_classes[i] == KERNEL_CLASS_VERTEX) {
+      child_lists.push_back(0);
+      continue;
+    }
+    const int list = kernel_list(KERNEL_LIST_INTEGERS, all_children[i], lists);
+    if (list == 0) return drop_lists(), 0;
+    child_lists.push_back(list);
+  }
+  const int class_list = kernel_list(KERNEL_LIST_INTEGERS, all_classes, lists);
   const int id_list = kernel_list(KERNEL_LIST_INTEGERS, ids, lists);
   const int child_list = kernel_list(KERNEL_LIST_TAGS, child_lists, lists);
-  const int option = KERNEL_CREATE_SHEET;
+  const int option = closed ? KERNEL_CREATE_SHEET : KERNEL_CREATE_WIRE;
   int topology = 0, state = 0, failing = 0, ifail = 0;
   if (class_list && id_list && child_list)
     CRTOBY(&option, &class_list, &id_list, &child_list, &topology, &state, &failing, &ifail);
   if (!class_list || !id_list || !child_list || ifail != 0 || state != KERNEL_STATE_OK) return drop_lists(), 0;
   lists.push_back(topology);
-  const int total = 6 + 2 * k, one = 1;
+  const int total = static_cast<int>(all_classes.size()), one = 1;
   std::vector<int> tags(static_cast<std::size_t>(total));
   GTTGLI(&topology, &one, &total, tags.data(), &ifail);
   if (ifail != 0) return drop_lists(), 0;
-  body = tags[0];
-  PIERCE(&tags[3], &ifail);
-  int plane = 0;
+  const int body = tags[0];
   const int along = 1;
-  if (ifail == 0) CRPLSU(f.origin.data(), f.n.data(), &plane, &ifail);
-  if (ifail == 0) ATTGEO(&tags[2], &plane, &along, &ifail);
-  for (int j = 0; j < k && ifail == 0; ++j) {
-    const Element& e = elements[loop[j].element];
+  if (closed) {
+    int plane = 0;
+    CRPLSU(f.origin.data(), f.n.data(), &plane, &ifail);
+    for (int c = 0; c < n_chains && ifail == 0; ++c) {
+      ATTGEO(&tags[first_face - 1 + 2 * c], &plane, &along, &ifail);
+      if (ifail == 0) PIERCE(&tags[first_face + 2 * c], &ifail);
+    }
+  }
+  for (std::size_t j = 0; j < edge_ids.size() && ifail == 0; ++j) {
+    const Element& e = elements[chains[edge_of[j].first].uses[edge_of[j].second].element];
     int curve = 0;
     if (e.kind == "line") {
       const V3 p = f.at(e.x[0], e.x[1]), d = f.along(e.x[2] - e.x[0], e.x[3] - e.x[1]);
@@ -315,13 +394,13 @@ int loop_sheet(const Frame& f, const std::vector<Element>& elements, const std::
       const V3 c = f.at(e.x[0], e.x[1]), m = f.along(e.x[2], e.x[3]);
       CRELCU(c.data(), f.n.data(), &e.x[4], m.data(), &e.x[5], &curve, &ifail);
     }
-    if (ifail == 0) ATTGEO(&tags[first_edge - 1 + j], &curve, &along, &ifail);
-    // The vertex where this use starts.
-    const auto start = e.point(loop[j].forward ? e.first() : e.last());
-    const V3 p = f.at(start[0], start[1]);
+    if (ifail == 0) ATTGEO(&tags[edge_ids[j] - 1], &curve, &along, &ifail);
+  }
+  for (std::size_t v = 0; v < vertex_ids.size() && ifail == 0; ++v) {
+    const V3 p = f.at(vertex_at[v][0], vertex_at[v][1]);
     int point = 0;
-    if (ifail == 0) CRCAPO(p.data(), &point, &ifail);
-    if (ifail == 0) ATTGEO(&tags[first_vertex - 1 + j], &point, &along, &ifail);
+    CRCAPO(p.data(), &point, &ifail);
+    if (ifail == 0) ATTGEO(&tags[vertex_ids[v] - 1], &point, &along, &ifail);
   }
   drop_lists();
   if (ifail != 0) {
@@ -602,13 +681,13 @@ int caa_sketch_validate(const Store& store, const Store_object& o) {
 // with the reason.
 int caa_sketch_profile(const Caa_doc& doc, int sketch, std::string& why) {
   const std::vector<Element> elements = elements_of(doc.store, sketch);
-  std::vector<std::vector<Use>> loops;
-  if (!loops_of(elements, loops, why)) return 0;
-  if (loops.size() != 1) {
-    why = "the profile has " + std::to_string(loops.size()) + " loops: profiles of several loops are not built";
+  std::vector<Chain> chains;
+  if (!chains_of(elements, chains, why)) return 0;
+  if (chains.size() != 1) {
+    why = "the profile has " + std::to_string(chains.size()) + " loops: profiles of several loops are not built";
     return 0;
   }
-  const int sheet = loop_sheet(frame_of(doc.store, sketch), elements, loops[0]);
+  const int sheet = profile_body(frame_of(doc.store, sketch), elements, chains);
   if (sheet == 0) why = "the kernel cannot make the profile's face";
   return sheet;
 }
@@ -616,3 +695,31 @@ int caa_sketch_profile(const Caa_doc& doc, int sketch, std::string& why) {
 // The sketch's normal.
 std::array<double, 3> caa_sketch_normal(const Caa_doc& doc, int sketch) { return frame_of(doc.store, sketch).n; }
 std::array<double, 3> caa_sketch_origin(const Caa_doc& doc, int sketch) { return frame_of(doc.store, sketch).origin; }
+
+// The update of a sketch: its result becomes the body of its profile (a
+// sheet of its closed loops, else a wire of its chains; none without
+// elements).  S_OK, or the failure raised.
+HRESULT caa_sketch_update(Caa_doc& doc, int feature, const char* routine) {
+  if (row_of(doc.store, caa_sketch, feature) == 0) return S_OK;
+  const std::vector<Element> elements = elements_of(doc.store, feature);
+  if (elements.empty()) return S_OK;
+  std::vector<Chain> chains;
+  std::string why;
+  chains_of(elements, chains, why);
+  const int body = profile_body(frame_of(doc.store, feature), elements, chains);
+  const std::string name = store_find(doc.store, feature)->properties[fe_name].text;
+  if (body == 0) {
+    caa_raise(E_FAIL, routine, "the kernel cannot make the curves of the sketch " + name);
+    return E_FAIL;
+  }
+  Caa_ref r;
+  r.kind = caa_kind_feature;
+  r.session = caa_state().session ? caa_state().session->generation : 0;
+  r.document = doc.id;
+  r.tag = feature;
+  CATVar<CATIGeometricalElement> element = handle<CATIGeometricalElement>(r);
+  const HRESULT rc = element ? element->SetResultFromKernel(body) : E_NOINTERFACE;
+  delete_kernel(body);
+  if (FAILED(rc)) caa_raise(rc, routine, "the result of " + name + " cannot be kept");
+  return rc;
+}

@@ -8,9 +8,11 @@
 // features under it ("Line2D", "Circle2D", "Ellipse2D", "Axis2D"), made by
 // the sketch's 2D factory while the sketch is open for edition (the
 // edition is kept for the session, not in the file).  A sketch's result,
-// computed by its update, is a kernel body of its curves in the plane:
-// when every element but the axes chains into closed loops, a sheet of
-// one planar face per loop, else a wire.  In the document:
+// computed by its update, is a kernel body of its curves in the plane
+// (elements meet where their ends lie within 1e-6 mm): when every element
+// but the axes chains into closed loops, a sheet of one planar face per
+// loop (loops inside others are faces of their own, not holes), else a
+// wire of its chains.  In the document:
 //   <tag> sketch l1 <the sketch feature> r9 <origin> <first axis> <second axis>
 //   <tag> element2d l2 <the element feature> <its sketch> t:<line|circle|ellipse|axis>
 //         r.. <the kind's values> i.. <its constraint types>
@@ -21,7 +23,7 @@
 //
 // Pads and pockets ("Pad", "Pocket", made by the part factory from a
 // sketch, put last under the part's current body) sweep the sketch's
-// closed loop along their direction (by default the sketch's normal for a
+// one closed loop (a profile of several loops is refused) along their direction (by default the sketch's normal for a
 // pad, against it for a pocket) and unite it with, or take it from, the
 // result of the body's shape features before them; their result is the
 // body's solid after them.  Limits: the first (end) limit along the
