@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -331,6 +332,70 @@ TEST_F(CaaSketch, EachCallFailsUnderItsFault) {
     }
     EXPECT_EQ(failed, routine);
     caa_faults_off();
+  }
+}
+
+// A text with sketches and a pad opens; one with a bad row does not.
+TEST_F(CaaSketch, BadRowsFailTheOpen) {
+  const std::string text = std::string("V5_CFV2\0gcv_store 1 caa 9\n", 26) +
+      "setting identifier t5:Part1\n"
+      "setting saved_by t0:\n"
+      "setting type t7:CATPart\n"
+      "1 product t5:Part1 t0: t0: t0: t0: i2 0 1\n"
+      "2 feature l1 0 t4:Part t5:Part1 t0: i3 1 1 0\n"
+      "3 feature l1 2 t14:MechanicalTool t8:PartBody t0: i3 1 1 1\n"
+      "4 feature l1 3 t6:Sketch t8:Sketch.1 t0: i3 1 0 1\n"
+      "5 sketch l1 4 r9 0 0 0 1 0 0 0 1 0\n"
+      "6 feature l1 4 t6:Line2D t6:Line.1 t0: i3 1 0 1\n"
+      "7 element2d l2 6 4 t4:line r4 0 0 20 0 i1 12\n"
+      "8 feature l1 4 t6:Line2D t6:Line.2 t0: i3 1 0 2\n"
+      "9 element2d l2 8 4 t4:line r4 20 0 20 10 i1 100\n"
+      "10 feature l1 4 t6:Line2D t6:Line.3 t0: i3 1 0 3\n"
+      "11 element2d l2 10 4 t4:line r4 20 10 0 10 i0\n"
+      "12 feature l1 4 t8:Circle2D t8:Circle.1 t0: i3 1 0 4\n"
+      "13 element2d l2 12 4 t6:circle r5 0 5 5 1.5707963267948966 4.71238898038469 i0\n"
+      "14 feature l1 4 t6:Axis2D t6:Axis.1 t0: i3 1 0 5\n"
+      "15 element2d l2 14 4 t4:axis r4 0 0 1 0 i0\n"
+      "16 feature l1 3 t3:Pad t5:Pad.1 t0: i3 1 0 2\n"
+      "17 prism l2 16 4 i2 0 1 r5 0 0 1 5 0\n"
+      "end 17\n"
+      ;
+  struct Case {
+    const char* what;
+    const char* from;
+    const char* to;
+  };
+  const Case cases[] = {
+      {"as written", "", ""},
+      {"a frame of eight values", "r9 0 0 0 1 0 0 0 1 0", "r8 0 0 0 1 0 0 0 1"},
+      {"a line of three values", "r4 0 0 20 0", "r3 0 0 20"},
+      {"an unknown kind", "t6:circle", "t6:spiral"},
+      {"an element of no sketch", "element2d l2 6 4", "element2d l2 6 3"},
+      {"an unknown constraint", "i1 12", "i1 13"},
+      {"a limit type 2", "i2 0 1", "i2 0 2"},
+      {"a value that is not finite", "r5 0 0 1 5 0", "r5 0 0 1 nan 0"},
+  };
+  Temp_folder folder("gcv_caa_sketch_rows");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string t = text;
+    if (*c.from) {
+      const std::size_t at = t.find(c.from);
+      ASSERT_NE(at, std::string::npos);
+      t.replace(at, std::string(c.from).size(), c.to);
+    }
+    const std::string file = folder.path("rows.CATPart");
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out << t;
+    }
+    CATDocument* opened = nullptr;
+    const HRESULT rc = CATDocumentServices::Open(CATUnicodeString::from_utf8(file), opened);
+    EXPECT_EQ(SUCCEEDED(rc), !*c.from);
+    if (opened) {
+      CATDocumentServices::Remove(*opened);
+      opened->Release();
+    }
   }
 }
 
