@@ -372,7 +372,7 @@ TEST_F(CaaSketch, BadRowsFailTheOpen) {
       {"an unknown kind", "t6:circle", "t6:spiral"},
       {"an element of no sketch", "element2d l2 6 4", "element2d l2 6 3"},
       {"an unknown constraint", "i1 12", "i1 13"},
-      {"a limit type 2", "i2 0 1", "i2 0 2"},
+      {"a limit type 2", "16 4 i2 0 1", "16 4 i2 0 2"},
       {"a value that is not finite", "r5 0 0 1 5 0", "r5 0 0 1 nan 0"},
   };
   Temp_folder folder("gcv_caa_sketch_rows");
