@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -224,6 +226,60 @@ TEST_F(CaaSketch, PadsAndPocketsGiveTheirClosedForms) {
   }
 }
 
+// Shafts and grooves turn the profile about the sketch's axis line.
+TEST_F(CaaSketch, ShaftsAndGroovesGiveTheirClosedForms) {
+  struct Case {
+    const char* what;
+    double first, second;  // the shaft's angles
+    bool groove;           // then a groove of [4, 6] x [2, 8] all round
+    double volume, centre_z;
+  };
+  const Case cases[] = {
+      {"a whole turn", 360, 0, false, 250 * pi, 0},
+      {"a quarter both ways", 45, 45, false, 62.5 * pi, 0},
+      {"a groove", 360, 0, true, 196 * pi, 0},
+  };
+  const double o[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  CATVar<CATIPrtFactory> factory{CATBaseUnknown_var(part_)};
+  auto turned = [&](double u0, double v0, double u1, double v1) {
+    CATISpecObject_var sketch = sketch_on(o, x, y);
+    CATVar<CATISketch>(sketch)->OpenEdition();
+    CATVar<CATI2DWFFactory> wf(sketch);
+    const double p[4][2] = {{u0, v0}, {u1, v0}, {u1, v1}, {u0, v1}}, a[2] = {0, 0}, d[2] = {0, 1};
+    EXPECT_TRUE(wf->CreateLine(a, d, 1));
+    for (int i = 0; i < 4; ++i) wf->CreateLine(p[i], p[(i + 1) % 4]);
+    CATVar<CATISketch>(sketch)->CloseEdition();
+    return sketch;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATISpecObject_var shaft = factory->CreateShaft(turned(0, 0, 5, 10));
+    CATVar<CATIShaft> angles(shaft);
+    ASSERT_TRUE(angles);
+    EXPECT_FALSE(CATVar<CATIGroove>(shaft));
+    EXPECT_EQ(angles->ModifyAngle(2, 1), E_INVALIDARG);  // 361 together
+    ASSERT_EQ(angles->ModifyAngle(1, c.first), S_OK);
+    ASSERT_EQ(angles->ModifyAngle(2, c.second), S_OK);
+    CATISpecObject_var last = shaft;
+    if (c.groove) last = factory->CreateGroove(turned(4, 2, 6, 8));
+    ASSERT_EQ(main_body()->Update(), 0);
+    EXPECT_NEAR(volume_of(last), c.volume, 1e-6 * c.volume);
+    CATVar<CATIGeometricalElement> element(last);
+    CATBody* body = element->GetBodyResult();
+    CATDynMassProperties3D* mass = CATDynCreateMassProperties3D(nullptr, body);
+    EXPECT_NEAR(mass->GetCenterOfGravity().GetZ(), c.centre_z, 1e-9);
+    EXPECT_NEAR(mass->GetCenterOfGravity().GetY(), 5, 1e-9);
+    mass->Release();
+    delete body;
+    CATVar<CATIDescendants>(main_body())->RemoveChild(shaft);
+    if (c.groove) CATVar<CATIDescendants>(main_body())->RemoveChild(last);
+  }
+  // A profile across the axis is refused by the kernel: the update fails.
+  CATISpecObject_var across = factory->CreateShaft(turned(-1, 0, 5, 10));
+  EXPECT_EQ(across->Update(), -1);
+  EXPECT_EQ(across->IsUpToDate(), 0);
+}
+
 TEST_F(CaaSketch, PadLessThroughPocketSavesAndOpensWithTheSameReport) {
   const double o[3] = {0, 0, 0}, top[3] = {0, 0, 5}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   CATISpecObject_var base = sketch_on(o, x, y);
@@ -305,6 +361,7 @@ TEST_F(CaaSketch, EachCallFailsUnderItsFault) {
   const char* const routines[] = {"CATISketchFactory::CreateSketch", "CATISketch::OpenEdition",
                                   "CATI2DWFFactory::CreateLine",    "CATI2DConstraintFactory::CreateConstraint",
                                   "CATIPrtFactory::CreatePad",       "CATIPad::Update"};
+  // (shafts and grooves share the pads' path, under "CATIShaft::Update" and "CATIGroove::Update")
   for (const char* routine : routines) {
     SCOPED_TRACE(routine);
     if (part_) part_->Release();
@@ -333,6 +390,61 @@ TEST_F(CaaSketch, EachCallFailsUnderItsFault) {
     EXPECT_EQ(failed, routine);
     caa_faults_off();
   }
+}
+
+std::string kept_features() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/features.CATPart"; }
+
+// The kept part: a pad of 20 x 10 by 5 less a through pocket of radius 2
+// in the main body, and a body of its own with a 5 x 10 rectangle turned
+// a whole turn about its side.
+TEST_F(CaaSketch, TheBuilderMakesTheFeaturesFileKept) {
+  const double o[3] = {0, 0, 0}, top[3] = {0, 0, 5}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, far[3] = {40, 0, 0};
+  CATVar<CATIPrtFactory> factory{CATBaseUnknown_var(part_)};
+  CATISpecObject_var base = sketch_on(o, x, y);
+  rectangle(base, 20, 10);
+  ASSERT_EQ(CATVar<CATIPad>(factory->CreatePad(base))->ModifyLimitOffset(1, 5), S_OK);
+  CATISpecObject_var hole = sketch_on(top, x, y);
+  circle(hole, 10, 5, 2);
+  ASSERT_EQ(CATVar<CATIPocket>(factory->CreatePocket(hole))->ModifyLimitType(1, 1), S_OK);
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATISpecObject_var part = container->GetPart();
+  CATISpecObject_var shafts =
+      CATVar<CATIMechanicalRootFactory>(CATBaseUnknown_var(part_))->CreatePRTTool(CATUnicodeString("Shaft body"), part);
+  ASSERT_TRUE(shafts);
+  ASSERT_EQ(CATVar<CATIPrtPart>(part)->SetCurrentFeature(shafts), S_OK);
+  CATISpecObject_var profile = sketch_on(far, x, y);
+  CATVar<CATISketch>(profile)->OpenEdition();
+  const double a[2] = {0, 0}, d[2] = {0, 1};
+  CATVar<CATI2DWFFactory>(profile)->CreateLine(a, d, 1);
+  CATVar<CATISketch>(profile)->CloseEdition();
+  rectangle(profile, 5, 10);
+  ASSERT_TRUE(factory->CreateShaft(profile));
+  ASSERT_EQ(part->Update(), 0);
+  Temp_folder folder("gcv_caa_features");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("features.CATPart"))), S_OK);
+  if (std::getenv("GCV_WRITE_SAMPLES"))
+    std::filesystem::copy_file(folder.path("features.CATPart"), kept_features(),
+                               std::filesystem::copy_options::overwrite_existing);
+  EXPECT_EQ(read_whole_file(folder.path("features.CATPart")), read_whole_file(kept_features()));
+}
+
+TEST(CaaFeaturesPart, TheKeptFileReportsItsBodiesVolumesAndSavesTheSameText) {
+  Temp_folder folder("gcv_caa_features_report");
+  std::filesystem::copy_file(kept_features(), folder.path("features.CATPart"));
+  const Program_run run = run_program({GCV_CAA_DOC_REPORT, "features.CATPart", "save", "copy.CATPart"},
+                                      Program_setup{{}, folder.path(), ""});
+  ASSERT_EQ(run.status, 0) << run.out << run.err;
+  const std::pair<const char*, double> bodies[] = {{"solid PartBody volume ", 1000 - 20 * pi},
+                                                   {"solid Shaft body volume ", 250 * pi}};
+  for (const auto& [line, volume] : bodies) {
+    const std::size_t at = run.out.find(line);
+    ASSERT_NE(at, std::string::npos) << line << run.out;
+    EXPECT_NEAR(std::stod(run.out.substr(at + std::string(line).size())), volume, 1e-6 * volume) << line;
+  }
+  EXPECT_NE(run.out.find("feature Shaft Shaft.1 active 1 updated 1 sketch=Sketch.3 angle1=360 angle2=0\n"),
+            std::string::npos)
+      << run.out;
+  EXPECT_EQ(read_whole_file(folder.path("copy.CATPart")), read_whole_file(folder.path("features.CATPart")));
 }
 
 // A text with sketches and a pad opens; one with a bad row does not.

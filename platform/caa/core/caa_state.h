@@ -32,7 +32,7 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // booleans' first operands (caa_boolean.cpp)
                 caa_boolean,
                 // sketches, their 2D elements and the pads and pockets (caa_sketch.cpp)
-                caa_sketch, caa_element2d, caa_prism };
+                caa_sketch, caa_element2d, caa_prism, caa_revolution };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };

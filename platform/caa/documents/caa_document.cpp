@@ -55,8 +55,8 @@
 //         i3 <angular threshold on> <tangency check> <connexity check>
 //   <tag> axis l1 <the axis system's feature> r12 <origin> <first> <second> <third direction>
 //   <tag> boolean l2 <boolean feature> <its first operand>   (caa_boolean.h)
-//   sketch, element2d, prism: sketches, their elements and the pads and
-//         pockets (features/caa_sketch.h documents them)
+//   sketch, element2d, prism, revolution: sketches, their elements, the
+//         pads and pockets, the shafts and grooves (features/caa_sketch.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -67,7 +67,7 @@
 // joins, the axes of axis systems, parameters among a product's user
 // parameters, and shape representations of "jt" and "CATPart" files,
 // version 7 the booleans' first operands, version 9 the sketches, their
-// elements and the pads and pockets; texts of every older version
+// elements, the pads and pockets and the shafts and grooves; texts of every older version
 // still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -184,6 +184,7 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_sketch:
     case caa_element2d:
     case caa_prism:
+    case caa_revolution:
       return caa_sketch_validate(store, o);
     default:
       return -1;
@@ -235,6 +236,7 @@ Store_schema make_schema() {
       {"sketch", {K::links, K::reals}, 9},
       {"element2d", {K::links, K::text, K::reals, K::ints}, 9},
       {"prism", {K::links, K::ints, K::reals}, 9},
+      {"revolution", {K::links, K::reals}, 9},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;

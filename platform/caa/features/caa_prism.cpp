@@ -26,6 +26,7 @@ int caa_sketch_profile(const Caa_doc& doc, int sketch, std::string& why);
 std::array<double, 3> caa_sketch_normal(const Caa_doc& doc, int sketch);
 std::array<double, 3> caa_sketch_origin(const Caa_doc& doc, int sketch);
 HRESULT caa_sketch_update(Caa_doc& doc, int feature, const char* routine);
+bool caa_sketch_axis(const Caa_doc& doc, int sketch, std::array<double, 3>& point, std::array<double, 3>& direction);
 
 namespace {
 
@@ -36,12 +37,18 @@ void delete_kernel(int entity) {
   if (entity != 0) DELENT(&entity, &ifail);
 }
 
-int prism_row(const Store& store, int feature) {
+// The row of a pad or pocket (caa_prism) or of a shaft or groove
+// (caa_revolution), or 0.
+int shape_row(const Store& store, int feature, int type = caa_prism) {
   for (int user : store_users(store, feature)) {
     const Store_object* o = store_find(store, user);
-    if (o && o->type == caa_prism && o->properties[0].ints[0] == feature) return user;
+    if (o && o->type == type && o->properties[0].ints[0] == feature) return user;
   }
   return 0;
+}
+int any_shape_row(const Store& store, int feature) {
+  const int row = shape_row(store, feature);
+  return row != 0 ? row : shape_row(store, feature, caa_revolution);
 }
 
 bool is_sketch(const Store& store, int feature) {
@@ -78,10 +85,17 @@ CATISpecObject_var create(CATBaseUnknown* factory, const char* type, const CATIS
       container->CreateFeature(type, CATUnicodeString::from_utf8(std::string(type) + "." + std::to_string(count + 1)));
   if (!made || FAILED(CATVar<CATIDescendants>(body)->Append(made))) return CATISpecObject_var();
   Store_object row;
-  row.type = caa_prism;
-  row.properties = {store_ints_property({made->ref().tag, sketch->ref().tag}, Store_kind::links),
-                    store_ints_property({0, 0}),
-                    store_reals_property({s * n[0], s * n[1], s * n[2], default_length, 0})};
+  const std::string word = type;
+  if (word == "Shaft" || word == "Groove") {
+    row.type = caa_revolution;
+    row.properties = {store_ints_property({made->ref().tag, sketch->ref().tag}, Store_kind::links),
+                      store_reals_property({360, 0})};
+  } else {
+    row.type = caa_prism;
+    row.properties = {store_ints_property({made->ref().tag, sketch->ref().tag}, Store_kind::links),
+                      store_ints_property({0, 0}),
+                      store_reals_property({s * n[0], s * n[1], s * n[2], default_length, 0})};
+  }
   if (store_insert(doc->store, std::move(row)) == 0) {
     caa_raise(E_OUTOFMEMORY, routine, "no tags left");
     return CATISpecObject_var();
@@ -101,12 +115,12 @@ Caa_doc* prism_doc(CATBaseUnknown* h, const char* routine, bool change, int& row
     rc = caa_fail(CAA_E_LOCKED, routine, "the document is read only");
     return nullptr;
   }
-  row = prism_row(doc->store, h->ref().tag);
+  row = any_shape_row(doc->store, h->ref().tag);
   return doc;
 }
 
 // Changes the row and leaves the feature to be updated.
-HRESULT change(CATIPrism* h, const char* routine, const std::function<HRESULT(Store_object&)>& edit) {
+HRESULT change(CATBaseUnknown* h, const char* routine, const std::function<HRESULT(Store_object&)>& edit) {
   int row = 0;
   HRESULT rc = S_OK;
   Caa_doc* doc = prism_doc(h, routine, true, row, rc);
@@ -185,12 +199,42 @@ int prism_solid(const Caa_doc& doc, const Store_object& row, int so_far, std::st
   return sheet;
 }
 
+// The solid the profile turns about the sketch's axis, or 0 with the reason.
+int revolution_solid(const Caa_doc& doc, const Store_object& row, std::string& why) {
+  const int sketch = row.properties[0].ints[1];
+  const double first = row.properties[1].reals[0], second = row.properties[1].reals[1];
+  std::array<double, 3> point{}, direction{};
+  if (!caa_sketch_axis(doc, sketch, point, direction)) {
+    why = "the sketch has no axis line";
+    return 0;
+  }
+  const int sheet = caa_sketch_profile(doc, sketch, why);
+  if (sheet == 0) return 0;
+  constexpr double to_radians = 3.14159265358979323846 / 180;
+  int ifail = 0, transform = 0, swept = 0;
+  if (second != 0) {
+    const double back = -second * to_radians;
+    CREROT(point.data(), direction.data(), &back, &transform, &ifail);
+    if (ifail == 0) APPTRA(&sheet, &transform, &ifail);
+    delete_kernel(transform);
+  }
+  const double angle = (first + second) * to_radians;
+  if (ifail == 0) SWIENT(&sheet, point.data(), direction.data(), &angle, &swept, &ifail);
+  delete_kernel(swept);
+  if (ifail != 0) {
+    delete_kernel(sheet);
+    why = "the kernel cannot turn the profile about the axis (" + std::to_string(ifail) + ")";
+    return 0;
+  }
+  return sheet;
+}
+
 // The body so far (deleted) with the prism (deleted): the one result, or 0.
 int combine(int so_far, int prism, bool pad, std::string& why) {
   if (so_far == 0) {
     if (pad) return prism;
     delete_kernel(prism);
-    why = "a pocket needs a body before it";
+    why = "material can only be taken from a body before it";
     return 0;
   }
   int list = 0, ifail = 0, n = 0, results = 0;
@@ -222,6 +266,45 @@ CATISpecObject_var CATIPrtFactory::CreatePad(const CATISpecObject_var& sketch) {
 
 CATISpecObject_var CATIPrtFactory::CreatePocket(const CATISpecObject_var& sketch) {
   return create(this, "Pocket", sketch, "CATIPrtFactory::CreatePocket");
+}
+
+CATISpecObject_var CATIPrtFactory::CreateShaft(const CATISpecObject_var& sketch) {
+  return create(this, "Shaft", sketch, "CATIPrtFactory::CreateShaft");
+}
+
+CATISpecObject_var CATIPrtFactory::CreateGroove(const CATISpecObject_var& sketch) {
+  return create(this, "Groove", sketch, "CATIPrtFactory::CreateGroove");
+}
+
+CATISpecObject_var CATIShaft::GetSketch() {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(this, "CATIShaft::GetSketch", false, row, rc);
+  if (!doc) return CATISpecObject_var();
+  Caa_ref r = ref();
+  r.tag = store_find(doc->store, row)->properties[0].ints[1];
+  return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
+}
+
+HRESULT CATIShaft::ModifyAngle(int angle, double degrees) {
+  return change(this, "CATIShaft::ModifyAngle", [&](Store_object& o) {
+    if ((angle != 1 && angle != 2) || !std::isfinite(degrees)) return E_INVALIDARG;
+    auto& r = o.properties[1].reals;
+    const double total = degrees + r[angle == 1 ? 1 : 0];
+    if (!(total > 0 && total <= 360)) return E_INVALIDARG;
+    r[angle - 1] = degrees;
+    return S_OK;
+  });
+}
+
+HRESULT CATIShaft::GetAngle(int angle, double& degrees) {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(this, "CATIShaft::GetAngle", false, row, rc);
+  if (!doc) return rc;
+  if (angle != 1 && angle != 2) return caa_fail(E_INVALIDARG, "CATIShaft::GetAngle", "no such angle");
+  degrees = store_find(doc->store, row)->properties[1].reals[angle - 1];
+  return S_OK;
 }
 
 CATISpecObject_var CATIPrism::GetSketch() {
@@ -306,36 +389,42 @@ HRESULT caa_prism_update(Caa_doc& doc, const std::vector<int>& features, const c
     const Store_object* f = store_find(doc.store, t);
     if (!f || f->type != caa_feature) continue;
     int body = 0;
-    if (prism_row(doc.store, t) != 0) body = f->properties[fe_father].ints[0];
+    if (any_shape_row(doc.store, t) != 0) body = f->properties[fe_father].ints[0];
     else
       for (const auto& [tag, o] : doc.store.objects)
-        if (o.type == caa_feature && o.properties[fe_father].ints[0] == t && prism_row(doc.store, tag) != 0) body = t;
+        if (o.type == caa_feature && o.properties[fe_father].ints[0] == t && any_shape_row(doc.store, tag) != 0)
+          body = t;
     if (body != 0 && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
   }
   for (int body : bodies) {
     std::vector<std::pair<int, int>> children;  // position, tag
     for (const auto& [tag, o] : doc.store.objects)
-      if (o.type == caa_feature && o.properties[fe_father].ints[0] == body && prism_row(doc.store, tag) != 0 &&
+      if (o.type == caa_feature && o.properties[fe_father].ints[0] == body && any_shape_row(doc.store, tag) != 0 &&
           o.properties[fe_flags].ints[0] == 1)
         children.push_back({o.properties[fe_flags].ints[2], tag});
     std::sort(children.begin(), children.end());
     int so_far = 0;
     for (const auto& [position, tag] : children) {
-      const Store_object row = *store_find(doc.store, prism_row(doc.store, tag));
-      const bool pad = store_find(doc.store, tag)->properties[fe_type].text == "Pad";
+      const Store_object row = *store_find(doc.store, any_shape_row(doc.store, tag));
+      const std::string word = store_find(doc.store, tag)->properties[fe_type].text;
+      const bool pad = word == "Pad" || word == "Shaft";  // adds material
       std::string why;
       int result = 0;
-      // The fault table's entries "CATIPad::Update" and "CATIPocket::Update".
-      if (const HRESULT fault = caa_fault_check(pad ? "CATIPad::Update" : "CATIPocket::Update"); fault != 0) {
+      // The fault table's entries "CATIPad::Update", "CATIPocket::Update",
+      // "CATIShaft::Update" and "CATIGroove::Update".
+      if (const HRESULT fault = caa_fault_check(("CATI" + word + "::Update").c_str()); fault != 0) {
         delete_kernel(so_far);
         caa_raise(fault, routine, "fault");
         return fault;
       }
-      if (const int prism = prism_solid(doc, row, so_far, why)) result = combine(so_far, prism, pad, why);
+      const int made = row.type == caa_prism ? prism_solid(doc, row, so_far, why) : revolution_solid(doc, row, why);
+      if (made != 0) result = combine(so_far, made, pad, why);
       else delete_kernel(so_far);
       const std::string name = store_find(doc.store, tag)->properties[fe_name].text;
       if (result == 0) {
-        caa_raise(CAA_E_PROFILE, routine, (pad ? "the pad " : "the pocket ") + name + " cannot be computed: " + why);
+        std::string lower = word;
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        caa_raise(CAA_E_PROFILE, routine, "the " + lower + " " + name + " cannot be computed: " + why);
         return CAA_E_PROFILE;
       }
       Caa_ref r;

@@ -626,6 +626,11 @@ bool caa_sketch_answers(const Caa_ref& ref, const std::string& n) {
   if (ref.kind != caa_kind_feature || ref.cell >= 0) return false;
   if (n == "CATISketch" || n == "CATI2DWFFactory" || n == "CATI2DConstraintFactory")
     return row_of(doc->store, caa_sketch, ref.tag) != 0;
+  if (n == "CATIShaft" || n == "CATIGroove") {
+    const Store_object* f = feature_object(doc->store, ref.tag);
+    return f && row_of(doc->store, caa_revolution, ref.tag) != 0 &&
+           f->properties[fe_type].text == (n == "CATIShaft" ? "Shaft" : "Groove");
+  }
   if (n == "CATIPrism" || n == "CATIPad" || n == "CATIPocket") {
     const Store_object* f = feature_object(doc->store, ref.tag);
     if (!f || row_of(doc->store, caa_prism, ref.tag) == 0) return false;
@@ -641,6 +646,8 @@ CATBaseUnknown* caa_sketch_make_handle(const Caa_ref& ref, const std::string& n)
   if (n == "CATI2DWFFactory") return new CATI2DWFFactory(ref, "CATI2DWFFactory");
   if (n == "CATI2DConstraintFactory") return new CATI2DConstraintFactory(ref, "CATI2DConstraintFactory");
   if (n == "CATIPrism") return new CATIPrism(ref, "CATIPrism");
+  if (n == "CATIShaft") return new CATIShaft(ref, "CATIShaft");
+  if (n == "CATIGroove") return new CATIGroove(ref, "CATIGroove");
   if (n == "CATIPad") return new CATIPad(ref, "CATIPad");
   if (n == "CATIPocket") return new CATIPocket(ref, "CATIPocket");
   return nullptr;
@@ -664,6 +671,12 @@ int caa_sketch_validate(const Store& store, const Store_object& o) {
       for (int t : p[3].ints)
         if (t != CATCst2DType_Horizontal && t != CATCst2DType_Vertical) return -1;
       return 0;
+    }
+    case caa_revolution: {
+      if (l.size() != 2 || !feature_object(store, l[0]) || row_of(store, caa_sketch, l[1]) == 0) return -1;
+      if (p[1].reals.size() != 2) return -1;
+      const double total = p[1].reals[0] + p[1].reals[1];
+      return total > 0 && total <= 360 ? 0 : -1;
     }
     case caa_prism: {
       if (l.size() != 2 || !feature_object(store, l[0]) || row_of(store, caa_sketch, l[1]) == 0) return -1;
@@ -722,4 +735,24 @@ HRESULT caa_sketch_update(Caa_doc& doc, int feature, const char* routine) {
   delete_kernel(body);
   if (FAILED(rc)) caa_raise(rc, routine, "the result of " + name + " cannot be kept");
   return rc;
+}
+
+// The sketch's first axis line in space (point and unit direction): false
+// when it has none.
+bool caa_sketch_axis(const Caa_doc& doc, int sketch, std::array<double, 3>& point, std::array<double, 3>& direction) {
+  std::vector<std::pair<int, std::vector<double>>> axes;
+  for (int user : store_users(doc.store, sketch)) {
+    const Store_object* o = store_find(doc.store, user);
+    if (!o || o->type != caa_element2d || o->properties[0].ints[1] != sketch || o->properties[1].text != "axis") continue;
+    const Store_object* f = feature_object(doc.store, o->properties[0].ints[0]);
+    if (f) axes.push_back({f->properties[fe_flags].ints[2], o->properties[2].reals});
+  }
+  if (axes.empty()) return false;
+  std::sort(axes.begin(), axes.end());
+  const auto& x = axes[0].second;
+  const Frame f = frame_of(doc.store, sketch);
+  point = f.at(x[0], x[1]);
+  direction = f.along(x[2], x[3]);
+  direction = scaled(direction, 1 / norm(direction));
+  return true;
 }

@@ -32,6 +32,14 @@
 //   <tag> prism l2 <the pad or pocket feature> <its sketch>
 //         i2 <first limit type> <second limit type>
 //         r5 <direction> <first offset> <second offset>
+//
+// Shafts and grooves ("Shaft", "Groove") turn the sketch's one closed loop
+// about its first axis line (a right-handed turn about the line's
+// direction) from minus the second angle to the first angle (degrees,
+// together above 0 and at most 360; by default 360 and 0), and unite it
+// with, or take it from, the body so far, as pads and pockets do.
+//   <tag> revolution l2 <the shaft or groove feature> <its sketch>
+//         r2 <first angle> <second angle>
 
 #include <vector>
 
@@ -120,6 +128,9 @@ class CATIPrtFactory : public CATBaseUnknown {
   // sketch of this part or a read-only document.
   CATISpecObject_var CreatePad(const CATISpecObject_var& sketch);
   CATISpecObject_var CreatePocket(const CATISpecObject_var& sketch);
+  // A shaft or groove of the sketch (angles 360 and 0), the same way.
+  CATISpecObject_var CreateShaft(const CATISpecObject_var& sketch);
+  CATISpecObject_var CreateGroove(const CATISpecObject_var& sketch);
 };
 
 // The arguments of a pad or pocket.  Limits: 1 the first (end), 2 the
@@ -149,4 +160,22 @@ class CATIPocket : public CATIPrism {
  public:
   using CATIPrism::CATIPrism;
   static const char* interface_name() { return "CATIPocket"; }
+};
+
+// The angles of a shaft or groove (degrees): 1 the first, 2 the second.
+// E_INVALIDARG for another angle or a value that is not finite, or one
+// that leaves the two together at or below 0 or above 360.  A change
+// leaves the feature to be updated.
+class CATIShaft : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIShaft"; }
+  CATISpecObject_var GetSketch();
+  HRESULT ModifyAngle(int angle, double degrees);
+  HRESULT GetAngle(int angle, double& degrees);
+};
+class CATIGroove : public CATIShaft {
+ public:
+  using CATIShaft::CATIShaft;
+  static const char* interface_name() { return "CATIGroove"; }
 };

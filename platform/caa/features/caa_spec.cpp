@@ -37,6 +37,8 @@ const Type_word type_words[] = {
     {"Solid", "GeometricalElement3D"},
     {"Pad", "SketchBasedFeature"},
     {"Pocket", "SketchBasedFeature"},
+    {"Shaft", "SketchBasedFeature"},
+    {"Groove", "SketchBasedFeature"},
     {"SketchBasedFeature", "ShapeFeature"},
     {"ShapeFeature", "GeometricalElement3D"},
     {"Sketch", "GeometricalElement"},

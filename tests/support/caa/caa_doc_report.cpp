@@ -270,13 +270,16 @@ void report_solids(const CATISpecObject_var& body, const std::string& alias, std
   }
 }
 
-// The arguments of a sketch, pad or pocket: "feature <type> <alias> active
+// The arguments of a sketch, pad, pocket, shaft or groove: "feature <type> <alias> active
 // <0|1> updated <0|1>" and its <name>=<value> pairs; nothing for another
 // feature.
 void report_arguments(const CATISpecObject_var& feature, const std::string& alias, std::string& out) {
   CATVar<CATISketch> sketch(feature);
   CATVar<CATIPrism> prism(feature);
-  if (!sketch && !prism) return;
+  CATVar<CATIShaft> turned(feature);
+  CATVar<CATIGroove> groove(feature);
+  CATIShaft* shaft = turned ? turned.get() : groove.get();
+  if (!sketch && !prism && !shaft) return;
   CATVar<CATIMechanicalProperties> properties(feature);
   out += "feature " + feature->GetType().utf8() + " " + alias + " active " +
          std::to_string(properties && properties->IsInactive() == 0 ? 1 : 0) + " updated " +
@@ -286,6 +289,14 @@ void report_arguments(const CATISpecObject_var& feature, const std::string& alia
     double o[3], h[3], v[3];
     if (SUCCEEDED(sketch->GetAbsolutePosition(o, h, v)))
       out += " origin=" + triple(o) + " axis1=" + triple(h) + " axis2=" + triple(v);
+  } else if (shaft) {
+    CATVar<CATIAlias> profile_alias(shaft->GetSketch());
+    out += " sketch=" + (profile_alias ? profile_alias->GetAlias().utf8() : std::string());
+    for (int angle = 1; angle <= 2; ++angle) {
+      double degrees = 0;
+      shaft->GetAngle(angle, degrees);
+      out += " angle" + std::to_string(angle) + "=" + coordinate(degrees);
+    }
   } else {
     CATISpecObject_var profile = prism->GetSketch();
     CATVar<CATIAlias> profile_alias(profile);
