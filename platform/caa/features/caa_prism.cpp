@@ -27,6 +27,7 @@ std::array<double, 3> caa_sketch_normal(const Caa_doc& doc, int sketch);
 std::array<double, 3> caa_sketch_origin(const Caa_doc& doc, int sketch);
 HRESULT caa_sketch_update(Caa_doc& doc, int feature, const char* routine);
 bool caa_sketch_axis(const Caa_doc& doc, int sketch, std::array<double, 3>& point, std::array<double, 3>& direction);
+int caa_sketch_row(const Store& store, int type, int feature);
 
 namespace {
 
@@ -39,25 +40,13 @@ void delete_kernel(int entity) {
 
 // The row of a pad or pocket (caa_prism) or of a shaft or groove
 // (caa_revolution), or 0.
-int shape_row(const Store& store, int feature, int type = caa_prism) {
-  for (int user : store_users(store, feature)) {
-    const Store_object* o = store_find(store, user);
-    if (o && o->type == type && o->properties[0].ints[0] == feature) return user;
-  }
-  return 0;
-}
+int shape_row(const Store& store, int feature, int type = caa_prism) { return caa_sketch_row(store, type, feature); }
 int any_shape_row(const Store& store, int feature) {
   const int row = shape_row(store, feature);
   return row != 0 ? row : shape_row(store, feature, caa_revolution);
 }
 
-bool is_sketch(const Store& store, int feature) {
-  for (int user : store_users(store, feature)) {
-    const Store_object* o = store_find(store, user);
-    if (o && o->type == caa_sketch && o->properties[0].ints[0] == feature) return true;
-  }
-  return false;
-}
+bool is_sketch(const Store& store, int feature) { return caa_sketch_row(store, caa_sketch, feature) != 0; }
 
 CATISpecObject_var create(CATBaseUnknown* factory, const char* type, const CATISpecObject_var& sketch,
                           const char* routine) {
@@ -117,6 +106,17 @@ Caa_doc* prism_doc(CATBaseUnknown* h, const char* routine, bool change, int& row
   }
   row = any_shape_row(doc->store, h->ref().tag);
   return doc;
+}
+
+// The sketch of a pad, pocket, shaft or groove, or null.
+CATISpecObject_var sketch_of(CATBaseUnknown* h, const char* routine) {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(h, routine, false, row, rc);
+  if (!doc) return CATISpecObject_var();
+  Caa_ref r = h->ref();
+  r.tag = store_find(doc->store, row)->properties[0].ints[1];
+  return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
 }
 
 // Changes the row and leaves the feature to be updated.
@@ -276,15 +276,7 @@ CATISpecObject_var CATIPrtFactory::CreateGroove(const CATISpecObject_var& sketch
   return create(this, "Groove", sketch, "CATIPrtFactory::CreateGroove");
 }
 
-CATISpecObject_var CATIShaft::GetSketch() {
-  int row = 0;
-  HRESULT rc = S_OK;
-  Caa_doc* doc = prism_doc(this, "CATIShaft::GetSketch", false, row, rc);
-  if (!doc) return CATISpecObject_var();
-  Caa_ref r = ref();
-  r.tag = store_find(doc->store, row)->properties[0].ints[1];
-  return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
-}
+CATISpecObject_var CATIShaft::GetSketch() { return sketch_of(this, "CATIShaft::GetSketch"); }
 
 HRESULT CATIShaft::ModifyAngle(int angle, double degrees) {
   return change(this, "CATIShaft::ModifyAngle", [&](Store_object& o) {
@@ -307,15 +299,7 @@ HRESULT CATIShaft::GetAngle(int angle, double& degrees) {
   return S_OK;
 }
 
-CATISpecObject_var CATIPrism::GetSketch() {
-  int row = 0;
-  HRESULT rc = S_OK;
-  Caa_doc* doc = prism_doc(this, "CATIPrism::GetSketch", false, row, rc);
-  if (!doc) return CATISpecObject_var();
-  Caa_ref r = ref();
-  r.tag = store_find(doc->store, row)->properties[0].ints[1];
-  return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
-}
+CATISpecObject_var CATIPrism::GetSketch() { return sketch_of(this, "CATIPrism::GetSketch"); }
 
 HRESULT CATIPrism::ModifyDirection(const CATMathVector& direction) {
   return change(this, "CATIPrism::ModifyDirection", [&](Store_object& o) {

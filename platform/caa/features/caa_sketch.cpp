@@ -756,3 +756,5 @@ bool caa_sketch_axis(const Caa_doc& doc, int sketch, std::array<double, 3>& poin
   direction = scaled(direction, 1 / norm(direction));
   return true;
 }
+
+int caa_sketch_row(const Store& store, int type, int feature) { return row_of(store, type, feature); }
