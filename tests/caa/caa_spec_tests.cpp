@@ -70,7 +70,7 @@ TEST_F(CaaSpec, TypeWordsAndSuperTypesAreThoseTheReadersCompare) {
   CATISpecObject_var axis = container()->CreateFeature("AxisSystem", CATUnicodeString("Axis System.1"));
   EXPECT_EQ(axis->IsSubTypeOf(CATUnicodeString("AxisSystem")), 1);
   EXPECT_EQ(axis->IsSubTypeOf(CATUnicodeString("GeometricalElement")), 1);
-  CATISpecObject_var odd = container()->CreateFeature("Pad", CATUnicodeString("Pad.1"));
+  CATISpecObject_var odd = container()->CreateFeature("CustomWord", CATUnicodeString("Custom.1"));
   EXPECT_EQ(odd->GetSuperType().utf8(), "Feature");
   EXPECT_FALSE(container()->CreateFeature("", CATUnicodeString("x")));
   EXPECT_FALSE(container()->CreateFeature("Solid", CATUnicodeString()));
@@ -505,7 +505,7 @@ TEST(CaaSpecOlder, APartOfTheFirstVersionOpensAndGetsItsTree) {
   EXPECT_EQ(part->GetType().utf8(), "Part");
   ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(folder.path("again.CATPart"))), S_OK);
   const std::string again = read_whole_file(folder.path("again.CATPart"));
-  EXPECT_NE(again.find("caa 7\n"), std::string::npos);
+  EXPECT_NE(again.find("caa 9\n"), std::string::npos);
   EXPECT_NE(again.find(" feature l1 0 t4:Part"), std::string::npos) << again;
   }
   document->Release();

@@ -30,7 +30,9 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // the joins of the shape-design factory and axis systems (caa_gsm.cpp)
                 caa_assemble, caa_axis,
                 // booleans' first operands (caa_boolean.cpp)
-                caa_boolean };
+                caa_boolean,
+                // sketches, their 2D elements and the pads and pockets (caa_sketch.cpp)
+                caa_sketch, caa_element2d, caa_prism, caa_revolution };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -223,6 +225,13 @@ HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine);
 bool caa_boolean_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_boolean_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_boolean_validate(const Store& store, const Store_object& o);
+// The sketches' and prisms' share of caa_answers and caa_make_handle, the
+// check of their rows being loaded (caa_sketch.cpp) and the update of the
+// pads and pockets of the bodies of the features (caa_prism.cpp).
+bool caa_sketch_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_sketch_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_sketch_validate(const Store& store, const Store_object& o);
+HRESULT caa_prism_update(Caa_doc& doc, const std::vector<int>& features, const char* routine);
 // The visual properties of a cell's B-rep access (in caa_brep_visu.cpp):
 // its value of the property (standard: the standard value) and whether it
 // carries the geometry kind.

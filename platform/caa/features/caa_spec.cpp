@@ -35,6 +35,18 @@ const Type_word type_words[] = {
     {"Assemble", "BooleanOperation"},
     {"BooleanOperation", "MechanicalFeature"},
     {"Solid", "GeometricalElement3D"},
+    {"Pad", "SketchBasedFeature"},
+    {"Pocket", "SketchBasedFeature"},
+    {"Shaft", "SketchBasedFeature"},
+    {"Groove", "SketchBasedFeature"},
+    {"SketchBasedFeature", "ShapeFeature"},
+    {"ShapeFeature", "GeometricalElement3D"},
+    {"Sketch", "GeometricalElement"},
+    {"Line2D", "Geometry2D"},
+    {"Circle2D", "Geometry2D"},
+    {"Ellipse2D", "Geometry2D"},
+    {"Axis2D", "Geometry2D"},
+    {"Geometry2D", "Feature"},
     {"GeometricalElement3D", "GeometricalElement"},
     {"GSMPoint", "GSMGeom"},
     {"GSMLine", "GSMGeom"},
@@ -429,6 +441,8 @@ int CATISpecObject::Update() {
   // then everything is up to date.
   for (int t : all)
     if (FAILED(caa_gsm_update(*f.doc, t, routine))) return -1;
+  // The pads and pockets of the bodies concerned, each body in its order.
+  if (FAILED(caa_prism_update(*f.doc, all, routine))) return -1;
   for (int t : all) set_flag(f.doc, t, fl_up_to_date, 1);
   return 0;
 }
@@ -927,6 +941,16 @@ HRESULT CATIBodyRequest::GetResults(const CATUnicodeString& context, CATListValC
   Feature f;
   if (const HRESULT rc = feature_of(this, routine, f); FAILED(rc)) return rc;
   if (const HRESULT rc = check_context(context, routine); FAILED(rc)) return rc;
-  collect(*f.doc, f.tag, "GeometricalElement", false, results, 0);
+  // The body's shape features (pads, pockets ...) make one solid: the
+  // last one's result stands for them.
+  CATListValCATBaseUnknown_var all;
+  collect(*f.doc, f.tag, "GeometricalElement", false, all, 0);
+  int last_shape = 0;
+  for (int i = 1; i <= all.Size(); ++i)
+    if (CATISpecObject_var s{all[i]}; s && s->IsSubTypeOf(CATUnicodeString("ShapeFeature"))) last_shape = i;
+  for (int i = 1; i <= all.Size(); ++i) {
+    CATISpecObject_var s{all[i]};
+    if (i == last_shape || !s || !s->IsSubTypeOf(CATUnicodeString("ShapeFeature"))) results.Append(all[i]);
+  }
   return S_OK;
 }

@@ -12,6 +12,7 @@
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_publication.h"
 #include "platform/caa/core/caa_session.h"
+#include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/core/caa_system.h"
 #include "tests/support/caa/caa_3dxml_reader.h"
@@ -269,6 +270,51 @@ void report_solids(const CATISpecObject_var& body, const std::string& alias, std
   }
 }
 
+// The arguments of a sketch, pad, pocket, shaft or groove: "feature <type> <alias> active
+// <0|1> updated <0|1>" and its <name>=<value> pairs; nothing for another
+// feature.
+void report_arguments(const CATISpecObject_var& feature, const std::string& alias, std::string& out) {
+  CATVar<CATISketch> sketch(feature);
+  CATVar<CATIPrism> prism(feature);
+  CATVar<CATIShaft> turned(feature);
+  CATVar<CATIGroove> groove(feature);
+  CATIShaft* shaft = turned ? turned.get() : groove.get();
+  if (!sketch && !prism && !shaft) return;
+  CATVar<CATIMechanicalProperties> properties(feature);
+  out += "feature " + feature->GetType().utf8() + " " + alias + " active " +
+         std::to_string(properties && properties->IsInactive() == 0 ? 1 : 0) + " updated " +
+         std::to_string(feature->IsUpToDate());
+  auto triple = [](const double* v) { return coordinate(v[0]) + "," + coordinate(v[1]) + "," + coordinate(v[2]); };
+  if (sketch) {
+    double o[3], h[3], v[3];
+    if (SUCCEEDED(sketch->GetAbsolutePosition(o, h, v)))
+      out += " origin=" + triple(o) + " axis1=" + triple(h) + " axis2=" + triple(v);
+  } else if (shaft) {
+    CATVar<CATIAlias> profile_alias(shaft->GetSketch());
+    out += " sketch=" + (profile_alias ? profile_alias->GetAlias().utf8() : std::string());
+    for (int angle = 1; angle <= 2; ++angle) {
+      double degrees = 0;
+      shaft->GetAngle(angle, degrees);
+      out += " angle" + std::to_string(angle) + "=" + coordinate(degrees);
+    }
+  } else {
+    CATISpecObject_var profile = prism->GetSketch();
+    CATVar<CATIAlias> profile_alias(profile);
+    CATMathVector d;
+    prism->GetDirection(d);
+    double x[3];
+    d.GetCoord(x);
+    out += " sketch=" + (profile_alias ? profile_alias->GetAlias().utf8() : std::string()) + " direction=" + triple(x);
+    for (int limit = 1; limit <= 2; ++limit) {
+      int type = 0;
+      double offset = 0;
+      prism->GetLimit(limit, type, offset);
+      out += " limit" + std::to_string(limit) + "=" + std::to_string(type) + "," + coordinate(offset);
+    }
+  }
+  out += "\n";
+}
+
 // The features under one, depth first: type, name, alias, the colour and
 // show state of the whole (geometry kind 0) as the object shows them.
 void report_feature(const CATISpecObject_var& feature, std::string& out, int depth) {
@@ -288,6 +334,7 @@ void report_feature(const CATISpecObject_var& feature, std::string& out, int dep
   std::snprintf(colour, sizeof colour, " colour %u %u %u show %d\n", red, green, blue, shown);
   out += "object " + feature->GetType().utf8() + " " + feature->GetName().utf8() + " alias " +
          (alias ? alias->GetAlias().utf8() : std::string()) + colour;
+  report_arguments(feature, alias ? alias->GetAlias().utf8() : std::string(), out);
   if (feature->IsSubTypeOf("MechanicalTool")) report_solids(feature, alias ? alias->GetAlias().utf8() : "", out);
   CATVar<CATIGeometricalElement> element(feature);
   if (CATBody* body = element ? element->GetBodyResult() : nullptr) {

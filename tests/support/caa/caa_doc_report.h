@@ -13,6 +13,11 @@
 //   instance <name> of <part number> link <ok|broken> coef <12 values>
 //   object <type> <name> alias <alias> colour <r> <g> <b> show <0|1>
 //                                                  each feature of a part, depth first
+//   feature <type> <alias> active <0|1> updated <0|1> <name>=<value>...
+//                                                  after a sketch (origin, axis1, axis2) or
+//                                                  a pad or pocket (sketch, direction, limit1
+//                                                  and limit2: type,offset), a shaft or
+//                                                  groove (sketch, angle1, angle2)
 //   body <tag> domains <d> faces <f> edges <e> vertices <v>
 //                                                  after a geometry feature with a result
 //   face <tag> colour <r> <g> <b> opacity <o>      each face of it with its own colour

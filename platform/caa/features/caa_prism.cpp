@@ -1,0 +1,432 @@
+// Pads and pockets: their arguments and their update (caa_sketch.h).
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/caa/core/caa_state.h"
+#include "platform/caa/core/caa_system.h"
+#include "platform/caa/features/caa_construction.h"
+#include "platform/caa/features/caa_sketch.h"
+#include "platform/caa/geometry/caa_body.h"
+#include "platform/parasolid/api/kernel_booleans.h"
+#include "platform/parasolid/api/kernel_face_box.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_solids.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
+#include "platform/parasolid/core/kernel_session.h"
+#include "platform/store/store_properties.h"
+
+int caa_sketch_profile(const Caa_doc& doc, int sketch, std::string& why);
+std::array<double, 3> caa_sketch_normal(const Caa_doc& doc, int sketch);
+std::array<double, 3> caa_sketch_origin(const Caa_doc& doc, int sketch);
+HRESULT caa_sketch_update(Caa_doc& doc, int feature, const char* routine);
+bool caa_sketch_axis(const Caa_doc& doc, int sketch, std::array<double, 3>& point, std::array<double, 3>& direction);
+int caa_sketch_row(const Store& store, int type, int feature);
+
+namespace {
+
+constexpr double default_length = 20;  // mm
+
+void delete_kernel(int entity) {
+  int ifail = 0;
+  if (entity != 0) DELENT(&entity, &ifail);
+}
+
+// The row of a pad or pocket (caa_prism) or of a shaft or groove
+// (caa_revolution), or 0.
+int shape_row(const Store& store, int feature, int type = caa_prism) { return caa_sketch_row(store, type, feature); }
+int any_shape_row(const Store& store, int feature) {
+  const int row = shape_row(store, feature);
+  return row != 0 ? row : shape_row(store, feature, caa_revolution);
+}
+
+bool is_sketch(const Store& store, int feature) { return caa_sketch_row(store, caa_sketch, feature) != 0; }
+
+CATISpecObject_var create(CATBaseUnknown* factory, const char* type, const CATISpecObject_var& sketch,
+                          const char* routine) {
+  HRESULT rc = S_OK;
+  Caa_doc* doc = caa_construction_part(factory, routine, true, rc);
+  if (!doc) return CATISpecObject_var();
+  if (!sketch || FAILED(sketch->check()) || sketch->ref().document != factory->ref().document ||
+      !is_sketch(doc->store, sketch->ref().tag)) {
+    caa_raise(E_INVALIDARG, routine, "not a sketch of this part");
+    return CATISpecObject_var();
+  }
+  auto n = caa_sketch_normal(*doc, sketch->ref().tag);
+  const double s = std::string(type) == "Pad" ? 1 : -1;
+  CATVar<CATIPrtContainer> container = caa_construction_container(factory);
+  CATISpecObject_var part = container->GetPart();
+  CATISpecObject_var body = part ? CATVar<CATIPrtPart>(part)->GetCurrentFeature() : CATISpecObject_var();
+  if (!body) {
+    caa_raise(E_FAIL, routine, "the part has no current body");
+    return CATISpecObject_var();
+  }
+  int count = 0;
+  for (const auto& [tag, o] : doc->store.objects)
+    if (o.type == caa_feature && o.properties[fe_type].text == type) ++count;
+  CATISpecObject_var made =
+      container->CreateFeature(type, CATUnicodeString::from_utf8(std::string(type) + "." + std::to_string(count + 1)));
+  if (!made || FAILED(CATVar<CATIDescendants>(body)->Append(made))) return CATISpecObject_var();
+  Store_object row;
+  const std::string word = type;
+  if (word == "Shaft" || word == "Groove") {
+    row.type = caa_revolution;
+    row.properties = {store_ints_property({made->ref().tag, sketch->ref().tag}, Store_kind::links),
+                      store_reals_property({360, 0})};
+  } else {
+    row.type = caa_prism;
+    row.properties = {store_ints_property({made->ref().tag, sketch->ref().tag}, Store_kind::links),
+                      store_ints_property({0, 0}),
+                      store_reals_property({s * n[0], s * n[1], s * n[2], default_length, 0})};
+  }
+  if (store_insert(doc->store, std::move(row)) == 0) {
+    caa_raise(E_OUTOFMEMORY, routine, "no tags left");
+    return CATISpecObject_var();
+  }
+  return made;
+}
+
+// The prism's row, open for change when asked (null with rc recorded).
+Caa_doc* prism_doc(CATBaseUnknown* h, const char* routine, bool change, int& row, HRESULT& rc) {
+  rc = h->check();
+  if (FAILED(rc)) {
+    caa_fail(rc, routine, "the object is gone");
+    return nullptr;
+  }
+  Caa_doc* doc = caa_find_document(h->ref());
+  if (change && doc->read_only) {
+    rc = caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+    return nullptr;
+  }
+  row = any_shape_row(doc->store, h->ref().tag);
+  return doc;
+}
+
+// The sketch of a pad, pocket, shaft or groove, or null.
+CATISpecObject_var sketch_of(CATBaseUnknown* h, const char* routine) {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(h, routine, false, row, rc);
+  if (!doc) return CATISpecObject_var();
+  Caa_ref r = h->ref();
+  r.tag = store_find(doc->store, row)->properties[0].ints[1];
+  return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
+}
+
+// Changes the row and leaves the feature to be updated.
+HRESULT change(CATBaseUnknown* h, const char* routine, const std::function<HRESULT(Store_object&)>& edit) {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(h, routine, true, row, rc);
+  if (!doc) return rc;
+  Store_object o = *store_find(doc->store, row);
+  if (const HRESULT e = edit(o); FAILED(e)) return caa_fail(e, routine, "a bad argument");
+  store_replace(doc->store, row, std::move(o));
+  Store_object f = *store_find(doc->store, h->ref().tag);
+  f.properties[fe_flags].ints[1] = 0;
+  store_replace(doc->store, h->ref().tag, std::move(f));
+  return S_OK;
+}
+
+// The far side of the kernel body from the plane through the origin
+// square to the direction, along it (the body's box), or a negative value.
+double far_side(int body, const std::array<double, 3>& origin, const double* d) {
+  int faces = 0, count = 0, ifail = 0;
+  const int face_class = KERNEL_CLASS_FACE;
+  IDCOEN(&body, &face_class, &faces, &count, &ifail);
+  if (ifail != 0 || count <= 0) return -1;
+  std::vector<int> tags(static_cast<std::size_t>(count));
+  const int one = 1;
+  GTTGLI(&faces, &one, &count, tags.data(), &ifail);
+  delete_kernel(faces);
+  double far = -1;
+  for (int f : tags) {
+    double box[6];
+    ENBXFA(&f, box, &ifail);
+    if (ifail != 0) return -1;
+    for (int c = 0; c < 8; ++c) {
+      const double p[3] = {box[(c & 1) ? 3 : 0], box[(c & 2) ? 4 : 1], box[(c & 4) ? 5 : 2]};
+      far = std::max(far, (p[0] - origin[0]) * d[0] + (p[1] - origin[1]) * d[1] + (p[2] - origin[2]) * d[2]);
+    }
+  }
+  return far;
+}
+
+// The prism of the feature's profile and limits against the body so far
+// (0 for none), or 0 with the reason.
+int prism_solid(const Caa_doc& doc, const Store_object& row, int so_far, std::string& why) {
+  const int sketch = row.properties[0].ints[1];
+  const auto& types = row.properties[1].ints;
+  const auto& r = row.properties[2].reals;
+  const double d[3] = {r[0], r[1], r[2]};
+  const double minus[3] = {-r[0], -r[1], -r[2]};
+  double end = r[3], start = r[4];
+  const auto origin = caa_sketch_origin(doc, sketch);
+  if (types[0] == 1 || types[1] == 1) {
+    if (so_far == 0) {
+      why = "up to the next face needs a body before it";
+      return 0;
+    }
+    if (types[0] == 1) end = far_side(so_far, origin, d);
+    if (types[1] == 1) start = far_side(so_far, origin, minus);
+  }
+  if (!(end + start > 1e-6)) {
+    why = "the limits leave no length to sweep";
+    return 0;
+  }
+  const int sheet = caa_sketch_profile(doc, sketch, why);
+  if (sheet == 0) return 0;
+  int ifail = 0, transform = 0, swept = 0;
+  if (start != 0) {
+    const double back = -start;
+    CRETRA(d, &back, &transform, &ifail);
+    if (ifail == 0) APPTRA(&sheet, &transform, &ifail);
+    delete_kernel(transform);
+  }
+  const double vector[3] = {d[0] * (end + start), d[1] * (end + start), d[2] * (end + start)};
+  if (ifail == 0) SWEENT(&sheet, vector, &swept, &ifail);
+  if (ifail != 0) {
+    delete_kernel(sheet);
+    why = "the kernel cannot sweep the profile (" + std::to_string(ifail) + ")";
+    return 0;
+  }
+  return sheet;
+}
+
+// The solid the profile turns about the sketch's axis, or 0 with the reason.
+int revolution_solid(const Caa_doc& doc, const Store_object& row, std::string& why) {
+  const int sketch = row.properties[0].ints[1];
+  const double first = row.properties[1].reals[0], second = row.properties[1].reals[1];
+  std::array<double, 3> point{}, direction{};
+  if (!caa_sketch_axis(doc, sketch, point, direction)) {
+    why = "the sketch has no axis line";
+    return 0;
+  }
+  const int sheet = caa_sketch_profile(doc, sketch, why);
+  if (sheet == 0) return 0;
+  constexpr double to_radians = 3.14159265358979323846 / 180;
+  int ifail = 0, transform = 0, swept = 0;
+  if (second != 0) {
+    const double back = -second * to_radians;
+    CREROT(point.data(), direction.data(), &back, &transform, &ifail);
+    if (ifail == 0) APPTRA(&sheet, &transform, &ifail);
+    delete_kernel(transform);
+  }
+  const double angle = (first + second) * to_radians;
+  if (ifail == 0) SWIENT(&sheet, point.data(), direction.data(), &angle, &swept, &ifail);
+  delete_kernel(swept);
+  if (ifail != 0) {
+    delete_kernel(sheet);
+    why = "the kernel cannot turn the profile about the axis (" + std::to_string(ifail) + ")";
+    return 0;
+  }
+  return sheet;
+}
+
+// The body so far (deleted) with the prism (deleted): the one result, or 0.
+int combine(int so_far, int prism, bool pad, std::string& why) {
+  if (so_far == 0) {
+    if (pad) return prism;
+    delete_kernel(prism);
+    why = "material can only be taken from a body before it";
+    return 0;
+  }
+  int list = 0, ifail = 0, n = 0, results = 0;
+  const int type = KERNEL_LIST_TAGS, one = 1;
+  CRLIST(&type, &list, &ifail);
+  if (ifail == 0) PTTGLI(&list, &one, &one, &prism, &ifail);
+  if (ifail == 0) (pad ? UNIBYS : SUBBYS)(&so_far, &list, &n, &results, &ifail);
+  delete_kernel(list);
+  if (ifail != 0) {
+    delete_kernel(prism);
+    delete_kernel(so_far);
+    why = std::string(pad ? "UNIBYS" : "SUBBYS") + " refuses the operation (" + std::to_string(ifail) + ")";
+    return 0;
+  }
+  std::vector<int> pieces(static_cast<std::size_t>(std::max(n, 0)));
+  if (n > 0) GTTGLI(&results, &one, &n, pieces.data(), &ifail);
+  delete_kernel(results);
+  if (n == 1) return pieces[0];
+  for (int p : pieces) delete_kernel(p);
+  why = n == 0 ? "nothing is left of the body" : "the result falls into " + std::to_string(n) + " pieces";
+  return 0;
+}
+
+}  // namespace
+
+CATISpecObject_var CATIPrtFactory::CreatePad(const CATISpecObject_var& sketch) {
+  return create(this, "Pad", sketch, "CATIPrtFactory::CreatePad");
+}
+
+CATISpecObject_var CATIPrtFactory::CreatePocket(const CATISpecObject_var& sketch) {
+  return create(this, "Pocket", sketch, "CATIPrtFactory::CreatePocket");
+}
+
+CATISpecObject_var CATIPrtFactory::CreateShaft(const CATISpecObject_var& sketch) {
+  return create(this, "Shaft", sketch, "CATIPrtFactory::CreateShaft");
+}
+
+CATISpecObject_var CATIPrtFactory::CreateGroove(const CATISpecObject_var& sketch) {
+  return create(this, "Groove", sketch, "CATIPrtFactory::CreateGroove");
+}
+
+CATISpecObject_var CATIShaft::GetSketch() { return sketch_of(this, "CATIShaft::GetSketch"); }
+
+HRESULT CATIShaft::ModifyAngle(int angle, double degrees) {
+  return change(this, "CATIShaft::ModifyAngle", [&](Store_object& o) {
+    if ((angle != 1 && angle != 2) || !std::isfinite(degrees)) return E_INVALIDARG;
+    auto& r = o.properties[1].reals;
+    const double total = degrees + r[angle == 1 ? 1 : 0];
+    if (!(total > 0 && total <= 360)) return E_INVALIDARG;
+    r[angle - 1] = degrees;
+    return S_OK;
+  });
+}
+
+HRESULT CATIShaft::GetAngle(int angle, double& degrees) {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(this, "CATIShaft::GetAngle", false, row, rc);
+  if (!doc) return rc;
+  if (angle != 1 && angle != 2) return caa_fail(E_INVALIDARG, "CATIShaft::GetAngle", "no such angle");
+  degrees = store_find(doc->store, row)->properties[1].reals[angle - 1];
+  return S_OK;
+}
+
+CATISpecObject_var CATIPrism::GetSketch() { return sketch_of(this, "CATIPrism::GetSketch"); }
+
+HRESULT CATIPrism::ModifyDirection(const CATMathVector& direction) {
+  return change(this, "CATIPrism::ModifyDirection", [&](Store_object& o) {
+    double x[3];
+    direction.GetCoord(x);
+    const double n = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+    if (!std::isfinite(n) || n < 1e-12) return E_INVALIDARG;
+    auto& r = o.properties[2].reals;
+    const Caa_doc* doc = caa_find_document(ref());
+    const auto normal = caa_sketch_normal(*doc, o.properties[0].ints[1]);
+    if (std::abs(normal[0] * x[0] + normal[1] * x[1] + normal[2] * x[2]) < 1e-9 * n) return E_INVALIDARG;
+    for (int i = 0; i < 3; ++i) r[i] = x[i] / n;
+    return S_OK;
+  });
+}
+
+HRESULT CATIPrism::GetDirection(CATMathVector& direction) {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(this, "CATIPrism::GetDirection", false, row, rc);
+  if (!doc) return rc;
+  const auto& r = store_find(doc->store, row)->properties[2].reals;
+  direction.SetCoord(r[0], r[1], r[2]);
+  return S_OK;
+}
+
+HRESULT CATIPrism::ReverseDirection() {
+  return change(this, "CATIPrism::ReverseDirection", [](Store_object& o) {
+    for (int i = 0; i < 3; ++i) o.properties[2].reals[i] = -o.properties[2].reals[i];
+    return S_OK;
+  });
+}
+
+HRESULT CATIPrism::ModifyLimitType(int limit, int type) {
+  return change(this, "CATIPrism::ModifyLimitType", [&](Store_object& o) {
+    if ((limit != 1 && limit != 2) || (type != 0 && type != 1)) return E_INVALIDARG;
+    o.properties[1].ints[limit - 1] = type;
+    return S_OK;
+  });
+}
+
+HRESULT CATIPrism::ModifyLimitOffset(int limit, double offset) {
+  return change(this, "CATIPrism::ModifyLimitOffset", [&](Store_object& o) {
+    if ((limit != 1 && limit != 2) || !std::isfinite(offset)) return E_INVALIDARG;
+    o.properties[2].reals[2 + limit] = offset;
+    return S_OK;
+  });
+}
+
+HRESULT CATIPrism::GetLimit(int limit, int& type, double& offset) {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(this, "CATIPrism::GetLimit", false, row, rc);
+  if (!doc) return rc;
+  if (limit != 1 && limit != 2) return caa_fail(E_INVALIDARG, "CATIPrism::GetLimit", "no such limit");
+  const Store_object* o = store_find(doc->store, row);
+  type = o->properties[1].ints[limit - 1];
+  offset = o->properties[2].reals[2 + limit];
+  return S_OK;
+}
+
+// The sketches among the features (their curves), then the pads and
+// pockets of the bodies that hold one of the features, in
+// each body's order, from its first: each one's result is the body so far
+// after it.  S_OK, or the failure raised as a CATError naming the feature.
+HRESULT caa_prism_update(Caa_doc& doc, const std::vector<int>& features, const char* routine) {
+  for (int t : features)
+    if (const HRESULT rc = caa_sketch_update(doc, t, routine); FAILED(rc)) return rc;
+  std::vector<int> bodies;
+  for (int t : features) {
+    const Store_object* f = store_find(doc.store, t);
+    if (!f || f->type != caa_feature) continue;
+    int body = 0;
+    if (any_shape_row(doc.store, t) != 0) body = f->properties[fe_father].ints[0];
+    else
+      for (const auto& [tag, o] : doc.store.objects)
+        if (o.type == caa_feature && o.properties[fe_father].ints[0] == t && any_shape_row(doc.store, tag) != 0)
+          body = t;
+    if (body != 0 && std::find(bodies.begin(), bodies.end(), body) == bodies.end()) bodies.push_back(body);
+  }
+  for (int body : bodies) {
+    std::vector<std::pair<int, int>> children;  // position, tag
+    for (const auto& [tag, o] : doc.store.objects)
+      if (o.type == caa_feature && o.properties[fe_father].ints[0] == body && any_shape_row(doc.store, tag) != 0 &&
+          o.properties[fe_flags].ints[0] == 1)
+        children.push_back({o.properties[fe_flags].ints[2], tag});
+    std::sort(children.begin(), children.end());
+    int so_far = 0;
+    for (const auto& [position, tag] : children) {
+      const Store_object row = *store_find(doc.store, any_shape_row(doc.store, tag));
+      const std::string word = store_find(doc.store, tag)->properties[fe_type].text;
+      const bool pad = word == "Pad" || word == "Shaft";  // adds material
+      std::string why;
+      int result = 0;
+      // The fault table's entries "CATIPad::Update", "CATIPocket::Update",
+      // "CATIShaft::Update" and "CATIGroove::Update".
+      if (const HRESULT fault = caa_fault_check(("CATI" + word + "::Update").c_str()); fault != 0) {
+        delete_kernel(so_far);
+        caa_raise(fault, routine, "fault");
+        return fault;
+      }
+      const int made = row.type == caa_prism ? prism_solid(doc, row, so_far, why) : revolution_solid(doc, row, why);
+      if (made != 0) result = combine(so_far, made, pad, why);
+      else delete_kernel(so_far);
+      const std::string name = store_find(doc.store, tag)->properties[fe_name].text;
+      if (result == 0) {
+        std::string lower = word;
+        lower[0] = static_cast<char>(lower[0] - 'A' + 'a');
+        caa_raise(CAA_E_PROFILE, routine, "the " + lower + " " + name + " cannot be computed: " + why);
+        return CAA_E_PROFILE;
+      }
+      Caa_ref r;
+      r.kind = caa_kind_feature;
+      r.session = caa_state().session ? caa_state().session->generation : 0;
+      r.document = doc.id;
+      r.tag = tag;
+      CATVar<CATIGeometricalElement> element = CATVar<CATIGeometricalElement>::adopt(
+          static_cast<CATIGeometricalElement*>(caa_make_handle(r, "CATIGeometricalElement")));
+      const HRESULT rc = element ? element->SetResultFromKernel(result) : E_NOINTERFACE;
+      if (FAILED(rc)) {
+        delete_kernel(result);
+        caa_raise(rc, routine, "the result of " + name + " cannot be kept");
+        return rc;
+      }
+      so_far = result;
+    }
+    delete_kernel(so_far);
+  }
+  return S_OK;
+}

@@ -1,0 +1,181 @@
+#pragma once
+// Sketches of a part and the prisms swept from them.
+//
+// A sketch (type word "Sketch") is a plane of the part given by an origin
+// and two axes (the first axis H and the second V, made unit; V is taken
+// square to H in the plane they span): a point (u, v) of the sketch is
+// origin + u H + v V, and its normal is H x V.  Its 2D elements are
+// features under it ("Line2D", "Circle2D", "Ellipse2D", "Axis2D"), made by
+// the sketch's 2D factory while the sketch is open for edition (the
+// edition is kept for the session, not in the file).  A sketch's result,
+// computed by its update, is a kernel body of its curves in the plane
+// (elements meet where their ends lie within 1e-6 mm): when every element
+// but the axes chains into closed loops, a sheet of one planar face per
+// loop (loops inside others are faces of their own, not holes), else a
+// wire of its chains.  In the document:
+//   <tag> sketch l1 <the sketch feature> r9 <origin> <first axis> <second axis>
+//   <tag> element2d l2 <the element feature> <its sketch> t:<line|circle|ellipse|axis>
+//         r.. <the kind's values> i.. <its constraint types>
+// line: start u v, end u v; axis: point u v, direction u v; circle: centre
+// u v, radius, start and end angles (radians, anticlockwise about the
+// normal); ellipse: centre u v, major direction u v, major and minor
+// radius, start and end angles.
+//
+// Pads and pockets ("Pad", "Pocket", made by the part factory from a
+// sketch, put last under the part's current body) sweep the sketch's
+// one closed loop (a profile of several loops is refused) along their direction (by default the sketch's normal for a
+// pad, against it for a pocket) and unite it with, or take it from, the
+// result of the body's shape features before them; their result is the
+// body's solid after them.  Limits: the first (end) limit along the
+// direction, the second (start) against it; limit type 0 reaches its
+// offset, type 1 the far side of the body so far (up to the next face).
+//   <tag> prism l2 <the pad or pocket feature> <its sketch>
+//         i2 <first limit type> <second limit type>
+//         r5 <direction> <first offset> <second offset>
+//
+// Shafts and grooves ("Shaft", "Groove") turn the sketch's one closed loop
+// about its first axis line (a right-handed turn about the line's
+// direction) from minus the second angle to the first angle (degrees,
+// together above 0 and at most 360; by default 360 and 0), and unite it
+// with, or take it from, the body so far, as pads and pockets do.
+//   <tag> revolution l2 <the shaft or groove feature> <its sketch>
+//         r2 <first angle> <second angle>
+
+#include <vector>
+
+#include "platform/caa/core/caa_base.h"
+#include "platform/caa/core/caa_math.h"
+#include "platform/caa/features/caa_spec.h"
+
+constexpr HRESULT CAA_E_PROFILE = -2147220920;  // a profile that is not one closed loop (ours)
+constexpr HRESULT CAA_E_NOT_IN_EDITION = -2147220919;  // the sketch is not open for edition (ours)
+
+// Answered by a part document.
+class CATISketchFactory : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATISketchFactory"; }
+  // A new sketch on the plane of the origin and the two axes (three values
+  // each), last under the part's current body: null (with a CATError) for
+  // axes of no length or parallel ones, values that are not finite, a
+  // part without a current body or a read-only document.
+  CATISpecObject_var CreateSketch(const double origin[3], const double first_axis[3], const double second_axis[3]);
+  // The same on a featurized plane: a reference plane of the part (its
+  // origin and axes: "xy plane" x, y; "yz plane" y, z; "zx plane" z, x).
+  CATISpecObject_var CreateSketch(const CATISpecObject_var& plane);
+};
+
+// Answered by a sketch.
+class CATISketch : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATISketch"; }
+  // Opens the sketch for edition (S_OK; S_FALSE when open already;
+  // CAA_E_LOCKED when read only) and closes it again (S_FALSE when not
+  // open).  Closing leaves the sketch to be updated.
+  HRESULT OpenEdition();
+  HRESULT CloseEdition();
+  // The plane: S_OK, or the handle's failure.
+  HRESULT GetAbsolutePosition(double origin[3], double first_axis[3], double second_axis[3]);
+};
+
+// The 2D wireframe factory of a sketch (answered by the sketch).  Each
+// makes a feature under the sketch while it is open for edition: null
+// (with a CATError) outside edition (CAA_E_NOT_IN_EDITION), for values
+// that are not finite or degenerate ones (E_INVALIDARG).
+class CATI2DWFFactory : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATI2DWFFactory"; }
+  // A line from the start point to the end point (distinct).
+  CATISpecObject_var CreateLine(const double start[2], const double end[2]);
+  // An axis line through the point along the direction (of a length): a
+  // construction line, outside the sketch's profile.
+  CATISpecObject_var CreateLine(const double point[2], const double direction[2], int /*unbounded*/);
+  // An arc of the circle from the start angle to the end angle
+  // (radians, anticlockwise, end above start by at most a turn).
+  CATISpecObject_var CreateCircle(const double centre[2], double radius, double start, double end);
+  // An arc of the ellipse whose major radius lies along the major direction.
+  CATISpecObject_var CreateEllipse(const double centre[2], const double major_direction[2], double major_radius,
+                                   double minor_radius, double start, double end);
+};
+
+// The constraints a sketch keeps on its elements (answered by the sketch).
+constexpr int CATCst2DType_Horizontal = 12;
+constexpr int CATCst2DType_Vertical = 100;
+class CATI2DConstraintFactory : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATI2DConstraintFactory"; }
+  // A constraint of the type on one line of the sketch, which must hold it
+  // already (horizontal: its ends at one v, vertical: at one u, within
+  // 1e-9 of its length): S_OK, kept on the element; E_INVALIDARG for
+  // another element, a line that does not hold it or another type;
+  // CAA_E_NOT_IN_EDITION outside edition.
+  HRESULT CreateConstraint(const CATISpecObject_var& element, int type);
+  // The constraint types kept on an element, in order.
+  HRESULT GetConstraints(const CATISpecObject_var& element, std::vector<int>& types);
+};
+
+// Answered by a part document: the solid features.
+class CATIPrtFactory : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIPrtFactory"; }
+  // A pad or pocket of the sketch (first limit type 0 with offset 20 mm,
+  // second type 0 with offset 0), last under the part's current body,
+  // not up to date: null (with a CATError) for a feature that is no
+  // sketch of this part or a read-only document.
+  CATISpecObject_var CreatePad(const CATISpecObject_var& sketch);
+  CATISpecObject_var CreatePocket(const CATISpecObject_var& sketch);
+  // A shaft or groove of the sketch (angles 360 and 0), the same way.
+  CATISpecObject_var CreateShaft(const CATISpecObject_var& sketch);
+  CATISpecObject_var CreateGroove(const CATISpecObject_var& sketch);
+};
+
+// The arguments of a pad or pocket.  Limits: 1 the first (end), 2 the
+// second (start).  Each change leaves the feature to be updated.
+class CATIPrism : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIPrism"; }
+  CATISpecObject_var GetSketch();
+  // The direction (made unit; E_INVALIDARG for one of no length or along
+  // the sketch's plane) and its reversal.
+  HRESULT ModifyDirection(const CATMathVector& direction);
+  HRESULT GetDirection(CATMathVector& direction);
+  HRESULT ReverseDirection();
+  // Limit types 0 (offset) and 1 (up to the next face); E_INVALIDARG for
+  // another limit or type, a value that is not finite.
+  HRESULT ModifyLimitType(int limit, int type);
+  HRESULT ModifyLimitOffset(int limit, double offset);
+  HRESULT GetLimit(int limit, int& type, double& offset);
+};
+class CATIPad : public CATIPrism {
+ public:
+  using CATIPrism::CATIPrism;
+  static const char* interface_name() { return "CATIPad"; }
+};
+class CATIPocket : public CATIPrism {
+ public:
+  using CATIPrism::CATIPrism;
+  static const char* interface_name() { return "CATIPocket"; }
+};
+
+// The angles of a shaft or groove (degrees): 1 the first, 2 the second.
+// E_INVALIDARG for another angle or a value that is not finite, or one
+// that leaves the two together at or below 0 or above 360.  A change
+// leaves the feature to be updated.
+class CATIShaft : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIShaft"; }
+  CATISpecObject_var GetSketch();
+  HRESULT ModifyAngle(int angle, double degrees);
+  HRESULT GetAngle(int angle, double& degrees);
+};
+class CATIGroove : public CATIShaft {
+ public:
+  using CATIShaft::CATIShaft;
+  static const char* interface_name() { return "CATIGroove"; }
+};
