@@ -118,6 +118,9 @@ extern const IID IID_CATIMf3DAxisSystemFactory;
 extern const IID IID_CATIMf3DAxisSystem;
 extern const IID IID_CATIFeaturize;
 extern const IID IID_CATISpecUpdate;
+extern const IID IID_CATISelectionSetsFactory;  // caa_selection.h
+extern const IID IID_CATISelectionSet;
+extern const IID IID_CATISelectionSetElement;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);
@@ -139,7 +142,8 @@ struct Caa_ref {
 };
 
 enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge, caa_kind_brep,
-                caa_kind_material };
+                caa_kind_material,
+                caa_kind_selection };  // an element of a selection set (caa_selection.cpp)
 
 class CATBaseUnknown {
  public:

@@ -30,7 +30,9 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // the joins of the shape-design factory and axis systems (caa_gsm.cpp)
                 caa_assemble, caa_axis,
                 // booleans' first operands (caa_boolean.cpp)
-                caa_boolean };
+                caa_boolean,
+                // elements of selection sets (caa_selection.cpp)
+                caa_selection_element };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -219,6 +221,12 @@ HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine);
 bool caa_boolean_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_boolean_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_boolean_validate(const Store& store, const Store_object& o);
+// The selection sets' share of caa_answers, caa_make_handle and check, and
+// the check of an element row being loaded (in caa_selection.cpp).
+bool caa_selection_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_selection_make_handle(const Caa_ref& ref, const std::string& name);
+HRESULT caa_selection_check(const Caa_ref& ref);
+int caa_selection_validate(const Store& store, const Store_object& o);
 // The visual properties of a cell's B-rep access (in caa_brep_visu.cpp):
 // its value of the property (standard: the standard value) and whether it
 // carries the geometry kind.

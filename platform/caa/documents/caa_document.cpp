@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 7:
+// store's text (store_text.cpp) of layer "caa", version 8:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -55,6 +55,8 @@
 //         i3 <angular threshold on> <tangency check> <connexity check>
 //   <tag> axis l1 <the axis system's feature> r12 <origin> <first> <second> <third direction>
 //   <tag> boolean l2 <boolean feature> <its first operand>   (caa_boolean.h)
+//   <tag> selection_element l2 <set feature> <feature or 0> i1 <persistent tag or 0>
+//         an element of a selection set (caa_selection.cpp)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -64,8 +66,8 @@
 // by cell, version 6 the connectors and publications of products, the
 // joins, the axes of axis systems, parameters among a product's user
 // parameters, and shape representations of "jt" and "CATPart" files,
-// version 7 the booleans' first operands; texts of every older version
-// still load.
+// version 7 the booleans' first operands, version 8 the elements of
+// selection sets; texts of every older version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -178,6 +180,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
       return caa_gsm_validate(store, o);
     case caa_boolean:
       return caa_boolean_validate(store, o);
+    case caa_selection_element:
+      return caa_selection_validate(store, o);
     default:
       return -1;
   }
@@ -192,7 +196,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 7;
+  s.version = 8;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},
@@ -225,6 +229,7 @@ Store_schema make_schema() {
       {"assemble", {K::links, K::ints}, 6},
       {"axis", {K::links, K::reals}, 6},
       {"boolean", {K::links}, 7},
+      {"selection_element", {K::links, K::ints}, 8},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -525,7 +530,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
         return doc && (doc->type == "CATPart" || doc->type == "CATProduct");
       }
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
-             caa_material_answers(ref, n) || caa_construction_answers(ref, n);
+             caa_material_answers(ref, n) || caa_construction_answers(ref, n) || caa_selection_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
       if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n)) return true;
@@ -541,13 +546,15 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
     case caa_kind_feature:
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
              caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_publication_answers(ref, n) ||
-             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n);
+             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n) || caa_selection_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:
       return caa_knowledge_answers(ref, n);
     case caa_kind_brep:
       return caa_geometry_access_answers(ref, n);
+    case caa_kind_selection:
+      return caa_selection_answers(ref, n);
     default:
       return false;
   }
@@ -577,6 +584,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* publication = caa_publication_make_handle(ref, n)) return publication;
   if (CATBaseUnknown* construction = caa_construction_make_handle(ref, n)) return construction;
   if (CATBaseUnknown* boolean = caa_boolean_make_handle(ref, n)) return boolean;
+  if (CATBaseUnknown* selection = caa_selection_make_handle(ref, n)) return selection;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }
