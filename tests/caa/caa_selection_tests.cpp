@@ -121,7 +121,7 @@ TEST_F(CaaSelectionSets, SetsOfFeaturesCellsAndGeometryRoundTrip) {
   CATISpecObject_var set_feature{CATBaseUnknown_var(one)};
   ASSERT_TRUE(set_feature);
   EXPECT_EQ(set_feature->GetType().utf8(), "SelectionSet");
-  EXPECT_FALSE(set_feature->GetFather());
+  EXPECT_EQ(set_feature->GetFather(), nullptr);
 
   ASSERT_EQ(CATDocumentServices::SaveAs(*part, CATUnicodeString::from_utf8(folder_.path("sets.CATPart"))), S_OK);
   const std::string text = read_whole_file(folder_.path("sets.CATPart"));

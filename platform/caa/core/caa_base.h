@@ -25,6 +25,7 @@ constexpr CATBoolean FALSE_CAA = 0;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_FAIL = -2147467259;  // the general failure (0x80004005)
+constexpr HRESULT E_UNEXPECTED = -2147418113;  // an unexpected failure (0x8000FFFF)
 // Our own codes for the failures the callers tell apart only from success;
 // each is a distinct negative value (values ours).
 constexpr HRESULT E_NOINTERFACE = -2147467262;  // the object does not answer the interface (ours)
