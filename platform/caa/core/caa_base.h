@@ -122,6 +122,8 @@ extern const IID IID_CATISpecUpdate;
 extern const IID IID_CATISelectionSetsFactory;  // caa_selection.h
 extern const IID IID_CATISelectionSet;
 extern const IID IID_CATISelectionSetElement;
+extern const IID IID_CATISpecAttrAccess;  // caa_attributes.h
+extern const IID IID_CATIInstance;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

@@ -90,6 +90,8 @@ CAA_IID(CATISpecUpdate, 114);
 CAA_IID(CATISelectionSetsFactory, 115);
 CAA_IID(CATISelectionSet, 116);
 CAA_IID(CATISelectionSetElement, 117);
+CAA_IID(CATISpecAttrAccess, 118);
+CAA_IID(CATIInstance, 119);
 #undef CAA_IID
 
 namespace {
@@ -132,6 +134,7 @@ const Named_iid named_iids[] = {
     {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
     {"CATISelectionSetsFactory", &IID_CATISelectionSetsFactory}, {"CATISelectionSet", &IID_CATISelectionSet},
     {"CATISelectionSetElement", &IID_CATISelectionSetElement},
+    {"CATISpecAttrAccess", &IID_CATISpecAttrAccess}, {"CATIInstance", &IID_CATIInstance},
 };
 
 }  // namespace

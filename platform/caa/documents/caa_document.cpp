@@ -57,6 +57,8 @@
 //   <tag> boolean l2 <boolean feature> <its first operand>   (caa_boolean.h)
 //   <tag> selection_element l2 <set feature> <feature or 0> i1 <persistent tag or 0>
 //         an element of a selection set (caa_selection.cpp)
+//   <tag> attribute l1 <feature or product> t:<name> i.. <kind...> r.. t: l..
+//         an attribute of a feature or product (caa_attributes.cpp)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -67,7 +69,7 @@
 // joins, the axes of axis systems, parameters among a product's user
 // parameters, and shape representations of "jt" and "CATPart" files,
 // version 7 the booleans' first operands, version 8 the elements of
-// selection sets; texts of every older version still load.
+// selection sets and the attributes of features and products; texts of every older version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -182,6 +184,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
       return caa_boolean_validate(store, o);
     case caa_selection_element:
       return caa_selection_validate(store, o);
+    case caa_attribute:
+      return caa_attributes_validate(store, o);
     default:
       return -1;
   }
@@ -230,6 +234,7 @@ Store_schema make_schema() {
       {"axis", {K::links, K::reals}, 6},
       {"boolean", {K::links}, 7},
       {"selection_element", {K::links, K::ints}, 8},
+      {"attribute", {K::links, K::text, K::ints, K::reals, K::text, K::links}, 8},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -533,7 +538,9 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
              caa_material_answers(ref, n) || caa_construction_answers(ref, n) || caa_selection_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
-      if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n)) return true;
+      if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n) ||
+          caa_attributes_answers(ref, n))
+        return true;
       if (n != "CATIBlockMovable") return false;
       const Caa_doc* doc = caa_find_document(ref);
       const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
@@ -546,7 +553,8 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
     case caa_kind_feature:
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
              caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_publication_answers(ref, n) ||
-             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n) || caa_selection_answers(ref, n);
+             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n) || caa_selection_answers(ref, n) ||
+             caa_attributes_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:
@@ -585,6 +593,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* construction = caa_construction_make_handle(ref, n)) return construction;
   if (CATBaseUnknown* boolean = caa_boolean_make_handle(ref, n)) return boolean;
   if (CATBaseUnknown* selection = caa_selection_make_handle(ref, n)) return selection;
+  if (CATBaseUnknown* attributes = caa_attributes_make_handle(ref, n)) return attributes;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }
