@@ -140,9 +140,12 @@ HRESULT get_path_element_names(CATISpecObject* object, CATUnicodeString& path_na
   path = new CATPathElement(chain.back().get());
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
     if (it != chain.rbegin()) path->AddChildElement(it->get());
-    names += (names.empty() ? "" : "/") + u8((*it)->GetName());
+    if (!names.empty()) names.push_back('/');
+    names.append(u8((*it)->GetName()));
     const std::string a = u8(alias_of(it->get()));
-    if (!a.empty()) aliases += (aliases.empty() ? "" : "/") + a;
+    if (a.empty()) continue;
+    if (!aliases.empty()) aliases.push_back('/');
+    aliases.append(a);
   }
   path_name = CATUnicodeString::from_utf8(names);
   alias_path = CATUnicodeString::from_utf8(aliases);
