@@ -29,15 +29,7 @@ class CaaAttributes : public CaaSession {
     EXPECT_EQ(CATDocumentServices::OpenDocument(CATUnicodeString::from_utf8(path), d), S_OK) << path;
     return keep(d);
   }
-  static CATISpecObject_var feature(CATDocument* part, const char* name) {
-    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part)};
-    CATVar<CATIDescendants> under{container->GetPart()};
-    CATListValCATBaseUnknown_var all;
-    under->GetAllChildren(nullptr, all);
-    for (int i = 1; i <= all.Size(); ++i)
-      if (CATISpecObject_var f{all[i]}; f && f->GetName().utf8() == name) return f;
-    return CATISpecObject_var();
-  }
+  static CATISpecObject_var feature(CATDocument* part, const char* name) { return caa_feature_named(part, name); }
   // Every attribute of an object as "name kind/list kind: values" lines.
   static std::string describe(const CATBaseUnknown_var& object) {
     CATVar<CATISpecAttrAccess> access{object};

@@ -30,15 +30,7 @@ class CaaSelectionSets : public CaaSession {
     if (d) documents_.push_back(d);
     return d;
   }
-  static CATISpecObject_var feature(CATDocument* part, const char* name) {
-    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part)};
-    CATVar<CATIDescendants> under{container->GetPart()};
-    CATListValCATBaseUnknown_var all;
-    under->GetAllChildren(nullptr, all);
-    for (int i = 1; i <= all.Size(); ++i)
-      if (CATISpecObject_var f{all[i]}; f && f->GetName().utf8() == name) return f;
-    return CATISpecObject_var();
-  }
+  static CATISpecObject_var feature(CATDocument* part, const char* name) { return caa_feature_named(part, name); }
   static CATVar<CATISelectionSetsFactory> factory(CATDocument* d) {
     return CATVar<CATISelectionSetsFactory>{CATBaseUnknown_var(d)};
   }

@@ -35,12 +35,7 @@ class Selection_sets : public Info_channel_test {
               S_OK);
     factory = CATISelectionSetsFactory_var{CATBaseUnknown_var(document_)};
     ASSERT_TRUE(factory);
-    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document_)};
-    CATVar<CATIDescendants> tree{container->GetPart()};
-    CATListValCATBaseUnknown_var all;
-    tree->GetAllChildren(nullptr, all);
-    for (int i = 1; i <= all.Size(); ++i)
-      if (CATISpecObject_var f{all[i]}; f && f->GetName().utf8() == "Solid.1") solid = f;
+    solid = caa_feature_named(document_, "Solid.1");
     ASSERT_TRUE(solid);
     const CATFace top = caa_top_face(CATBaseUnknown_var(solid));
     face_tag = top.GetPersistentTag();

@@ -127,6 +127,15 @@ CATUnicodeString alias_of(CATBaseUnknown* o) {
 
 std::string u8(const CATUnicodeString& s) { return s.utf8(); }
 
+// The path name and alias path of a member feature, written under debug
+// bit value 1.
+void member_names(CATISpecObject* spec, int debug, CATUnicodeString& path_name, CATUnicodeString& alias_path) {
+  CATPathElement* path = nullptr;
+  get_path_element_names(spec, path_name, alias_path, path);
+  delete path;
+  if (debug & 1) log_info("Info: Processing entity %s alias %s \n", path_name.utf8().c_str(), alias_path.utf8().c_str());
+}
+
 }  // namespace
 
 HRESULT get_path_element_names(CATISpecObject* object, CATUnicodeString& path_name, CATUnicodeString& alias_path,
@@ -193,11 +202,7 @@ void rd_selection_set_members_CATIA5(std::FILE* progress, catia5_read_args& args
       if (!element || FAILED(element->GetObject(object))) continue;
       if (CATISpecObject_var spec{object}) {
         CATUnicodeString path_name, alias_path;
-        CATPathElement* path = nullptr;
-        get_path_element_names(spec.get(), path_name, alias_path, path);
-        delete path;
-        if (debug & 1)
-          log_info("Info: Processing entity %s alias %s \n", path_name.utf8().c_str(), alias_path.utf8().c_str());
+        member_names(spec.get(), debug, path_name, alias_path);
         CATVar<CATIGeometricalElement> geometry{object};
         CATBody* body = geometry ? geometry->GetBodyResult() : nullptr;
         if (!body) continue;
@@ -244,10 +249,7 @@ void rd_selection_set_post_CATIA5(std::FILE* progress, catia5_read_args& args, G
       if (!element || FAILED(element->GetObject(object))) continue;
       if (CATISpecObject_var spec{object}) {
         CATUnicodeString path_name, alias_path;
-        CATPathElement* path = nullptr;
-        get_path_element_names(spec.get(), path_name, alias_path, path);
-        if (debug & 1)
-          log_info("Info: Processing entity %s alias %s \n", path_name.utf8().c_str(), alias_path.utf8().c_str());
+        member_names(spec.get(), debug, path_name, alias_path);
         CATPathElement own;
         CATPathElement* given = nullptr;
         if (element->GetPathElement(given) == S_OK && given) own = *given;
@@ -257,7 +259,6 @@ void rd_selection_set_post_CATIA5(std::FILE* progress, catia5_read_args& args, G
           if (debug & 1) log_info("Info: Found entity %d\n", t);
           VXC_add_integer_attribute(progress, 0, block->gco_data, t, "SELECTION_SET", i);
         }
-        delete path;
         continue;
       }
       if (option != 1) continue;
