@@ -25,6 +25,7 @@ constexpr CATBoolean FALSE_CAA = 0;
 constexpr HRESULT S_OK = 0;
 constexpr HRESULT S_FALSE = 1;
 constexpr HRESULT E_FAIL = -2147467259;  // the general failure (0x80004005)
+constexpr HRESULT E_UNEXPECTED = -2147418113;  // an unexpected failure (0x8000FFFF)
 // Our own codes for the failures the callers tell apart only from success;
 // each is a distinct negative value (values ours).
 constexpr HRESULT E_NOINTERFACE = -2147467262;  // the object does not answer the interface (ours)
@@ -118,6 +119,11 @@ extern const IID IID_CATIMf3DAxisSystemFactory;
 extern const IID IID_CATIMf3DAxisSystem;
 extern const IID IID_CATIFeaturize;
 extern const IID IID_CATISpecUpdate;
+extern const IID IID_CATISelectionSetsFactory;  // caa_selection.h
+extern const IID IID_CATISelectionSet;
+extern const IID IID_CATISelectionSetElement;
+extern const IID IID_CATISpecAttrAccess;  // caa_attributes.h
+extern const IID IID_CATIInstance;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);
@@ -139,7 +145,8 @@ struct Caa_ref {
 };
 
 enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge, caa_kind_brep,
-                caa_kind_material };
+                caa_kind_material,
+                caa_kind_selection };  // an element of a selection set (caa_selection.cpp)
 
 class CATBaseUnknown {
  public:

@@ -87,6 +87,11 @@ CAA_IID(CATIMf3DAxisSystemFactory, 111);
 CAA_IID(CATIMf3DAxisSystem, 112);
 CAA_IID(CATIFeaturize, 113);
 CAA_IID(CATISpecUpdate, 114);
+CAA_IID(CATISelectionSetsFactory, 115);
+CAA_IID(CATISelectionSet, 116);
+CAA_IID(CATISelectionSetElement, 117);
+CAA_IID(CATISpecAttrAccess, 118);
+CAA_IID(CATIInstance, 119);
 #undef CAA_IID
 
 namespace {
@@ -127,6 +132,9 @@ const Named_iid named_iids[] = {
     {"CATIMf3DAxisSystem", &IID_CATIMf3DAxisSystem}, {"CATIFeaturize", &IID_CATIFeaturize},
     {"CATISpecUpdate", &IID_CATISpecUpdate},
     {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
+    {"CATISelectionSetsFactory", &IID_CATISelectionSetsFactory}, {"CATISelectionSet", &IID_CATISelectionSet},
+    {"CATISelectionSetElement", &IID_CATISelectionSetElement},
+    {"CATISpecAttrAccess", &IID_CATISpecAttrAccess}, {"CATIInstance", &IID_CATIInstance},
 };
 
 }  // namespace
@@ -180,6 +188,8 @@ HRESULT CATBaseUnknown::check() const {
       return caa_brep_check(ref_);
     case caa_kind_material:
       return caa_material_check(ref_);
+    case caa_kind_selection:
+      return caa_selection_check(ref_);
     default:
       return CAA_E_DEAD;
   }

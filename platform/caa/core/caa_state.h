@@ -32,7 +32,11 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // booleans' first operands (caa_boolean.cpp)
                 caa_boolean,
                 // sketches, their 2D elements and the pads and pockets (caa_sketch.cpp)
-                caa_sketch, caa_element2d, caa_prism, caa_revolution };
+                caa_sketch, caa_element2d, caa_prism, caa_revolution,
+                // elements of selection sets (caa_selection.cpp)
+                caa_selection_element,
+                // attributes of features and products (caa_attributes.cpp)
+                caa_attribute };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -232,6 +236,17 @@ bool caa_sketch_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_sketch_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_sketch_validate(const Store& store, const Store_object& o);
 HRESULT caa_prism_update(Caa_doc& doc, const std::vector<int>& features, const char* routine);
+// The selection sets' share of caa_answers, caa_make_handle and check, and
+// the check of an element row being loaded (in caa_selection.cpp).
+bool caa_selection_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_selection_make_handle(const Caa_ref& ref, const std::string& name);
+HRESULT caa_selection_check(const Caa_ref& ref);
+int caa_selection_validate(const Store& store, const Store_object& o);
+// The attributes' share of caa_answers and caa_make_handle, and the check
+// of an attribute row being loaded (in caa_attributes.cpp).
+bool caa_attributes_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_attributes_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_attributes_validate(const Store& store, const Store_object& o);
 // The visual properties of a cell's B-rep access (in caa_brep_visu.cpp):
 // its value of the property (standard: the standard value) and whether it
 // carries the geometry kind.

@@ -57,6 +57,10 @@
 //   <tag> boolean l2 <boolean feature> <its first operand>   (caa_boolean.h)
 //   sketch, element2d, prism, revolution: sketches, their elements, the
 //         pads and pockets, the shafts and grooves (features/caa_sketch.h)
+//   <tag> selection_element l2 <set feature> <feature or 0> i1 <persistent tag or 0>
+//         an element of a selection set (caa_selection.cpp)
+//   <tag> attribute l1 <feature or product> t:<name> i.. <kind...> r.. t: l..
+//         an attribute of a feature or product (caa_attributes.cpp)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -66,9 +70,10 @@
 // by cell, version 6 the connectors and publications of products, the
 // joins, the axes of axis systems, parameters among a product's user
 // parameters, and shape representations of "jt" and "CATPart" files,
-// version 7 the booleans' first operands, version 9 the sketches, their
-// elements, the pads and pockets and the shafts and grooves; texts of every older version
-// still load.
+// version 7 the booleans' first operands, version 8 the elements of
+// selection sets and the attributes of features and products, version 9
+// the sketches, their elements, the pads and pockets and the shafts and
+// grooves; texts of every older version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
 // whose first root product is the reference; it is written relative to the
@@ -186,6 +191,10 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_prism:
     case caa_revolution:
       return caa_sketch_validate(store, o);
+    case caa_selection_element:
+      return caa_selection_validate(store, o);
+    case caa_attribute:
+      return caa_attributes_validate(store, o);
     default:
       return -1;
   }
@@ -237,6 +246,8 @@ Store_schema make_schema() {
       {"element2d", {K::links, K::text, K::reals, K::ints}, 9},
       {"prism", {K::links, K::ints, K::reals}, 9},
       {"revolution", {K::links, K::reals}, 9},
+      {"selection_element", {K::links, K::ints}, 8},
+      {"attribute", {K::links, K::text, K::ints, K::reals, K::text, K::links}, 8},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -537,10 +548,13 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
         return doc && (doc->type == "CATPart" || doc->type == "CATProduct");
       }
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
-             caa_material_answers(ref, n) || caa_construction_answers(ref, n) || caa_sketch_answers(ref, n);
+             caa_material_answers(ref, n) || caa_construction_answers(ref, n) || caa_sketch_answers(ref, n) ||
+             caa_selection_answers(ref, n);
     case caa_kind_product: {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable") return true;
-      if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n)) return true;
+      if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n) ||
+          caa_attributes_answers(ref, n))
+        return true;
       if (n != "CATIBlockMovable") return false;
       const Caa_doc* doc = caa_find_document(ref);
       const Store_object* o = doc ? store_find(doc->store, ref.tag) : nullptr;
@@ -553,13 +567,16 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
     case caa_kind_feature:
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
              caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_publication_answers(ref, n) ||
-             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n) || caa_sketch_answers(ref, n);
+             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n) || caa_sketch_answers(ref, n) ||
+             caa_selection_answers(ref, n) || caa_attributes_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:
       return caa_knowledge_answers(ref, n);
     case caa_kind_brep:
       return caa_geometry_access_answers(ref, n);
+    case caa_kind_selection:
+      return caa_selection_answers(ref, n);
     default:
       return false;
   }
@@ -590,6 +607,8 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* construction = caa_construction_make_handle(ref, n)) return construction;
   if (CATBaseUnknown* boolean = caa_boolean_make_handle(ref, n)) return boolean;
   if (CATBaseUnknown* sketch = caa_sketch_make_handle(ref, n)) return sketch;
+  if (CATBaseUnknown* selection = caa_selection_make_handle(ref, n)) return selection;
+  if (CATBaseUnknown* attributes = caa_attributes_make_handle(ref, n)) return attributes;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }

@@ -117,3 +117,13 @@ CATFace caa_top_face(const CATBaseUnknown_var& solid) {
   }
   return top;
 }
+
+CATISpecObject_var caa_feature_named(CATDocument* part, const char* name) {
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part)};
+  CATVar<CATIDescendants> under{container ? container->GetPart() : CATISpecObject_var()};
+  CATListValCATBaseUnknown_var all;
+  if (under) under->GetAllChildren(nullptr, all);
+  for (int i = 1; i <= all.Size(); ++i)
+    if (CATISpecObject_var f{all[i]}; f && f->GetName().utf8() == name) return f;
+  return CATISpecObject_var();
+}

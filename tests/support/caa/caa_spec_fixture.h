@@ -35,3 +35,6 @@ HRESULT caa_build_cube_part(const std::string& file);
 // (the kept cube's top face, z = 10); a face of dimension 0 when there is
 // none.
 CATFace caa_top_face(const CATBaseUnknown_var& solid);
+
+// The feature of that name under the part of a part document, or null.
+CATISpecObject_var caa_feature_named(CATDocument* part, const char* name);
