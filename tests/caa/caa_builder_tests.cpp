@@ -330,7 +330,7 @@ TEST_F(CaaBuilder, ABuiltResultSavesAndOpensUnderItsTagsAndBadLinksFailTheOpen) 
   const std::string file = folder.path("built.CATPart");
   ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(file)), S_OK);
   const std::string text = read_whole_file(file);
-  ASSERT_NE(text.find("caa 9\n"), std::string::npos);
+  ASSERT_NE(text.find("caa " + std::to_string(caa_text_version) + "\n"), std::string::npos);
   factory_ = CATGeoFactory_var();
   element = CATVar<CATIGeometricalElement>();
   m_.document->Release();

@@ -628,7 +628,7 @@ TEST_F(CaaMaterials, ABadMaterialFailsTheOpenWithItsLineLoadingNothing) {
        "33 material_display"},
       {"a second analysis material", "bad.CATMaterial",
        replaced(catalogue, "end 33\n", "34 material_analysis l1 3 t18:MATERIAL_ISOTROPIC\nend 34\n"), "34 "},
-      {"material objects in a text of version 3", "bad.CATMaterial", replaced(catalogue, " caa 9\n", " caa 3\n"),
+      {"material objects in a text of version 3", "bad.CATMaterial", replaced(catalogue, " caa " + std::to_string(caa_text_version) + "\n", " caa 3\n"),
        "1 family"},
       {"a link to a family of the catalogue", "bad.CATPart",
        replaced(part, steel_link, "16 material_applied l1 2 i1 1 l1 15 i1 1 "), "16 material_applied"},

@@ -117,7 +117,7 @@ TEST_F(CaaSelectionSets, SetsOfFeaturesCellsAndGeometryRoundTrip) {
 
   ASSERT_EQ(CATDocumentServices::SaveAs(*part, CATUnicodeString::from_utf8(folder_.path("sets.CATPart"))), S_OK);
   const std::string text = read_whole_file(folder_.path("sets.CATPart"));
-  EXPECT_NE(text.find(" caa 8\n"), std::string::npos);
+  EXPECT_NE(text.find(" caa " + std::to_string(caa_text_version) + "\n"), std::string::npos);
   CATDocument* again = open(folder_.path("sets.CATPart"));
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(describe_sets(again), expected);
@@ -179,12 +179,12 @@ TEST_F(CaaSelectionSets, LoadRefusesElementsOfNoSet) {
   } cases[] = {
       {"an element of a feature that is no set", "l2 " + set_tag + " ", "l2 2 "},
       {"an element of nothing", line.substr(line.find(" i1 ")), " i1 -1"},
-      {"an element row in a version 7 text", " caa 8\n", " caa 7\n"},
+      {"an element row in a version 7 text", " caa " + std::to_string(caa_text_version) + "\n", " caa 7\n"},
   };
   int n = 0;
   for (const Case& c : cases) {
     std::string bad = text;
-    const std::size_t at = c.from == " caa 8\n" ? bad.find(c.from) : bad.find(c.from, row);
+    const std::size_t at = c.from == " caa " + std::to_string(caa_text_version) + "\n" ? bad.find(c.from) : bad.find(c.from, row);
     ASSERT_NE(at, std::string::npos) << c.what;
     bad.replace(at, c.from.size(), c.to);
     const std::string path = folder_.path("bad" + std::to_string(++n) + ".CATPart");

@@ -505,7 +505,7 @@ TEST(CaaSpecOlder, APartOfTheFirstVersionOpensAndGetsItsTree) {
   EXPECT_EQ(part->GetType().utf8(), "Part");
   ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(folder.path("again.CATPart"))), S_OK);
   const std::string again = read_whole_file(folder.path("again.CATPart"));
-  EXPECT_NE(again.find("caa 9\n"), std::string::npos);
+  EXPECT_NE(again.find("caa " + std::to_string(caa_text_version) + "\n"), std::string::npos);
   EXPECT_NE(again.find(" feature l1 0 t4:Part"), std::string::npos) << again;
   }
   document->Release();

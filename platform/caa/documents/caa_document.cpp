@@ -209,7 +209,7 @@ Store_schema make_schema() {
   using K = Store_kind;
   Store_schema s;
   s.layer = "caa";
-  s.version = 9;
+  s.version = caa_text_version;
   s.oldest_version = 1;
   s.types = {
       {"product", {K::text, K::text, K::text, K::text, K::text, K::ints}},

@@ -18,6 +18,10 @@
 #include "platform/caa/core/caa_math.h"
 #include "platform/caa/core/caa_string.h"
 
+// The version of the layer's text form that documents are saved in (texts
+// of every older version still load).
+inline constexpr int caa_text_version = 9;
+
 class CATIDocId;
 class CATIParmPublisher;
 
