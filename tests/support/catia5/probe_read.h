@@ -7,3 +7,8 @@
 // scale <s>" per ditto, "members <id> <ids>" per detail and group, and with
 // "check" "check <id> <r>" per solid (the B-rep validity check).
 int probe_read(int argc, char** argv);
+
+// Those rows of every entity of the block ("check" per BREPSOL and
+// OPENSOL with the check flag).
+struct GCO_block_struct;
+void print_block_rows(GCO_block_struct* block, bool check);
