@@ -1,7 +1,6 @@
 #include "catia5/read/brep/point_bodies.h"
 
 #include <cstdlib>
-#include <string>
 #include <vector>
 
 #include "catia5/helper_library/gco_block_helpers.h"
@@ -63,7 +62,11 @@ int rd_body_vertices_CATIA5(std::FILE* progress, catia5_read_args& args, void*, 
     if (reader_state.effective_groups)
       VXC_add_text_attribute(progress, 0, utf8, print_info, block->gco_data, id, "DISPLAY_NAME", display);
     CATUnicodeString name = alias;
-    if (vertices.size() > 1) name.Append(CATUnicodeString(("." + std::to_string(i + 1)).c_str()));
+    if (vertices.size() > 1) {
+      char number[24];
+      std::snprintf(number, sizeof number, ".%zu", i + 1);
+      name.Append(CATUnicodeString(number));
+    }
     if (char* tag = VXC_add_gco_data_tag(utf8, block->gco_data, id, name); tag && utf8) std::free(tag);
     log_read_entity(progress, debug, print_info, "Point", vertices[i].GetPersistentTag(), id, slot);
     last = id;
