@@ -18,6 +18,7 @@
 #include "math/vectors.h"
 #include "model_repair/face_boundary_fixes.h"
 #include "platform/caa/core/caa_system.h"
+#include "psbody/reports/face_structure_dump.h"
 #include "runtime/core/progress.h"
 
 namespace {
@@ -25,6 +26,9 @@ namespace {
 enum : int {
   arg_debug = 0,
   arg_print_info = 23,
+  arg_check_face = 43,
+  arg_check_face_tol = 44,
+  arg_check_face2 = 45,
   arg_reorder_internal_domain = 30,
   arg_read_2d_edges = 31,
   arg_make_face_tol = 32,
@@ -418,6 +422,14 @@ int RD_face_CATIA5(std::FILE* progress, int allow_reverse, void* selection_sets,
     free_curves(f, 0, total);
     slot.he_id = static_cast<int>(tag);
   }
+  // The face check: a macro of a psurface's poles and the face's dump.
+  const int check = args.get_read_arg(arg_check_face), check2 = args.get_read_arg(arg_check_face2);
+  const bool checked = check == 0 || check == id || check2 == id;
+  if (checked) {
+    if (type_of(block, f->surfid) == GCO_PSURFACE)
+      write_pole_check_macro(static_cast<const PSURFACE*>(block->gco_data[f->surfid].entity), "Macro", "face");
+    dump_gco_face_structure(block, id, nullptr, 1, args.get_read_arg_double(arg_check_face_tol));
+  }
   if (allow_reverse && reverse_mark && !reordered && pass_status == 0) {
     if (print_info) log_info("Info: Reverse Face\n");
     flip_face_record(f);
@@ -428,6 +440,7 @@ int RD_face_CATIA5(std::FILE* progress, int allow_reverse, void* selection_sets,
       slot.he_id = static_cast<int>(tag);
     }
     log_read_entity(progress, debug, print_info, "Face 8", tag, id, slot);
+    if (checked) dump_gco_face_structure(block, id, nullptr, 0, args.get_read_arg_double(arg_check_face_tol));
   }
   (void)repeated;
   st = 0;  // a face without 2D curves is kept
