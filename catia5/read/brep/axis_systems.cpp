@@ -75,7 +75,8 @@ void RD_axis_system_CATIA5(std::FILE* progress, catia5_read_args& args, GCO_bloc
     try {
       CATXHContext frame;
       if (print_info) {
-        log_info("Info: Axis system %s%s", name.c_str(), kind == 1 ? " is right handed\n" : " is left handed\n");
+        if (kind == 1) log_info("Info: Axis system %s is right handed\n", name.c_str());
+        else log_info("Info: Axis system %s is left handed\n", name.c_str());
         if (debug & 4)
           log_info(" Display Name %-10s %s type %s super type %s\n", display.ConvertToChar(),
                    spec->GetName().ConvertToChar(), spec->GetType().ConvertToChar(),

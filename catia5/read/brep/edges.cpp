@@ -306,9 +306,9 @@ int RD_edge_CATIA5(std::FILE* progress, catia5_read_args& args, void*, surface_l
     }
   }
   if (debug & (4 | 0x10))
-    log_info("Debug: Edge tag %d gco id %d Orientation %s matter side %s", static_cast<int>(tag), result,
+    log_info("Debug: Edge tag %d gco id %d Orientation %s matter side %s\n", static_cast<int>(tag), result,
              orientation_word(orientation),
-             side == CATSideLeft ? "left\n" : side == CATSideRight ? "right\n" : side == CATSideFull ? "both\n" : "unknown\n");
+             side == CATSideLeft ? "left" : side == CATSideRight ? "right" : side == CATSideFull ? "both" : "unknown");
   if (direction) {
     if (orientation == CATOrientationPositive) *direction = 1;
     else if (orientation == CATOrientationNegative) *direction = -1;

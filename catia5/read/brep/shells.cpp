@@ -66,7 +66,8 @@ int RD_shell_CATIA5(std::FILE* progress, int convert_surfaces, surface_list* cac
   VXC_Update_Gco_block(10 * (count > 0 ? count : 1), block);
   const unsigned tag = shell.GetPersistentTag();
   if (print_info)
-    log_info("Info: Shell tag %u has %d faces %s", tag, count, shell.IsClosed() ? "and is closed\n" : "and is open\n");
+    shell.IsClosed() ? log_info("Info: Shell tag %u has %d faces and is closed\n", tag, count)
+                     : log_info("Info: Shell tag %u has %d faces and is open\n", tag, count);
   std::vector<CATCell> faces(static_cast<std::size_t>(count));
   std::vector<int> sides(static_cast<std::size_t>(count)), surfaces(static_cast<std::size_t>(count), -1);
   int omitted = 0;

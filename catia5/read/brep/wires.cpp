@@ -47,8 +47,8 @@ int RD_wire_CATIA5(std::FILE* progress, int, void* selection_sets, surface_list*
   const int uses = wire.GetNbCellUses();
   VXC_Update_Gco_block(5 * (uses > 0 ? uses : 1), block);
   if (print_info)
-    log_info("Info: Wire tag %d has %d Edge %s", static_cast<int>(tag), uses,
-             wire.IsClosed() ? "and is closed\n" : "and is open\n");
+    wire.IsClosed() ? log_info("Info: Wire tag %d has %d Edge and is closed\n", static_cast<int>(tag), uses)
+                    : log_info("Info: Wire tag %d has %d Edge and is open\n", static_cast<int>(tag), uses);
   bool infinite = false;
   if (args.get_read_arg(arg_read_axis_line) == 2) {
     CATMathBox box;
