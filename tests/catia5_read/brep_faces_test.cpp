@@ -2,9 +2,6 @@
 // shared edges and 2D curves.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -13,8 +10,6 @@
 #include "gco/records/brep_topology.h"
 #include "geometry/surface/surface_inversion.h"
 #include "platform/caa/geometry/caa_builder.h"
-#include "platform/os/os_env.h"
-#include "tests/support/platform/test_files.h"
 #include "tests/catia5_read/geometry_read_fixture.h"
 #include "tests/support/caa/caa_built_fixture.h"
 
@@ -144,22 +139,8 @@ TEST_F(FaceReader, SheetFacesKeepTheirNormalAndAFirstInnerLoopFails) {
 // file of its own in the temporary folder, never through a name that is
 // there already.
 TEST_F(FaceReader, TheFaceCheckMacroIsANewFileInTheTemporaryFolder) {
-  Temp_folder folder("catia5_face_macro");
-  const std::string target = folder.path("elsewhere.txt");
-  std::FILE* kept = std::fopen(target.c_str(), "w");
-  std::fputs("keep me\n", kept);
-  std::fclose(kept);
-  ASSERT_EQ(::symlink(target.c_str(), folder.path("Macro.catvbs").c_str()), 0);
-  const char* saved = os_getenv("VXC_TEMP_DIR");
-  const std::string saved_value = saved ? saved : "";
-  os_setenv("VXC_TEMP_DIR", (folder.path() + "/").c_str());
-  CATKnotVector ku, kv;
-  ku.SetUniformKnotVector(1, 0, 1, 0, 1);
-  kv.SetUniformKnotVector(1, 0, 1, 0, 1);
-  CATMathGridOfPoints grid(2, 2);
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(5 * i, 5 * j, 0), i, j);
-  CATNurbsSurface* nurbs = f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  Macro_folder folder("catia5_face_macro", "Macro.catvbs");
+  CATNurbsSurface* nurbs = square_nurbs();
   ASSERT_NE(nurbs, nullptr);
   CATSurLimits limits;
   ASSERT_EQ(nurbs->GetLimits(limits), S_OK);
@@ -176,18 +157,15 @@ TEST_F(FaceReader, TheFaceCheckMacroIsANewFileInTheTemporaryFolder) {
   ASSERT_EQ(d[0].GetCellUse(1, cell, o), S_OK);
   args_.set_read_arg(43, 0);  // "check_face" 0: every face
   const Read r = read(cell, d[0].GetCellSide(1), false);
-  os_setenv("VXC_TEMP_DIR", saved ? saved_value.c_str() : nullptr);
+  folder.restore();
   ASSERT_GE(r.id, 0) << r.log;
   ASSERT_EQ(block_.gco_data[record<FACE>(r.id)->surfid].header->entity_type, GCO_PSURFACE);
-  std::vector<std::string> macros;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    if (entry.is_regular_file() && !entry.is_symlink() && entry.path().extension() == ".catvbs")
-      macros.push_back(entry.path().string());
+  const std::vector<std::string> macros = folder.macros();
   ASSERT_EQ(macros.size(), 1u) << r.log;
   const std::string text = read_whole_file(macros[0]);
   EXPECT_NE(text.find("Set hspc = hybridShapeFactory1.AddNewPointCoord(5, 5, 0)\n"), std::string::npos) << text;
   EXPECT_NE(text.find("hspc.name = \"Point 1.1\"\n"), std::string::npos) << text;
-  EXPECT_EQ(read_whole_file(target), "keep me\n");
+  EXPECT_TRUE(folder.target_kept());
 }
 
 }  // namespace
