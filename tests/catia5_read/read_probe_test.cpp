@@ -37,3 +37,40 @@ TEST(Read_probe, PartDocumentPrintsTheDesignLines) {
 }
 
 }  // namespace
+
+namespace {
+
+// catia5_probe shells: the shells, wires, points and axis systems of the
+// kept solids part, each open solid checked.
+TEST(Shells_probe, TheBuiltSheetIsASoundOpenSolidThePointAPointAndTheAxisSystemsSpaces) {
+  Temp_folder folder("catia5_shells_probe");
+  const std::string command = std::string(CATIA5_PROBE) + " shells '" + GCV_TEST_DATA_DIR + "/caa/solids.CATPart' 2>'" +
+                              folder.path("stderr.txt") + "'";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string out;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
+  ASSERT_EQ(::pclose(pipe), 0) << out;
+  int open_solids = 0, sound = 0, points = 0, spaces = 0;
+  std::size_t at = 0;
+  for (std::size_t next; (next = out.find('\n', at)) != std::string::npos; at = next + 1) {
+    const std::string line = out.substr(at, next - at);
+    int id = 0, type = 0, value = 0;
+    char usage = 0;
+    if (std::sscanf(line.c_str(), "entity %d %d he_id %d usage %c", &id, &type, &value, &usage) == 4) {
+      open_solids += type == 27;
+      points += type == 1;
+      spaces += type == 16;
+    }
+    if (std::sscanf(line.c_str(), "check %d %d", &id, &value) == 2 && value == 0) ++sound;
+  }
+  EXPECT_GE(open_solids, 2) << out;
+  EXPECT_GE(sound, 1) << out;
+  EXPECT_EQ(points, 1) << out;
+  EXPECT_EQ(spaces, 2) << out;
+  const std::string log = read_whole_file(folder.path("stderr.txt"));
+  EXPECT_NE(log.find(" is right handed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" is left handed\n"), std::string::npos) << log;
+}
+
+}  // namespace

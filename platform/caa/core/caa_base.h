@@ -118,6 +118,7 @@ extern const IID IID_CATIMf3DAxisSystemFactory;
 extern const IID IID_CATIMf3DAxisSystem;
 extern const IID IID_CATIFeaturize;
 extern const IID IID_CATISpecUpdate;
+extern const IID IID_CATIMf3DAxisSystemManager;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

@@ -87,6 +87,7 @@ CAA_IID(CATIMf3DAxisSystemFactory, 111);
 CAA_IID(CATIMf3DAxisSystem, 112);
 CAA_IID(CATIFeaturize, 113);
 CAA_IID(CATISpecUpdate, 114);
+CAA_IID(CATIMf3DAxisSystemManager, 160);
 #undef CAA_IID
 
 namespace {
@@ -126,6 +127,7 @@ const Named_iid named_iids[] = {
     {"CATIGSMAssemble", &IID_CATIGSMAssemble}, {"CATIMf3DAxisSystemFactory", &IID_CATIMf3DAxisSystemFactory},
     {"CATIMf3DAxisSystem", &IID_CATIMf3DAxisSystem}, {"CATIFeaturize", &IID_CATIFeaturize},
     {"CATISpecUpdate", &IID_CATISpecUpdate},
+    {"CATIMf3DAxisSystemManager", &IID_CATIMf3DAxisSystemManager},
     {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
 };
 

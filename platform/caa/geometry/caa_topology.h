@@ -160,6 +160,10 @@ class CATEdge : public CATCell {
   HRESULT CalcLength(double& length) const;
   // The faces that use it (each once).
   HRESULT GetFaces(std::vector<CATCell>& faces) const;
+  // The curve it was given (an edge curve, a curve or a P-curve of the
+  // factory) for an edge of a body built cell by cell; null for an edge of
+  // a kernel body (whose curve is the kernel's) or one without a curve.
+  CATCurve* GetCurve() const;
 };
 
 // The face queries beside CATFace's surface (caa_operators.h).
