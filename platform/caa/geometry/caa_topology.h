@@ -161,9 +161,13 @@ class CATEdge : public CATCell {
   // The faces that use it (each once).
   HRESULT GetFaces(std::vector<CATCell>& faces) const;
   // The curve it was given (an edge curve, a curve or a P-curve of the
-  // factory) for an edge of a body built cell by cell; null for an edge of
-  // a kernel body (whose curve is the kernel's) or one without a curve.
+  // factory) for an edge of a body built cell by cell; for an edge of a
+  // kernel body its kernel curve (owned by the edge); null for an edge
+  // without a curve.
   CATCurve* GetCurve() const;
+
+ private:
+  mutable CATCurve curve_;
 };
 
 // The face queries beside CATFace's surface (caa_operators.h).
