@@ -42,17 +42,25 @@ TEST(Read_probe, PartDocumentPrintsTheDesignLines) {
 
 namespace {
 
+// catia5_probe shells on the kept solids part: its standard output, or
+// "(probe failed)" after it; its standard error into the file.
+std::string probe_shells(const std::string& errors) {
+  const std::string command =
+      std::string(CATIA5_PROBE) + " shells '" + GCV_TEST_DATA_DIR + "/caa/solids.CATPart' 2>'" + errors + "'";
+  std::FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return "(probe failed)";
+  std::string out;
+  for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
+  if (::pclose(pipe) != 0) out += "(probe failed)";
+  return out;
+}
+
 // catia5_probe shells: the shells, wires, points and axis systems of the
 // kept solids part, each open solid checked.
 TEST(Shells_probe, TheBuiltSheetIsASoundOpenSolidThePointAPointAndTheAxisSystemsSpaces) {
   Temp_folder folder("catia5_shells_probe");
-  const std::string command = std::string(CATIA5_PROBE) + " shells '" + GCV_TEST_DATA_DIR + "/caa/solids.CATPart' 2>'" +
-                              folder.path("stderr.txt") + "'";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
-  ASSERT_EQ(::pclose(pipe), 0) << out;
+  const std::string out = probe_shells(folder.path("stderr.txt"));
+  ASSERT_EQ(out.find("(probe failed)"), std::string::npos) << out;
   int open_solids = 0, sound = 0, points = 0, spaces = 0;
   std::size_t at = 0;
   for (std::size_t next; (next = out.find('\n', at)) != std::string::npos; at = next + 1) {
@@ -85,13 +93,8 @@ namespace {
 // loop is inner).
 TEST(Shells_probe, EveryKernelBodysShellReadsWhole) {
   Temp_folder folder("catia5_kernel_shells_probe");
-  const std::string command = std::string(CATIA5_PROBE) + " shells '" + GCV_TEST_DATA_DIR + "/caa/solids.CATPart' 2>'" +
-                              folder.path("stderr.txt") + "'";
-  std::FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string out;
-  for (int c; (c = std::fgetc(pipe)) != EOF;) out += static_cast<char>(c);
-  ASSERT_EQ(::pclose(pipe), 0) << out;
+  const std::string out = probe_shells(folder.path("stderr.txt"));
+  ASSERT_EQ(out.find("(probe failed)"), std::string::npos) << out;
   std::map<int, int> checks;  // open solid id -> check
   std::map<std::string, std::vector<int>> of_name;  // in the order read
   std::size_t at = 0;
