@@ -284,3 +284,8 @@ int get_angle_tolerance(HEntity_definition* slots, int id, double* value) {
   }
   return 0;
 }
+
+void util_distance_3d(const double a[3], const double b[3], double* distance) {
+  if (!a || !b || !distance) return;
+  *distance = std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
+}

@@ -49,3 +49,6 @@ void set_dormant_angle_tolerance(HEntity_definition* slots, int id, double value
 // ANGLE_TOLERANCE, 2 for DORMANT_ANGLE_TOLERANCE with its first value in
 // *value; 0 when the slot has neither (*value untouched).
 int get_angle_tolerance(HEntity_definition* slots, int id, double* value);
+
+// The distance between two points in *distance.
+void util_distance_3d(const double a[3], const double b[3], double* distance);

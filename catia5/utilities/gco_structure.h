@@ -52,6 +52,7 @@ int remove_adjacent_double_edges(GCO_block_struct* block, int face);
 // puts the face in order on its closed surface (fix_face_on_closed_surface).
 // 0, or -1 when the slot is no face or a removal failed.
 int remove_repeated_loop_edges(GCO_block_struct* block, int face, id_bucket_lists* lists);
+inline constexpr auto& remove_duplicate_loop_edges = remove_repeated_loop_edges;
 
 // Dissolves the group (its slot gets he_id -1, as every group nested in
 // it).  With a member list (members and count, a gco_alloc'd array the

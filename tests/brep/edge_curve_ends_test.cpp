@@ -180,6 +180,21 @@ TEST_F(EdgeCurveEndsTest, UpdateEdgeCurveEnds) {
   }
 }
 
+// An edge's length is its curve's over the range it was cut to; a slot
+// that is no edge has none.
+TEST_F(EdgeCurveEndsTest, AnEdgeIsAsLongAsItsCurveCutToTheVertices) {
+  Edge_block e(polyline({{-5, 0, 0}, {0, 0, 0}, {10, 0, 0}, {16, 0, 0}}), {0, 0, 0}, {10, 0, 0});
+  double length = -1;
+  ASSERT_EQ(gco_edge_length(e.b.block()->gco_data, e.edge, &length), 0);
+  EXPECT_NEAR(length, 21, 1e-9);
+  ASSERT_EQ(update_edge_curve_ends(e.b.block(), e.edge), 0);
+  ASSERT_EQ(gco_edge_length(e.b.block()->gco_data, e.edge, &length), 0);
+  EXPECT_NEAR(length, 10, 1e-9);
+  length = -1;
+  EXPECT_EQ(gco_edge_length(e.b.block()->gco_data, e.v0, &length), -1);
+  EXPECT_EQ(length, -1);
+}
+
 TEST_F(EdgeCurveEndsTest, AShortEdgeWhoseCurveRunsTheLongWayIsRemoved) {
   // Cube edge 0 (vertex 0 to vertex 1, 10 long) on a closed loop whose
   // interval first runs the long way round: short at 2 x 6 only once its

@@ -45,12 +45,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/geometry/caa_operators.h"
+#include "platform/caa/geometry/caa_topology.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_geometry_fixture.h"
@@ -875,6 +877,129 @@ TEST(CaaGeometryFaces, AFacesSurfaceFitsInItsOwnParameters) {
       }
       EXPECT_GE(made.deviation, largest);
     }
+    delete body;
+  }
+  m.document->Release();
+  m = Caa_spec_part();
+  caa_reset();
+}
+
+// A kernel cylinder's faces and edges evaluate as surfaces and curves in
+// the kernel's parameters: the side face's points lie at radius 3 with the
+// radial normal, the derivatives match differences of points, and the two
+// edges are the circles of radius 3 at z = 0 and z = 5; an edge's curve
+// fits within the tolerance and keeps the edge's limits.
+TEST(CaaGeometryFaces, AKernelBodysCellsEvaluateAsSurfacesAndCurves) {
+  caa_reset();
+  CATSession* session = nullptr;
+  ASSERT_EQ(Create_Session("Cells", session), S_OK);
+  kernel_session_start(0);
+  Caa_spec_part m;
+  ASSERT_EQ(caa_build_spec_part(m), S_OK);
+  {
+    const double r = 3, h = 5;
+    const kernel_bodies::Made cylinder = kernel_bodies::cylinder(r, h);
+    ASSERT_TRUE(cylinder.ok());
+    CATVar<CATIGeometricalElement> element(m.solid);
+    ASSERT_EQ(element->SetResultFromKernel(cylinder.body), S_OK);
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(m.document)};
+    CATGeoFactory_var factory(container->GetGeometricContainer());
+    CATBody* body = element->GetBodyResult();
+    ASSERT_NE(body, nullptr);
+    std::vector<CATCell> cells;
+    body->GetAllCells(cells, 2);
+    int sides = 0;
+    for (const CATCell& cell : cells) {
+      CATFace face(cell);
+      const CATSurface* surface = face.GetSurface();
+      ASSERT_NE(surface, nullptr);
+      CATSurParam centre;
+      CATMathVector normal;
+      ASSERT_EQ(CATFaceTopo(cell).EstimateCenterParam(centre), S_OK);
+      ASSERT_EQ(surface->EvalNormal(centre, normal), S_OK);
+      if (std::fabs(normal.GetZ()) > 0.5) continue;  // an end face
+      ++sides;
+      for (const auto& [u, v] : grid_over(surface)) {
+        SCOPED_TRACE(testing::Message() << u << " " << v);
+        const CATSurParam at(u, v);
+        CATMathPoint p;
+        CATMathVector n;
+        CATSurEvalLocal local;
+        ASSERT_EQ(surface->EvalPoint(at, p), S_OK);
+        ASSERT_EQ(surface->EvalNormal(at, n), S_OK);
+        ASSERT_EQ(surface->Eval(at, local), S_OK);
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, 1e-9);
+        EXPECT_GE(p.GetZ(), -1e-9);
+        EXPECT_LE(p.GetZ(), h + 1e-9);
+        // The unit normal is radial (either way round: the surface's, not
+        // the face's).
+        EXPECT_NEAR(std::fabs(n.GetX() * p.GetX() + n.GetY() * p.GetY()) / r, 1, 1e-9);
+        EXPECT_NEAR(n.GetZ(), 0, 1e-9);
+        EXPECT_NEAR(local.normal.GetX(), n.GetX(), 1e-12);
+        EXPECT_NEAR(local.normal.GetY(), n.GetY(), 1e-12);
+        EXPECT_LT(local.point.DistanceTo(p), 1e-12);
+        const double d = 1e-6;
+        CATMathPoint pu, pv;
+        ASSERT_EQ(surface->EvalPoint(CATSurParam(u + d, v), pu), S_OK);
+        ASSERT_EQ(surface->EvalPoint(CATSurParam(u, v + d), pv), S_OK);
+        EXPECT_NEAR((pu.GetX() - p.GetX()) / d, local.du.GetX(), 1e-4);
+        EXPECT_NEAR((pu.GetY() - p.GetY()) / d, local.du.GetY(), 1e-4);
+        EXPECT_NEAR((pv.GetZ() - p.GetZ()) / d, local.dv.GetZ(), 1e-4);
+        EXPECT_NEAR((pv.GetX() - p.GetX()) / d, local.dv.GetX(), 1e-4);
+      }
+      CATMathVector turned;
+      ASSERT_EQ(CATFaceTopo(cell).GetNormal(centre, turned), S_OK);
+      CATMathPoint c;
+      ASSERT_EQ(surface->EvalPoint(centre, c), S_OK);
+      EXPECT_NEAR((turned.GetX() * c.GetX() + turned.GetY() * c.GetY()) / r, 1, 1e-9);  // out of the matter
+    }
+    EXPECT_EQ(sides, 1);
+
+    std::vector<CATCell> edges;
+    body->GetAllCells(edges, 1);
+    ASSERT_EQ(edges.size(), 2u);
+    std::set<long> heights;
+    for (const CATCell& cell : edges) {
+      CATEdge edge(cell);
+      CATCurve* curve = edge.GetCurve();
+      ASSERT_NE(curve, nullptr);
+      CATCrvLimits limits;
+      ASSERT_EQ(curve->GetLimits(limits), S_OK);
+      double start = 0, end = 0;
+      ASSERT_EQ(edge.GetVerticesParams(start, end), S_OK);
+      EXPECT_EQ(std::min(start, end), limits.GetLow());
+      EXPECT_EQ(std::max(start, end), limits.GetHigh());
+      double chords = 0;
+      CATMathPoint last;
+      for (int i = 0; i <= 64; ++i) {
+        const double t = limits.GetLow() + (limits.GetHigh() - limits.GetLow()) * i / 64;
+        CATMathPoint p;
+        CATMathVector first;
+        ASSERT_EQ(curve->EvalPoint(CATCrvParam(t), p), S_OK);
+        ASSERT_EQ(curve->EvalFirstDeriv(CATCrvParam(t), first), S_OK);
+        EXPECT_NEAR(std::hypot(p.GetX(), p.GetY()), r, 1e-9);
+        EXPECT_NEAR(first.GetX() * p.GetX() + first.GetY() * p.GetY(), 0, 1e-9);  // along the circle
+        EXPECT_NEAR(first.GetZ(), 0, 1e-12);
+        if (i > 0) chords += p.DistanceTo(last);
+        last = p;
+        heights.insert(std::lround(p.GetZ()));
+      }
+      EXPECT_NEAR(chords, 2 * pi * r, 1e-2);
+      double length = 0;
+      ASSERT_EQ(edge.CalcLength(length), S_OK);
+      EXPECT_NEAR(length, 2 * pi * r, 1e-6);
+      EXPECT_EQ(curve->SetLimits(CATCrvLimits(CATCrvParam(0), CATCrvParam(1))), E_INVALIDARG);
+      const auto made = fit(factory.get(), curve, 1e-4, false);
+      ASSERT_EQ(made.rc, S_OK);
+      ASSERT_NE(made.result, nullptr);
+      EXPECT_LE(made.deviation, 1e-4);
+      CATMathPoint p, q;
+      const double middle = (limits.GetLow() + limits.GetHigh()) / 2 + 0.0123;
+      ASSERT_EQ(made.result->EvalPoint(CATCrvParam(middle), p), S_OK);
+      ASSERT_EQ(curve->EvalPoint(CATCrvParam(middle), q), S_OK);
+      EXPECT_LE(p.DistanceTo(q), made.deviation + 1e-12);
+    }
+    EXPECT_EQ(heights, (std::set<long>{0, 5}));
     delete body;
   }
   m.document->Release();

@@ -172,6 +172,21 @@ TEST_F(CaaTopology, LoopsHaveTheirLocationsAndEdgesTheirSides) {
     // The hole is [4, 6]^2.
     EXPECT_EQ(loop.GetLocation() == CATLocationInner, x1 - x0 < 3) << x0 << " " << x1;
   }
+  // The cylinder's side face: two circles round its surface, the first
+  // its outer loop and the second an inner one; the end faces one outer
+  // loop each.
+  CATBody& cylinder = body("Cylinder");
+  std::vector<CATCell> cylinder_faces;
+  cylinder.GetAllCells(cylinder_faces, 2);
+  std::multiset<std::vector<int>> found;
+  for (const CATCell& f : cylinder_faces) {
+    ASSERT_EQ(CATFaceTopo(f).GetLoops(loops), S_OK);
+    std::vector<int> each;
+    for (const CATDomain& loop : loops) each.push_back(loop.GetLocation());
+    found.insert(each);
+  }
+  EXPECT_EQ(found, (std::multiset<std::vector<int>>{
+                       {CATLocationOuter}, {CATLocationOuter}, {CATLocationOuter, CATLocationInner}}));
   for (const char* name : {"Cube", "Cylinder", "Block with void"}) {
     SCOPED_TRACE(name);
     CATBody& b = body(name);

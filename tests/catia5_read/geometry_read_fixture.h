@@ -5,8 +5,11 @@
 // tests build their objects in and read them into.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,9 +23,11 @@
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/geometry/caa_operators.h"
+#include "platform/os/os_env.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/progress.h"
 #include "tests/support/catia5/geometry_check.h"
+#include "tests/support/platform/test_files.h"
 
 class GeometryRead : public ::testing::Test {
  protected:
@@ -101,6 +106,17 @@ class GeometryRead : public ::testing::Test {
     return id >= 0 && id < block_.num_ents ? static_cast<T*>(block_.gco_data[id].entity) : nullptr;
   }
 
+  // The 5 x 5 bilinear NURBS square of the factory at z = 0.
+  CATNurbsSurface* square_nurbs() {
+    CATKnotVector ku, kv;
+    ku.SetUniformKnotVector(1, 0, 1, 0, 1);
+    kv.SetUniformKnotVector(1, 0, 1, 0, 1);
+    CATMathGridOfPoints grid(2, 2);
+    for (int i = 0; i < 2; ++i)
+      for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(5 * i, 5 * j, 0), i, j);
+    return f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  }
+
   static CATMathAxis axis(bool left_handed = false, CATMathPoint origin = CATMathPoint(1, 2, 3)) {
     return CATMathAxis(origin, CATMathVector(1, 0, 0), CATMathVector(0, left_handed ? -1 : 1, 0),
                        CATMathVector(0, 0, 1));
@@ -120,3 +136,33 @@ class GeometryRead : public ::testing::Test {
 };
 
 constexpr double pi = 3.141592653589793;
+
+// The temporary folder of the check macros while it lives (VXC_TEMP_DIR
+// set to a folder of its own, restored after): it holds a link named as
+// the first macro would be, to a file that must stay as it is.
+struct Macro_folder {
+  Temp_folder folder;
+  std::string target, saved;
+  bool had = false;
+  Macro_folder(const char* name, const char* first_macro) : folder(name), target(folder.path("elsewhere.txt")) {
+    std::FILE* kept = std::fopen(target.c_str(), "w");
+    std::fputs("keep me\n", kept);
+    std::fclose(kept);
+    EXPECT_EQ(::symlink(target.c_str(), folder.path(first_macro).c_str()), 0);
+    const char* before = os_getenv("VXC_TEMP_DIR");
+    had = before != nullptr;
+    saved = before ? before : "";
+    os_setenv("VXC_TEMP_DIR", (folder.path() + "/").c_str());
+  }
+  ~Macro_folder() { restore(); }
+  void restore() { os_setenv("VXC_TEMP_DIR", had ? saved.c_str() : nullptr); }
+  // The macros written (files of their own, not the link).
+  std::vector<std::string> macros() const {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+      if (entry.is_regular_file() && !entry.is_symlink() && entry.path().extension() == ".catvbs")
+        found.push_back(entry.path().string());
+    return found;
+  }
+  bool target_kept() const { return read_whole_file(target) == "keep me\n"; }
+};

@@ -586,29 +586,12 @@ TEST_F(GeometryRead, AliasPatternsMatchAtTheStartOrAnywhereAfterAnAsterisk) {
 // ---------------------------------------------------------------- safe side files
 
 TEST_F(GeometryRead, TheOffsetCheckMacroIsANewFileOfItsOwnEveryTime) {
-  Temp_folder folder("catia5_offset_macro");
-  const std::string target = folder.path("elsewhere.txt");
-  std::FILE* kept = std::fopen(target.c_str(), "w");
-  std::fputs("keep me\n", kept);
-  std::fclose(kept);
-  ASSERT_EQ(::symlink(target.c_str(), folder.path("OffsetMacro.catvbs").c_str()), 0);
-  const char* saved = os_getenv("VXC_TEMP_DIR");
-  const std::string saved_value = saved ? saved : "";
-  os_setenv("VXC_TEMP_DIR", (folder.path() + "/").c_str());
+  Macro_folder folder("catia5_offset_macro", "OffsetMacro.catvbs");
   args_.set_read_arg(43, 0);
-  CATKnotVector ku, kv;
-  ku.SetUniformKnotVector(1, 0, 1, 0, 1);
-  kv.SetUniformKnotVector(1, 0, 1, 0, 1);
-  CATMathGridOfPoints grid(2, 2);
-  for (int i = 0; i < 2; ++i)
-    for (int j = 0; j < 2; ++j) grid.SetPoint(CATMathPoint(5 * i, 5 * j, 0), i, j);
-  CATNurbsSurface* nurbs = f().CreateNurbsSurface(ku, kv, 0, grid, nullptr);
+  CATNurbsSurface* nurbs = square_nurbs();
   for (int round = 0; round < 2; ++round) surface(f().CreateOffsetSurface(nurbs, 1));
-  os_setenv("VXC_TEMP_DIR", saved ? saved_value.c_str() : nullptr);
-  std::vector<std::string> macros;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    if (entry.is_regular_file() && !entry.is_symlink() && entry.path().extension() == ".catvbs")
-      macros.push_back(entry.path().string());
+  folder.restore();
+  const std::vector<std::string> macros = folder.macros();
   ASSERT_EQ(macros.size(), 2u);
   for (const std::string& m : macros) {
     const std::string text = read_whole_file(m);
@@ -616,7 +599,7 @@ TEST_F(GeometryRead, TheOffsetCheckMacroIsANewFileOfItsOwnEveryTime) {
     EXPECT_NE(text.find("Set hspc = hybridShapeFactory1.AddNewPointCoord(5, 5, 0)\n"), std::string::npos) << text;
     EXPECT_NE(text.find("End Sub\n"), std::string::npos);
   }
-  EXPECT_EQ(read_whole_file(target), "keep me\n");
+  EXPECT_TRUE(folder.target_kept());
 }
 
 TEST(Geometry_services, MemoryReportsRunTheirWordsWithoutAShell) {

@@ -1,5 +1,6 @@
 #include "catia5/read/geometry/surface_readers.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -75,35 +76,6 @@ bool unclamped(const double* knots, int count, int p) {
   return std::fabs(knots[p - 1] - knots[0]) > eps || std::fabs(knots[count - 1] - knots[count - p]) > eps;
 }
 
-// The check macro of an offset's NURBS base: a new file of the user's own
-// in the temporary folder that makes a point of every pole in CATIA.
-void write_offset_macro(const PSURFACE* s) {
-  std::string name;
-  std::FILE* file = os_create_temp_file(get_temp_dir(), "OffsetMacro", &name, "w", ".catvbs");
-  if (!file) {
-    log_warning("Warn: Unable to create the offset check macro in %s\n", get_temp_dir().c_str());
-    return;
-  }
-  std::fprintf(file, "Language=\"VBSCRIPT\"\nSub CATMain()\nSet partDocument1 = CATIA.ActiveDocument\n");
-  std::fprintf(file, "Set part1 = partDocument1.Part\nSet hybridShapeFactory1 = part1.HybridShapeFactory\n");
-  std::fprintf(file, "Set bodies1 = part1.Bodies\nSet body1 = bodies1.Item(\"PartBody\")\n");
-  const double scale = reader_state.read_model_scale;
-  for (int i = 0; i < s->nrows; ++i)
-    for (int j = 0; j < s->ncols; ++j) {
-      const double* p = s->rows[i][j];
-      std::fprintf(file, "Set hspc = hybridShapeFactory1.AddNewPointCoord(%g, %g, %g)\n",
-                   (s->origin[0] + p[0]) * scale, (s->origin[1] + p[1]) * scale, (s->origin[2] + p[2]) * scale);
-      std::fprintf(file, "hspc.name = \"Point %d.%d\"\nbody1.InsertHybridShape hspc\npart1.InWorkObject = hspc\n", i,
-                   j);
-    }
-  std::fprintf(file, "part1.Update\nEnd Sub\n");
-  const bool written = std::ferror(file) == 0;
-  if (std::fclose(file) != 0 || !written) {
-    log_warning("Warn: Failed to write the offset check macro %s\n", name.c_str());
-    return;
-  }
-  log_info("Info: Offset check macro %s\n", name.c_str());
-}
 
 int nurbs_surface(std::FILE* progress, catia5_read_args& args, int usage, int no_limits, CATNurbsSurface* surface,
                   double u_divisor, double v_divisor, GCO_block_struct* block, int* status, bool offset_base) {
@@ -397,7 +369,7 @@ int rd_offset_surface_CATIA5(std::FILE* progress, catia5_read_args& args, surfac
     const int id = rd_offset_base_nurbs_CATIA5(progress, args, usage, 0, static_cast<CATNurbsSurface*>(base), 1.0,
                                                1.0, g, block, status);
     if (id >= 0 && (check == 0 || check == id || check2 == id) && gco_slot_type(block, id) == GCO_PSURFACE)
-      write_offset_macro(static_cast<PSURFACE*>(block->gco_data[id].entity));
+      write_pole_check_macro(static_cast<PSURFACE*>(block->gco_data[id].entity), "OffsetMacro", "offset");
   }
   const int bits = args.get_read_arg(geo_arg_offset_surface);
   auto kept_kind = [bits](CATSurface* s) {
@@ -568,4 +540,34 @@ int rd_surface_CATIA5(std::FILE* progress, catia5_read_args& args, surface_list*
   if (find_id_in_bucket_list(tags, 0, tag) < 0) add_id_to_bucket_list(tags, 0, tag, id);
   if (progress) std::fflush(progress);
   return id;
+}
+
+int write_pole_check_macro(const PSURFACE* s, const char* stem, const char* what) {
+  std::string name;
+  std::FILE* file = os_create_temp_file(get_temp_dir(), stem, &name, "w", ".catvbs");
+  if (!file) {
+    log_warning("Warn: Unable to create the %s check macro in %s\n", what, get_temp_dir().c_str());
+    return -1;
+  }
+  std::fprintf(file, "Language=\"VBSCRIPT\"\nSub CATMain()\nSet partDocument1 = CATIA.ActiveDocument\n");
+  std::fprintf(file, "Set part1 = partDocument1.Part\nSet hybridShapeFactory1 = part1.HybridShapeFactory\n");
+  std::fprintf(file, "Set bodies1 = part1.Bodies\nSet body1 = bodies1.Item(\"PartBody\")\n");
+  const double scale = reader_state.read_model_scale;
+  for (int i = 0; i < s->nrows; ++i)
+    for (int j = 0; j < s->ncols; ++j) {
+      const double* p = s->rows[i][j];
+      std::fprintf(file, "Set hspc = hybridShapeFactory1.AddNewPointCoord(%g, %g, %g)\n",
+                   (s->origin[0] + p[0]) * scale, (s->origin[1] + p[1]) * scale, (s->origin[2] + p[2]) * scale);
+      std::fprintf(file, "hspc.name = \"Point %d.%d\"\nbody1.InsertHybridShape hspc\npart1.InWorkObject = hspc\n", i,
+                   j);
+    }
+  std::fprintf(file, "part1.Update\nEnd Sub\n");
+  const bool written = std::ferror(file) == 0;
+  if (std::fclose(file) != 0 || !written) {
+    log_warning("Warn: Failed to write the %s check macro %s\n", what, name.c_str());
+    return -1;
+  }
+  log_info("Info: %c%s check macro %s\n", static_cast<char>(std::toupper(static_cast<unsigned char>(what[0]))),
+           what + 1, name.c_str());
+  return 0;
 }

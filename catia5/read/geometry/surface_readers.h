@@ -100,3 +100,9 @@ int rd_tabulated_cylinder_CATIA5(std::FILE* progress, catia5_read_args& args, su
 // failure.
 int RD_vertex_CATIA5(std::FILE* progress, int debug, int print_info, int solid_id, int edge_id,
                      const CATCell* vertex, int usage, id_bucket_lists* tags, GCO_block_struct* block, int* status);
+
+// The check macro of a NURBS surface: a new file of the user's own in the
+// temporary folder (<stem>NNN.catvbs) that makes a point "Point <i>.<j>"
+// of every pole in the part body "PartBody" in CATIA, in the model's
+// units.  0, or -1 (a warning) when it cannot be made or written.
+int write_pole_check_macro(const PSURFACE* surface, const char* stem, const char* what);

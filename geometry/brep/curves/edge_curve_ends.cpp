@@ -8,6 +8,7 @@
 #include "geometry/brep/topology/brep_slots.h"
 #include "geometry/brep/curves/curve_services.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/eval/curve_length.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/pcurve_trim.h"
 
@@ -134,4 +135,16 @@ int update_edge_curve_ends(GCO_block_struct* block, int edge) {
     }
   }
   return set_gco_curve_range(block, curve, t0, t1);
+}
+
+int gco_edge_length(HEntity_definition* slots, int edge, double* length) {
+  if (!slots || edge < 0 || !length || !slots[edge].header || slots[edge].header->entity_type != GCO_EDGE ||
+      !slots[edge].entity)
+    return -1;
+  const int curve = static_cast<const EDGE*>(slots[edge].entity)->curvid;
+  if (curve < 0 || curve == edge) return -1;
+  double l = 0;
+  if (curve_length(slots, curve, &l) != 0) return -1;
+  *length = l;
+  return 0;
 }

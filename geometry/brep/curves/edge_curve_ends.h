@@ -16,6 +16,11 @@ struct PCURVE;
 // range setting's result; -1 when a projection or the re-start fails.
 int update_edge_curve_ends(GCO_block_struct* block, int edge);
 
+// The length of the edge's curve over its range (the edge's, once the
+// curve is cut to the vertices): 0, or -1 for a slot that is no edge or
+// a curve whose length cannot be had.
+int gco_edge_length(HEntity_definition* slots, int edge, double* length);
+
 // A copy of the closed pcurve that starts and ends at the point's foot:
 // two turns joined and trimmed to one period from the foot.  0 with the
 // new curve in *out, or with *out null when the foot is the curve's start

@@ -124,6 +124,7 @@ extern const IID IID_CATISelectionSet;
 extern const IID IID_CATISelectionSetElement;
 extern const IID IID_CATISpecAttrAccess;  // caa_attributes.h
 extern const IID IID_CATIInstance;
+extern const IID IID_CATIMf3DAxisSystemManager;
 
 // The interface of that identifier's name, or null.
 const char* caa_interface_name(const IID& iid);

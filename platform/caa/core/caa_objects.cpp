@@ -92,6 +92,7 @@ CAA_IID(CATISelectionSet, 116);
 CAA_IID(CATISelectionSetElement, 117);
 CAA_IID(CATISpecAttrAccess, 118);
 CAA_IID(CATIInstance, 119);
+CAA_IID(CATIMf3DAxisSystemManager, 160);
 #undef CAA_IID
 
 namespace {
@@ -131,6 +132,7 @@ const Named_iid named_iids[] = {
     {"CATIGSMAssemble", &IID_CATIGSMAssemble}, {"CATIMf3DAxisSystemFactory", &IID_CATIMf3DAxisSystemFactory},
     {"CATIMf3DAxisSystem", &IID_CATIMf3DAxisSystem}, {"CATIFeaturize", &IID_CATIFeaturize},
     {"CATISpecUpdate", &IID_CATISpecUpdate},
+    {"CATIMf3DAxisSystemManager", &IID_CATIMf3DAxisSystemManager},
     {"CATIPrtBooleanOperation", &IID_CATIPrtBooleanOperation},
     {"CATISelectionSetsFactory", &IID_CATISelectionSetsFactory}, {"CATISelectionSet", &IID_CATISelectionSet},
     {"CATISelectionSetElement", &IID_CATISelectionSetElement},

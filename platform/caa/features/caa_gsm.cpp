@@ -291,6 +291,14 @@ int axis_of(const Store& store, int feature) {
   return 0;
 }
 
+// The features that answer the axis-system manager: the part and the
+// axis systems themselves.
+bool axis_manager_feature(const Store& store, int feature) {
+  const Store_object* o = store_find(store, feature);
+  if (!o || o->type != caa_feature) return false;
+  return o->properties[fe_type].text == "Part" || axis_of(store, feature) != 0;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- layer hooks
@@ -420,10 +428,13 @@ bool caa_gsm_answers(const Caa_ref& ref, const std::string& n) {
     if (n == "CATIMf3DAxisSystem" || n == "CATISpecUpdate") return ref.cell < 0 && axis_of(doc->store, ref.tag) != 0;
     // A plane of an axis system: the handle's cell is the plane's number.
     if (n == "CATIFeaturize") return ref.cell >= 1 && ref.cell <= 3 && axis_of(doc->store, ref.tag) != 0;
+    if (n == "CATIMf3DAxisSystemManager") return ref.cell < 0 && axis_manager_feature(doc->store, ref.tag);
     return false;
   }
   return ref.kind == caa_kind_document &&
-         (n == "CATIGSMFactory" || n == "CATIDatumFactory" || n == "CATIMf3DAxisSystemFactory") && doc->type == "CATPart";
+         (n == "CATIGSMFactory" || n == "CATIDatumFactory" || n == "CATIMf3DAxisSystemFactory" ||
+          n == "CATIMf3DAxisSystemManager") &&
+         doc->type == "CATPart";
 }
 
 CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& n) {
@@ -434,6 +445,7 @@ CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIMf3DAxisSystem") return new CATIMf3DAxisSystem(ref, "CATIMf3DAxisSystem");
   if (n == "CATIFeaturize") return new CATIFeaturize(ref, "CATIFeaturize");
   if (n == "CATISpecUpdate") return new CATISpecUpdate(ref, "CATISpecUpdate");
+  if (n == "CATIMf3DAxisSystemManager") return new CATIMf3DAxisSystemManager(ref, "CATIMf3DAxisSystemManager");
   return nullptr;
 }
 
@@ -764,4 +776,61 @@ HRESULT CATIFeaturize::Featurize(CATISpecObject_var& feature) {
 int CATISpecUpdate::Update(CATBaseUnknown*) {
   CATVar<CATISpecObject> spec{CATBaseUnknown_var(this)};
   return spec ? spec->Update() : -1;
+}
+
+// ---------------------------------------------------------------- axis systems, reading side
+
+HRESULT CATIMf3DAxisSystem::GetType(int& kind) {
+  CATMathAxis axis;
+  if (const HRESULT rc = kept_axis(this, "CATIMf3DAxisSystem::GetType", axis); FAILED(rc)) return rc;
+  CATMathVector d[3];
+  axis.GetDirections(d[0], d[1], d[2]);
+  for (int i = 0; i < 3; ++i) {
+    const CATMathVector& a = d[i];
+    const CATMathVector& b = d[(i + 1) % 3];
+    if (std::fabs(a * b) > 1e-9 * a.Norm() * b.Norm()) {
+      kind = 2;
+      return S_OK;
+    }
+  }
+  kind = (d[0] ^ d[1]) * d[2] > 0 ? 1 : 3;
+  return S_OK;
+}
+
+HRESULT CATIMf3DAxisSystem::GetOrigin(CATMathPoint& origin) {
+  CATMathAxis axis;
+  if (const HRESULT rc = kept_axis(this, "CATIMf3DAxisSystem::GetOrigin", axis); FAILED(rc)) return rc;
+  origin = axis.GetOrigin();
+  return S_OK;
+}
+
+HRESULT CATIMf3DAxisSystem::GetVectors(CATMathVector& first, CATMathVector& second) {
+  CATMathAxis axis;
+  if (const HRESULT rc = kept_axis(this, "CATIMf3DAxisSystem::GetVectors", axis); FAILED(rc)) return rc;
+  CATMathVector third;
+  axis.GetDirections(first, second, third);
+  return S_OK;
+}
+
+HRESULT CATIMf3DAxisSystemManager::GetAxisSystems(CATListValCATBaseUnknown_var& systems) {
+  static const char* const routine = "CATIMf3DAxisSystemManager::GetAxisSystems";
+  systems = CATListValCATBaseUnknown_var();
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the part is gone");
+  const Caa_doc* doc = caa_find_document(ref());
+  std::vector<int> features;
+  if (ref().kind == caa_kind_feature && axis_of(doc->store, ref().tag) != 0) {
+    features.push_back(ref().tag);
+  } else {
+    for (const auto& [tag, o] : doc->store.objects)
+      if (o.type == caa_axis) features.push_back(o.properties[0].ints[0]);
+    std::sort(features.begin(), features.end());
+  }
+  for (int feature : features) {
+    Caa_ref r = ref();
+    r.kind = caa_kind_feature;
+    r.tag = feature;
+    r.cell = -1;
+    systems.Append(CATBaseUnknown_var::adopt(caa_make_handle(r, "CATIMf3DAxisSystem")));
+  }
+  return S_OK;
 }

@@ -130,6 +130,24 @@ class CATIMf3DAxisSystem : public CATBaseUnknown {
   // plane, 3 the XY plane; ours), as CATIFeaturize (a new reference):
   // S_OK; E_INVALIDARG for another number.
   HRESULT GetPlaneComponent(int which, CATBaseUnknown_var& plane);
+  // The reading side.  The kind from the kept directions: 1 right-handed,
+  // 2 not orthogonal (a pair of directions whose cosine exceeds 1e-9), 3
+  // left-handed (ours); the origin; the first and second directions as
+  // kept.  S_OK, or the failure (CAA_E_DEAD for a gone system).
+  HRESULT GetType(int& kind);
+  HRESULT GetOrigin(CATMathPoint& origin);
+  HRESULT GetVectors(CATMathVector& first, CATMathVector& second);
+};
+
+// The axis systems of a part (answered by a part document, its "Part"
+// feature, and an "AxisSystem" feature, which lists itself).
+class CATIMf3DAxisSystemManager : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIMf3DAxisSystemManager"; }
+  // Each a CATIMf3DAxisSystem, in the order of making: S_OK (an empty list
+  // when there is none), or the failure for a gone document.
+  HRESULT GetAxisSystems(CATListValCATBaseUnknown_var& systems);
 };
 
 // A plane of an axis system made a feature: a new "GSMPlane" (as

@@ -269,3 +269,15 @@ CATSurface* CATFace::GetSurface() {
   const int tag = face < 0 ? 0 : built->cells[static_cast<std::size_t>(face)].geometry;
   return tag > 0 ? dynamic_cast<CATSurface*>(geo_handle(body_ref(), tag)) : nullptr;
 }
+
+CATCurve* CATEdge::GetCurve() const {
+  if (GetDimension() != 1) return nullptr;
+  const auto built = Caa_cgm::of(body_ref());
+  if (!built) {
+    curve_ = CATCurve(*this);
+    return curve_.kernel_curve() != 0 ? &curve_ : nullptr;
+  }
+  const int edge = Caa_cgm::cell_of(*built, *this);
+  const int tag = edge < 0 ? 0 : built->cells[static_cast<std::size_t>(edge)].geometry;
+  return tag > 0 ? dynamic_cast<CATCurve*>(geo_handle(body_ref(), tag)) : nullptr;
+}

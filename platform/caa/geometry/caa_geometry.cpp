@@ -15,6 +15,7 @@
 #include "platform/caa/geometry/caa_geometry_records.h"
 #include "platform/caa/geometry/caa_operators.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_evaluation.h"
 #include "platform/parasolid/api/kernel_face_surfaces.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/store/store_properties.h"
@@ -705,6 +706,16 @@ const char* CATICGMObject::kind_word() const {
 namespace {
 
 HRESULT eval_curve_of(const CATCurve* curve, double t, int order, double out[4][3], const char* routine) {
+  if (curve->ref().tag == 0) {
+    // An edge's curve: the kernel's, in its own parameters.
+    const int kernel = curve->kernel_curve();
+    if (kernel == 0) return raise(CAA_E_DEAD, routine, "the edge is gone");
+    if (!std::isfinite(t)) return raise(E_INVALIDARG, routine, "the parameter is not finite");
+    double p[12];
+    if (PK_CURVE_eval(kernel, t, order, p) != 0) return raise(E_FAIL, routine, "the curve cannot be evaluated");
+    for (int i = 0; i <= order; ++i) std::copy(p + 3 * i, p + 3 * i + 3, out[i]);
+    return S_OK;
+  }
   Caa_doc* doc = nullptr;
   if (!record_of(curve, routine, &doc)) return CAA_E_DEAD;
   if (!std::isfinite(t)) return raise(E_INVALIDARG, routine, "the parameter is not finite");
@@ -717,7 +728,37 @@ CATMathVector vector_of(const double* p) { return CATMathVector(p[0], p[1], p[2]
 
 }  // namespace
 
+int CATCurve::kernel_curve() const {
+  int edge = edge_.GetDimension() == 1 ? edge_.kernel_entity() : 0, curve = 0, ifail = 0;
+  if (edge == 0) return 0;
+  IDCOFE(&edge, &curve, &ifail);
+  return ifail == 0 ? curve : 0;
+}
+
+namespace {
+
+// An edge's range on its kernel curve (low, high).
+bool edge_range(const CATCurve& curve, double range[2]) {
+  int edge = curve.edge().GetDimension() == 1 ? curve.edge().kernel_entity() : 0, kernel = curve.kernel_curve();
+  int kind = 0, sense = 0, ifail = 0;
+  if (edge == 0 || kernel == 0) return false;
+  const int which = 1;
+  double start[3], end[3];
+  OUGEEF(&edge, &which, &kernel, &kind, start, &range[0], end, &range[1], &sense, &ifail);
+  if (ifail != 0) return false;
+  if (range[0] > range[1]) std::swap(range[0], range[1]);
+  return true;
+}
+
+}  // namespace
+
 HRESULT CATCurve::GetLimits(CATCrvLimits& limits) const {
+  if (ref().tag == 0) {
+    double range[2];
+    if (!edge_range(*this, range)) return CAA_E_DEAD;
+    limits = CATCrvLimits(CATCrvParam(range[0]), CATCrvParam(range[1]));
+    return S_OK;
+  }
   const double* r = reals_of(this, "CATCurve::GetLimits");
   if (!r) return CAA_E_DEAD;
   limits = CATCrvLimits(CATCrvParam(r[0]), CATCrvParam(r[1]));
@@ -725,6 +766,7 @@ HRESULT CATCurve::GetLimits(CATCrvLimits& limits) const {
 }
 
 HRESULT CATCurve::GetMaxLimits(CATCrvLimits& limits) const {
+  if (ref().tag == 0) return GetLimits(limits);
   Caa_doc* doc = nullptr;
   if (!record_of(this, "CATCurve::GetMaxLimits", &doc)) return CAA_E_DEAD;
   double m[4];
@@ -773,6 +815,7 @@ HRESULT set_limits(const CATICGMObject* object, const double* wanted, int count,
 }  // namespace
 
 HRESULT CATCurve::SetLimits(const CATCrvLimits& limits) {
+  if (ref().tag == 0) return raise(E_INVALIDARG, "CATCurve::SetLimits", "an edge's curve keeps the edge's limits");
   const double wanted[2] = {limits.GetLow(), limits.GetHigh()};
   return set_limits(this, wanted, 2, "CATCurve::SetLimits");
 }
@@ -1092,6 +1135,20 @@ namespace {
 
 HRESULT eval_surface_of(const CATSurface* surface, const CATSurParam& param, int order, double out[4][4][3],
                         const char* routine) {
+  if (surface->ref().tag == 0) {
+    // A face's surface: the kernel's, in its own parameters.
+    const int kernel = surface->kernel_surface();
+    if (kernel == 0) return raise(CAA_E_DEAD, routine, "the face is gone");
+    if (!std::isfinite(param.GetParamU()) || !std::isfinite(param.GetParamV()))
+      return raise(E_INVALIDARG, routine, "the parameters are not finite");
+    const double uv[2] = {param.GetParamU(), param.GetParamV()};
+    double p[48];
+    if (PK_SURF_eval(kernel, uv, order, order, 1, p) != 0)
+      return raise(E_FAIL, routine, "the surface cannot be evaluated");
+    for (int i = 0; i <= order; ++i)
+      for (int j = 0; j <= order; ++j) std::copy(p + 3 * (i * (order + 1) + j), p + 3 * (i * (order + 1) + j) + 3, out[i][j]);
+    return S_OK;
+  }
   Caa_doc* doc = nullptr;
   if (!record_of(surface, routine, &doc)) return CAA_E_DEAD;
   if (!std::isfinite(param.GetParamU()) || !std::isfinite(param.GetParamV()))
@@ -1109,16 +1166,6 @@ CATMathVector unit_normal(const double du[3], const double dv[3]) {
 }  // namespace
 
 HRESULT CATSurface::EvalPoint(const CATSurParam& param, CATMathPoint& point) const {
-  if (ref().tag == 0) {
-    int surface = kernel_surface(), ifail = 0;
-    if (surface == 0) return CAA_E_DEAD;
-    const double u = param.GetParamU(), v = param.GetParamV();
-    double xyz[3];
-    ENPOPS(&surface, &u, &v, xyz, &ifail);
-    if (ifail != 0) return E_FAIL;
-    point = CATMathPoint(xyz);
-    return S_OK;
-  }
   double out[4][4][3];
   const HRESULT rc = eval_surface_of(this, param, 0, out, "CATSurface::EvalPoint");
   if (SUCCEEDED(rc)) point = point_of(out[0][0]);

@@ -284,8 +284,12 @@ class CATKnotVector {
 // that they run from 0 to 1 (the factory's own).
 enum CATParameterizationOption { CatAutomaticParameterization = 0, CatKeepParameterization = 1 };
 
+// A curve of the factory, or an edge's curve (its kernel curve in the
+// kernel's parameters, its limits the edge's range on it).
 class CATCurve : public CATICGMObject {
  public:
+  CATCurve() = default;
+  explicit CATCurve(const CATCell& edge) : edge_(edge) {}
   // The limits and the largest limits: S_OK, or CAA_E_DEAD.
   HRESULT GetLimits(CATCrvLimits& limits) const;
   HRESULT GetMaxLimits(CATCrvLimits& limits) const;
@@ -299,6 +303,13 @@ class CATCurve : public CATICGMObject {
   HRESULT Eval(const CATCrvParam& param, CATCrvEvalLocal& local) const;
   HRESULT EvalFirstDeriv(const CATCrvParam& param, CATMathVector& first) const;
   HRESULT EvalSecondDeriv(const CATCrvParam& param, CATMathVector& second) const;
+  // The kernel curve of an edge's curve (0 when the edge is gone or the
+  // curve is a factory's).
+  int kernel_curve() const;
+  const CATCell& edge() const { return edge_; }
+
+ private:
+  CATCell edge_;
 };
 
 class CATLine : public CATCurve {

@@ -434,13 +434,22 @@ bool face_surface(CATGeoFactory* factory, const CATSurface* surface) {
   return face.session == factory->ref().session && face.document == factory->ref().document;
 }
 
+// Whether the curve is the curve of a live edge of a body of the factory's
+// document (fitted through points, in the kernel's parameters).
+bool edge_curve(CATGeoFactory* factory, const CATCurve* curve) {
+  if (!factory || FAILED(factory->check()) || !curve || curve->ref().tag != 0 || curve->kernel_curve() == 0)
+    return false;
+  const Caa_ref& edge = curve->edge().body_ref();
+  return edge.session == factory->ref().session && edge.document == factory->ref().document;
+}
+
 }  // namespace
 
 CATCrvFittingToNurbsCrv* CATCGMCreateCrvFittingToNurbsCrv(CATGeoFactory* factory, CATCurve* curve,
                                                          const CATCrvLimits& limits, double tolerance, int, int) {
   static const char* const routine = "CATCGMCreateCrvFittingToNurbsCrv";
   HRESULT rc = S_OK;
-  if (!check_object(factory, curve, rc)) {
+  if (!check_object(factory, curve, rc) && !edge_curve(factory, curve)) {
     raise(rc, routine, "not a curve of this factory");
     return nullptr;
   }
@@ -482,12 +491,12 @@ HRESULT CATCrvFittingToNurbsCrv::Run() {
   deviation_ = -1;
   HRESULT rc = S_OK;
   Caa_doc* doc = check_object(factory_.get(), curve_, rc);
-  if (!doc) return raise(rc, routine, "the curve or its factory is gone");
+  if (!doc && !edge_curve(factory_.get(), curve_)) return raise(rc, routine, "the curve or its factory is gone");
   const double t0 = limits_.GetLow(), t1 = limits_.GetHigh();
   if (!std::isfinite(t0) || !std::isfinite(t1) || !(t0 < t1)) return raise(E_FAIL, routine, "the limits do not rise");
   CATGeoFactory& factory = *factory_.get();
   Form exact;
-  if (exact_curve(*doc, curve_->ref().tag, t0, t1, exact, 0) && (exact.same_parameter || parameterless_) &&
+  if (doc && exact_curve(*doc, curve_->ref().tag, t0, t1, exact, 0) && (exact.same_parameter || parameterless_) &&
       exact.u.GetDegree() <= std::max(1, max_degree_)) {
     result_ = make_curve(factory, exact);
     if (!result_) return raise(E_FAIL, routine, "the exact form was refused");

@@ -424,6 +424,14 @@ struct Caa_topology {
       ++at;
       out.push_back(d);
     }
+    // A face has one outer loop: of loops that each run round a closed
+    // surface (a cylinder's two circles) the first bounds the face and the
+    // others are its inner loops.
+    bool outer = false;
+    for (CATDomain& d : out) {
+      if (d.location_ == CATLocationOuter && outer) d.location_ = CATLocationInner;
+      outer = outer || d.location_ == CATLocationOuter;
+    }
     return out;
   }
 };

@@ -25,7 +25,8 @@
 // - A loop's location is outer when, seen from the face's normal (summed
 //   over eight of the loop's points), it runs anticlockwise (its vector area along
 //   the normal), inner when it runs clockwise; a loop that goes round its
-//   surface (a cylinder's circles) is outer.
+//   surface (a cylinder's circles) is outer when it is the face's first
+//   outer loop, else inner (a face has one outer loop).
 //   A shell's location in its volume is outer, or inner for a void (the
 //   kernel's sign of the shell: a void encloses a negative volume).
 // - Domains and uses are in the kernel's order (the order of building).
@@ -160,6 +161,14 @@ class CATEdge : public CATCell {
   HRESULT CalcLength(double& length) const;
   // The faces that use it (each once).
   HRESULT GetFaces(std::vector<CATCell>& faces) const;
+  // The curve it was given (an edge curve, a curve or a P-curve of the
+  // factory) for an edge of a body built cell by cell; for an edge of a
+  // kernel body its kernel curve (owned by the edge); null for an edge
+  // without a curve.
+  CATCurve* GetCurve() const;
+
+ private:
+  mutable CATCurve curve_;
 };
 
 // The face queries beside CATFace's surface (caa_operators.h).

@@ -2,6 +2,7 @@
 #include "tests/support/caa/caa_solids_fixture.h"
 
 #include "platform/caa/documents/caa_document.h"
+#include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_geometry.h"
@@ -128,6 +129,15 @@ HRESULT caa_build_solids_part(const std::string& file) {
       rc = solid ? CATVar<CATIDescendants>(body)->Append(solid) : E_FAIL;
       CATVar<CATIGeometricalElement> element(solid);
       if (SUCCEEDED(rc)) rc = element ? element->SetResult(b.body) : E_NOINTERFACE;
+    }
+    // A right-handed and a left-handed axis system.
+    CATVar<CATIMf3DAxisSystemFactory> axes{CATBaseUnknown_var(document)};
+    if (SUCCEEDED(rc) && !axes) rc = E_NOINTERFACE;
+    for (int left = 0; left < 2 && SUCCEEDED(rc); ++left) {
+      CATISpecObject_var system;
+      rc = axes->CreateAxisSystem(CATMathAxis(CATMathPoint(20, 10 * left, 0), CATMathVector(1, 0, 0),
+                                              CATMathVector(0, 1, 0), CATMathVector(0, 0, left ? -1 : 1)),
+                                  system);
     }
     if (SUCCEEDED(rc) && part->Update() != 0) rc = E_FAIL;
     if (SUCCEEDED(rc)) rc = CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(file));

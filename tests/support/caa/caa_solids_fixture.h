@@ -7,7 +7,9 @@
 // radius 2 about the z axis (one edge, one vertex); a point body at (1, 2, 3).  Each is the result of a "Solid"
 // feature of the part body named after it, and so are the bodies built
 // cell by cell of caa_built_fixture.h (three faces on one edge, a face
-// whose first loop is inner, two faces on one surface).
+// whose first loop is inner, two faces on one surface).  The part also has a
+// right-handed axis system at (20, 0, 0) and a left-handed one at (20, 10,
+// 0), both along x and y.
 #include <string>
 #include <vector>
 

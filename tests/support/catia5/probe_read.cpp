@@ -29,6 +29,34 @@ void print_attribute_values(const ATTRIBUTE_ITEM& item) {
   }
 }
 
+
+void print_block_rows(GCO_block_struct* block, bool check) {
+  for (int id = 0; id < block->num_ents; ++id) {
+    const HEntity_definition& slot = block->gco_data[id];
+    const int type = slot.header ? slot.header->entity_type : -1;
+    std::printf("entity %d %d he_id %d usage %c\n", id, type, slot.he_id, slot.header ? slot.header->usage : '-');
+    const int kind = slot.header ? gco_dispatch_type(type) : -1;
+    if (kind == GCO_DITTO && slot.entity) {
+      const DITTO& ditto = *static_cast<const DITTO*>(slot.entity);
+      std::printf("ditto %d detail %d scale %.10g\n", id, ditto.detail_id, ditto.scale);
+    }
+    if ((kind == GCO_DETAIL || kind == GCO_GROUP) && slot.entity) {
+      const DETAIL& detail = *static_cast<const DETAIL*>(slot.entity);
+      std::printf("members %d", id);
+      for (int k = 0; k < detail.num_ents; ++k) std::printf(" %d", detail.member_ids[k]);
+      std::printf("\n");
+    }
+    if (check && (type == GCO_BREPSOL || type == GCO_OPENSOL)) std::printf("check %d %d\n", id, check_brep_validity(block, id));
+    if (!slot.attributes) continue;
+    for (int k = 0; k < slot.attributes->count; ++k) {
+      const ATTRIBUTE_ITEM& item = slot.attributes->items[k];
+      std::printf("attribute %d \"%s\"", id, item.name);
+      print_attribute_values(item);
+      std::printf("\n");
+    }
+  }
+}
+
 int probe_read(int argc, char** argv) {
   if (argc < 1) return 2;
   catia5_read_args args;
@@ -53,30 +81,7 @@ int probe_read(int argc, char** argv) {
   std::fflush(stderr);
   replace_progress_stream(nullptr);
   std::printf("result %d no_data %d entities %d\n", result, no_data, block.num_ents);
-  for (int id = 0; id < block.num_ents; ++id) {
-    const HEntity_definition& slot = block.gco_data[id];
-    const int type = slot.header ? slot.header->entity_type : -1;
-    std::printf("entity %d %d he_id %d usage %c\n", id, type, slot.he_id, slot.header ? slot.header->usage : '-');
-    const int kind = slot.header ? gco_dispatch_type(type) : -1;
-    if (kind == GCO_DITTO && slot.entity) {
-      const DITTO& ditto = *static_cast<const DITTO*>(slot.entity);
-      std::printf("ditto %d detail %d scale %.10g\n", id, ditto.detail_id, ditto.scale);
-    }
-    if ((kind == GCO_DETAIL || kind == GCO_GROUP) && slot.entity) {
-      const DETAIL& detail = *static_cast<const DETAIL*>(slot.entity);
-      std::printf("members %d", id);
-      for (int k = 0; k < detail.num_ents; ++k) std::printf(" %d", detail.member_ids[k]);
-      std::printf("\n");
-    }
-    if (check && kind == GCO_BREPSOL) std::printf("check %d %d\n", id, check_brep_validity(&block, id));
-    if (!slot.attributes) continue;
-    for (int k = 0; k < slot.attributes->count; ++k) {
-      const ATTRIBUTE_ITEM& item = slot.attributes->items[k];
-      std::printf("attribute %d \"%s\"", id, item.name);
-      print_attribute_values(item);
-      std::printf("\n");
-    }
-  }
+  print_block_rows(&block, check);
   free_gco_block(&block);
   caa_reset();
   return 0;

@@ -12,3 +12,7 @@ struct ATTRIBUTE_ITEM;
 // An attribute's values as the probes print them: " <value>" each (a text
 // quoted, and only the first).
 void print_attribute_values(const ATTRIBUTE_ITEM& item);
+// Those rows of every entity of the block ("check" per BREPSOL and
+// OPENSOL with the check flag).
+struct GCO_block_struct;
+void print_block_rows(GCO_block_struct* block, bool check);

@@ -27,6 +27,9 @@
 //                                       part read into the file, one line
 //                                       "kind <kind> gco <type> distance <d>"
 //                                       each and "max distance <d>"
+//   catia5_probe shells <part> [<words>]  every shell, wire, point body and
+//                                       axis system of the part read, the
+//                                       rows of read (probe_shells.h)
 //   catia5_probe write-args | write-test | write-report | write-help |
 //                detail-name ...        the write options and detail file
 //                                       names (probe_write_args.h)
@@ -57,6 +60,7 @@
 #include "tests/support/catia5/probe_read.h"
 #include "tests/support/catia5/geometry_check.h"
 #include "tests/support/catia5/probe_read_args.h"
+#include "tests/support/catia5/probe_shells.h"
 #include "tests/support/catia5/probe_symbols.h"
 #include "tests/support/catia5/probe_groups.h"
 #include "tests/support/catia5/probe_vis.h"
@@ -160,6 +164,7 @@ constexpr Sub_command sub_commands[] = {
     {"material", probe_material},
     {"geometry", probe_geometry},
     {"groups", probe_groups},
+    {"shells", probe_shells},
 };
 
 }  // namespace
@@ -177,7 +182,7 @@ int main(int argc, char** argv) {
                "       | companion <read|write> <program> <words...> | check <file>\n"
                "       | write-args <words> | write-test <word> [<next>] | write-report [<words>]\n"
                "       | write-help [<topic>] | detail-name <assembly path> <tag> <gco id> <scale> ...\n"
-               "       | read <document> [<words>] | geometry <part> <gco file>\n"
+               "       | read <document> [<words>] | geometry <part> <gco file> | shells <part> [<words>]\n"
                "       | comma-list <file> | name-list <list> [<file>] | pmi-map [<file>] | param-filter [<file>]\n"
                "       | vis <part> | material <document> <gco file> | groups <part> <feature>...\n");
   return 2;

@@ -1,0 +1,448 @@
+#include "catia5/read/brep/faces.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "catia5/helper_library/colours.h"
+#include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/brep/edges.h"
+#include "catia5/read/geometry/surface_readers.h"
+#include "catia5/read/state/read_log.h"
+#include "gco/model/attributes.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/pcurve.h"
+#include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/eval/reverse.h"
+#include "geometry/surface/surface_inversion.h"
+#include "math/vectors.h"
+#include "model_repair/face_boundary_fixes.h"
+#include "platform/caa/core/caa_system.h"
+#include "psbody/reports/face_structure_dump.h"
+#include "runtime/core/progress.h"
+
+namespace {
+
+enum : int {
+  arg_debug = 0,
+  arg_print_info = 23,
+  arg_check_face = 43,
+  arg_check_face_tol = 44,
+  arg_check_face2 = 45,
+  arg_reorder_internal_domain = 30,
+  arg_read_2d_edges = 31,
+  arg_make_face_tol = 32,
+  arg_face_colour = 36,
+  arg_fix_face = 85,
+  arg_tidy_bad_face = 114,
+  arg_opacity_zero = 120,
+};
+
+int type_of(GCO_block_struct* block, int id) {
+  return id >= 0 && id < block->num_ents && block->gco_data[id].header ? block->gco_data[id].header->entity_type : 0;
+}
+
+void free_curves(FACE* f, int from, int count) {
+  for (int k = from; k < from + count; ++k)
+    if (f->edgecurve && f->edgecurve[k]) free_pcurve(&f->edgecurve[k]);
+}
+
+const char* location_name(int location) {
+  switch (location) {
+    case -1: return "Inner ";
+    case 0: return "Neutral (Not supported yet) ";
+    case 1: return "Outer ";
+    case 2: return "Full ";
+    case 3: return "In3DSpace ";
+    case 4: return "In2DSpace ";
+    default: return "Unknown ";
+  }
+}
+
+// One curve-list attempt: 0 when the face's first 2D curve exists.
+int curve_list(GCO_block_struct* block, int face, double tolerance, int report, int* status) {
+  try {
+    CATXHContext frame;
+    const int rc = make_face_curvelist_checked(block, face, tolerance, report);
+    const FACE* f = static_cast<const FACE*>(block->gco_data[face].entity);
+    return rc == 0 && f->edgecurve && f->edgecurve[0] ? 0 : -1;
+  } catch (CATError* error) {
+    log_warning("Warn: Failed to make face curve list: %s\n", error->GetNLSMessage().ConvertToChar());
+    error->Release();
+    if (status) *status = 5;
+    return -2;
+  }
+}
+
+}  // namespace
+
+void reverse_face_domains_CATIA5(catia5_read_args&, FACE* f, GCO_block_struct* block) {
+  if (!f || !block) return;
+  int at = 0;
+  for (int d = 0; d < f->ndom; ++d) {
+    const int n = f->nedges[d];
+    std::reverse(f->edgeptr + at, f->edgeptr + at + n);
+    std::reverse(f->direction + at, f->direction + at + n);
+    for (int k = at; k < at + n; ++k) f->direction[k] = -f->direction[k];
+    at += n;
+  }
+}
+
+void reorder_face_domains_CATIA5(catia5_read_args& args, int o, int side, double surface_dot, FACE* f, int mode,
+                                 GCO_block_struct* block) {
+  if (!f || !block) return;
+  const int surface = type_of(block, f->surfid);
+  const bool quadric = surface == GCO_CONE || surface == GCO_CYLINDER || surface == GCO_SPHERE || surface == GCO_TORUS;
+  int at = 0;
+  for (int d = 0; d < f->ndom; ++d) {
+    const int n = f->nedges[d];
+    if (d > 0 && o == 1 && mode != 2 && side == -1 && surface_dot < 0 && quadric &&
+        !args.get_read_arg(arg_reorder_internal_domain)) {
+      log_warning("Warn: Reorder of face with multiple domains\n");
+    } else {
+      if (d == 1 && args.get_read_arg(arg_print_info)) log_info("Info: Reorder of face with internal domains\n");
+      std::reverse(f->edgeptr + at, f->edgeptr + at + n);
+      std::reverse(f->direction + at, f->direction + at + n);
+      const bool negate = mode >= 2 || (mode == 1 && o == 1 && surface_dot < 0 &&
+                                        ((surface == GCO_CONE && f->nedges[0] == 3) || surface == GCO_TORUS ||
+                                         surface == GCO_SPHERE));
+      if (negate)
+        for (int k = at; k < at + n; ++k) f->direction[k] = -f->direction[k];
+    }
+    free_curves(f, at, n);
+    at += n;
+  }
+}
+
+int RD_face_CATIA5(std::FILE* progress, int allow_reverse, void* selection_sets, surface_list* cache,
+                   catia5_read_args& args, int face_colour, int edge_colour, const Catia5_face_colours& colours,
+                   int layer, int opacity, CATGeoFactory* factory, CATIGeometricalElement*, int solid_id,
+                   const CATUnicodeString& type, int side, const void* volume, CATFace* face, int usage,
+                   id_bucket_lists* tags, GCO_block_struct* block, int* non_manifold, int* status) {
+  if (!face || !block) return -1;
+  const int debug = args.get_read_arg(arg_debug);
+  const int print_info = args.get_read_arg(arg_print_info);
+  const int read_2d = args.get_read_arg(arg_read_2d_edges);
+  const int tidy = args.get_read_arg(arg_tidy_bad_face);
+  int fix_face = args.get_read_arg(arg_fix_face);
+  double tolerance = args.get_read_arg_double(arg_make_face_tol);
+  int local_status = 0;
+  int& st = status ? *status : local_status;
+  st = 0;
+  const std::uint32_t tag = face->GetPersistentTag();
+  if (print_info) log_info("CATIA5 tag %10u gco id %-6d\n", tag, block->num_ents);
+  const int surface_id = find_id_in_bucket_list(tags, 0, tag);
+  if (surface_id < 1) {
+    log_error("Error: Face surface not already read\n");
+    st = 3;
+    return -1;
+  }
+  const int surface_type = type_of(block, surface_id);
+  if (surface_type == GCO_SPHERE && tolerance < 0.0001) tolerance = 0.0001;
+  switch (surface_type) {
+    case GCO_PLANE: case GCO_PSURFACE: case GCO_TCYLINDER: case GCO_SREVOLUTION: case GCO_RSURFACE:
+    case GCO_CONE: case GCO_CYLINDER: case GCO_SPHERE: case GCO_TORUS:
+      break;
+    case GCO_FACE:
+      if (print_info) log_info("Info: Face surface gco id %d ", surface_id);
+      log_error("Error: Face already read\n");
+      st = 4;
+      return -1;
+    default:
+      return -1;
+  }
+  if (block->num_ents + 1 >= block->n_alloc) VXC_Update_Gco_block(1, block);
+  const int id = block->num_ents;
+  block->gco_data[id] = HEntity_definition{};
+  VXC_Increment_Gco_block_num_ents(block);
+  CATFaceTopo topo(*face);
+  CATSurface* surface = face->GetSurface();
+  CATOrientation relative = CATOrientationUnknown;
+  topo.GetSurfaceOrientation(relative);
+  const std::uint32_t surface_tag = surface ? surface->GetPersistentTag() : 0;
+  double centre[3] = {0, 0, 0};
+  double face_dot = 0, surface_dot = 0;
+  bool reverse_mark = false;
+  int o = relative == CATOrientationNegative ? -1 : 1;
+  int dirn = 1;
+  std::vector<int> counts, ids, directions;
+  std::vector<PCURVE*> curves;
+  bool failed = false, repeated = false, all_2d = read_2d != 0;
+  if (!surface) {
+    log_info("Info: Face surface gco id %d ", surface_id);
+    log_error("Error: No surface for face\n");
+  } else {
+    if (print_info) log_info("Info: Face surface    CATIA5 tag %10u gco id %d\n", surface_tag, surface_id);
+    double uv[2] = {0.5, 0.5};
+    CATMathVector face_normal, surface_normal;
+    try {
+      CATXHContext frame;
+      CATSurParam param;
+      if (SUCCEEDED(topo.EstimateCenterParam(param)) && surface_type == GCO_PSURFACE) {
+        uv[0] = param.GetParamU();
+        uv[1] = param.GetParamV();
+      }
+      if (SUCCEEDED(topo.GetNormal(param, face_normal))) {
+        surface->EvalNormal(param, surface_normal);
+        CATMathPoint p;
+        surface->EvalPoint(param, p);
+        p.GetCoord(centre);
+      } else {
+        log_warning("Warn: Unable to get face normal\n");
+      }
+    } catch (CATError* error) {
+      log_warning("Warn: Failed to Estimate Face Center Param: %s\n", error->GetNLSMessage().ConvertToChar());
+      error->Release();
+      st = 5;
+    }
+    if (print_info || (debug & 4)) log_info("Info: Face Center point %g, %g, %g\n", centre[0], centre[1], centre[2]);
+    double eval[9] = {0}, gco_normal[3] = {0, 0, 0};
+    if (surface_point_to_uv(centre, block, surface_id, 1e-5, 1, 0, eval, uv) == 0)
+      cross_product_tol(eval + 3, eval + 6, gco_normal, 1e-5);
+    double fn[3], sn[3];
+    face_normal.GetCoord(fn);
+    surface_normal.GetCoord(sn);
+    face_dot = gco_normal[0] * fn[0] + gco_normal[1] * fn[1] + gco_normal[2] * fn[2];
+    surface_dot = gco_normal[0] * sn[0] + gco_normal[1] * sn[1] + gco_normal[2] * sn[2];
+    if (debug & (4 | 0x10))
+      log_info("Debug: Face Orientation %s matter side %s dot %g\n",
+               relative == CATOrientationNegative ? "opposite" : relative == CATOrientationPositive ? "same" : "unknown",
+               side == 1 ? "left" : side == -1 ? "right" : side == 0 ? "both" : "unknown", surface_dot);
+    if (side == 1) {
+      if (surface_dot < 0 &&
+          !((surface_type == GCO_SPHERE || surface_type == GCO_TORUS) && relative == CATOrientationPositive &&
+            face_dot < 0 && surface_dot < 0))
+        o = -o;
+      if (volume) {
+        dirn = -o;
+      } else {
+        dirn = o;
+        fix_face = 3;
+      }
+    } else if (side == -1) {
+      if (surface_dot < 0) {
+        const bool quadric = surface_type == GCO_CYLINDER || surface_type == GCO_CONE || surface_type == GCO_SPHERE ||
+                             surface_type == GCO_TORUS;
+        if (quadric && relative == CATOrientationNegative && face_dot > 0) o = -o;
+        else reverse_mark = true;
+      }
+      dirn = o;
+    } else {
+      st = side == 0 ? 5 : 6;
+    }
+    // The loops.
+    std::vector<CATDomain> loops;
+    topo.GetLoops(loops);
+    if (debug & 4) log_info("Debug: Face has %d edge loops ", static_cast<int>(loops.size()));
+    for (std::size_t j = 0; j < loops.size() && st == 0; ++j) {
+      const CATDomain& loop = loops[j];
+      const int number = static_cast<int>(j + 1);
+      if (loop.GetLowDimension() != 1) {
+        log_error("Error: Edgeloop %d doesn't contain edges\n", number);
+        st = 2;
+        continue;
+      }
+      const int wanted = j == 0 ? 1 : -1;
+      if (loop.GetLocation() != wanted) {
+        log_error("Error: Edgeloop %d location is%s\n", number, location_name(loop.GetLocation()));
+        st = 1;
+        continue;
+      }
+      const int uses = loop.GetNbCellUses();
+      std::vector<std::uint32_t> distinct;
+      std::vector<int> loop_ids, loop_dirs;
+      std::vector<PCURVE*> loop_curves;
+      int skipped = 0;
+      bool stop = false;
+      for (int k = 1; k <= uses && !stop; ++k) {
+        CATCell cell;
+        CATOrientation use = CATOrientationPositive;
+        loop.GetCellUse(k, cell, use);
+        if (std::find(distinct.begin(), distinct.end(), cell.GetPersistentTag()) == distinct.end())
+          distinct.push_back(cell.GetPersistentTag());
+        CATEdge edge(cell);
+        int direction = 1, edge_status = 0;
+        PCURVE* curve_2d = nullptr;
+        const int edge_id = RD_edge_CATIA5(progress, args, selection_sets, cache, surface_tag, edge_colour, factory,
+                                           nullptr, solid_id, id, surface_id, face, &edge, usage, tags, block, dirn,
+                                           &direction, &curve_2d, non_manifold, &edge_status);
+        if (edge_id < 0 || edge_status != 0) {
+          all_2d = false;
+          if (!volume && edge_id < 0) {
+            loop_ids.push_back(0);
+            loop_dirs.push_back(direction);
+            loop_curves.push_back(nullptr);
+            ++skipped;
+            continue;
+          }
+          log_error("Error: Failed to get edge\n");
+          st = 1;
+          failed = true;
+          stop = true;
+          continue;
+        }
+        const bool unmultiplied = relative == CATOrientationNegative && surface_dot > 0;
+        loop_ids.push_back(edge_id);
+        loop_dirs.push_back(volume && !unmultiplied ? direction * o : direction);
+        if (!curve_2d) {
+          if (read_2d) log_error("Error: Failed to get 2D edge curve\n");
+          all_2d = false;
+        }
+        loop_curves.push_back(curve_2d);
+      }
+      if (static_cast<int>(distinct.size()) < uses) {
+        log_warning("Warn: Face has edge used more then once\n");
+        repeated = true;
+      }
+      // Skipped edges are left out; the neighbours meet over the gap.
+      std::vector<int> kept_ids, kept_dirs;
+      std::vector<PCURVE*> kept_curves;
+      for (std::size_t k = 0; k < loop_ids.size(); ++k)
+        if (loop_ids[k] > 0) {
+          kept_ids.push_back(loop_ids[k]);
+          kept_dirs.push_back(loop_dirs[k]);
+          kept_curves.push_back(loop_curves[k]);
+        }
+      if (kept_ids.empty()) {
+        log_error("Error: Edgeloop %d doesn't contain any read edges\n", number);
+        st = 7;
+        continue;
+      }
+      (void)skipped;
+      counts.push_back(static_cast<int>(kept_ids.size()));
+      ids.insert(ids.end(), kept_ids.begin(), kept_ids.end());
+      directions.insert(directions.end(), kept_dirs.begin(), kept_dirs.end());
+      curves.insert(curves.end(), kept_curves.begin(), kept_curves.end());
+    }
+  }
+  if (failed && st == 0) st = 1;
+  const int total = static_cast<int>(ids.size());
+  FACE* f = create_face(CREATE_FACE_FULL, solid_id, surface_id, static_cast<int>(counts.size()), total, dirn);
+  HEntity_definition& slot = block->gco_data[id];
+  slot.entity = f;
+  slot.header = create_entity_header(600, GCO_FACE, 0, 'm', 'y', 'y', static_cast<char>(usage));
+  slot.tg_id = -1;
+  const bool negate = type == CATUnicodeString("GSMSphere") && total == 2;
+  for (std::size_t d = 0; d < counts.size(); ++d) f->nedges[d] = counts[d];
+  for (int k = 0; k < total; ++k) {
+    f->edgeptr[k] = ids[static_cast<std::size_t>(k)];
+    f->direction[k] = negate ? -directions[static_cast<std::size_t>(k)] : directions[static_cast<std::size_t>(k)];
+  }
+  const bool have_2d = all_2d && total > 0;
+  for (int k = 0; k < total; ++k) {
+    if (have_2d) f->edgecurve[k] = curves[static_cast<std::size_t>(k)];
+    else if (curves[static_cast<std::size_t>(k)]) free_pcurve(&curves[static_cast<std::size_t>(k)]);
+  }
+  if (st != 0) {
+    log_error("Error: Reading face %d center %g, %g, %g\n", static_cast<int>(tag), centre[0], centre[1], centre[2]);
+    slot.he_id = -static_cast<int>(tag);
+    for (int k = surface_id; k < block->num_ents; ++k) {
+      if (k != surface_id && k <= id) continue;
+      const int t = type_of(block, k);
+      if (k != surface_id && t != GCO_CONIC && t != GCO_STRING && t != GCO_PCURVE) continue;
+      if (block->gco_data[k].he_id < 0) continue;
+      if (tidy) block->gco_data[k].he_id = -block->gco_data[k].he_id;
+      else block->gco_data[k].header->usage = 'n';
+    }
+    return -1;
+  }
+  slot.he_id = static_cast<int>(tag);
+  // Colour: the part's colour of the face's tag, with "face_colour".
+  int colour = face_colour;
+  const int colour_mode = args.get_read_arg(arg_face_colour);
+  if (colour_mode == 1 || colour_mode == 3) {
+    const auto at = std::find(colours.tags.begin(), colours.tags.end(), tag);
+    const std::size_t n = static_cast<std::size_t>(at - colours.tags.begin());
+    if (at != colours.tags.end() && n < colours.colours.size()) colour = colours.colours[n];
+    if (at != colours.tags.end() && n < colours.opacities.size() && opacity == 256) opacity = colours.opacities[n];
+  }
+  add_colour_attribute(block->gco_data, id, 100, colour);
+  add_colour_attribute(block->gco_data, surface_id, 100, colour);
+  add_material_colours(block->gco_data, id, 100, static_cast<unsigned>(opacity), 99991006,
+                       args.get_read_arg_double(arg_opacity_zero));
+  slot.header->layer_number = layer;
+  block->gco_data[surface_id].header->layer_number = layer;
+  log_read_entity(progress, debug, print_info, "Face 1", tag, id, slot);
+
+  // The passes.
+  bool reordered = false, rebuild = !have_2d;
+  if (o == -1 && surface_dot > 0) {
+    log_info("Info: Reorder Edges\n");
+    reverse_face_domains_CATIA5(args, f, block);
+    free_curves(f, 0, total);
+    reordered = rebuild = true;
+    log_read_entity(progress, debug, print_info, "Face 2", tag, id, slot);
+  } else if (fix_face == 3 && o == 1 && surface_dot < 0 && (surface_type == GCO_TORUS || surface_type == GCO_SPHERE)) {
+    log_info("Info: Reorder Edges\n");
+    reorder_face_domains_CATIA5(args, o, side, surface_dot, f, 1, block);
+    reordered = rebuild = true;
+    log_read_entity(progress, debug, print_info, "Face 2", tag, id, slot);
+  }
+  int pass_status = 0;
+  if (rebuild && total > 0) {
+    int rc = curve_list(block, id, tolerance, debug != 0, &pass_status);
+    bool new_surface = false;
+    if (rc == -1) {
+      free_curves(f, 0, total);
+      if (surface_type == GCO_PSURFACE) {
+        tolerance *= 10;
+      } else {
+        int s = 0;
+        const int again = rd_surface_CATIA5(progress, args, cache, surface_mode_convert, factory, face, 'g', tags, block, &s);
+        if (again > 0 && again != surface_id) {
+          f->surfid = again;
+          new_surface = true;
+        } else {
+          tolerance *= 10;
+        }
+      }
+      rc = curve_list(block, id, tolerance, debug != 0, &pass_status);
+      if (rc == 0 && new_surface) log_info("Info: Convert Surface used");
+    }
+    for (int attempt = 0; rc == -1 && attempt < 2; ++attempt) {
+      free_curves(f, 0, total);
+      slot.he_id = static_cast<int>(tag);
+      tolerance *= 10;
+      rc = curve_list(block, id, tolerance, debug != 0, &pass_status);
+    }
+    if (rc != 0) {
+      free_curves(f, 0, total);
+      slot.he_id = static_cast<int>(tag);
+      pass_status = 5;
+      if (rc == -1) {
+        if (centre[0] != 0 || centre[1] != 0 || centre[2] != 0)
+          log_warning("Warn: Failed to make face curve list tol %g  center %g, %g, %g\n", tolerance, centre[0],
+                      centre[1], centre[2]);
+        else
+          log_warning("Warn: Failed to make face curve list tol %g \n", tolerance);
+      }
+    }
+  }
+  if (pass_status == 5) {
+    free_curves(f, 0, total);
+    slot.he_id = static_cast<int>(tag);
+  }
+  // The face check: a macro of a psurface's poles and the face's dump.
+  const int check = args.get_read_arg(arg_check_face), check2 = args.get_read_arg(arg_check_face2);
+  const bool checked = check == 0 || check == id || check2 == id;
+  if (checked) {
+    if (type_of(block, f->surfid) == GCO_PSURFACE)
+      write_pole_check_macro(static_cast<const PSURFACE*>(block->gco_data[f->surfid].entity), "Macro", "face");
+    dump_gco_face_structure(block, id, nullptr, 1, args.get_read_arg_double(arg_check_face_tol));
+  }
+  if (allow_reverse && reverse_mark && !reordered && pass_status == 0) {
+    if (print_info) log_info("Info: Reverse Face\n");
+    flip_face_record(f);
+    free_curves(f, 0, total);
+    if (total > 0 && curve_list(block, id, tolerance, 0, &pass_status) != 0) {
+      log_warning("Warn: Failed to remake face curve list\n");
+      free_curves(f, 0, total);
+      slot.he_id = static_cast<int>(tag);
+    }
+    log_read_entity(progress, debug, print_info, "Face 8", tag, id, slot);
+    if (checked) dump_gco_face_structure(block, id, nullptr, 0, args.get_read_arg_double(arg_check_face_tol));
+  }
+  (void)repeated;
+  st = 0;  // a face without 2D curves is kept
+  return id;
+}

@@ -1,0 +1,112 @@
+// Shells of built sheets read into open solids, and shells of huge planes
+// into axis systems or nothing.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "catia5/read/brep/shells.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/drawing_view.h"
+#include "geometry/brep/topology/link_check.h"
+#include "tests/catia5_read/geometry_read_fixture.h"
+#include "tests/support/caa/caa_built_fixture.h"
+
+namespace {
+
+class ShellReader : public GeometryRead {
+ protected:
+  int read(const CATDomain& shell, std::string* log = nullptr) {
+    int id = -1, error = 0;
+    const std::string text = progress_of([&] {
+      id = RD_shell_CATIA5(nullptr, 1, &cache_, nullptr, "Owner", "Surface.1", "", "", -1.0, -1.0, 0, args_, 0x445566,
+                           0, colours_, 3, 256, factory_.get(), nullptr, shell, &block_, &error);
+    });
+    if (log) *log = text;
+    EXPECT_EQ(error, 0);
+    return id;
+  }
+  // A sheet of one square plane face of the side.
+  CATDomain square_sheet(double side) {
+    Caa_polygon_kit kit(f());
+    CATDomain shell = kit.body->CreateShell();
+    CATPlane* plane = nullptr;
+    kit.face(CATMathPlane(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0)), plane,
+             {{{0, 0}, {side, 0}, {side, side}, {0, side}}}, shell);
+    EXPECT_EQ(kit.rc, S_OK);
+    EXPECT_EQ(kit.body->AddDomain(shell), S_OK);
+    EXPECT_EQ(kit.body->Completed(), S_OK) << kit.body->GetCompletionFinding();
+    std::vector<CATDomain> d;
+    CATGetBodyDomains(*kit.body, d);
+    return d.empty() ? CATDomain() : d[0];
+  }
+  int count_of(int type) {
+    int n = 0;
+    for (int i = 0; i < block_.num_ents; ++i)
+      if (block_.gco_data[i].header && block_.gco_data[i].header->entity_type == type) ++n;
+    return n;
+  }
+  Catia5_face_colours colours_;
+};
+
+TEST_F(ShellReader, ASheetIsAnOpenSolidOfItsFacesWithSoundLinks) {
+  std::string error;
+  std::vector<Caa_built_body> bodies = caa_built_bodies(f(), &error);
+  ASSERT_TRUE(error.empty()) << error;
+  const Caa_built_body& two = bodies[2];
+  ASSERT_EQ(two.name, "Two faces on one surface");
+  std::vector<CATDomain> d;
+  ASSERT_EQ(CATGetBodyDomains(*two.body, d), S_OK);
+  std::string log;
+  const int id = read(d[0], &log);
+  ASSERT_GE(id, 0) << log;
+  ASSERT_EQ(block_.gco_data[id].header->entity_type, GCO_OPENSOL);
+  const BREPSOL* solid = record<BREPSOL>(id);
+  ASSERT_EQ(solid->nshells, 1);
+  EXPECT_EQ(solid->nfaces[0], 2);
+  EXPECT_EQ(block_.gco_data[id].he_id, static_cast<int>(d[0].GetPersistentTag()));
+  EXPECT_EQ(check_brep_validity(&block_, id), 0);
+  for (int k = 0; k < 2; ++k) EXPECT_EQ(record<FACE>(solid->faceid[k])->solid, id);
+}
+
+TEST_F(ShellReader, AShellOfOneHugePlaneIsNoOpenSolidAndWithUdfAxisAnAxisSystem) {
+  struct Case {
+    const char* words;
+    int espaces;
+  };
+  const Case cases[] = {{"dont_create_udf_axis", 0}, {"", 1}};  // "udf_axis" is on by default
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.words);
+    args_.set_default_read_args();
+    if (*c.words) options({c.words});
+    args_.set_read_arg(23, 0);
+    args_.set_read_arg(170, 1000.0);  // the large-face size of a part of that size
+    const int before = count_of(GCO_ESPACE);
+    const CATDomain shell = square_sheet(800);  // a diagonal of 1131
+    const int id = read(shell);
+    EXPECT_EQ(count_of(GCO_ESPACE) - before, c.espaces);
+    EXPECT_EQ(count_of(GCO_OPENSOL), 0);
+    EXPECT_EQ(count_of(GCO_FACE), 0);
+    const int plane = block_.num_ents - 1 - c.espaces;
+    ASSERT_EQ(block_.gco_data[plane].header->entity_type, GCO_PLANE);
+    EXPECT_EQ(block_.gco_data[plane].header->usage, 'n');
+    if (c.espaces == 0) {
+      EXPECT_EQ(id, -1);
+      continue;
+    }
+    ASSERT_EQ(block_.gco_data[id].header->entity_type, GCO_ESPACE);
+    const ESPACE* e = record<ESPACE>(id);
+    const double rows[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) EXPECT_NEAR(e->mapping[i][j], rows[i][j], 1e-12) << i << " " << j;
+  }
+  // A square within the size is an open solid.
+  args_.set_default_read_args();
+  args_.set_read_arg(23, 0);
+  args_.set_read_arg(170, 1000.0);
+  const int id = read(square_sheet(700));
+  ASSERT_GE(id, 0);
+  EXPECT_EQ(block_.gco_data[id].header->entity_type, GCO_OPENSOL);
+}
+
+}  // namespace
