@@ -1,4 +1,4 @@
-// Features filed into the groups of their ancestors in the specification
+// Features filed into the groups of their ancestors in the feature
 // tree of the kept cube part.
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 // The group structure of the block after a feature was read: one group per
-// ancestor of the feature in the specification tree (made once per read),
+// ancestor of the feature in the feature tree (made once per read),
 // nested as the fathers are, or the name of the feature's top-level set.
 
 #include <cstdio>

@@ -39,7 +39,7 @@ class CATIMechanicalRootFactory : public CATBaseUnknown {
 // The part's current (in-work) feature: CATIPrtPart::GetCurrentFeature
 // and SetCurrentFeature (caa_spec.h), kept here.
 
-// The containers of a part or product document: the specification
+// The containers of a part or product document: the feature
 // container (its features, parameters and products) and the result
 // container (the geometry: it answers CATGeoFactory in a part).
 class CATIContainerOfDocument : public CATBaseUnknown {
