@@ -1,7 +1,6 @@
 // String, environment and temporary-file utilities.
 #include "pdf3d/base/pdf_strings.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -169,8 +168,6 @@ std::optional<std::string> make_temp_file_name(const char* name, const char* ext
     path += '.';
     path += extension;
   }
-  const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return std::nullopt;
-  close(fd);
+  if (os_create_new_file(path.c_str()) != 0) return std::nullopt;
   return path;
 }

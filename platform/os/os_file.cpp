@@ -143,6 +143,14 @@ std::FILE* os_open_own_file(const char* path, bool append) {
   return file;
 }
 
+int os_create_new_file(const char* path) {
+  if (!path || !*path) return OS_ERR_NULL_ARGUMENT;
+  const int fd = ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return OS_ERR_FAILED;
+  ::close(fd);
+  return 0;
+}
+
 std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name,
                                const char* mode, const char* suffix) {
   if (name) name->clear();

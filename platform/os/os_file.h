@@ -66,6 +66,12 @@ bool os_same_identity(const Os_file_identity& a, const Os_file_identity& b);
 // null when the name is not such a file or cannot be opened.
 std::FILE* os_open_own_file(const char* path, bool append);
 
+// Creates the file of that exact name as a new, empty file readable by its
+// owner alone, in one step: never through a link and never over a file
+// that is there.  0, or OS_ERR_NULL_ARGUMENT, or OS_ERR_FAILED when it
+// cannot be made so.
+int os_create_new_file(const char* path);
+
 // Creates a new file of a unique name in the directory (which ends with a
 // separator), the name starting with the prefix, made and opened for
 // writing in one step (never an existing file, readable by its owner
