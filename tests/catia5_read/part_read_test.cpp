@@ -401,7 +401,8 @@ TEST_F(Part_read, FeatureResultsGiveSoundSolidsWhoseLoopsTurnAboutTheirSurfaces)
     ASSERT_EQ(solids.size(), 1u) << progress;
     EXPECT_EQ(check_brep_validity(&block, solids[0]), 0);
     int turned = 0;
-    for (const int face : solid_faces(solids[0], 0)) {
+    const std::vector<int> faces = solid_faces(solids[0], 0);
+    for (const int face : faces) {
       const FACE* f = static_cast<const FACE*>(block.gco_data[face].entity);
       if (f->nedges[0] < 3) continue;
       // The vector area of the loop's vertices, each edge's start as the
