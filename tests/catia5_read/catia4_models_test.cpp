@@ -12,6 +12,7 @@
 #include "catia5/options/read_args.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/read/structure/catia4_models.h"
+#include "catia5/utilities/v4_settings.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
@@ -271,6 +272,26 @@ TEST_F(Catia4_reference, AModelInInchesIsBroughtToTheReadsUnits) {
     EXPECT_NEAR(points[0].y, 2.5 * c.factor, 1e-9);
     EXPECT_NEAR(points[0].z, -3.25 * c.factor, 1e-9);
   }
+}
+
+// The input's read (parse 0) keeps the front end's settings and takes the
+// CATIA V4 search path it handed over as the reader's; a referenced
+// model's (parse 1) does not.
+TEST_F(Catia4_reference, TheInputsReadTakesTheHandedOverSearchPath) {
+  const std::string model = data + "/catia4/wireframe.model";
+  for (const int parse : {0, 1}) {
+    SCOPED_TRACE(parse);
+    reset_run_state();
+    run_settings.search_path.clear();
+    v4_settings.search_path = folder.path();
+    GCO_block_struct read_block{};
+    read_catia4_file(nullptr, model.c_str(), 0, nullptr, parse, 0, 0, &read_block);
+    EXPECT_GT(read_block.num_ents, 1);
+    EXPECT_EQ(read_block.read_leg, 1);
+    EXPECT_EQ(run_settings.search_path, parse == 0 ? folder.path() : std::string());
+    free_gco_block(&read_block);
+  }
+  v4_settings.search_path.clear();
 }
 
 }  // namespace
