@@ -12,6 +12,7 @@
 #include "catia5/options/read_args.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/read/structure/catia4_models.h"
+#include "catia5/utilities/v4_settings.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_block.h"
@@ -20,6 +21,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/options/entity_masks.h"
+#include "tests/support/catia4/catia4_model_builder.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/stdout_capture.h"
@@ -110,7 +112,8 @@ class Catia4_reference : public ::testing::Test {
     std::FILE* before = replace_progress_stream(file);
     block.read_leg = 34;
     Stdout_capture screen;
-    const int result = RD_catia4_model_CATIA5(file, args, 1, (data + "/catia4/" + model).c_str(), &block);
+    const std::string name = model[0] == '/' ? model : data + "/catia4/" + model;
+    const int result = RD_catia4_model_CATIA5(file, args, 1, name.c_str(), &block);
     std::fflush(stdout);
     out = screen.text();
     replace_progress_stream(before);
@@ -236,6 +239,59 @@ TEST_F(Catia4_reference, AModelInAReadOfInchesIsScaledToInches) {
     if (std::fabs(mm[k].x) + std::fabs(mm[k].y) + std::fabs(mm[k].z) > 1e-6) moved = true;
   }
   EXPECT_TRUE(moved);
+}
+
+// A model in inches read in a read of millimetres has its lengths brought
+// to millimetres; read in a read of inches it keeps them (its lengths are
+// inches already); the read's length scale is as it was afterwards.
+TEST_F(Catia4_reference, AModelInInchesIsBroughtToTheReadsUnits) {
+  c4test::Model_builder model(c4test::Form::aix, "inch part");
+  model.set_units(25.4);
+  model.add_point(1.0, 2.5, -3.25);
+  c4test::File_builder file;
+  file.add(model);
+  const std::string path = folder.path("inch.model");
+  ASSERT_TRUE(c4test::write_file(path, file.build()));
+  struct Case {
+    double read_scale;  // millimetres per unit of the CATIA V5 read
+    double factor;      // the point's lengths over the model's
+  };
+  for (const Case c : {Case{1.0, 25.4}, Case{25.4, 1.0}}) {
+    SCOPED_TRACE(c.read_scale);
+    free_gco_block(&block);
+    reader_state.global_scale = c.read_scale;
+    ASSERT_EQ(read(path), 0) << progress;
+    EXPECT_TRUE(has(progress, "Info: Adjusting units 25.4\n")) << progress;
+    EXPECT_EQ(reader_state.global_scale, c.read_scale);
+    std::vector<POINT> points;
+    for (int i = 0; i < block.num_ents; ++i)
+      if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_POINT)
+        points.push_back(*static_cast<const POINT*>(block.gco_data[i].entity));
+    ASSERT_EQ(points.size(), 1u) << progress;
+    EXPECT_NEAR(points[0].x, 1.0 * c.factor, 1e-9);
+    EXPECT_NEAR(points[0].y, 2.5 * c.factor, 1e-9);
+    EXPECT_NEAR(points[0].z, -3.25 * c.factor, 1e-9);
+  }
+}
+
+// The input's read (parse 0) keeps the front end's settings and takes the
+// CATIA V4 search path it handed over as the reader's; a referenced
+// model's (parse 1) does not.
+TEST_F(Catia4_reference, TheInputsReadTakesTheHandedOverSearchPath) {
+  const std::string model = data + "/catia4/wireframe.model";
+  for (const int parse : {0, 1}) {
+    SCOPED_TRACE(parse);
+    reset_run_state();
+    run_settings.search_path.clear();
+    v4_settings.search_path = folder.path();
+    GCO_block_struct read_block{};
+    read_catia4_file(nullptr, model.c_str(), 0, nullptr, parse, 0, 0, &read_block);
+    EXPECT_GT(read_block.num_ents, 1);
+    EXPECT_EQ(read_block.read_leg, 1);
+    EXPECT_EQ(run_settings.search_path, parse == 0 ? folder.path() : std::string());
+    free_gco_block(&read_block);
+  }
+  v4_settings.search_path.clear();
 }
 
 }  // namespace

@@ -5,10 +5,7 @@
 #include "catia5/fixup/face_fixup.h"
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/read/entry/document_passes.h"
-#include "catia5/read/visualisation/cgr_reader.h"
 #include "platform/caa/documents/caa_document.h"
-#include "platform/caa/visualisation/caa_cgr.h"
-#include "platform/os/os_file.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/utilities/surface_conversions.h"
 #include "frame/reports/entity_listing.h"
@@ -80,24 +77,6 @@ void simplify_solids(std::FILE* progress, catia5_read_args& args, GCO_block_stru
 }
 
 }  // namespace
-
-int rd_cgr_CATIA5(std::FILE* progress, catia5_read_args& args, const char* path, GCO_block_struct* block,
-                  int* no_data) {
-  if (!block) return 1;
-  VXC_Update_Gco_block(block->num_ents + 2, block);
-  CAT3DRep* tree = path && os_file_exists(path) ? CATReadCgr(path, 7, 32) : nullptr;
-  if (!tree) {
-    log_error("Error: Opening the CGR document %s\n", path ? path : "");
-    if (no_data) *no_data = 1;
-    return 1;
-  }
-  log_info("Info: Opened the CGR document %s\n", path);
-  const CAT4x4Matrix* matrix = tree->IsAKindOf("CAT3DBagRep") ? static_cast<CAT3DBagRep*>(tree)->GetMatrix() : nullptr;
-  const int result =
-      rd_cgr_rep_tree_CATIA5(progress, args, tree, 0, 0, matrix, 0, CGR_NO_COLOUR, CATUnicodeString(), block, no_data);
-  tree->Destroy();
-  return result;
-}
 
 void catia5_document_passes(std::FILE* progress, catia5_read_args& args, CATDocument* document,
                             GCO_block_struct* block, int* assembly_flag) {

@@ -6,6 +6,7 @@
 #include "catia5/options/read_args.h"
 #include "catia5/read/drawing/drawing_reader.h"
 #include "catia5/read/structure/product_documents.h"
+#include "catia5/read/visualisation/cgr_reader.h"
 #include "gco/model/gco_block.h"
 
 class CATDocument;
@@ -14,8 +15,6 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
                       GCO_block_struct* block, double* scale, int* no_data);
 int rd_catshape_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* document,
                        GCO_block_struct* block, double* scale, int* no_data);
-int rd_cgr_CATIA5(std::FILE* progress, catia5_read_args& args, const char* path, GCO_block_struct* block,
-                  int* no_data);
 // The passes that need the opened document (the group mass properties and
 // the capture-view masks of document_passes.h, before the explosion below),
 // and those that run on every block at the end of a read: with

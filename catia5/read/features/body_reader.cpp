@@ -106,6 +106,16 @@ void force_update(std::FILE* progress, CATISpecObject* object, const CATUnicodeS
   }
 }
 
+// Scan data without a body of its own, read through its visualisation:
+// clouds and meshes, and the translations and symmetries of them that are
+// active.
+bool scan_mesh_kind(CATISpecObject* object, const CATUnicodeString& type) {
+  if (type == CATUnicodeString("CLDGeom") || type == CATUnicodeString("GeometricalElement3D")) return true;
+  if (type != CATUnicodeString("GSMTranslate") && type != CATUnicodeString("GSMSymmetry")) return false;
+  CATVar<CATIMechanicalProperties> mechanical{CATBaseUnknown_var(object)};
+  return mechanical && mechanical->IsInactive() == 0;
+}
+
 }  // namespace
 
 void warn_road_not_read_once(const char* road) {
@@ -289,8 +299,7 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
             report_caught(progress, "Error: Converting body : %s\n", e);
             local_error = 1;
           }
-        } else if ((args.get_read_arg(arg_scanmesh) & 1) &&
-                   (type == CATUnicodeString("CLDGeom") || type == CATUnicodeString("GeometricalElement3D"))) {
+        } else if ((args.get_read_arg(arg_scanmesh) & 1) && scan_mesh_kind(object, type)) {
           cgr_road(colour);
         } else {
           log_warning("Warning: Failed to get resultant body for object\n");

@@ -16,6 +16,7 @@
 #include "catia5/read/state/reader_state.h"
 #include "catia5/utilities/config_file.h"
 #include "catia5/utilities/geometry_functions.h"
+#include "catia5/utilities/v4_settings.h"
 #include "frame/reports/entity_listing.h"
 #include "gco/model/block_copy.h"
 #include "gco/model/entity_header.h"
@@ -102,6 +103,10 @@ void read_catia4_file(std::FILE*, const char* name, int argc, char** argv, int p
   if (parse == 1) {
     reset_catia4_settings(face_colour, csg);
     parse_catia4_keywords(argc, argv);
+  } else if (!v4_settings.search_path.empty()) {
+    // The input's models are sought along the CATIA V4 search path the
+    // front end handed over.
+    run_settings.search_path = v4_settings.search_path;
   }
   print_option_table(Translator_program::catia4_to_gco, std::string());
   block->read_leg = 1;

@@ -19,6 +19,7 @@
 #include "catia5/read/visualisation/weld_entities.h"
 #include "catia5/read/visualisation/weld_search.h"
 #include "catia5/read/structure/catia4_models.h"
+#include "catia5/read/structure/cgr_shapes.h"
 #include "catia5/read/structure/naming.h"
 #include "catia5/read/structure/part_bodies.h"
 #include "frame/reports/entity_account.h"
@@ -485,6 +486,20 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
       if (node_document) node_document->Release();
       catia4_shape(walk, id, who, model_path(walk, reference, model), model_file);
       return;
+    }
+    // A CGR as the shape, unless it is the cached visualisation of the
+    // part the reference lives in (that part is then read).
+    if (rep_type.utf8() == "cgr" && !rep_path.IsNull()) {
+      const std::string cgr = model_path(walk, reference, rep_path.utf8());
+      const int first_id = block->num_ents;
+      bool failed = false;
+      if (read_cgr_shape_CATIA5(walk.progress, args, walk.report, cgr, reference, block, &failed)) {
+        if (node_document) node_document->Release();
+        who.ref_name = CATUnicodeString::from_utf8(cgr);
+        shape_detail(walk, id, who, nullptr, 1, cgr, CATUnicodeString("cgr"), failed, first_id);
+        return;
+      }
+      external = 1;
     }
     // The layer's representations name files it does not open: the
     // reference's own document is the shape.

@@ -24,6 +24,7 @@
 #include "model_ops/transform.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/features/caa_spec.h"
+#include "platform/caa/visualisation/caa_cgr.h"
 #include "platform/caa/visualisation/caa_gp.h"
 #include "platform/caa/visualisation/caa_rep.h"
 #include "platform/caa/visualisation/caa_visu.h"
@@ -695,4 +696,22 @@ void VXC_RD_entity_as_cgr_CATIA5(std::FILE* progress, catia5_read_args& args, in
   if (attached)
     if (CATVisManager* manager = CATVisManager::GetVisManager()) manager->DetachFrom(&path, &viewpoint);
   top->Destroy();
+}
+
+int rd_cgr_CATIA5(std::FILE* progress, catia5_read_args& args, const char* path, GCO_block_struct* block,
+                  int* no_data) {
+  if (!block) return 1;
+  VXC_Update_Gco_block(block->num_ents + 2, block);
+  CAT3DRep* tree = path && os_file_exists(path) ? CATReadCgr(path, 7, 32) : nullptr;
+  if (!tree) {
+    log_error("Error: Opening the CGR document %s\n", path ? path : "");
+    if (no_data) *no_data = 1;
+    return 1;
+  }
+  log_info("Info: Opened the CGR document %s\n", path);
+  const CAT4x4Matrix* matrix = tree->IsAKindOf("CAT3DBagRep") ? static_cast<CAT3DBagRep*>(tree)->GetMatrix() : nullptr;
+  const int result =
+      rd_cgr_rep_tree_CATIA5(progress, args, tree, 0, 0, matrix, 0, CGR_NO_COLOUR, CATUnicodeString(), block, no_data);
+  tree->Destroy();
+  return result;
 }

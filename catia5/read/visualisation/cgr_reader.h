@@ -29,6 +29,14 @@ class CATSurfacicRep;
 
 constexpr unsigned int CGR_NO_COLOUR = 0xff000000u;
 
+// Reads the CGR file at `path` (its tree placed by its top bag's matrix,
+// in the representations' own colours) into facetted solids, polylines
+// and points appended to the block: the tree's result (as
+// rd_cgr_rep_tree_CATIA5's), or 1 for a file that is missing or cannot be
+// read, which is named on the error channel and sets *no_data.
+int rd_cgr_CATIA5(std::FILE* progress, catia5_read_args& args, const char* path, GCO_block_struct* block,
+                  int* no_data);
+
 // Reads the visualisation of a feature (the representation CATIA V5 shows
 // for it) into facetted solids, polylines and points appended to the block,
 // their names starting with the feature's alias, in `colour`
