@@ -1183,6 +1183,14 @@ TEST_F(CaaPmi, TheBuildersAndSettersRefuseWhatIsOutOfRange) {
        E_FAIL},
       {"a dimension type of 23",
        [&] { return CATVar<CATIDrwDimDimension>(listed.at("Linear Dimension.1"))->SetDimType(23); }, E_INVALIDARG},
+      {"an angle on a linear dimension",
+       [&] { return CATVar<CATIDrwDimDimension>(listed.at("Linear Dimension.1"))->SetDimType(4); }, E_INVALIDARG},
+      {"a distance on an angular dimension",
+       [&] { return CATVar<CATIDrwDimDimension>(listed.at("Angular Dimension.1"))->SetDimType(0); }, E_INVALIDARG},
+      {"an arc angle on an angular dimension",
+       [&] { return CATVar<CATIDrwDimDimension>(listed.at("Angular Dimension.1"))->SetDimType(21); }, S_OK},
+      {"a diameter on a linear dimension",
+       [&] { return CATVar<CATIDrwDimDimension>(listed.at("Linear Dimension.1"))->SetDimType(9); }, S_OK},
       {"a tolerance set twice",
        [&] {
          CATBaseUnknown_var v;

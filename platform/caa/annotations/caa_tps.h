@@ -38,6 +38,10 @@
 
 class CATITPSView;
 
+// A success that tells the value is the standard one, not one set (as the
+// host's text reads give it).
+inline constexpr HRESULT CAA_S_STANDARD = 0x00040201;
+
 // An annotation.
 class CATITPS : public CATBaseUnknown {
  public:
