@@ -112,7 +112,10 @@ void dual_tolerance(CATIDrwDimValue* v, int& kind, double& t1, double& t2) {
   if (!tolerance || FAILED(tolerance->GetTolerance(k, second, text))) return;
   kind = k;
   double first_value = 0, second_value = 0;
-  if ((k == 1 || k == 2) && SUCCEEDED(tolerance->GetValues(first_value, second_value))) t1 = second_value, t2 = first_value;
+  if ((k == 1 || k == 2) && SUCCEEDED(tolerance->GetValues(first_value, second_value))) {
+    t1 = second_value;
+    t2 = first_value;
+  }
 }
 
 CATVar<CATIDrwDimTolerance> main_tolerance(void* value) {

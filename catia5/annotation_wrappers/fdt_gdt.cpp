@@ -111,7 +111,9 @@ int VXC_read_fdt_gdt_reference_number(void* gdt, int row) {
 int VXC_read_fdt_gdt_tolerance_type(void* gdt, int utf8, int row, int* codes, int& count) {
   int type = 0;
   if (CATVar<CATIDrwGDT> g = query<CATIDrwGDT>(gdt)) g->GetToleranceType(row, type);
-  if (utf8) return VXC_convert_CATIA5_symbol_to_utf8(type, catia5_symbol_characteristic, reinterpret_cast<char*>(codes), &count);
+  if (utf8)
+    return VXC_convert_CATIA5_symbol_to_utf8(type, catia5_symbol_characteristic, reinterpret_cast<char*>(codes),
+                                             &count);
   return VXC_convert_CATIA5_symbol_to_gco_char(type, catia5_symbol_characteristic, codes, &count);
 }
 

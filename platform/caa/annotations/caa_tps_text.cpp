@@ -11,6 +11,7 @@
 #include "platform/caa/features/caa_attributes.h"
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/annotations/caa_tps_store.h"
 #include "platform/caa/annotations/caa_tps_values.h"
 
 const IID IID_CATTPSNonSemantic = {0xF4A2D395u, 0x3DDC, 0x11D3, {0xA9, 0x29, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
@@ -77,23 +78,27 @@ namespace {
 // A property's value, or its standard one with CAA_S_STANDARD when it
 // was never set; the handle's failure as it is.
 template <class T, class Get>
-HRESULT or_standard(Get get, T& value, const T& standard) {
-  T read = standard;
-  const HRESULT rc = get(read);
-  if (rc == E_FAIL) {
-    value = standard;
-    return CAA_S_STANDARD;
-  }
-  if (SUCCEEDED(rc)) value = read;
-  return rc;
+HRESULT or_standard(const CATIDrwTextProperties* h, const char* routine, Get get, T& value, const T& standard) {
+  return read_through(h, routine, [&] {
+    T read = standard;
+    const HRESULT rc = get(read);
+    if (rc == E_FAIL) {
+      value = standard;
+      return CAA_S_STANDARD;
+    }
+    if (SUCCEEDED(rc)) value = read;
+    return rc;
+  });
 }
 
-HRESULT integer_or_standard(const CATIDrwTextProperties* h, const char* name, int& value, int standard) {
-  return or_standard<int>([&](int& v) { return get_integer(h, name, v); }, value, standard);
+HRESULT integer_or_standard(const CATIDrwTextProperties* h, const char* routine, const char* name, int& value,
+                            int standard) {
+  return or_standard<int>(h, routine, [&](int& v) { return get_integer(h, name, v); }, value, standard);
 }
 
-HRESULT double_or_standard(const CATIDrwTextProperties* h, const char* name, double& value, double standard) {
-  return or_standard<double>([&](double& v) { return get_double(h, name, v); }, value, standard);
+HRESULT double_or_standard(const CATIDrwTextProperties* h, const char* routine, const char* name, double& value,
+                           double standard) {
+  return or_standard<double>(h, routine, [&](double& v) { return get_double(h, name, v); }, value, standard);
 }
 
 constexpr int font_styles = 7;
@@ -107,24 +112,31 @@ HRESULT CATIDrwTextProperties::SetFontName(const CATUnicodeString& name) {
   return set_string(this, "TPSFontName", name);
 }
 HRESULT CATIDrwTextProperties::GetFontName(CATUnicodeString& name) {
-  return or_standard<CATUnicodeString>([&](CATUnicodeString& v) { return get_string(this, "TPSFontName", v); }, name,
-                                       CATUnicodeString("SSS1"));
+  return or_standard<CATUnicodeString>(
+      this, "CATIDrwTextProperties::GetFontName",
+      [&](CATUnicodeString& v) { return get_string(this, "TPSFontName", v); }, name, CATUnicodeString("SSS1"));
 }
 
 HRESULT CATIDrwTextProperties::SetFontSize(double size) {
   if (!(size > 0)) return caa_fail(E_INVALIDARG, "CATIDrwTextProperties::SetFontSize", "a size not above 0");
   return set_double(this, "TPSFontSize", size);
 }
-HRESULT CATIDrwTextProperties::GetFontSize(double& size) { return double_or_standard(this, "TPSFontSize", size, 3.5); }
+HRESULT CATIDrwTextProperties::GetFontSize(double& size) {
+  return double_or_standard(this, "CATIDrwTextProperties::GetFontSize", "TPSFontSize", size, 3.5);
+}
 
 HRESULT CATIDrwTextProperties::SetAutoFlip(int on) { return set_integer(this, "TPSAutoFlip", on ? 1 : 0); }
-HRESULT CATIDrwTextProperties::GetAutoFlip(int& on) { return integer_or_standard(this, "TPSAutoFlip", on, 0); }
+HRESULT CATIDrwTextProperties::GetAutoFlip(int& on) {
+  return integer_or_standard(this, "CATIDrwTextProperties::GetAutoFlip", "TPSAutoFlip", on, 0);
+}
 
 HRESULT CATIDrwTextProperties::SetRatio(double ratio) {
   if (!(ratio > 0)) return caa_fail(E_INVALIDARG, "CATIDrwTextProperties::SetRatio", "a ratio not above 0");
   return set_double(this, "TPSRatio", ratio);
 }
-HRESULT CATIDrwTextProperties::GetRatio(double& ratio) { return double_or_standard(this, "TPSRatio", ratio, 1.0); }
+HRESULT CATIDrwTextProperties::GetRatio(double& ratio) {
+  return double_or_standard(this, "CATIDrwTextProperties::GetRatio", "TPSRatio", ratio, 1.0);
+}
 
 HRESULT CATIDrwTextProperties::SetJustification(int justification) {
   if (justification < 1 || justification > 4)
@@ -132,7 +144,7 @@ HRESULT CATIDrwTextProperties::SetJustification(int justification) {
   return set_integer(this, "TPSJustification", justification);
 }
 HRESULT CATIDrwTextProperties::GetJustification(int& justification) {
-  return integer_or_standard(this, "TPSJustification", justification, 1);
+  return integer_or_standard(this, "CATIDrwTextProperties::GetJustification", "TPSJustification", justification, 1);
 }
 
 HRESULT CATIDrwTextProperties::SetAnchorPoint(int anchor_point) {
@@ -141,7 +153,7 @@ HRESULT CATIDrwTextProperties::SetAnchorPoint(int anchor_point) {
   return set_integer(this, "TPSAnchorPoint", anchor_point);
 }
 HRESULT CATIDrwTextProperties::GetAnchorPoint(int& anchor_point) {
-  return integer_or_standard(this, "TPSAnchorPoint", anchor_point, 1);
+  return integer_or_standard(this, "CATIDrwTextProperties::GetAnchorPoint", "TPSAnchorPoint", anchor_point, 1);
 }
 
 HRESULT CATIDrwTextProperties::SetTextColor(int red, int green, int blue, int alpha) {
@@ -154,7 +166,8 @@ HRESULT CATIDrwTextProperties::SetTextColor(int red, int green, int blue, int al
 
 HRESULT CATIDrwTextProperties::GetTextColor(int& red, int& green, int& blue, int& alpha) {
   CATUnicodeString text;
-  const HRESULT rc = get_string(this, "TPSTextColor", text);
+  const HRESULT rc = read_through(this, "CATIDrwTextProperties::GetTextColor",
+                                  [&] { return get_string(this, "TPSTextColor", text); });
   int c[4] = {0, 0, 0, 255};
   if (rc != E_FAIL && FAILED(rc)) return rc;
   if (SUCCEEDED(rc) && std::sscanf(text.ConvertToChar(), "%d %d %d %d", &c[0], &c[1], &c[2], &c[3]) != 4)
@@ -168,7 +181,7 @@ HRESULT CATIDrwTextProperties::SetFrameType(int frame_type) {
   return set_integer(this, "TPSFrameType", frame_type);
 }
 HRESULT CATIDrwTextProperties::GetFrameType(int& frame_type) {
-  return integer_or_standard(this, "TPSFrameType", frame_type, 0);
+  return integer_or_standard(this, "CATIDrwTextProperties::GetFrameType", "TPSFrameType", frame_type, 0);
 }
 
 HRESULT CATIDrwTextProperties::SetFontStyle(Caa_font_style style, int on) {
@@ -187,6 +200,7 @@ HRESULT CATIDrwTextProperties::GetFontStyle(Caa_font_style style, int& on) {
     return caa_fail(E_INVALIDARG, "CATIDrwTextProperties::GetFontStyle", "no such font style");
   CATUnicodeString text;
   const HRESULT rc = or_standard<CATUnicodeString>(
+      this, "CATIDrwTextProperties::GetFontStyle",
       [&](CATUnicodeString& v) { return get_string(this, "TPSFontStyles", v); }, text,
       CATUnicodeString(standard_styles));
   if (FAILED(rc)) return rc;
@@ -201,7 +215,7 @@ HRESULT CATIDrwTextProperties::SetCharSpacing(double spacing) {
   return set_double(this, "TPSCharSpacing", spacing);
 }
 HRESULT CATIDrwTextProperties::GetCharSpacing(double& spacing) {
-  return double_or_standard(this, "TPSCharSpacing", spacing, 0.0);
+  return double_or_standard(this, "CATIDrwTextProperties::GetCharSpacing", "TPSCharSpacing", spacing, 0.0);
 }
 
 HRESULT CATIDrwTextProperties::SetLineSpacing(int mode, double spacing) {
@@ -211,14 +225,19 @@ HRESULT CATIDrwTextProperties::SetLineSpacing(int mode, double spacing) {
   return set_double(this, "TPSLineSpacing", spacing);
 }
 HRESULT CATIDrwTextProperties::GetLineSpacing(double& spacing) {
-  return double_or_standard(this, "TPSLineSpacing", spacing, 0.0);
+  return double_or_standard(this, "CATIDrwTextProperties::GetLineSpacing", "TPSLineSpacing", spacing, 0.0);
 }
 HRESULT CATIDrwTextProperties::GetLineSpacingMode(int& mode) {
-  return integer_or_standard(this, "TPSLineSpacingMode", mode, 0);
+  return integer_or_standard(this, "CATIDrwTextProperties::GetLineSpacingMode", "TPSLineSpacingMode", mode, 0);
 }
 
-HRESULT CATIDrwTextProperties::GetWrappingMode(int& mode) { return integer_or_standard(this, "TPSWrapMode", mode, 0); }
-HRESULT CATIDrwTextProperties::GetWrappingWidth(double& width) { return get_double(this, "TPSWrapWidth", width); }
+HRESULT CATIDrwTextProperties::GetWrappingMode(int& mode) {
+  return integer_or_standard(this, "CATIDrwTextProperties::GetWrappingMode", "TPSWrapMode", mode, 0);
+}
+HRESULT CATIDrwTextProperties::GetWrappingWidth(double& width) {
+  return read_through(this, "CATIDrwTextProperties::GetWrappingWidth",
+                      [&] { return get_double(this, "TPSWrapWidth", width); });
+}
 
 HRESULT CATIDrwTextProperties::SetUnitDisplayMode(int mode) {
   if (mode < 0 || mode > 1)
@@ -226,7 +245,7 @@ HRESULT CATIDrwTextProperties::SetUnitDisplayMode(int mode) {
   return set_integer(this, "TPSUnitDisplay", mode);
 }
 HRESULT CATIDrwTextProperties::GetUnitDisplayMode(int& mode) {
-  return integer_or_standard(this, "TPSUnitDisplay", mode, 0);
+  return integer_or_standard(this, "CATIDrwTextProperties::GetUnitDisplayMode", "TPSUnitDisplay", mode, 0);
 }
 
 HRESULT CATIDrwTextProperties::SetBoxDisplayType(int type) {
@@ -234,7 +253,7 @@ HRESULT CATIDrwTextProperties::SetBoxDisplayType(int type) {
   return set_integer(this, "TPSBoxDisplay", type);
 }
 HRESULT CATIDrwTextProperties::GetBoxDisplayType(int& type) {
-  return integer_or_standard(this, "TPSBoxDisplay", type, 0);
+  return integer_or_standard(this, "CATIDrwTextProperties::GetBoxDisplayType", "TPSBoxDisplay", type, 0);
 }
 
 // ---------------------------------------------------------------- the factory
