@@ -999,6 +999,7 @@ TEST_F(CaaPmi, TheFaultTableRefusesEachNewInterfaceAndRoutineOnce) {
   const Row rows[] = {
       {ditto, "CATIDftDitto"},
       {ditto, "CATIDftView"},
+      {ditto, "CATIDftAnnotation"},
       {texts[1], "CATIDftText"},
       {fills[1], "CATIDrwAreaFill"},
       {set, "CATITPSSetActivation"},
@@ -1102,6 +1103,48 @@ TEST_F(CaaPmi, TheFaultTableRefusesEachNewInterfaceAndRoutineOnce) {
 }
 
 // What the builders and setters refuse, and a read-only document.
+// The set's standard and the ditto's orientation: the standard values with
+// CAA_S_STANDARD until set, then the values set, kept in the document.
+TEST_F(CaaPmi, TheSetsStandardAndTheDittosOrientationReadStandardUntilSet) {
+  fs::copy_file(kept(), folder_.path("pmi.CATPart"));
+  open(folder_.path("pmi.CATPart"), false);
+  CATVar<CATITPSSet> set(sets()[0]);
+  CATUnicodeString parent, name;
+  EXPECT_EQ(set->GetParentStandard(parent), CAA_S_STANDARD);
+  EXPECT_EQ(set->GetStandardName(name), CAA_S_STANDARD);
+  EXPECT_EQ(parent.utf8() + " " + name.utf8(), "ISO ISO_3D");
+  EXPECT_EQ(set->SetStandard(u("ASME"), u("")), E_INVALIDARG);
+  EXPECT_EQ(set->SetStandard(u("ASME"), u("ASME_3D")), S_OK);
+  CATBaseUnknown_var ditto;
+  ASSERT_EQ(CATVar<CATITPSNoaDetail>(annotations().at("NOA.2"))->GetDitto(ditto), S_OK);
+  CATVar<CATIDftAnnotation> oriented(ditto);
+  ASSERT_TRUE(oriented);
+  EXPECT_FALSE(CATVar<CATIDftAnnotation>(annotations().at("NOA.2")));
+  double angle = -1;
+  EXPECT_EQ(oriented->GetOrientationAngle(2, angle), CAA_S_STANDARD);
+  EXPECT_EQ(angle, 0);
+  EXPECT_EQ(oriented->GetOrientationAngle(3, angle), E_INVALIDARG);
+  EXPECT_EQ(oriented->SetOrientationAngle(30), S_OK);
+  const std::string path = folder_.path("again.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document_, u(path.c_str())), S_OK);
+  oriented = CATVar<CATIDftAnnotation>();
+  ditto = CATBaseUnknown_var();
+  set = CATVar<CATITPSSet>();
+  document_->Release();
+  document_ = nullptr;
+  open(path);
+  EXPECT_EQ(CATVar<CATITPSSet>(sets()[0])->GetParentStandard(parent), S_OK);
+  EXPECT_EQ(CATVar<CATITPSSet>(sets()[0])->GetStandardName(name), S_OK);
+  EXPECT_EQ(parent.utf8() + " " + name.utf8(), "ASME ASME_3D");
+  EXPECT_EQ(CATVar<CATITPSSet>(sets()[1])->GetParentStandard(parent), CAA_S_STANDARD);
+  ASSERT_EQ(CATVar<CATITPSNoaDetail>(annotations().at("NOA.2"))->GetDitto(ditto), S_OK);
+  for (int reference : {0, 1, 2}) {
+    angle = -1;
+    EXPECT_EQ(CATVar<CATIDftAnnotation>(ditto)->GetOrientationAngle(reference, angle), S_OK);
+    EXPECT_EQ(angle, 30) << reference;
+  }
+}
+
 TEST_F(CaaPmi, TheBuildersAndSettersRefuseWhatIsOutOfRange) {
   fs::copy_file(kept(), folder_.path("pmi.CATPart"));
   open(folder_.path("pmi.CATPart"), false);

@@ -53,15 +53,16 @@ CATBaseUnknown_var handle_of(const Caa_ref& in, int tag, const char* interface_n
 // ---------------------------------------------------------------- layer hooks
 
 bool caa_tps_noa_interface(const std::string& n) {
-  return n == "CATITPSNoaDetail" || n == "CATIDftDitto" || n == "CATIDftView" || n == "CATIDftText" ||
-         n == "CATIDrwAreaFill";
+  return n == "CATITPSNoaDetail" || n == "CATIDftDitto" || n == "CATIDftView" || n == "CATIDftAnnotation" ||
+         n == "CATIDftText" || n == "CATIDrwAreaFill";
 }
 
 bool caa_tps_noa_answers(const Store& store, int tag, const std::string& n) {
   if (n == "CATITPSNoaDetail") return caa_tps_kind_at(store, tag) == 80;
   const std::string& type = type_of(store, tag);
   const int father = father_at(store, tag);
-  if (n == "CATIDftDitto" || n == "CATIDftView") return type == ditto_type && caa_tps_kind_at(store, father) == 80;
+  if (n == "CATIDftDitto" || n == "CATIDftView" || n == "CATIDftAnnotation")
+    return type == ditto_type && caa_tps_kind_at(store, father) == 80;
   if (n == "CATIDftText") return caa_tps_noa_text(store, tag);
   if (n == "CATIDrwAreaFill") return type == fill_type && type_of(store, father) == ditto_type;
   return false;
@@ -75,6 +76,7 @@ CATBaseUnknown* caa_tps_noa_make_handle(const Caa_ref& ref, const std::string& n
   if (n == "CATITPSNoaDetail") return new CATITPSNoaDetail(ref, "CATITPSNoaDetail");
   if (n == "CATIDftDitto") return new CATIDftDitto(ref, "CATIDftDitto");
   if (n == "CATIDftView") return new CATIDftView(ref, "CATIDftView");
+  if (n == "CATIDftAnnotation") return new CATIDftAnnotation(ref, "CATIDftAnnotation");
   if (n == "CATIDftText") return new CATIDftText(ref, "CATIDftText");
   if (n == "CATIDrwAreaFill") return new CATIDrwAreaFill(ref, "CATIDrwAreaFill");
   return nullptr;
@@ -120,6 +122,27 @@ HRESULT CATITPSNoaDetail::CreateDitto(const double axis[6], CATBaseUnknown_var& 
 }
 
 // ---------------------------------------------------------------- the ditto and its view
+
+HRESULT CATIDftAnnotation::GetOrientationAngle(int reference, double& angle) {
+  static const char* const routine = "CATIDftAnnotation::GetOrientationAngle";
+  return read_through(this, routine, [&] {
+    if (reference < 0 || reference > 2) return caa_fail(E_INVALIDARG, routine, "no such orientation reference");
+    double a = 0;
+    if (FAILED(get_double(this, "DftAngle", a))) {
+      angle = 0;
+      return CAA_S_STANDARD;
+    }
+    angle = a;
+    return S_OK;
+  });
+}
+
+HRESULT CATIDftAnnotation::SetOrientationAngle(double angle) {
+  static const char* const routine = "CATIDftAnnotation::SetOrientationAngle";
+  if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
+  if (!std::isfinite(angle)) return caa_fail(E_INVALIDARG, routine, "an angle not finite");
+  return set_double(this, "DftAngle", angle);
+}
 
 HRESULT CATIDftDitto::GetAxisMatrix(double axis[6]) {
   return read_through(this, "CATIDftDitto::GetAxisMatrix", [&] {

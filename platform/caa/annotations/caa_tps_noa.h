@@ -4,7 +4,7 @@
 //
 // The ditto is a feature of type word "DftDitto" under the note object's
 // feature (made by CATITPSNoaDetail::CreateDitto); it answers CATIDftDitto
-// and CATIDftView.  Its components are its child features: texts of type
+// CATIDftView and CATIDftAnnotation (its orientation).  Its components are its child features: texts of type
 // word "DftText" (CATIDftText, with their place through CATIDrwAnnotation
 // and their text properties through CATIDrwTextProperties) and area fills
 // of type word "DftAreaFill" (CATIDrwAreaFill).  The values are attributes
@@ -41,6 +41,19 @@ class CATIDftDitto : public CATBaseUnknown {
   HRESULT GetAxisMatrix(double axis[6]);
   // Its view (CATIDftView, the ditto itself).
   HRESULT GetView(CATBaseUnknown_var& view);
+};
+
+// The orientation of a ditto: its angle in degrees for an orientation
+// reference (0 the sheet, 1 the view, 2 the element itself; the layer
+// turns neither sheets nor views, so the three give the one angle kept),
+// 0 with CAA_S_STANDARD until it is set; E_INVALIDARG for another
+// reference or an angle not finite.
+class CATIDftAnnotation : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIDftAnnotation"; }
+  HRESULT GetOrientationAngle(int reference, double& angle);
+  HRESULT SetOrientationAngle(double angle);
 };
 
 class CATIDftView : public CATBaseUnknown {
