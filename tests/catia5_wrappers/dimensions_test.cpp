@@ -325,3 +325,58 @@ TEST_F(Dimensions, AnEmptyHandleRaisesItsErrorInAFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+// Under the fault table (the value's, the line's and the dimension's
+// interfaces refused): every dimension accessor gives its default and
+// leaves its results as they were.
+TEST_F(Dimensions, RefusedInterfacesGiveEveryDefault) {
+  open();
+  CATBaseUnknown_var& v = value("Linear Dimension.1");
+  CATBaseUnknown_var& l = line("Linear Dimension.1");
+  void* dimension = as<CATIDrwDimDimension>("Linear Dimension.1");
+  for (const char* refused : {"CATIDrwDimValue", "CATIDrwDimLine", "CATIDrwDimDimension", "CATITPSDimensionLimits",
+                              "CATIDrwDimExtensionLine", "CATIDrwCoordDimension"}) {
+    caa_fault_refuse_interface(v.get(), refused);
+    caa_fault_refuse_interface(l.get(), refused);
+    caa_fault_refuse_interface(static_cast<CATBaseUnknown*>(dimension), refused);
+    caa_fault_refuse_interface(static_cast<CATBaseUnknown*>(at("Coordinate Dimension.1")), refused);
+  }
+  int status = -1;
+  EXPECT_EQ(VXC_read_fdt_dimension_value_get_value(&v, &status), 0.0);
+  EXPECT_EQ(VXC_read_fdt_dimension_type(dimension), 0);
+  Text t[6];
+  EXPECT_EQ(VXC_read_fdt_dimension_value_get_text(0, &v, t[0].p, t[1].p, t[2].p, t[3].p), 0);
+  double precision = -1;
+  int style = -1, kind = -1, second = -1, has_dual = -1;
+  EXPECT_EQ(VXC_read_fdt_dimension_value_get_format(&v, precision, style), -1);
+  CATUnicodeString text("kept");
+  VXC_read_fdt_dimension_value_get_tolerance(&v, text, second, kind);
+  EXPECT_EQ(text.utf8(), "kept");
+  double t1 = -1, t2 = -1;
+  EXPECT_EQ(VXC_read_fdt_dimension_value_get_dual(&v, has_dual, kind, t1, t2, t[0].p, t[1].p, t[2].p, t[3].p,
+                                                  t[4].p, t[5].p),
+            0);
+  EXPECT_EQ(VXC_read_fdt_dimension_value_get_fake(&v, t[0].p, t[1].p), 0);
+  for (const Text& each : t) EXPECT_EQ(each.p, nullptr);
+  double limits[3] = {-1, -1, -1};
+  EXPECT_EQ(VXC_read_fdt_dimension_limits(at("Linear Dimension.1"), limits[0], limits[1], limits[2]), 0);
+  EXPECT_EQ(VXC_read_fdt_dimension_line_angle(&l), 0.0);
+  int mode = -3;
+  unsigned char flag = 1;
+  EXPECT_EQ(VXC_read_fdt_dimension_line_till_center_mode(&l, mode, flag), 0);
+  double end[3] = {-1, -1, -1};
+  EXPECT_EQ(VXC_read_fdt_dim_line_end_point(&l, end), 0);
+  EXPECT_EQ(end[0], -1);
+  int ext_kind = -1, i1 = -1, i2 = -1;
+  double d[5] = {-1, -1, -1, -1, -1}, p[3][3] = {};
+  VXC_read_fdt_extension_line(dimension, ext_kind, d[0], d[1], d[2], d[3], d[4], i1, i2, p[0], p[1], p[2]);
+  EXPECT_EQ(ext_kind, -1);
+  Text coordinates;
+  VXC_read_fdt_coordinate_dimension_text(at("Coordinate Dimension.1"), coordinates.p, 1);
+  EXPECT_EQ(coordinates.str(), "");
+  caa_faults_off();
+}
+
+}  // namespace
