@@ -970,6 +970,8 @@ TEST_F(CaaPmi, AnIdentifierOfNoKindOrOneKindsDataOnAnotherFailsTheOpen) {
       {"a weld's data on a coordinate dimension", weld_data, std::string(weld_data).replace(weld_data.find(" l1 " + weld_owner + " "), weld_owner.size() + 5, " l1 " + coord_owner + " ")},
       {"a coordinate dimension's data on a linear one", coord_data, std::string(coord_data).replace(coord_data.find(" l1 " + coord_owner + " "), coord_owner.size() + 5, " l1 " + linear_feature + " ")},
       {"a dimension's data on a weld", dim_data, std::string(dim_data).replace(dim_data.find(" l1 " + linear_feature + " "), linear_feature.size() + 5, " l1 " + weld_owner + " ")},
+      {"an angle's type on a linear dimension", dim_data,
+       std::string(dim_data).replace(dim_data.rfind(" 1 0 r0"), 7, " 1 4 r0")},
       {"a row of a view", linear_row, std::string(linear_row).replace(linear_row.find(" l1 " + linear_feature + " "), linear_feature.size() + 5, " l1 " + view_tag + " ")},
   };
   std::vector<Caa_text_case> edits;
