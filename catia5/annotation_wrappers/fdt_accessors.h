@@ -13,7 +13,8 @@
 // handles holding a dimension value or a dimension line: an empty one
 // raises the layer's null-handle error (CATVar::ThrowErrorNullVar), which
 // inside an error frame is thrown, and outside one ends the accessor with
-// its results untouched.
+// its results untouched (VXC_read_fdt_dimension_value_get_value gives
+// status -1 and VXC_read_fdt_dimension_value_get_text 0 instead).
 //
 // Texts returned through char*& come from the C heap (std::malloc) and are
 // released by the caller with std::free; a text the host gives empty leaves
