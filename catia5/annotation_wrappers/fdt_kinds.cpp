@@ -46,11 +46,14 @@ void annotation_rep_box(const CATRep* rep, double corners[8]) {
   std::memcpy(corners, box, sizeof box);
 }
 
-// The corners of the extent: true when a source gave them.
+// The corners of the extent: true when a source gave them (an annotation
+// component whose read fails gives none, and no other source is asked).
 bool extent_of(void* annotation, double corners[8]) {
   if (CATVar<CATIDrwAnnotationComponent> component = query<CATIDrwAnnotationComponent>(annotation)) {
+    // The component is the source even when its read fails (the corners
+    // then as they were).
     double read[8] = {};
-    component->GetCorners(read);
+    if (FAILED(component->GetCorners(read))) return false;
     std::memcpy(corners, read, sizeof read);
     return true;
   }

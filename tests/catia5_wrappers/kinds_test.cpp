@@ -129,6 +129,15 @@ TEST_F(Wrappers, TheExtentComesFromTheComponentOrTheLastTwoDBag) {
   x = y = -1;
   VXC_RD_annotation_extents_wrapper(at("Linear Dimension.1"), 5, &x, &y);
   EXPECT_EQ(x, -1);
+  // The component's read failing: the corners as they were.
+  caa_fault_set("CATIDrwAnnotationComponent::GetCorners", 1, E_FAIL);
+  corners.fill(-5);
+  VXC_RD_annotation_extents_wrapper(at("Linear Dimension.1"), corners.data());
+  EXPECT_EQ(corners[0], -5);
+  caa_fault_set("CATIDrwAnnotationComponent::GetCorners", 1, E_FAIL);
+  VXC_RD_annotation_extents_wrapper(at("Linear Dimension.1"), 1, &x, &y);
+  EXPECT_EQ(x, -1);
+  caa_faults_off();
   // Neither a component nor a representation: untouched.
   corners.fill(-5);
   VXC_RD_annotation_extents_wrapper(at("Flag Note.1"), corners.data());
