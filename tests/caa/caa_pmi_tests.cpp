@@ -22,6 +22,7 @@
 #include "platform/caa/annotations/caa_tps_strings.h"
 #include "platform/caa/annotations/caa_tps_text.h"
 #include "platform/caa/annotations/caa_tps_views.h"
+#include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/visualisation/caa_visu.h"
 #include "tests/caa/caa_fixture.h"
@@ -1314,6 +1315,60 @@ TEST(CaaPmiReport, TheKeptPartReportsItsSetsViewsAndKindsAndSavesTheSameText) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   }
   EXPECT_EQ(read_whole_file(folder.path("again.CATPart")), read_whole_file(kept()));
+}
+
+}  // namespace
+
+namespace {
+
+// A note object's ditto holds a sketch of its 2D geometry: made in the
+// plane of its axis matrix, kept under the ditto, read back after a save.
+TEST_F(CaaPmi, ADittosSketchIsMadeInItsPlaneAndKeptUnderIt) {
+  fs::copy_file(kept(), folder_.path("pmi.CATPart"));
+  open(folder_.path("pmi.CATPart"), false);
+  CATBaseUnknown_var ditto, sketch, again;
+  ASSERT_EQ(CATVar<CATITPSNoaDetail>(annotations().at("NOA.2"))->GetDitto(ditto), S_OK);
+  CATVar<CATIDftDitto> d(ditto);
+  EXPECT_EQ(d->GetSketch(sketch), E_FAIL);
+  EXPECT_FALSE(sketch);
+  ASSERT_EQ(d->CreateSketch(sketch), S_OK);
+  EXPECT_EQ(d->CreateSketch(again), E_FAIL);
+  CATVar<CATISketch> s(sketch);
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->OpenEdition(), S_OK);
+  CATVar<CATI2DWFFactory> factory(sketch);
+  const double start[2] = {0, 0}, end[2] = {10, 0}, centre[2] = {5, 5};
+  EXPECT_TRUE(factory->CreateLine(start, end));
+  EXPECT_TRUE(factory->CreateCircle(centre, 2, 0, 6.283185307179586));
+  ASSERT_EQ(s->CloseEdition(), S_OK);
+  // Its texts and fills stay as they were; the part's body does not hold it.
+  CATListValCATBaseUnknown_var texts;
+  ASSERT_EQ(CATVar<CATIDftView>(ditto)->GetComponents("CATIDftText", texts), S_OK);
+  EXPECT_EQ(texts.Size(), 2);
+  const std::string path = folder_.path("sketched.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document_, u(path.c_str())), S_OK);
+  s = CATVar<CATISketch>();
+  factory = CATVar<CATI2DWFFactory>();
+  sketch = ditto = CATBaseUnknown_var();
+  d = CATVar<CATIDftDitto>();
+  document_->Release();
+  document_ = nullptr;
+  open(path);
+  ASSERT_EQ(CATVar<CATITPSNoaDetail>(annotations().at("NOA.2"))->GetDitto(ditto), S_OK);
+  ASSERT_EQ(CATVar<CATIDftDitto>(ditto)->GetSketch(sketch), S_OK);
+  double origin[3], first[3], second[3];
+  ASSERT_EQ(CATVar<CATISketch>(sketch)->GetAbsolutePosition(origin, first, second), S_OK);
+  EXPECT_EQ(std::vector<double>(origin, origin + 3), std::vector<double>({5, 5, 0}));
+  EXPECT_EQ(std::vector<double>(first, first + 3), std::vector<double>({1, 0, 0}));
+  EXPECT_EQ(std::vector<double>(second, second + 3), std::vector<double>({0, 1, 0}));
+  CATVar<CATIDescendants> children(sketch);
+  CATListValCATBaseUnknown_var lines, circles;
+  ASSERT_EQ(children->GetDirectChildren("Line2D", lines), S_OK);
+  ASSERT_EQ(children->GetDirectChildren("Circle2D", circles), S_OK);
+  EXPECT_EQ(lines.Size(), 1);
+  EXPECT_EQ(circles.Size(), 1);
+  // One sketch a ditto.
+  EXPECT_EQ(CATVar<CATIDftDitto>(ditto)->CreateSketch(again), E_FAIL);
 }
 
 }  // namespace

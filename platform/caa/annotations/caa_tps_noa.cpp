@@ -8,6 +8,7 @@
 #include "platform/caa/annotations/caa_tps_store.h"
 #include "platform/caa/annotations/caa_tps_text.h"
 #include "platform/caa/annotations/caa_tps_values.h"
+#include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/core/caa_system.h"
 
 using namespace caa_tps;
@@ -151,6 +152,55 @@ HRESULT CATIDftDitto::GetAxisMatrix(double axis[6]) {
     for (int i = 0; i < 6; ++i) axis[i] = v[static_cast<std::size_t>(i)];
     return S_OK;
   });
+}
+
+namespace {
+
+constexpr const char* sketch_type = "Sketch";
+
+// The ditto's sketch feature, or 0.
+int sketch_of(const Store& store, int ditto) {
+  for (int t : children_of(store, ditto))
+    if (type_of(store, t) == sketch_type) return t;
+  return 0;
+}
+
+}  // namespace
+
+HRESULT CATIDftDitto::GetSketch(CATBaseUnknown_var& sketch) {
+  static const char* const routine = "CATIDftDitto::GetSketch";
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  const int tag = sketch_of(doc->store, ref().tag);
+  sketch = tag ? handle_of(ref(), tag, "CATISketch") : CATBaseUnknown_var();
+  return sketch ? S_OK : E_FAIL;
+}
+
+HRESULT CATIDftDitto::CreateSketch(CATBaseUnknown_var& sketch) {
+  static const char* const routine = "CATIDftDitto::CreateSketch";
+  if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
+  Caa_doc* doc = caa_find_document(ref());
+  if (sketch_of(doc->store, ref().tag)) return caa_fail(E_FAIL, routine, "the ditto has its sketch");
+  double axis[6] = {};
+  if (const HRESULT rc = GetAxisMatrix(axis); FAILED(rc)) return rc;
+  Caa_ref document = ref();
+  document.kind = caa_kind_document;
+  document.tag = 0;
+  document.cell = -1;
+  CATVar<CATISketchFactory> factory =
+      CATVar<CATISketchFactory>::adopt(static_cast<CATISketchFactory*>(caa_make_handle(document, "CATISketchFactory")));
+  if (!factory) return caa_fail(E_FAIL, routine, "no sketch factory for the part");
+  const double origin[3] = {axis[4], axis[5], 0}, first[3] = {axis[0], axis[1], 0}, second[3] = {axis[2], axis[3], 0};
+  CATISpecObject_var made = factory->CreateSketch(origin, first, second);
+  if (!made) return caa_fail(E_FAIL, routine, "the sketch was not made");
+  // Made in the part's current body: moved under the ditto.
+  CATISpecObject_var father = CATISpecObject_var::adopt(made->GetFather());
+  CATVar<CATIDescendants> from{CATBaseUnknown_var(father.get())};
+  CATVar<CATIDescendants> to{CATBaseUnknown_var(this)};
+  if (!from || !to || FAILED(from->RemoveChild(made)) || FAILED(to->Append(made)))
+    return caa_fail(E_FAIL, routine, "the sketch was not put under the ditto");
+  sketch = handle_of(ref(), made->ref().tag, "CATISketch");
+  return sketch ? S_OK : caa_fail(E_FAIL, routine, "the sketch was not made");
 }
 
 HRESULT CATIDftDitto::GetView(CATBaseUnknown_var& view) {
