@@ -18,11 +18,6 @@ char* new_buffer(std::size_t bytes) {
   return static_cast<char*>(std::calloc(bytes, 1));
 }
 
-void replace(char*& result, char* text) {
-  std::free(result);
-  result = text;
-}
-
 char* utf8_text(const CATUnicodeString& text) {
   char* out = new_buffer(4 * static_cast<std::size_t>(text.GetLengthInChar()) + 1);
   if (!out) return nullptr;

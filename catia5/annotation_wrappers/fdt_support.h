@@ -38,8 +38,6 @@ bool empty_handle(void* handle);
 
 // A new zeroed buffer of `bytes` (at least 1).
 char* new_buffer(std::size_t bytes);
-// Frees the text held and takes the new one.
-void replace(char*& result, char* text);
 // The text's UTF-8 in a buffer of four bytes per character (at least one).
 char* utf8_text(const CATUnicodeString& text);
 // The layer's 8-bit form of the text in a buffer of its length in
