@@ -22,6 +22,7 @@
 #include "platform/caa/annotations/caa_tps_strings.h"
 #include "platform/caa/annotations/caa_tps_text.h"
 #include "platform/caa/annotations/caa_tps_views.h"
+#include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/visualisation/caa_visu.h"
 #include "tests/caa/caa_fixture.h"
@@ -970,6 +971,8 @@ TEST_F(CaaPmi, AnIdentifierOfNoKindOrOneKindsDataOnAnotherFailsTheOpen) {
       {"a weld's data on a coordinate dimension", weld_data, std::string(weld_data).replace(weld_data.find(" l1 " + weld_owner + " "), weld_owner.size() + 5, " l1 " + coord_owner + " ")},
       {"a coordinate dimension's data on a linear one", coord_data, std::string(coord_data).replace(coord_data.find(" l1 " + coord_owner + " "), coord_owner.size() + 5, " l1 " + linear_feature + " ")},
       {"a dimension's data on a weld", dim_data, std::string(dim_data).replace(dim_data.find(" l1 " + linear_feature + " "), linear_feature.size() + 5, " l1 " + weld_owner + " ")},
+      {"an angle's type on a linear dimension", dim_data,
+       std::string(dim_data).replace(dim_data.rfind(" 1 0 r0"), 7, " 1 4 r0")},
       {"a row of a view", linear_row, std::string(linear_row).replace(linear_row.find(" l1 " + linear_feature + " "), linear_feature.size() + 5, " l1 " + view_tag + " ")},
   };
   std::vector<Caa_text_case> edits;
@@ -999,6 +1002,7 @@ TEST_F(CaaPmi, TheFaultTableRefusesEachNewInterfaceAndRoutineOnce) {
   const Row rows[] = {
       {ditto, "CATIDftDitto"},
       {ditto, "CATIDftView"},
+      {ditto, "CATIDftAnnotation"},
       {texts[1], "CATIDftText"},
       {fills[1], "CATIDrwAreaFill"},
       {set, "CATITPSSetActivation"},
@@ -1102,6 +1106,48 @@ TEST_F(CaaPmi, TheFaultTableRefusesEachNewInterfaceAndRoutineOnce) {
 }
 
 // What the builders and setters refuse, and a read-only document.
+// The set's standard and the ditto's orientation: the standard values with
+// CAA_S_STANDARD until set, then the values set, kept in the document.
+TEST_F(CaaPmi, TheSetsStandardAndTheDittosOrientationReadStandardUntilSet) {
+  fs::copy_file(kept(), folder_.path("pmi.CATPart"));
+  open(folder_.path("pmi.CATPart"), false);
+  CATVar<CATITPSSet> set(sets()[0]);
+  CATUnicodeString parent, name;
+  EXPECT_EQ(set->GetParentStandard(parent), CAA_S_STANDARD);
+  EXPECT_EQ(set->GetStandardName(name), CAA_S_STANDARD);
+  EXPECT_EQ(parent.utf8() + " " + name.utf8(), "ISO ISO_3D");
+  EXPECT_EQ(set->SetStandard(u("ASME"), u("")), E_INVALIDARG);
+  EXPECT_EQ(set->SetStandard(u("ASME"), u("ASME_3D")), S_OK);
+  CATBaseUnknown_var ditto;
+  ASSERT_EQ(CATVar<CATITPSNoaDetail>(annotations().at("NOA.2"))->GetDitto(ditto), S_OK);
+  CATVar<CATIDftAnnotation> oriented(ditto);
+  ASSERT_TRUE(oriented);
+  EXPECT_FALSE(CATVar<CATIDftAnnotation>(annotations().at("NOA.2")));
+  double angle = -1;
+  EXPECT_EQ(oriented->GetOrientationAngle(2, angle), CAA_S_STANDARD);
+  EXPECT_EQ(angle, 0);
+  EXPECT_EQ(oriented->GetOrientationAngle(3, angle), E_INVALIDARG);
+  EXPECT_EQ(oriented->SetOrientationAngle(30), S_OK);
+  const std::string path = folder_.path("again.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document_, u(path.c_str())), S_OK);
+  oriented = CATVar<CATIDftAnnotation>();
+  ditto = CATBaseUnknown_var();
+  set = CATVar<CATITPSSet>();
+  document_->Release();
+  document_ = nullptr;
+  open(path);
+  EXPECT_EQ(CATVar<CATITPSSet>(sets()[0])->GetParentStandard(parent), S_OK);
+  EXPECT_EQ(CATVar<CATITPSSet>(sets()[0])->GetStandardName(name), S_OK);
+  EXPECT_EQ(parent.utf8() + " " + name.utf8(), "ASME ASME_3D");
+  EXPECT_EQ(CATVar<CATITPSSet>(sets()[1])->GetParentStandard(parent), CAA_S_STANDARD);
+  ASSERT_EQ(CATVar<CATITPSNoaDetail>(annotations().at("NOA.2"))->GetDitto(ditto), S_OK);
+  for (int reference : {0, 1, 2}) {
+    angle = -1;
+    EXPECT_EQ(CATVar<CATIDftAnnotation>(ditto)->GetOrientationAngle(reference, angle), S_OK);
+    EXPECT_EQ(angle, 30) << reference;
+  }
+}
+
 TEST_F(CaaPmi, TheBuildersAndSettersRefuseWhatIsOutOfRange) {
   fs::copy_file(kept(), folder_.path("pmi.CATPart"));
   open(folder_.path("pmi.CATPart"), false);
@@ -1183,6 +1229,14 @@ TEST_F(CaaPmi, TheBuildersAndSettersRefuseWhatIsOutOfRange) {
        E_FAIL},
       {"a dimension type of 23",
        [&] { return CATVar<CATIDrwDimDimension>(listed.at("Linear Dimension.1"))->SetDimType(23); }, E_INVALIDARG},
+      {"an angle on a linear dimension",
+       [&] { return CATVar<CATIDrwDimDimension>(listed.at("Linear Dimension.1"))->SetDimType(4); }, E_INVALIDARG},
+      {"a distance on an angular dimension",
+       [&] { return CATVar<CATIDrwDimDimension>(listed.at("Angular Dimension.1"))->SetDimType(0); }, E_INVALIDARG},
+      {"an arc angle on an angular dimension",
+       [&] { return CATVar<CATIDrwDimDimension>(listed.at("Angular Dimension.1"))->SetDimType(21); }, S_OK},
+      {"a diameter on a linear dimension",
+       [&] { return CATVar<CATIDrwDimDimension>(listed.at("Linear Dimension.1"))->SetDimType(9); }, S_OK},
       {"a tolerance set twice",
        [&] {
          CATBaseUnknown_var v;
@@ -1261,6 +1315,60 @@ TEST(CaaPmiReport, TheKeptPartReportsItsSetsViewsAndKindsAndSavesTheSameText) {
     EXPECT_NE(run.out.find(line), std::string::npos) << line << run.out;
   }
   EXPECT_EQ(read_whole_file(folder.path("again.CATPart")), read_whole_file(kept()));
+}
+
+}  // namespace
+
+namespace {
+
+// A note object's ditto holds a sketch of its 2D geometry: made in the
+// plane of its axis matrix, kept under the ditto, read back after a save.
+TEST_F(CaaPmi, ADittosSketchIsMadeInItsPlaneAndKeptUnderIt) {
+  fs::copy_file(kept(), folder_.path("pmi.CATPart"));
+  open(folder_.path("pmi.CATPart"), false);
+  CATBaseUnknown_var ditto, sketch, again;
+  ASSERT_EQ(CATVar<CATITPSNoaDetail>(annotations().at("NOA.2"))->GetDitto(ditto), S_OK);
+  CATVar<CATIDftDitto> d(ditto);
+  EXPECT_EQ(d->GetSketch(sketch), E_FAIL);
+  EXPECT_FALSE(sketch);
+  ASSERT_EQ(d->CreateSketch(sketch), S_OK);
+  EXPECT_EQ(d->CreateSketch(again), E_FAIL);
+  CATVar<CATISketch> s(sketch);
+  ASSERT_TRUE(s);
+  ASSERT_EQ(s->OpenEdition(), S_OK);
+  CATVar<CATI2DWFFactory> factory(sketch);
+  const double start[2] = {0, 0}, end[2] = {10, 0}, centre[2] = {5, 5};
+  EXPECT_TRUE(factory->CreateLine(start, end));
+  EXPECT_TRUE(factory->CreateCircle(centre, 2, 0, 6.283185307179586));
+  ASSERT_EQ(s->CloseEdition(), S_OK);
+  // Its texts and fills stay as they were; the part's body does not hold it.
+  CATListValCATBaseUnknown_var texts;
+  ASSERT_EQ(CATVar<CATIDftView>(ditto)->GetComponents("CATIDftText", texts), S_OK);
+  EXPECT_EQ(texts.Size(), 2);
+  const std::string path = folder_.path("sketched.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document_, u(path.c_str())), S_OK);
+  s = CATVar<CATISketch>();
+  factory = CATVar<CATI2DWFFactory>();
+  sketch = ditto = CATBaseUnknown_var();
+  d = CATVar<CATIDftDitto>();
+  document_->Release();
+  document_ = nullptr;
+  open(path);
+  ASSERT_EQ(CATVar<CATITPSNoaDetail>(annotations().at("NOA.2"))->GetDitto(ditto), S_OK);
+  ASSERT_EQ(CATVar<CATIDftDitto>(ditto)->GetSketch(sketch), S_OK);
+  double origin[3], first[3], second[3];
+  ASSERT_EQ(CATVar<CATISketch>(sketch)->GetAbsolutePosition(origin, first, second), S_OK);
+  EXPECT_EQ(std::vector<double>(origin, origin + 3), std::vector<double>({5, 5, 0}));
+  EXPECT_EQ(std::vector<double>(first, first + 3), std::vector<double>({1, 0, 0}));
+  EXPECT_EQ(std::vector<double>(second, second + 3), std::vector<double>({0, 1, 0}));
+  CATVar<CATIDescendants> children(sketch);
+  CATListValCATBaseUnknown_var lines, circles;
+  ASSERT_EQ(children->GetDirectChildren("Line2D", lines), S_OK);
+  ASSERT_EQ(children->GetDirectChildren("Circle2D", circles), S_OK);
+  EXPECT_EQ(lines.Size(), 1);
+  EXPECT_EQ(circles.Size(), 1);
+  // One sketch a ditto.
+  EXPECT_EQ(CATVar<CATIDftDitto>(ditto)->CreateSketch(again), E_FAIL);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/caa/annotations/caa_tps_text.h"
 #include "platform/caa/features/caa_geometry_access.h"
@@ -73,8 +74,10 @@ TEST_F(CaaTpsText, a_text_on_a_vertex_keeps_its_values_with_the_part) {
   EXPECT_EQ(placed->SetPosition(7, 8), S_OK);
   EXPECT_EQ(placed->SetAngle(30), S_OK);
   CATVar<CATIDrwTextProperties> p(text);
+  // Never set: the standard value, told by its status.
   int value = 0;
-  EXPECT_EQ(p->GetJustification(value), E_FAIL);
+  EXPECT_EQ(p->GetJustification(value), CAA_S_STANDARD);
+  EXPECT_EQ(value, 1);
   EXPECT_EQ(p->SetFontName(CATUnicodeString("Sans")), S_OK);
   EXPECT_EQ(p->SetFontSize(3.5), S_OK);
   EXPECT_EQ(p->SetRatio(0.8), S_OK);
@@ -86,8 +89,9 @@ TEST_F(CaaTpsText, a_text_on_a_vertex_keeps_its_values_with_the_part) {
   // Values the properties do not take.
   EXPECT_EQ(p->SetFontSize(0), E_INVALIDARG);
   EXPECT_EQ(p->SetRatio(-1), E_INVALIDARG);
-  EXPECT_EQ(p->SetJustification(4), E_INVALIDARG);
+  EXPECT_EQ(p->SetJustification(5), E_INVALIDARG);
   EXPECT_EQ(p->SetAnchorPoint(0), E_INVALIDARG);
+  EXPECT_EQ(p->SetAnchorPoint(20), E_INVALIDARG);
   EXPECT_EQ(p->SetTextColor(0, 256, 0, 0), E_INVALIDARG);
   EXPECT_EQ(p->SetFrameType(-1), E_INVALIDARG);
   // Saved, opened read-only: the same values, none changed; saved again
@@ -199,8 +203,86 @@ TEST_F(CaaTpsText, the_factory_refuses_what_is_no_text_on_a_vertex) {
   CATVar<CATIDrwTextProperties> properties(datum);
   ASSERT_TRUE(properties);
   double size = -1;
-  EXPECT_EQ(properties->GetFontSize(size), E_FAIL);
-  EXPECT_EQ(size, -1);
+  EXPECT_EQ(properties->GetFontSize(size), CAA_S_STANDARD);
+  EXPECT_EQ(size, 3.5);
+}
+
+}  // namespace
+
+namespace {
+
+// Each text property read before and after it is set: its standard value
+// with CAA_S_STANDARD first, then the value set with S_OK, kept through a
+// save and an open; values out of range refused.
+TEST_F(CaaTpsText, every_text_property_reads_its_standard_value_until_it_is_set) {
+  CATVar<CATITPSText> text;
+  ASSERT_EQ(factory_->CreateText(vertex_, plane(), CATUnicodeString("A"), text), S_OK);
+  CATVar<CATIDrwTextProperties> p(text);
+  ASSERT_TRUE(p);
+  CATUnicodeString font;
+  double size = 0, ratio = 0, chars = -1, lines = -1, width = -7;
+  int flip = -1, anchor = 0, frame = -1, rgba[4] = {-1, -1, -1, -1}, mode = -1, wrap = -1;
+  int units = -1, box = -1;
+  EXPECT_EQ(p->GetFontName(font), CAA_S_STANDARD);
+  EXPECT_EQ(font.utf8(), "SSS1");
+  EXPECT_EQ(p->GetFontSize(size), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetRatio(ratio), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetAutoFlip(flip), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetAnchorPoint(anchor), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetFrameType(frame), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetTextColor(rgba[0], rgba[1], rgba[2], rgba[3]), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetCharSpacing(chars), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetLineSpacing(lines), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetLineSpacingMode(mode), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetWrappingMode(wrap), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetUnitDisplayMode(units), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetBoxDisplayType(box), CAA_S_STANDARD);
+  EXPECT_EQ(p->GetWrappingWidth(width), E_FAIL);
+  EXPECT_EQ(width, -7);
+  EXPECT_EQ(std::vector<double>({size, ratio, chars, lines}), std::vector<double>({3.5, 1, 0, 0}));
+  EXPECT_EQ(std::vector<int>({flip, anchor, frame, rgba[0], rgba[1], rgba[2], rgba[3], mode, wrap, units, box}),
+            std::vector<int>({0, 1, 0, 0, 0, 0, 255, 0, 0, 0, 0}));
+  for (int style = caa_font_bold; style <= caa_font_subscript; ++style) {
+    int on = -1;
+    EXPECT_EQ(p->GetFontStyle(static_cast<Caa_font_style>(style), on), CAA_S_STANDARD) << style;
+    EXPECT_EQ(on, 0) << style;
+  }
+  // Set: each style alone, the spacings, the unit and box display.
+  EXPECT_EQ(p->SetFontStyle(caa_font_italic, 1), S_OK);
+  EXPECT_EQ(p->SetFontStyle(caa_font_subscript, 1), S_OK);
+  EXPECT_EQ(p->SetCharSpacing(0.25), S_OK);
+  EXPECT_EQ(p->SetLineSpacing(2, 1.5), S_OK);
+  EXPECT_EQ(p->SetUnitDisplayMode(1), S_OK);
+  EXPECT_EQ(p->SetBoxDisplayType(2), S_OK);
+  EXPECT_EQ(p->SetFontStyle(static_cast<Caa_font_style>(7), 1), E_INVALIDARG);
+  EXPECT_EQ(p->SetLineSpacing(4, 1), E_INVALIDARG);
+  EXPECT_EQ(p->SetUnitDisplayMode(2), E_INVALIDARG);
+  EXPECT_EQ(p->SetBoxDisplayType(-1), E_INVALIDARG);
+  const std::string path = folder_.path("styles.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document_, CATUnicodeString(path.c_str())), S_OK);
+  text = CATVar<CATITPSText>();
+  p = CATVar<CATIDrwTextProperties>();
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString(path.c_str()), again_, TRUE_CAA), S_OK);
+  CATVar<CATITPSDocument> tps{CATBaseUnknown_var(again_)};
+  CATListValCATBaseUnknown_var sets, annotations;
+  ASSERT_EQ(tps->GetSets(sets), S_OK);
+  ASSERT_EQ(CATVar<CATITPSSet>(sets[1])->GetTPSs(annotations), S_OK);
+  CATVar<CATIDrwTextProperties> q(annotations[1]);
+  ASSERT_TRUE(q);
+  std::vector<int> styles;
+  for (int style = caa_font_bold; style <= caa_font_subscript; ++style) {
+    int on = -1;
+    EXPECT_EQ(q->GetFontStyle(static_cast<Caa_font_style>(style), on), S_OK);
+    styles.push_back(on);
+  }
+  EXPECT_EQ(styles, std::vector<int>({0, 1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(q->GetCharSpacing(chars), S_OK);
+  EXPECT_EQ(q->GetLineSpacing(lines), S_OK);
+  EXPECT_EQ(q->GetLineSpacingMode(mode), S_OK);
+  EXPECT_EQ(q->GetUnitDisplayMode(units), S_OK);
+  EXPECT_EQ(q->GetBoxDisplayType(box), S_OK);
+  EXPECT_EQ(std::vector<double>({chars, lines}), std::vector<double>({0.25, 1.5}));
+  EXPECT_EQ(std::vector<int>({mode, units, box}), std::vector<int>({2, 1, 2}));
 }
 
 }  // namespace

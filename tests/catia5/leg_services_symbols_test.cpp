@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "catia5/utilities/symbols.h"
+#include "catia5/helper_library/symbols.h"
 #include "tests/support/platform/run_program.h"
 
 namespace {

@@ -99,6 +99,7 @@ const Shipped shipped[] = {
     {"libcv5addin0.so", "cv5_gcv", "the CATIA V5 programs link it"},
     {"libcv5kolvane.so", "cv5_gcv", "the CATIA V5 programs link it"},
     {"libcv5addin1.so", "cv5_gcv", "every CATIA V5 program loads it through libcv5kolvane.so"},
+    {"libcv5wrappers.so", "cv5_gcv", "every CATIA V5 program loads it through libcv5kolvane.so"},
     {"libpmi_tess.so", "gcv_re100", "the services it calls come from the program that links it"},
     {"libA3DLIBS.so", nullptr, "gcv_3dpdf opens it by its path with RTLD_NOW"},
     {"libinstutil.so", nullptr, "a Java machine loads it"},
@@ -158,17 +159,44 @@ TEST(SharedObjects, EveryUndefinedSymbolIsDefinedWhereTheObjectLoads) {
   }
 }
 
-// Every CATIA V5 program loads the three CATIA V5 libraries at its start.
+// Every CATIA V5 program loads the four CATIA V5 libraries at its start.
 TEST(SharedObjects, EveryCatiaV5ProgramLoadsTheAddInLibraries) {
   for (const char* program :
        {"cv5_gcv", "cv5_re100", "cv5_ze90", "cv5_di85", "gcv_cv5", "re100_cv5", "ze90_cv5", "di85_cv5"}) {
     SCOPED_TRACE(program);
     const std::vector<std::string> with = loaded_with(build_dir + "/bin/" + program);
-    for (const char* library : {"libcv5kolvane.so", "libcv5addin0.so", "libcv5addin1.so"}) {
+    for (const char* library : {"libcv5kolvane.so", "libcv5addin0.so", "libcv5addin1.so", "libcv5wrappers.so"}) {
       const std::string real = fs::canonical(build_dir + "/lib/" + library).string();
       EXPECT_NE(std::find(with.begin(), with.end(), real), with.end()) << library;
     }
   }
+}
+
+// The objects of lib/ an object names as needed (its dynamic section).
+std::set<std::string> needed_of_lib(const std::string& object) {
+  std::set<std::string> names;
+  std::istringstream lines(output_of("readelf -d " + quoted(object) + " 2>/dev/null"));
+  for (std::string line; std::getline(lines, line);) {
+    const auto open = line.find("Shared library: ["), close = line.rfind(']');
+    if (line.find("(NEEDED)") == std::string::npos || open == std::string::npos || close == std::string::npos) continue;
+    const std::string name = line.substr(open + 17, close - open - 17);
+    if (fs::exists(build_dir + "/lib/" + name)) names.insert(name);
+  }
+  return names;
+}
+
+// The annotation accessors need the helper add-in only, of the shipped
+// objects; the CATIA V5 library needs them (the reader calls them).
+TEST(SharedObjects, TheAnnotationWrappersNeedTheHelperAddInOnly) {
+  EXPECT_EQ(needed_of_lib(build_dir + "/lib/libcv5wrappers.so"), std::set<std::string>({"libcv5addin0.so"}));
+  EXPECT_EQ(needed_of_lib(build_dir + "/lib/libcv5kolvane.so").count("libcv5wrappers.so"), 1u);
+  // Their exports: the accessors of every family.
+  std::set<std::string> defined;
+  add_defined_symbols(build_dir + "/lib/libcv5wrappers.so", defined);
+  int accessors = 0;
+  for (const std::string& name : defined)
+    if (name.find("VXC_read_fdt_") != std::string::npos || name.find("VXC_RD_") != std::string::npos) ++accessors;
+  EXPECT_GE(accessors, 70);
 }
 
 TEST(SharedObjects, HostsRunWithEverySymbolBoundAtTheStart) {

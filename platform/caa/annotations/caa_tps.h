@@ -38,6 +38,10 @@
 
 class CATITPSView;
 
+// A success that tells the value is the standard one, not one set (as the
+// host's text reads give it).
+inline constexpr HRESULT CAA_S_STANDARD = 0x00040201;
+
 // An annotation.
 class CATITPS : public CATBaseUnknown {
  public:
@@ -82,6 +86,14 @@ class CATITPSSet : public CATBaseUnknown {
   // for a read-only document.
   HRESULT CreateView(const char* type, const CATUnicodeString& name, int view_type, const CATMathPlane& plane,
                      CATVar<CATITPSView>& view);
+  // The tolerancing standard the set follows: its parent standard (the
+  // family, "ISO", "ASME" ...) and the standard's own name; "ISO" and
+  // "ISO_3D" with CAA_S_STANDARD until set (caa_tps_views.cpp, kept as
+  // "TPSParentStandard" and "TPSStandardName").  E_INVALIDARG for an empty
+  // name; CAA_E_LOCKED for a read-only document.
+  HRESULT GetParentStandard(CATUnicodeString& parent);
+  HRESULT GetStandardName(CATUnicodeString& name);
+  HRESULT SetStandard(const CATUnicodeString& parent, const CATUnicodeString& name);
 };
 
 // The annotation sets of a part document (answered by CATPart documents).

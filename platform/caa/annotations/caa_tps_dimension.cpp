@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/caa/annotations/caa_tps_kinds.h"
 #include "platform/caa/annotations/caa_tps_store.h"
 #include "platform/caa/annotations/caa_tps_values.h"
 #include "platform/caa/core/caa_system.h"
@@ -31,6 +32,22 @@ CATBaseUnknown_var part_handle(const CATBaseUnknown* h, const char* interface_na
 }  // namespace
 
 // ---------------------------------------------------------------- layer hooks
+
+bool caa_tps_dim_type_fits(int kind, int type) {
+  if (type < 0 || type > 22) return false;
+  switch (kind) {
+    case 50:  // sizes: distances, lengths, radii and diameters
+      return type <= 3 || (type >= 5 && type <= 13) || type == 22;
+    case 51:
+      return type == 4 || type == 21;
+    case 52:
+      return type == 14;
+    case 73:  // a non-semantic dimension may be of any type
+      return true;
+    default:
+      return false;
+  }
+}
 
 bool caa_tps_dimension_answers(const Store& store, const Caa_ref& ref, const std::string& n) {
   const int kind = caa_tps_kind_at(store, ref.tag);
@@ -66,6 +83,11 @@ HRESULT CATIDrwDimDimension::SetDimType(int type) {
   static const char* const routine = "CATIDrwDimDimension::SetDimType";
   if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
   if (type < 0 || type > 22) return caa_fail(E_INVALIDARG, routine, "no such dimension type");
+  CATVar<CATITPS> tps{CATBaseUnknown_var(this)};
+  IID super_type{}, kind_type{};
+  if (!tps || FAILED(tps->GetSuperType(super_type)) || FAILED(tps->GetType(kind_type)) ||
+      !caa_tps_dim_type_fits(caa_tps_kind_of(super_type, kind_type), type))
+    return caa_fail(E_INVALIDARG, routine, "a dimension type of another kind");
   return set_integer(this, "TPSDimType", type);
 }
 

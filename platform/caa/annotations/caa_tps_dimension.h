@@ -21,13 +21,20 @@
 struct Caa_dim_line_values;
 struct Caa_ext_line_values;
 
+// Whether a dimension of the kind (50 linear, 51 angular, 52 chamfer, 73
+// non-semantic) may be of the host's dimension type: 50 the distances,
+// lengths, radii and diameters (0 .. 3, 5 .. 13, 22), 51 the angles (4,
+// 21), 52 the chamfer (14), 73 any of 0 .. 22.
+bool caa_tps_dim_type_fits(int kind, int type);
+
 class CATIDrwDimDimension : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
   static const char* interface_name() { return "CATIDrwDimDimension"; }
   // The host's dimension type: 0 distance, 4 angle, 9 diameter ... 22.
   HRESULT GetDimType(int& type);
-  // E_INVALIDARG outside 0 .. 22.
+  // E_INVALIDARG outside 0 .. 22 or for a type of another kind
+  // (caa_tps_dim_type_fits).
   HRESULT SetDimType(int type);
   // The value (CATIDrwDimValue): S_OK, or E_FAIL with an empty handle
   // before it is set.

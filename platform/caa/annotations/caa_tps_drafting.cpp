@@ -5,6 +5,7 @@
 #include <cmath>
 #include <string>
 
+#include "platform/caa/annotations/caa_tps_dimension.h"
 #include "platform/caa/annotations/caa_tps_kinds.h"
 #include "platform/caa/annotations/caa_tps_store.h"
 #include "platform/caa/annotations/caa_tps_values.h"
@@ -91,6 +92,10 @@ bool caa_tps_data_fits(const Store& store, int feature, int kind) {
     const std::string& name = o->properties[1].text;
     for (const Family& f : families())
       if (name.rfind(f.word, 0) == 0 && !holds(f.kinds, kind)) return false;
+    // A dimension's type must be of its kind (the integer after the
+    // attribute's kind, list kind and flag).
+    const std::vector<int>& ints = o->properties[2].ints;
+    if (name == "TPSDimType" && ints.size() == 4 && !caa_tps_dim_type_fits(kind, ints[3])) return false;
   }
   return true;
 }

@@ -8,6 +8,7 @@
 #include "platform/caa/annotations/caa_tps_store.h"
 #include "platform/caa/annotations/caa_tps_text.h"
 #include "platform/caa/annotations/caa_tps_values.h"
+#include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/core/caa_system.h"
 
 using namespace caa_tps;
@@ -53,15 +54,16 @@ CATBaseUnknown_var handle_of(const Caa_ref& in, int tag, const char* interface_n
 // ---------------------------------------------------------------- layer hooks
 
 bool caa_tps_noa_interface(const std::string& n) {
-  return n == "CATITPSNoaDetail" || n == "CATIDftDitto" || n == "CATIDftView" || n == "CATIDftText" ||
-         n == "CATIDrwAreaFill";
+  return n == "CATITPSNoaDetail" || n == "CATIDftDitto" || n == "CATIDftView" || n == "CATIDftAnnotation" ||
+         n == "CATIDftText" || n == "CATIDrwAreaFill";
 }
 
 bool caa_tps_noa_answers(const Store& store, int tag, const std::string& n) {
   if (n == "CATITPSNoaDetail") return caa_tps_kind_at(store, tag) == 80;
   const std::string& type = type_of(store, tag);
   const int father = father_at(store, tag);
-  if (n == "CATIDftDitto" || n == "CATIDftView") return type == ditto_type && caa_tps_kind_at(store, father) == 80;
+  if (n == "CATIDftDitto" || n == "CATIDftView" || n == "CATIDftAnnotation")
+    return type == ditto_type && caa_tps_kind_at(store, father) == 80;
   if (n == "CATIDftText") return caa_tps_noa_text(store, tag);
   if (n == "CATIDrwAreaFill") return type == fill_type && type_of(store, father) == ditto_type;
   return false;
@@ -75,6 +77,7 @@ CATBaseUnknown* caa_tps_noa_make_handle(const Caa_ref& ref, const std::string& n
   if (n == "CATITPSNoaDetail") return new CATITPSNoaDetail(ref, "CATITPSNoaDetail");
   if (n == "CATIDftDitto") return new CATIDftDitto(ref, "CATIDftDitto");
   if (n == "CATIDftView") return new CATIDftView(ref, "CATIDftView");
+  if (n == "CATIDftAnnotation") return new CATIDftAnnotation(ref, "CATIDftAnnotation");
   if (n == "CATIDftText") return new CATIDftText(ref, "CATIDftText");
   if (n == "CATIDrwAreaFill") return new CATIDrwAreaFill(ref, "CATIDrwAreaFill");
   return nullptr;
@@ -121,6 +124,27 @@ HRESULT CATITPSNoaDetail::CreateDitto(const double axis[6], CATBaseUnknown_var& 
 
 // ---------------------------------------------------------------- the ditto and its view
 
+HRESULT CATIDftAnnotation::GetOrientationAngle(int reference, double& angle) {
+  static const char* const routine = "CATIDftAnnotation::GetOrientationAngle";
+  return read_through(this, routine, [&] {
+    if (reference < 0 || reference > 2) return caa_fail(E_INVALIDARG, routine, "no such orientation reference");
+    double a = 0;
+    if (FAILED(get_double(this, "DftAngle", a))) {
+      angle = 0;
+      return CAA_S_STANDARD;
+    }
+    angle = a;
+    return S_OK;
+  });
+}
+
+HRESULT CATIDftAnnotation::SetOrientationAngle(double angle) {
+  static const char* const routine = "CATIDftAnnotation::SetOrientationAngle";
+  if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
+  if (!std::isfinite(angle)) return caa_fail(E_INVALIDARG, routine, "an angle not finite");
+  return set_double(this, "DftAngle", angle);
+}
+
 HRESULT CATIDftDitto::GetAxisMatrix(double axis[6]) {
   return read_through(this, "CATIDftDitto::GetAxisMatrix", [&] {
     std::vector<double> v;
@@ -128,6 +152,55 @@ HRESULT CATIDftDitto::GetAxisMatrix(double axis[6]) {
     for (int i = 0; i < 6; ++i) axis[i] = v[static_cast<std::size_t>(i)];
     return S_OK;
   });
+}
+
+namespace {
+
+constexpr const char* sketch_type = "Sketch";
+
+// The ditto's sketch feature, or 0.
+int sketch_of(const Store& store, int ditto) {
+  for (int t : children_of(store, ditto))
+    if (type_of(store, t) == sketch_type) return t;
+  return 0;
+}
+
+}  // namespace
+
+HRESULT CATIDftDitto::GetSketch(CATBaseUnknown_var& sketch) {
+  static const char* const routine = "CATIDftDitto::GetSketch";
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  const int tag = sketch_of(doc->store, ref().tag);
+  sketch = tag ? handle_of(ref(), tag, "CATISketch") : CATBaseUnknown_var();
+  return sketch ? S_OK : E_FAIL;
+}
+
+HRESULT CATIDftDitto::CreateSketch(CATBaseUnknown_var& sketch) {
+  static const char* const routine = "CATIDftDitto::CreateSketch";
+  if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
+  Caa_doc* doc = caa_find_document(ref());
+  if (sketch_of(doc->store, ref().tag)) return caa_fail(E_FAIL, routine, "the ditto has its sketch");
+  double axis[6] = {};
+  if (const HRESULT rc = GetAxisMatrix(axis); FAILED(rc)) return rc;
+  Caa_ref document = ref();
+  document.kind = caa_kind_document;
+  document.tag = 0;
+  document.cell = -1;
+  CATVar<CATISketchFactory> factory =
+      CATVar<CATISketchFactory>::adopt(static_cast<CATISketchFactory*>(caa_make_handle(document, "CATISketchFactory")));
+  if (!factory) return caa_fail(E_FAIL, routine, "no sketch factory for the part");
+  const double origin[3] = {axis[4], axis[5], 0}, first[3] = {axis[0], axis[1], 0}, second[3] = {axis[2], axis[3], 0};
+  CATISpecObject_var made = factory->CreateSketch(origin, first, second);
+  if (!made) return caa_fail(E_FAIL, routine, "the sketch was not made");
+  // Made in the part's current body: moved under the ditto.
+  CATISpecObject_var father = CATISpecObject_var::adopt(made->GetFather());
+  CATVar<CATIDescendants> from{CATBaseUnknown_var(father.get())};
+  CATVar<CATIDescendants> to{CATBaseUnknown_var(this)};
+  if (!from || !to || FAILED(from->RemoveChild(made)) || FAILED(to->Append(made)))
+    return caa_fail(E_FAIL, routine, "the sketch was not put under the ditto");
+  sketch = handle_of(ref(), made->ref().tag, "CATISketch");
+  return sketch ? S_OK : caa_fail(E_FAIL, routine, "the sketch was not made");
 }
 
 HRESULT CATIDftDitto::GetView(CATBaseUnknown_var& view) {

@@ -15,10 +15,6 @@
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/core/caa_string.h"
 
-// A success that tells the value is the standard one, not one set (as the
-// host's text reads give it).
-inline constexpr HRESULT CAA_S_STANDARD = 0x00040201;
-
 class CATIDrwText : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;

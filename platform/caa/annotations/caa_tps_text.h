@@ -13,9 +13,12 @@
 // "TPSFontSize", "TPSAutoFlip", "TPSRatio", "TPSJustification",
 // "TPSAnchorPoint", "TPSTextColor" (red, green, blue and alpha in one
 // text) and
-// "TPSFrameType".  Every setter answers S_OK, CAA_E_LOCKED for a read-only
-// document or the handle's failure; every getter S_OK (the value
-// untouched when it has none yet: E_FAIL) or the handle's failure.
+// "TPSFrameType", "TPSFontStyles" (seven flags in one text),
+// "TPSCharSpacing", "TPSLineSpacing", "TPSLineSpacingMode",
+// "TPSUnitDisplay" and "TPSBoxDisplay".  Every setter answers S_OK,
+// CAA_E_LOCKED for a read-only document or the handle's failure; every
+// getter S_OK (the value untouched when it has none yet: E_FAIL; the text
+// properties' standard value and CAA_S_STANDARD) or the handle's failure.
 
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/core/caa_math.h"
@@ -55,10 +58,27 @@ class CATIDrwEltWithLeader : public CATBaseUnknown {
   HRESULT RemoveLeader(int number);
 };
 
+// The font styles of a text (CATIDrwTextProperties::GetFontStyle).
+enum Caa_font_style {
+  caa_font_bold = 0,
+  caa_font_italic,
+  caa_font_underline,
+  caa_font_overline,
+  caa_font_strikethru,
+  caa_font_superscript,
+  caa_font_subscript,
+};
+
 // The text properties of an annotation.  Justification 1 left, 2 centre,
-// 3 right; anchor point 1 .. 9 (top-left to bottom-right by columns);
+// 3 right, 4 justified; anchor point 1 .. 19 (the host's: 1 .. 9 top-left
+// to bottom-right by columns, 11 .. 19 the cap, half and base lines);
 // frame type 0 none, else the host's frame number; colour components 0 ..
-// 255 (E_INVALIDARG otherwise, as for a size or ratio not above 0).
+// 255 (E_INVALIDARG otherwise, as for a size or ratio not above 0).  A
+// property never set reads its standard value with CAA_S_STANDARD: font
+// "SSS1", size 3.5, ratio 1, no flip, justification 1, anchor point 1,
+// colour 0 0 0 255, no frame, no style, char and line spacing 0 of line
+// spacing mode 0, wrapping off (the wrapping width has no standard: E_FAIL
+// before it is set), unit display mode 0 and box display type 0.
 class CATIDrwTextProperties : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
@@ -81,6 +101,26 @@ class CATIDrwTextProperties : public CATBaseUnknown {
   HRESULT GetTextColor(int& red, int& green, int& blue, int& alpha);
   HRESULT SetFrameType(int frame_type);
   HRESULT GetFrameType(int& frame_type);
+  // One font style, on (1) or off (0); E_INVALIDARG for no such style.
+  HRESULT SetFontStyle(Caa_font_style style, int on);
+  HRESULT GetFontStyle(Caa_font_style style, int& on);
+  // The space added between characters (E_INVALIDARG when not finite).
+  HRESULT SetCharSpacing(double spacing);
+  HRESULT GetCharSpacing(double& spacing);
+  // The line spacing and its mode (the host's 0 .. 3; E_INVALIDARG for
+  // another or a spacing not finite).
+  HRESULT SetLineSpacing(int mode, double spacing);
+  HRESULT GetLineSpacing(double& spacing);
+  HRESULT GetLineSpacingMode(int& mode);
+  // The text's wrapping as CATIDrwText keeps it (caa_tps_strings.h).
+  HRESULT GetWrappingMode(int& mode);
+  HRESULT GetWrappingWidth(double& width);
+  // Whether units are shown (0 or 1) and the text box display type (the
+  // host's number from 0); E_INVALIDARG outside.
+  HRESULT SetUnitDisplayMode(int mode);
+  HRESULT GetUnitDisplayMode(int& mode);
+  HRESULT SetBoxDisplayType(int type);
+  HRESULT GetBoxDisplayType(int& type);
   // The symbol of the characters selected by CATIDrwSubString
   // (caa_tps_strings.h) of a 3D text or of a drawing text: -1 for none (of
   // several characters, the first's); E_FAIL without a selection;

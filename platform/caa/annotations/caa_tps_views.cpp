@@ -106,6 +106,39 @@ HRESULT CATITPSSetActivation::SetSwitchedOn(CATBoolean on) {
   return set_integer(this, "TPSSwitchedOff", on ? 0 : 1);
 }
 
+namespace {
+
+HRESULT standard_text(CATITPSSet* set, const char* routine, const char* name, const char* standard,
+                      CATUnicodeString& value) {
+  return read_through(set, routine, [&] {
+    CATUnicodeString read;
+    if (FAILED(get_string(set, name, read))) {
+      value = CATUnicodeString(standard);
+      return CAA_S_STANDARD;
+    }
+    value = read;
+    return S_OK;
+  });
+}
+
+}  // namespace
+
+HRESULT CATITPSSet::GetParentStandard(CATUnicodeString& parent) {
+  return standard_text(this, "CATITPSSet::GetParentStandard", "TPSParentStandard", "ISO", parent);
+}
+
+HRESULT CATITPSSet::GetStandardName(CATUnicodeString& name) {
+  return standard_text(this, "CATITPSSet::GetStandardName", "TPSStandardName", "ISO_3D", name);
+}
+
+HRESULT CATITPSSet::SetStandard(const CATUnicodeString& parent, const CATUnicodeString& name) {
+  static const char* const routine = "CATITPSSet::SetStandard";
+  if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
+  if (parent.IsNull() || name.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty standard");
+  if (const HRESULT rc = set_string(this, "TPSParentStandard", parent); FAILED(rc)) return rc;
+  return set_string(this, "TPSStandardName", name);
+}
+
 HRESULT CATITPSSet::GetViews(CATListValCATBaseUnknown_var& views) {
   static const char* const routine = "CATITPSSet::GetViews";
   Caa_doc* doc = nullptr;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "catia5/utilities/symbols.h"
+#include "catia5/helper_library/symbols.h"
 
 int probe_utf8(int argc, char** argv) {
   if (argc != 1) return 2;

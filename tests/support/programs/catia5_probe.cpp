@@ -40,6 +40,8 @@
 //                                       as read (probe_vis.h)
 //   catia5_probe groups <part> <feature>...  a point per feature filed
 //                                       into its groups (probe_groups.h)
+//   catia5_probe fdt-kinds <part>       "annotation <alias> tests <numbers>"
+//                                       per annotation (probe_fdt_kinds.h)
 #include <unistd.h>
 
 #include <cstdio>
@@ -55,6 +57,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/probe_fdt_kinds.h"
 #include "tests/support/catia5/probe_lists.h"
 #include "tests/support/catia5/probe_frontend.h"
 #include "tests/support/catia5/probe_read.h"
@@ -166,6 +169,7 @@ constexpr Sub_command sub_commands[] = {
     {"geometry", probe_geometry},
     {"groups", probe_groups},
     {"shells", probe_shells},
+    {"fdt-kinds", probe_fdt_kinds},
 };
 
 }  // namespace
@@ -186,6 +190,6 @@ int main(int argc, char** argv) {
                "       | read <document> [<words>] | geometry <part> <gco file> | shells <part> [<words>]\n"
                "       | comma-list <file> | name-list <list> [<file>] | pmi-map [<file>] | param-filter [<file>]\n"
                "       | vis <part> | material <document> <gco file> | attributes <document>\n"
-               "       | groups <part> <feature>...\n");
+               "       | groups <part> <feature>... | fdt-kinds <part>\n");
   return 2;
 }

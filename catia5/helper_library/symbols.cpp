@@ -1,4 +1,4 @@
-#include "catia5/utilities/symbols.h"
+#include "catia5/helper_library/symbols.h"
 
 #include <cstring>
 #include <string_view>
