@@ -163,6 +163,16 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
     if (error_flag) *error_flag = 1;
     return {};
   }
+  // Until the split writer lands a history with a split is not begun: no
+  // half of it is left in the part.
+  for (int i = 0; i < csg->noper; ++i)
+    if (is_split(csg->oper[i][0])) {
+      const char* name = catia5_csg_operation_name(csg->oper[i][0]);
+      log_error("Error: Solid history gco id %d operation %d %s waits for wr_split_CATIA5\n", gco_id, i + 1, name);
+      out.why = "operation " + std::to_string(i + 1) + " " + name + " waits for wr_split_CATIA5";
+      if (error_flag) *error_flag = 1;
+      return {};
+    }
   const int debug = options.get_write_arg(write_slot::debug);
   History h{progress, options, gco_id, block, targets, booleans, (debug & trace_bit) != 0, targets.part->GetMainTool(),
             {}, error_flag, {}};
@@ -261,8 +271,8 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
     }
     // The combine of the two bodies; none after a failed operand, whose
     // place holds nothing.
-    const bool combines = ((code == 1 || code == 3) && two_bodies) || code == 2 || is_split(code);
-    if (combines && !h.booleans && !is_split(code)) {
+    const bool combines = ((code == 1 || code == 3) && two_bodies) || code == 2;
+    if (combines && !h.booleans) {
       log_error("Error: Solid history gco id %d operation %d %s: no boolean factory\n", gco_id, w, name);
       h.fail("operation " + std::to_string(w) + " " + name + " has no boolean factory");
     } else if (operand_failed) {
@@ -290,9 +300,6 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
         result = other;
         h.make_current(other);
       }
-    } else if (is_split(code)) {
-      log_error("Error: Solid history gco id %d operation %d %s waits for wr_split_CATIA5\n", gco_id, w, name);
-      h.fail("operation " + std::to_string(w) + " " + name + " waits for wr_split_CATIA5");
     }
     if (!solid_history_handles(code)) {
       log_info("Info: Unsupported operation %d\n", code);
@@ -380,11 +387,14 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
   const bool failed_history = !h.why.empty() || (error_flag && *error_flag != 0);
   if (failed_history) {
     out.why = h.why.empty() ? "an operand failed" : h.why;
-    // Nothing of a failed solid stays in the part: its bodies under the
-    // main body are taken out again.
+    // A body left empty by its failed operand is taken out again; what was
+    // made stays.
     CATVar<CATIDescendants> under{CATBaseUnknown_var(h.main_body.get())};
-    for (const CATISpecObject_var& body : h.made_bodies)
-      if (under && under->GetPosition(body) > 0) under->RemoveChild(body);
+    for (const CATISpecObject_var& body : h.made_bodies) {
+      CATVar<CATIDescendants> inside{CATBaseUnknown_var(body.get())};
+      if (under && inside && inside->GetNumberOfChildren() == 0 && under->GetPosition(body) > 0)
+        under->RemoveChild(body);
+    }
     h.make_current(h.main_body);
     return {};
   }
