@@ -367,6 +367,9 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
         mass->GetCenterOfGravity().GetCoord(measured.cog);
         mass->Release();
         out.measured = true;
+        out.volume = measured.volume;
+        out.area = measured.area;
+        for (int q = 0; q < 3; ++q) out.centre[q] = measured.cog[q];
         wr_entity_flags scratch;
         const int entry = scratch.add_entry(gco_id);
         double deviation[3] = {0, 0, 0};

@@ -39,6 +39,7 @@ struct Solid_history_outcome {
   int built = 0;           // operations whose update succeeded
   int failed = 0;          // and failed
   bool measured = false;   // a result solid was measured
+  double volume = 0, area = 0, centre[3] = {0, 0, 0};  // what was measured, mm
   bool compared = false;   // against stored mass properties
   double deviation[3] = {0, 0, 0};  // volume %, area %, centre distance mm
   int flags = 0;           // the comparison's flags (2, 4, 8, 16 of the solids table)
