@@ -22,6 +22,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/structure.h"
 #include "platform/caa/features/caa_dressup.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/feature_audit.h"
@@ -96,7 +97,7 @@ class Solid_history : public Write_part_test {
 TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
   struct Row {
     const char* name;
-    std::vector<std::array<int, 3>> ops;  // 'A' 'B' 'C' 'S' 'O' 'P' stand for the operands
+    std::vector<std::array<int, 3>> ops;  // 'A' 'B' 'C' 'S' 'O' 'P' 'D' stand for the operands
     int bodies, pads, grooves, adds, removes, intersects;
     double volume;      // -1: the solid fails
     const char* line;   // a line the case writes
@@ -124,6 +125,9 @@ TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
        "Error: Solid history gco id %d operation 1 SUBTRACT: an operand failed, nothing is combined\n"},
       {"a step read before it is made", {{1, -2, 'A'}}, 0, 1, 0, 0, 0, 0, -1,
        "Error: Failed in solid history UNION operation 0 reads step 2, not made\n"},
+      // A ditto of a detail as an operand is not written yet: named.
+      {"a detail macro", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1,
+       "waits for the detail macro writer"},
       // Until the split writer lands nothing of a split is begun.
       {"split", {{4, 'P', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
        "Error: Solid history gco id %d operation 1 SPLIT+VE waits for wr_split_CATIA5\n"},
@@ -137,11 +141,12 @@ TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
     const int o = block.add(GCO_PRIMSOL, create_psol(GCO_PSOL_MODE, PSOL_OFFSET), {0, 'm', 'g'});
     const double origin[3] = {0, 0, 10}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
     const int p = block.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, -10.0, origin, u, v), {0, 'm', 'g'});
+    const int d = block.add(GCO_DITTO, create_ditto(0), {0, 'm', 'g'});
     std::vector<std::array<int, 3>> ops = row.ops;
     for (auto& op : ops)
       for (int j = 1; j <= 2; ++j) {
         int& x = op[static_cast<std::size_t>(j)];
-        x = x == 'A' ? a : x == 'B' ? b : x == 'C' ? c : x == 'S' ? s : x == 'O' ? o : x == 'P' ? p : x;
+        x = x == 'A' ? a : x == 'B' ? b : x == 'C' ? c : x == 'S' ? s : x == 'O' ? o : x == 'P' ? p : x == 'D' ? d : x;
       }
     const int id = add_csg(block, ops);
     const int bodies = count("MechanicalTool"), pads = count("Pad"), grooves = count("Groove");

@@ -80,6 +80,8 @@ bool close_or_offset(GCO_block_struct* block, int id) {
 // Why an operand entity made nothing: its writer when the leg has none.
 std::string operand_failure(GCO_block_struct* block, int id, const std::string& label) {
   std::string why = "operand gco id " + std::to_string(id);
+  if (id >= 1 && id < block->num_ents && gco_slot_type(block, id) == GCO_DITTO)
+    return why + " (Primitive macro) waits for the detail macro writer";
   if (id >= 1 && id < block->num_ents && gco_slot_type(block, id) == GCO_PRIMSOL && block->gco_data[id].entity) {
     const int type = static_cast<const PRIMSOL*>(block->gco_data[id].entity)->prim_type;
     const Feature_writer_row& row = feature_writer_row(type);
@@ -131,13 +133,17 @@ struct History {
   }
 
   // The operand entity through the primitive dispatcher, with the
-  // operation as its boolean context; the label it gave.
+  // operation as its boolean context (`handle` the feature an instance
+  // writer reads); what it made, null for nothing; the label it gave.
   CATISpecObject_var write_operand(int id, int context, CATISpecObject_var handle, std::string& label) {
     Primitive_solid_targets operand = t;
     operand.body = t.open_body;
     operand.axis_systems = nullptr;
     label.clear();
+    const CATISpecObject_var given = handle;
     wr_primitive_solid_CATIA5(progress, options, context, id, block, operand, handle, label, error_flag);
+    // The handle in comes back unchanged from a writer that made nothing.
+    if (given && handle.get() == given.get()) return CATISpecObject_var();
     return handle;
   }
 };
