@@ -50,7 +50,7 @@ std::string alias_of(CATBaseUnknown* object) {
 // standard output and the info channel.
 void trace_object(bool on, const char* tag, CATBaseUnknown* object) {
   if (!on) return;
-  CATVar<CATISpecObject> spec{CATBaseUnknown_var(object)};
+  CATVar<CATISpecObject> feature{CATBaseUnknown_var(object)};
   const std::string alias = alias_of(object);
   std::string line;
   if (alias.empty()) {
@@ -60,10 +60,10 @@ void trace_object(bool on, const char* tag, CATBaseUnknown* object) {
     std::snprintf(buffer, sizeof buffer, tag, alias.c_str());
     line = buffer;
   }
-  if (spec) {
-    line += std::string(": name: ") + spec->GetName().ConvertToChar() + " ";
-    line += std::string("type: ") + spec->GetType().ConvertToChar() + " ";
-    line += std::string("stype: ") + spec->GetSuperType().ConvertToChar() + "\n";
+  if (feature) {
+    line += std::string(": name: ") + feature->GetName().ConvertToChar() + " ";
+    line += std::string("type: ") + feature->GetType().ConvertToChar() + " ";
+    line += std::string("stype: ") + feature->GetSuperType().ConvertToChar() + "\n";
   } else {
     line += ": name:  type:  stype: \n";
   }
@@ -352,8 +352,8 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
     CATListValCATBaseUnknown_var results;
     if (request && SUCCEEDED(request->GetResults(CATUnicodeString(" "), results))) {
       for (int r = 1; r <= results.Size(); ++r) {
-        CATVar<CATISpecObject> spec{results[r]};
-        if (!spec || rd_vis_show_state_CATIA5(progress, debug, spec.get()) == 0) continue;
+        CATVar<CATISpecObject> shown{results[r]};
+        if (!shown || rd_vis_show_state_CATIA5(progress, debug, shown.get()) == 0) continue;
         CATVar<CATIGeometricalElement> element{results[r]};
         CATBody* body = element ? element->GetBodyResult() : nullptr;
         // Only solids are measured: a body's sketches are results too.
