@@ -86,53 +86,26 @@ class Solid_history : public Write_part_test {
     return c.error_flag;
   }
   int count(const char* type) { return static_cast<int>(features_under(part_->GetMainTool(), type).size()); }
+  void run(const std::vector<struct History_row>& rows);
   int created_ = 0;
 };
 
 // The cases of the history on a 20 mm box A at the origin, a box B of the
-// same size at (10, 10, 0) (A and B share 2000 mm3), a 10 mm box C apart
-// and a sphere S of radius 5 inside A.  Each row: its operations, what it
-// adds to the part (bodies, pads, grooves, booleans by type), the volume
-// of the result, or the line that names its failure.
-TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
-  struct Row {
-    const char* name;
-    std::vector<std::array<int, 3>> ops;  // 'A' 'B' 'C' 'S' 'O' 'P' 'D' stand for the operands
-    int bodies, pads, grooves, adds, removes, intersects;
-    double volume;      // -1: the solid fails
-    const char* line;   // a line the case writes
-  };
-  const double sphere = 4.0 / 3.0 * pi * 125;
-  const Row rows[] = {
-      // The earlier result becomes the first operand: B is a pad of its body.
-      {"union with an earlier result", {{0, 'A', 0}, {1, 'B', -1}}, 1, 2, 0, 0, 0, 0, 14000,
-       "Info: Unsupported operation 0\n"},
-      // One body: the sphere is its groove (context 3).
-      {"box less sphere", {{3, 'A', 'S'}}, 1, 1, 1, 0, 0, 0, 8000 - sphere, nullptr},
-      {"intersect", {{2, 'A', 'B'}}, 2, 2, 0, 0, 0, 1, 2000, nullptr},
-      // Operands -k read the body of step k.
-      {"remove of two results", {{0, 'A', 0}, {0, 'B', 0}, {3, -1, -2}}, 2, 2, 0, 0, 1, 0, 6000, nullptr},
-      {"add of two results", {{0, 'A', 0}, {0, 'C', 0}, {1, -1, -2}}, 2, 2, 0, 1, 0, 0, 9000, nullptr},
-      {"a NULL of the same result twice", {{0, 'A', 0}, {0, -1, -1}}, 1, 1, 0, 0, 0, 0, 8000, nullptr},
-      // Unsupported codes write their operands and fail the solid.
-      {"code 20", {{20, 'A', 0}}, 1, 1, 0, 0, 0, 0, -1,
-       "Warn: Solid history gco id %d: operation 1 UNTIL (code 20) is not supported\n"},
-      {"a NULL of two operands", {{0, 'A', 'C'}}, 1, 2, 0, 0, 0, 0, -1,
-       "Warn: Solid history gco id %d: operation 1 NULL (code 0) is not supported\n"},
-      // The offset solid would go in a body of its own: it has no writer,
-      // its body is taken out again, the remove is skipped.
-      {"subtraction of an offset", {{3, 'A', 'O'}}, 1, 1, 0, 0, 0, 0, -1,
-       "Error: Solid history gco id %d operation 1 SUBTRACT: an operand failed, nothing is combined\n"},
-      {"a step read before it is made", {{1, -2, 'A'}}, 0, 1, 0, 0, 0, 0, -1,
-       "Error: Failed in solid history UNION operation 0 reads step 2, not made\n"},
-      // A ditto of a detail as an operand is not written yet: named.
-      {"a detail macro", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1,
-       "waits for the detail macro writer"},
-      // Until the split writer lands nothing of a split is begun.
-      {"split", {{4, 'P', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
-       "Error: Solid history gco id %d operation 1 SPLIT+VE waits for wr_split_CATIA5\n"},
-  };
-  for (const Row& row : rows) {
+// same size at (10, 10, 0) (A and B share 2000 mm3), a 10 mm box C apart,
+// a sphere S of radius 5 inside A, an offset solid O (no writer yet), a
+// plane P and a ditto D.  Each row: its operations, what it adds to the
+// part (bodies, pads, grooves, booleans by type), the volume of the
+// result, or the line that names its failure.
+struct History_row {
+  const char* name;
+  std::vector<std::array<int, 3>> ops;  // 'A' 'B' 'C' 'S' 'O' 'P' 'D' stand for the operands
+  int bodies, pads, grooves, adds, removes, intersects;
+  double volume;     // -1: the solid fails
+  const char* line;  // a line the case writes (%d the CSGSOL's gco id)
+};
+
+void Solid_history::run(const std::vector<History_row>& rows) {
+  for (const History_row& row : rows) {
     SCOPED_TRACE(row.name);
     Test_block block;
     block.add(GCO_DESIGN);
@@ -179,6 +152,43 @@ TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
     ASSERT_TRUE(std::regex_search(text, m, printed)) << text;
     EXPECT_NEAR(std::stod(m[1]), row.volume, 1e-4 * row.volume) << text;
   }
+}
+
+TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
+  const double sphere = 4.0 / 3.0 * pi * 125;
+  run({
+      // The earlier result becomes the first operand: B is a pad of its body.
+      {"union with an earlier result", {{0, 'A', 0}, {1, 'B', -1}}, 1, 2, 0, 0, 0, 0, 14000,
+       "Info: Unsupported operation 0\n"},
+      // One body: the sphere is its groove (context 3).
+      {"box less sphere", {{3, 'A', 'S'}}, 1, 1, 1, 0, 0, 0, 8000 - sphere, nullptr},
+      {"intersect", {{2, 'A', 'B'}}, 2, 2, 0, 0, 0, 1, 2000, nullptr},
+      // Operands -k read the body of step k.
+      {"remove of two results", {{0, 'A', 0}, {0, 'B', 0}, {3, -1, -2}}, 2, 2, 0, 0, 1, 0, 6000, nullptr},
+      {"add of two results", {{0, 'A', 0}, {0, 'C', 0}, {1, -1, -2}}, 2, 2, 0, 1, 0, 0, 9000, nullptr},
+      {"a NULL of the same result twice", {{0, 'A', 0}, {0, -1, -1}}, 1, 1, 0, 0, 0, 0, 8000, nullptr},
+  });
+}
+
+TEST_F(Solid_history, histories_it_cannot_write_whole_are_named_and_fail) {
+  run({
+      // Unsupported codes write their operands and fail the solid.
+      {"code 20", {{20, 'A', 0}}, 1, 1, 0, 0, 0, 0, -1,
+       "Warn: Solid history gco id %d: operation 1 UNTIL (code 20) is not supported\n"},
+      {"a NULL of two operands", {{0, 'A', 'C'}}, 1, 2, 0, 0, 0, 0, -1,
+       "Warn: Solid history gco id %d: operation 1 NULL (code 0) is not supported\n"},
+      // The offset solid would go in a body of its own: it has no writer,
+      // its body is taken out again, the remove is skipped.
+      {"subtraction of an offset", {{3, 'A', 'O'}}, 1, 1, 0, 0, 0, 0, -1,
+       "Error: Solid history gco id %d operation 1 SUBTRACT: an operand failed, nothing is combined\n"},
+      {"a step read before it is made", {{1, -2, 'A'}}, 0, 1, 0, 0, 0, 0, -1,
+       "Error: Failed in solid history UNION operation 0 reads step 2, not made\n"},
+      // A ditto of a detail as an operand is not written yet: named.
+      {"a detail macro", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1, "waits for the detail macro writer"},
+      // Until the split writer lands nothing of a split is begun.
+      {"split", {{4, 'P', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
+       "Error: Solid history gco id %d operation 1 SPLIT+VE waits for wr_split_CATIA5\n"},
+  });
 }
 
 // Direct calls: the measured result against the stored MPROPS, the
