@@ -26,6 +26,7 @@
 #include "platform/caa/features/caa_dressup.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/feature_audit.h"
+#include "runtime/core/run_state.h"
 #include "tests/catia5_write/primitive_fixture.h"
 #include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/platform/run_program.h"
@@ -295,7 +296,10 @@ struct Solid_row {
 std::vector<Solid_row> stored_solids(const std::string& path) {
   GCO_block_struct read{};
   std::vector<Solid_row> rows;
-  if (load_gco_file(path.c_str(), &read) <= 0) return rows;
+  const double kept_units = run_settings.units;
+  const int loaded = load_gco_file(path.c_str(), &read);
+  run_settings.units = kept_units;
+  if (loaded <= 0) return rows;
   for (int id = 1; id < read.num_ents; ++id) {
     if (gco_slot_type(&read, id) != GCO_CSGSOL) continue;
     double m[5];
@@ -365,6 +369,30 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   // Eight bodies (the seven and the skewed block, written with a
   // deviation) and the empty main body.
   EXPECT_EQ(listed(back.out, "CSG Solids"), 9) << back.out;
+  // The histories read back by their operation codes: the block less a
+  // cylinder a pad and a pocket, the sphere and cone two shafts united,
+  // the intersection of two blocks an intersection.
+  GCO_block_struct read{};
+  const double kept_units = run_settings.units;  // the load takes the file's units
+  ASSERT_GT(load_gco_file(folder.path("back.gcv").c_str(), &read), 0);
+  run_settings.units = kept_units;
+  std::vector<std::vector<int>> codes;
+  for (int id = 1; id < read.num_ents; ++id) {
+    if (gco_slot_type(&read, id) != GCO_CSGSOL || !read.gco_data[id].entity) continue;
+    const auto* csg = static_cast<const CSGSOL*>(read.gco_data[id].entity);
+    std::vector<int> list;
+    for (int k = 0; k < csg->noper; ++k) list.push_back(csg->oper[k][0]);
+    codes.push_back(list);
+  }
+  free_gco_block(&read);
+  const auto holds = [&](const std::vector<int>& want) {
+    return std::find(codes.begin(), codes.end(), want) != codes.end();
+  };
+  EXPECT_TRUE(holds({1, 3}));
+  EXPECT_TRUE(holds({1, 1}));
+  EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::vector<int>& c) {
+    return !c.empty() && c.back() == 2;
+  }));
 }
 
 // The Parasolid sample: box less cylinder and two boxes united, measured
