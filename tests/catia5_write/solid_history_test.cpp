@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "catia5/write/features/primitive_features.h"
+#include "catia5/write/features/sketch_elements.h"
 #include "catia5/write/features/solid_history.h"
 #include "catia5/write/geometry/option_slots.h"
 #include "catia5/helper_library/gco_block_helpers.h"
@@ -285,6 +287,44 @@ TEST_F(Solid_history, the_feature_audit_record_is_completed) {
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
 }
 
+// Operands whose records hold less than their writers read: a block whose
+// second edge leans on the first is a parallelogram pad (the sketch's
+// frame is square), a cylinder and a cone without a stored height take
+// their axis length, a cone's pointed end has no line across it.
+TEST(Solid_history_operands, sheared_blocks_and_heightless_cylinders_and_cones_keep_their_shape) {
+  const double origin[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1};
+  const double lean[3] = {0.5, std::sqrt(3.0) / 2, 0}, lengths[3] = {10, 4, 2};
+  const char* texts[3] = {"10", "4", "2"};
+  for (const double* second : {lean, static_cast<const double*>(nullptr)}) {
+    const double ey[3] = {0, 1, 0};
+    FEATURE_INFO* info = feature_info_of(origin, ez, ex);
+    PRIMSOL* block = static_cast<PRIMSOL*>(primitive_of(
+        PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, info, origin, ex, second ? second : ey, ez, lengths, texts, 0, "0")));
+    free_feature_info(&info);
+    sketch_def s;
+    ASSERT_TRUE(primitive_sketch(*block, s));
+    ASSERT_EQ(s.elements.size(), 4u);
+    const double u = second ? 2 : 0, v = second ? 2 * std::sqrt(3.0) : 4;
+    EXPECT_NEAR(s.elements[1].second[0], 10 + u, 1e-12);
+    EXPECT_NEAR(s.elements[1].second[1], v, 1e-12);
+    EXPECT_NEAR(s.elements[3].first[0], u, 1e-12);
+    EXPECT_EQ(s.elements[1].constraint, second ? 0 : 2);
+    free_sketch_elements(s);
+    free_psol(&block);
+  }
+  const double base[3] = {0, 0, 6}, top[3] = {0, 0, 12};
+  FEATURE_INFO* info = feature_info_of(base, ez, ex);
+  PRIMSOL* cone =
+      static_cast<PRIMSOL*>(primitive_of(PSOL_CONE, create_prot(GCO_PSOL_MODE, info, base, top, 3, "3", 0, "0")));
+  free_feature_info(&info);
+  sketch_def s;
+  ASSERT_TRUE(primitive_sketch(*cone, s));
+  ASSERT_EQ(s.elements.size(), 2u);  // the base and the side
+  EXPECT_NEAR(s.elements[1].second[1], 6, 1e-12);
+  free_sketch_elements(s);
+  free_psol(&cone);
+}
+
 // ---- the kept files through the programs -----------------------------------------
 
 struct Solid_row {
@@ -337,7 +377,8 @@ int listed(const std::string& out, const char* kind) {
 class Solid_history_file : public Gcv_test {};
 
 // The NX primitives: each solid with a writer for all its operands a body
-// of its MPROPS (within 1e-6 relative), the splits and the pyramid named,
+// of its MPROPS (within 1e-6 relative; the skewed block a pad of a
+// parallelogram), the splits and the pyramid named,
 // exit 1; read back in smart mode as a CSG solid per body written.
 TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_properties) {
   Temp_folder folder;
@@ -352,7 +393,7 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   const std::vector<Reported> solids = reported_solids(report.out);
-  const char* const exact[] = {"CUBE_HOLE", "TUBE", "TORUS", "SPHERE_CONE", "BLOCKS_AND", "LEFT_HANDED", "NULL_SHARED"};
+  const char* const exact[] = {"CUBE_HOLE", "TUBE", "TORUS", "SPHERE_CONE", "BLOCKS_AND", "LEFT_HANDED", "NULL_SHARED", "SKEWED"};
   int written_solids = 0;
   for (const Solid_row& want : stored_solids(gco)) {
     if (std::find(std::begin(exact), std::end(exact), want.tag) == std::end(exact)) continue;
@@ -363,11 +404,10 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
     });
     EXPECT_TRUE(found) << want.tag << " volume " << want.volume << "\n" << report.out;
   }
-  EXPECT_EQ(written_solids, 7);
+  EXPECT_EQ(written_solids, 8);
   const Program_run back = run_program({CV5_GCV, part, folder.path("back.gcv"), "smart"}, {{}, folder.path(), ""});
   ASSERT_EQ(back.status, 0) << back.out << back.err;
-  // Eight bodies (the seven and the skewed block, written with a
-  // deviation) and the empty main body.
+  // The eight bodies and the empty main body.
   EXPECT_EQ(listed(back.out, "CSG Solids"), 9) << back.out;
   // The histories read back by their operation codes: the block less a
   // cylinder a pad and a pocket, the sphere and cone two shafts united,

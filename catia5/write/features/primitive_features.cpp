@@ -141,7 +141,16 @@ bool primitive_sketch(const PRIMSOL& p, sketch_def& s) {
       copy3(r.x_axis, s.first_axis);
       copy3(r.y_axis, s.second_axis);
       const double l1 = r.lengths[0] * k, l2 = r.lengths[1] * k;
-      s.elements = {line(0, 0, l1, 0, 1), line(l1, 0, l1, l2, 2), line(l1, l2, 0, l2, 1), line(0, l2, 0, 0, 2)};
+      // The sketch's frame is square: a second edge direction at an angle
+      // to the first makes the contour a parallelogram of that angle.
+      const double lx = feature_vectors::length(r.x_axis), ly = feature_vectors::length(r.y_axis);
+      const double c = lx > 0 && ly > 0 ? dot(r.x_axis, r.y_axis) / (lx * ly) : 0;
+      if (std::fabs(c) < 1e-12) {
+        s.elements = {line(0, 0, l1, 0, 1), line(l1, 0, l1, l2, 2), line(l1, l2, 0, l2, 1), line(0, l2, 0, 0, 2)};
+      } else {
+        const double u = l2 * c, v = l2 * std::sqrt(std::max(0.0, 1 - c * c));
+        s.elements = {line(0, 0, l1, 0, 1), line(l1, 0, l1 + u, v, 0), line(l1 + u, v, u, v, 1), line(u, v, 0, 0, 0)};
+      }
       return true;
     }
     case PSOL_CYLINDER: {
