@@ -92,6 +92,14 @@ CATISpecObject_var revolution(const Feature_factories& f, const CATISpecObject_v
 
 const PROT* prot_of(const PRIMSOL& p) { return static_cast<const PROT*>(p.primitive); }
 
+// The height of a cylinder or cone in model units: its third value, or,
+// where a source stores none (0), the distance of its two axis points.
+double prot_height(const PROT& r) {
+  if (r.value3 > 0) return r.value3;
+  const double d[3] = {r.axis[0] - r.origin[0], r.axis[1] - r.origin[1], r.axis[2] - r.origin[2]};
+  return std::sqrt(dot(d, d));
+}
+
 // The sketch of a cylinder, cone or torus: origin the base point, the
 // first axis square to the primitive's axis; the second the other square
 // direction (cylinder) or the axis itself (cone, torus: the sketch holds
@@ -133,7 +141,16 @@ bool primitive_sketch(const PRIMSOL& p, sketch_def& s) {
       copy3(r.x_axis, s.first_axis);
       copy3(r.y_axis, s.second_axis);
       const double l1 = r.lengths[0] * k, l2 = r.lengths[1] * k;
-      s.elements = {line(0, 0, l1, 0, 1), line(l1, 0, l1, l2, 2), line(l1, l2, 0, l2, 1), line(0, l2, 0, 0, 2)};
+      // The sketch's frame is square: a second edge direction at an angle
+      // to the first makes the contour a parallelogram of that angle.
+      const double lx = feature_vectors::length(r.x_axis), ly = feature_vectors::length(r.y_axis);
+      const double c = lx > 0 && ly > 0 ? dot(r.x_axis, r.y_axis) / (lx * ly) : 0;
+      if (std::fabs(c) < 1e-12) {
+        s.elements = {line(0, 0, l1, 0, 1), line(l1, 0, l1, l2, 2), line(l1, l2, 0, l2, 1), line(0, l2, 0, 0, 2)};
+      } else {
+        const double u = l2 * c, v = l2 * std::sqrt(std::max(0.0, 1 - c * c));
+        s.elements = {line(0, 0, l1, 0, 1), line(l1, 0, l1 + u, v, 0), line(l1 + u, v, u, v, 1), line(u, v, 0, 0, 0)};
+      }
       return true;
     }
     case PSOL_CYLINDER: {
@@ -148,9 +165,12 @@ bool primitive_sketch(const PRIMSOL& p, sketch_def& s) {
       const PROT& r = *prot_of(p);
       double axis[3];
       axis_frame(r, true, s, axis);
-      const double r1 = r.value1 * k, r2 = r.value2 * k, h = r.value3 * k;
+      const double r1 = r.value1 * k, r2 = r.value2 * k, h = prot_height(r) * k;
       s.axis_line = sketch_axis_line{{0, -h}, {0, h}};
-      s.elements = {line(0, 0, r1, 0, 1), line(r1, 0, r2, h, 0), line(r2, h, 0, h, 1)};
+      // A pointed end (a radius of 0) has no line across it.
+      if (r1 > 0) s.elements.push_back(line(0, 0, r1, 0, 1));
+      s.elements.push_back(line(r1, 0, r2, h, 0));
+      if (r2 > 0) s.elements.push_back(line(r2, h, 0, h, 1));
       return true;
     }
     case PSOL_TORUS: {
@@ -191,7 +211,7 @@ CATISpecObject_var analytic(std::FILE* progress, const catia5_write_args& option
   } else if (p.prim_type == PSOL_CYLINDER) {
     const PROT& r = *prot_of(p);
     const double d[3] = {r.axis[0] - r.origin[0], r.axis[1] - r.origin[1], r.axis[2] - r.origin[2]};
-    feature = extrusion(f, sketch, removing, unit_or_x(d), r.value3 * k, 0);
+    feature = extrusion(f, sketch, removing, unit_or_x(d), prot_height(r) * k, 0);
   } else {
     feature = revolution(f, sketch, removing);
   }

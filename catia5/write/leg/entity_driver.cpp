@@ -14,6 +14,7 @@
 #include "catia5/write/brep/open_brep_writer.h"
 #include "catia5/write/features/feature_writers.h"
 #include "catia5/write/features/primitive_solids.h"
+#include "catia5/write/features/solid_history.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/display_attributes.h"
 #include "catia5/write/geometry/knowledge_parameters.h"
@@ -29,6 +30,7 @@
 #include "model_repair/facet_solid_brep.h"
 #include "model_repair/sew_solid_faces.h"
 #include "platform/caa/features/caa_construction.h"
+#include "platform/caa/features/caa_dressup.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/error_capture.h"
@@ -274,6 +276,41 @@ void write_closed_solid(Catia5_write_context& c, int type, bool skin) {
   count(c, type);
 }
 
+// The factories of the part's document the primitive dispatcher and the
+// solid history write operands with, and their targets.
+struct Operand_factories {
+  explicit Operand_factories(const Catia5_write_context& c)
+      : document(c.document ? static_cast<CATBaseUnknown*>(c.document) : c.part_container),
+        descendants(CATBaseUnknown_var(c.open_body.get())),
+        part(CATBaseUnknown_var(document)),
+        sketches(CATBaseUnknown_var(document)),
+        axis_systems(CATBaseUnknown_var(document)),
+        booleans(CATBaseUnknown_var(document)) {}
+  Primitive_solid_targets targets(const Catia5_write_context& c, const CATISpecObject_var& body) const {
+    Primitive_solid_targets t;
+    t.part = c.part;
+    t.roots = c.root_factory;
+    t.parameters = c.part_container;
+    t.datums = c.datum_factory;
+    t.geometry = c.geometry_factory;
+    t.part_factory = part.get();
+    t.sketches = sketches.get();
+    t.part_object = c.part_object;
+    t.descendants = descendants.get();
+    t.open_body = c.open_body;
+    t.gsm = c.gsm_factory;
+    t.body = body;
+    t.axis_systems = axis_systems.get();
+    return t;
+  }
+  CATBaseUnknown* document;
+  CATVar<CATIDescendants> descendants;
+  CATVar<CATIPrtFactory> part;
+  CATVar<CATISketchFactory> sketches;
+  CATVar<CATIMf3DAxisSystemFactory> axis_systems;
+  CATVar<CATIPrtBooleanFactory> booleans;
+};
+
 // A PRIMSOL in a body of its own under the part's main body, aliased by
 // its data tag (else "PrimSolid <gco id>"), written by the primitive
 // dispatcher as an operand that adds material.  A kind this leg has no
@@ -302,25 +339,8 @@ void write_primitive_solid(Catia5_write_context& c) {
   if (CATVar<CATIAlias> alias{CATBaseUnknown_var(body.get())}) alias->SetAlias(CATUnicodeString(name.c_str()));
   const CATISpecObject_var before = c.part->GetCurrentFeature();
   c.part->SetCurrentFeature(body);
-  CATVar<CATIDescendants> descendants{CATBaseUnknown_var(c.open_body.get())};
-  CATBaseUnknown* document = c.document ? static_cast<CATBaseUnknown*>(c.document) : c.part_container;
-  CATVar<CATIPrtFactory> part_factory{CATBaseUnknown_var(document)};
-  CATVar<CATISketchFactory> sketches{CATBaseUnknown_var(document)};
-  CATVar<CATIMf3DAxisSystemFactory> axis_systems{CATBaseUnknown_var(document)};
-  Primitive_solid_targets t;
-  t.part = c.part;
-  t.roots = c.root_factory;
-  t.parameters = c.part_container;
-  t.datums = c.datum_factory;
-  t.geometry = c.geometry_factory;
-  t.part_factory = part_factory.get();
-  t.sketches = sketches.get();
-  t.part_object = c.part_object;
-  t.descendants = descendants.get();
-  t.open_body = c.open_body;
-  t.gsm = c.gsm_factory;
-  t.body = body;
-  t.axis_systems = axis_systems.get();
+  Operand_factories factories(c);
+  Primitive_solid_targets t = factories.targets(c, body);
   CATISpecObject_var result;
   std::string made_label = label ? label : "";
   int status = 0;
@@ -347,6 +367,40 @@ void write_primitive_solid(Catia5_write_context& c) {
     return;
   }
   if (c.error_flag == 0) count(c, GCO_PRIMSOL);
+}
+
+// A CSGSOL as its history of bodies, shape features and booleans; a
+// history that cannot be written whole fails the entity with its reason,
+// nothing of it left in the part.
+void write_solid_history(Catia5_write_context& c) {
+  Operand_factories factories(c);
+  const CATISpecObject_var before = c.part ? c.part->GetCurrentFeature() : CATISpecObject_var();
+  Primitive_solid_targets t = factories.targets(c, CATISpecObject_var());
+  t.axis_systems = nullptr;
+  Solid_history_outcome outcome;
+  const auto restore = [&] {
+    if (before && c.part) c.part->SetCurrentFeature(before);
+  };
+  CATISpecObject_var result;
+  try {
+    result = wr_solid_history_CATIA5(c.progress, *c.options, c.gco_id, c.block, t, factories.booleans.get(),
+                                     &c.error_flag, &outcome, c.solids);
+  } catch (CATError*) {
+    restore();
+    throw;
+  }
+  restore();
+  if (!result || c.error_flag != 0) {
+    if (c.error_flag == 0) c.error_flag = 1;
+    const Data_tag_part tag = data_tag_part(c.block, c.gco_id);
+    std::string why = outcome.why.empty() ? "its history made no solid" : "its history failed: " + outcome.why;
+    if (tag.prefix[0]) why = std::string(tag.text) + ": " + why;
+    name_unwritten(c, GCO_CSGSOL, why.c_str());
+    return;
+  }
+  count(c, GCO_CSGSOL);
+  if (c.options->get_write_arg(write_slot::hide_entities) && hidden(c.block->gco_data[c.gco_id]))
+    hide(c, c.open_body.get());
 }
 
 // Returns false for an entity passed over on purpose (a kind that writes
@@ -433,6 +487,9 @@ bool dispatch(Catia5_write_context& c, int type) {
       return true;
     case GCO_PRIMSOL:
       write_primitive_solid(c);
+      return true;
+    case GCO_CSGSOL:
+      write_solid_history(c);
       return true;
     case GCO_GROUP:
       set_catia5_groups_written(true);

@@ -26,8 +26,9 @@ class CATIPrtPart;
 
 // The writer that asks: the closed-solid writer also reads the measure's
 // relative errors and prints them; the single-skin writer prints its own
-// lines.
-enum class Validation_writer { closed_solid, single_skin };
+// lines; the solid history prints the single-skin lines whatever
+// "print_info" says.
+enum class Validation_writer { closed_solid, single_skin, solid_history };
 
 // What CATIA V5 measured, in millimetres: volume, wetted area, centre of
 // gravity, and (closed-solid writer) the relative errors of each with
@@ -59,9 +60,11 @@ int validate_mass_properties(std::FILE* progress, const catia5_write_args& optio
 // is 0), of each coordinate and of the centre of gravity absolute; the
 // lines under "print_info"; the flags of entry `entry`.  Without stored
 // values the measured ones are printed and flags 2 to 16 stay clear.
-void compare_mass_properties(std::FILE* progress, const catia5_write_args& options, GCO_block_struct* block,
-                             int solid, const Measured_mprops& measured, wr_entity_flags& flags, int entry,
-                             Validation_writer writer);
+// `deviations`, when given, receives the volume and area deviation and the
+// centre's distance of a comparison; 1 when one was made, else 0.
+int compare_mass_properties(std::FILE* progress, const catia5_write_args& options, GCO_block_struct* block,
+                            int solid, const Measured_mprops& measured, wr_entity_flags& flags, int entry,
+                            Validation_writer writer, double* deviations = nullptr);
 
 // Checks one written face against the check points of GCO face `face_id`
 // (its FACET_POINT rows, model units, measured in millimetres): a point

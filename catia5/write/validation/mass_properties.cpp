@@ -50,7 +50,7 @@ void print_comparison(const double in[5], const Measured_mprops& m, const double
                       Validation_writer writer) {
   const char axis[3] = {'X', 'Y', 'Z'};
   log_info("Info: VALIDATION PROPERTIES COMPARISON\n");
-  if (writer == Validation_writer::single_skin) {
+  if (writer != Validation_writer::closed_solid) {
     log_info("Info: Total volume        (in) : %-15.8g : (out) : %-15.8g mm**3 : Deviation %-7.4f %% \n", in[0],
              m.volume, deviation[0]);
     log_info("Info: Wetted Area         (in) : %-15.8g : (out) : %-15.8g mm**2 : Deviation %-7.4f %% \n", in[1],
@@ -89,15 +89,16 @@ void print_comparison(const double in[5], const Measured_mprops& m, const double
 
 }  // namespace
 
-void compare_mass_properties(std::FILE* progress, const catia5_write_args& options, GCO_block_struct* block,
-                             int solid, const Measured_mprops& measured, wr_entity_flags& flags, int entry,
-                             Validation_writer writer) {
-  const bool print = options.get_write_arg(slot_print_info) != 0;
+int compare_mass_properties(std::FILE* progress, const catia5_write_args& options, GCO_block_struct* block,
+                            int solid, const Measured_mprops& measured, wr_entity_flags& flags, int entry,
+                            Validation_writer writer, double* deviations) {
+  const bool print =
+      options.get_write_arg(slot_print_info) != 0 || writer == Validation_writer::solid_history;
   double in[5];
   if (!block || !block->gco_data || get_solid_mprops(block->gco_data, solid, in) != 0) {
     if (print) print_measured(measured, writer);
     if (print || writer == Validation_writer::single_skin) flush(progress);
-    return;
+    return 0;
   }
   flags.set_flag_2(entry);
   const double s = catia5_write_unit_scale();
@@ -114,6 +115,12 @@ void compare_mass_properties(std::FILE* progress, const catia5_write_args& optio
   if (options.get_write_arg_float(slot_vol_tol) > deviation[0]) flags.set_flag_4(entry);
   if (options.get_write_arg_float(slot_area_tol) > deviation[1]) flags.set_flag_8(entry);
   if (options.get_write_arg_float(slot_cog_tol) > distance) flags.set_flag_16(entry);
+  if (deviations) {
+    deviations[0] = deviation[0];
+    deviations[1] = deviation[1];
+    deviations[2] = distance;
+  }
+  return 1;
 }
 
 int validate_mass_properties(std::FILE* progress, const catia5_write_args& options, CATBody* body,

@@ -1,0 +1,459 @@
+// CSG solids through the write leg: the histories' cases on small blocks
+// (bodies, shape features and booleans made, the volume measured, the
+// failures named), the step trace, the feature audit record, and the kept
+// NX and Parasolid files through gcv_cv5, caa_doc_report and cv5_gcv.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "catia5/write/features/primitive_features.h"
+#include "catia5/write/features/sketch_elements.h"
+#include "catia5/write/features/solid_history.h"
+#include "catia5/write/geometry/option_slots.h"
+#include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/write/services/entity_flags.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/features.h"
+#include "gco/records/psurface_plane.h"
+#include "gco/records/structure.h"
+#include "platform/caa/features/caa_dressup.h"
+#include "platform/caa/features/caa_sketch.h"
+#include "runtime/core/feature_audit.h"
+#include "runtime/core/run_state.h"
+#include "tests/catia5_write/primitive_fixture.h"
+#include "tests/catia5_write/write_part_fixture.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
+#include "tests/support/scoped_env.h"
+#include "tests/support/stdout_capture.h"
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+std::string file_text(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+int add_box(Test_block& block, double x, double y, double z, double l1, double l2, double l3) {
+  const double origin[3] = {x, y, z}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  const double lengths[3] = {l1, l2, l3};
+  const char* texts[3] = {"l1", "l2", "l3"};
+  FEATURE_INFO* info = feature_info_of(origin, ez, ex);
+  const int id = block.add(GCO_PRIMSOL, primitive_of(PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, info, origin, ex, ey, ez,
+                                                                                lengths, texts, 0, "0")),
+                           {0, 'm', 'g'});
+  free_feature_info(&info);
+  return id;
+}
+
+int add_sphere(Test_block& block, double x, double y, double z, double radius) {
+  const double centre[3] = {x, y, z}, ez[3] = {0, 0, 1}, ex[3] = {1, 0, 0};
+  FEATURE_INFO* info = feature_info_of(centre, ez, ex);
+  const int id = block.add(GCO_PRIMSOL, primitive_of(PSOL_SPHERE, create_prot(GCO_PSOL_MODE, info, centre, centre, 0,
+                                                                               "0", radius, "r", 0, "0")),
+                           {0, 'm', 'g'});
+  free_feature_info(&info);
+  return id;
+}
+
+int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations) {
+  std::vector<int> status(operations.size() + 1, 1);
+  auto* ops = new int[operations.size() + 1][3];
+  for (std::size_t i = 0; i < operations.size(); ++i)
+    for (int j = 0; j < 3; ++j) ops[i][j] = operations[i][static_cast<std::size_t>(j)];
+  CSGSOL* csg = create_csol(CREATE_CSOL_FULL, static_cast<int>(operations.size()), ops, status.data());
+  delete[] ops;
+  return block.add(GCO_CSGSOL, csg);
+}
+
+class Solid_history : public Write_part_test {
+ protected:
+  // The CSGSOL through the entity driver: its error flag.
+  int write(Test_block& block, int id) {
+    Catia5_write_context c = driver_context(block, id);
+    wr_open_bodies_and_solids_CATIA5(c);
+    created_ = c.created_count;
+    return c.error_flag;
+  }
+  int count(const char* type) { return static_cast<int>(features_under(part_->GetMainTool(), type).size()); }
+  void run(const std::vector<struct History_row>& rows);
+  int created_ = 0;
+};
+
+// The cases of the history on a 20 mm box A at the origin, a box B of the
+// same size at (10, 10, 0) (A and B share 2000 mm3), a 10 mm box C apart,
+// a sphere S of radius 5 inside A, an offset solid O (no writer yet), a
+// plane P and a ditto D.  Each row: its operations, what it adds to the
+// part (bodies, pads, grooves, booleans by type), the volume of the
+// result, or the line that names its failure.
+struct History_row {
+  const char* name;
+  std::vector<std::array<int, 3>> ops;  // 'A' 'B' 'C' 'S' 'O' 'P' 'D' stand for the operands
+  int bodies, pads, grooves, adds, removes, intersects;
+  double volume;     // -1: the solid fails
+  const char* line;  // a line the case writes (%d the CSGSOL's gco id)
+};
+
+void Solid_history::run(const std::vector<History_row>& rows) {
+  for (const History_row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Test_block block;
+    block.add(GCO_DESIGN);
+    const int a = add_box(block, 0, 0, 0, 20, 20, 20), b = add_box(block, 10, 10, 0, 20, 20, 20);
+    const int c = add_box(block, 30, 0, 0, 10, 10, 10), s = add_sphere(block, 10, 10, 10, 5);
+    const int o = block.add(GCO_PRIMSOL, create_psol(GCO_PSOL_MODE, PSOL_OFFSET), {0, 'm', 'g'});
+    const double origin[3] = {0, 0, 10}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    const int p = block.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, -10.0, origin, u, v), {0, 'm', 'g'});
+    const int d = block.add(GCO_DITTO, create_ditto(0), {0, 'm', 'g'});
+    std::vector<std::array<int, 3>> ops = row.ops;
+    for (auto& op : ops)
+      for (int j = 1; j <= 2; ++j) {
+        int& x = op[static_cast<std::size_t>(j)];
+        x = x == 'A' ? a : x == 'B' ? b : x == 'C' ? c : x == 'S' ? s : x == 'O' ? o : x == 'P' ? p : x == 'D' ? d : x;
+      }
+    const int id = add_csg(block, ops);
+    const int bodies = count("MechanicalTool"), pads = count("Pad"), grooves = count("Groove");
+    const int adds = count("Add"), removes = count("Remove"), intersects = count("Intersect");
+    const std::size_t before = progress_text().size();
+    const int flag = write(block, id);
+    const std::string text = progress_text().substr(before);
+    EXPECT_EQ(count("MechanicalTool") - bodies, row.bodies) << text;
+    EXPECT_EQ(count("Pad") - pads, row.pads) << text;
+    EXPECT_EQ(count("Groove") - grooves, row.grooves) << text;
+    EXPECT_EQ(count("Add") - adds, row.adds) << text;
+    EXPECT_EQ(count("Remove") - removes, row.removes) << text;
+    EXPECT_EQ(count("Intersect") - intersects, row.intersects) << text;
+    if (row.line) {
+      char line[256];
+      std::snprintf(line, sizeof line, row.line, id);
+      EXPECT_TRUE(has(text, line)) << text;
+    }
+    if (row.volume < 0) {
+      EXPECT_EQ(flag, 1);
+      EXPECT_EQ(created_, 0);
+      EXPECT_TRUE(has(text, "Error: Unprocessed entity gco id " + std::to_string(id) + " type CSGSOL: its history"))
+          << text;
+      continue;
+    }
+    EXPECT_EQ(flag, 0) << text;
+    EXPECT_EQ(created_, 1);
+    std::smatch m;
+    const std::regex printed("Info: Total volume      : (\\S+) +mm\\*\\*3\n");
+    ASSERT_TRUE(std::regex_search(text, m, printed)) << text;
+    EXPECT_NEAR(std::stod(m[1]), row.volume, 1e-4 * row.volume) << text;
+  }
+}
+
+TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
+  const double sphere = 4.0 / 3.0 * pi * 125;
+  run({
+      // The earlier result becomes the first operand: B is a pad of its body.
+      {"union with an earlier result", {{0, 'A', 0}, {1, 'B', -1}}, 1, 2, 0, 0, 0, 0, 14000,
+       "Info: Unsupported operation 0\n"},
+      // One body: the sphere is its groove (context 3).
+      {"box less sphere", {{3, 'A', 'S'}}, 1, 1, 1, 0, 0, 0, 8000 - sphere, nullptr},
+      {"intersect", {{2, 'A', 'B'}}, 2, 2, 0, 0, 0, 1, 2000, nullptr},
+      // Operands -k read the body of step k.
+      {"remove of two results", {{0, 'A', 0}, {0, 'B', 0}, {3, -1, -2}}, 2, 2, 0, 0, 1, 0, 6000, nullptr},
+      {"add of two results", {{0, 'A', 0}, {0, 'C', 0}, {1, -1, -2}}, 2, 2, 0, 1, 0, 0, 9000, nullptr},
+      {"a NULL of the same result twice", {{0, 'A', 0}, {0, -1, -1}}, 1, 1, 0, 0, 0, 0, 8000, nullptr},
+  });
+}
+
+TEST_F(Solid_history, histories_it_cannot_write_whole_are_named_and_fail) {
+  run({
+      // Unsupported codes write their operands and fail the solid.
+      {"code 20", {{20, 'A', 0}}, 1, 1, 0, 0, 0, 0, -1,
+       "Warn: Solid history gco id %d: operation 1 UNTIL (code 20) is not supported\n"},
+      {"a NULL of two operands", {{0, 'A', 'C'}}, 1, 2, 0, 0, 0, 0, -1,
+       "Warn: Solid history gco id %d: operation 1 NULL (code 0) is not supported\n"},
+      // The offset solid would go in a body of its own: it has no writer,
+      // its body is taken out again, the remove is skipped.
+      {"subtraction of an offset", {{3, 'A', 'O'}}, 1, 1, 0, 0, 0, 0, -1,
+       "Error: Solid history gco id %d operation 1 SUBTRACT: an operand failed, nothing is combined\n"},
+      {"a step read before it is made", {{1, -2, 'A'}}, 0, 1, 0, 0, 0, 0, -1,
+       "Error: Failed in solid history UNION operation 0 reads step 2, not made\n"},
+      // A ditto of a detail as an operand is not written yet: named.
+      {"a detail macro", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1, "waits for the detail macro writer"},
+      // Until the split writer lands nothing of a split is begun.
+      {"split", {{4, 'P', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
+       "Error: Solid history gco id %d operation 1 SPLIT+VE waits for wr_split_CATIA5\n"},
+  });
+}
+
+// Direct calls: the measured result against the stored MPROPS, the
+// failure reasons, the step trace under bit 0x40.
+TEST_F(Solid_history, the_result_is_measured_against_its_mass_properties_and_traced) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int a = add_box(block, 0, 0, 0, 20, 20, 20), s = add_sphere(block, 10, 10, 10, 5);
+  const int id = add_csg(block, {{3, a, s}});
+  const double volume = 8000 - 4.0 / 3.0 * pi * 125, area = 2400 + 4 * pi * 25;
+  block.add_reals(id, 80001, "MPROPS", {volume, area, 10, 10, 10});
+  const int wrong = add_csg(block, {{1, add_box(block, 40, 0, 0, 10, 10, 10), 0}});
+  block.add_reals(wrong, 80001, "MPROPS", {1100, 600, 45, 5, 5});
+  Primitive_solid_targets t;
+  t.part = part_.get();
+  t.roots = roots_.get();
+  t.parameters = container_.get();
+  t.datums = datums_.get();
+  t.geometry = targets_.geometry;
+  CATVar<CATIPrtFactory> factory{CATBaseUnknown_var(document_)};
+  CATVar<CATISketchFactory> sketches{CATBaseUnknown_var(document_)};
+  CATVar<CATIPrtBooleanFactory> booleans{CATBaseUnknown_var(document_)};
+  t.part_factory = factory.get();
+  t.sketches = sketches.get();
+  t.part_object = part_object_.get();
+  t.gsm = gsm_.get();
+  options_.set_write_arg(write_slot::debug, 0x40);
+  Solid_history_outcome out;
+  wr_entity_flags solids;
+  int flag = 0;
+  std::string screen;
+  CATISpecObject_var result;
+  {
+    Stdout_capture capture;
+    result = wr_solid_history_CATIA5(nullptr, options_, id, block.block(), t, booleans.get(), &flag, &out, &solids);
+    screen = capture.text();
+  }
+  ASSERT_TRUE(result);
+  EXPECT_EQ(flag, 0);
+  EXPECT_TRUE(out.why.empty());
+  EXPECT_EQ(out.built, 1);
+  EXPECT_EQ(out.failed, 0);
+  ASSERT_TRUE(out.compared);
+  EXPECT_NEAR(out.volume, volume, 1e-6 * volume);
+  EXPECT_NEAR(out.area, area, 1e-6 * area);
+  for (double c : out.centre) EXPECT_NEAR(c, 10, 1e-6);
+  EXPECT_LT(out.deviation[0], 1e-6);
+  EXPECT_TRUE(out.within);
+  ASSERT_EQ(solids.count(), 1);
+  EXPECT_EQ(solids.get_flags(1), 31);
+  const std::string text = progress_text();
+  EXPECT_TRUE(has(text, "Info: Step     1     3 SUBTRACT " + std::to_string(a) + " " + std::to_string(s) + "\n"))
+      << text;
+  EXPECT_TRUE(has(screen, "Step     1     3 SUBTRACT ")) << screen;
+  EXPECT_TRUE(has(text, "Info: Alias 15 Created ")) << text;
+  EXPECT_TRUE(has(text, "Info: Boolean ")) << text;
+  EXPECT_TRUE(has(text, "Info: VALIDATION PROPERTIES COMPARISON\n")) << text;
+  // A result beyond the tolerances is a warning and a deviation of the
+  // solids table, the history itself written.
+  options_.set_write_arg(write_slot::debug, 0);
+  flag = 0;
+  result = wr_solid_history_CATIA5(nullptr, options_, wrong, block.block(), t, booleans.get(), &flag, &out, &solids);
+  EXPECT_TRUE(result);
+  EXPECT_EQ(flag, 0);
+  EXPECT_FALSE(out.within);
+  EXPECT_NEAR(out.deviation[0], 10, 1e-6);
+  ASSERT_EQ(solids.count(), 2);
+  EXPECT_EQ(solids.get_flags(2) & ENTITY_VOLUME_OK, 0);
+  EXPECT_EQ(solids.count_successful(), 1);
+  EXPECT_TRUE(has(progress_text(), "Warn: Solid history gco id " + std::to_string(wrong) +
+                                       " differs from its mass properties: volume 10.0000 %"))
+      << progress_text();
+}
+
+// The feature audit record the read leg opened for the solid is completed
+// with the steps built and failed and the three deviations.
+TEST_F(Solid_history, the_feature_audit_record_is_completed) {
+  Scoped_env env;
+  const std::string audit = temp_path("audit.txt");
+  env.set("VX_FEATURE_AUDIT_FILE", audit);
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int a = add_box(block, 0, 0, 0, 10, 10, 10);
+  const int id = add_csg(block, {{0, a, 0}, {1, -1, add_box(block, 10, 0, 0, 10, 10, 10)}});
+  block.add_reals(id, 80001, "MPROPS", {2000, 1000, 10, 5, 5});
+  ASSERT_EQ(open_feature_audit_file(), 0);
+  write_body_record(0, "csg.model", id, 3, 2, 2, 0, 0, 0);
+  EXPECT_EQ(write(block, id), 0) << progress_text();
+  close_feature_audit_file();
+  const std::string text = file_text(audit);
+  EXPECT_TRUE(has(text, "#BODY_RECORD csg.model," + std::to_string(id) + ",")) << text;
+  EXPECT_TRUE(has(text, ",2,0,0.0000 ,0.0000 ,0.0000 ")) << text;
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+}
+
+// Operands whose records hold less than their writers read: a block whose
+// second edge leans on the first is a parallelogram pad (the sketch's
+// frame is square), a cylinder and a cone without a stored height take
+// their axis length, a cone's pointed end has no line across it.
+TEST(Solid_history_operands, sheared_blocks_and_heightless_cylinders_and_cones_keep_their_shape) {
+  const double origin[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ez[3] = {0, 0, 1};
+  const double lean[3] = {0.5, std::sqrt(3.0) / 2, 0}, lengths[3] = {10, 4, 2};
+  const char* texts[3] = {"10", "4", "2"};
+  for (const double* second : {lean, static_cast<const double*>(nullptr)}) {
+    const double ey[3] = {0, 1, 0};
+    FEATURE_INFO* info = feature_info_of(origin, ez, ex);
+    PRIMSOL* block = static_cast<PRIMSOL*>(primitive_of(
+        PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, info, origin, ex, second ? second : ey, ez, lengths, texts, 0, "0")));
+    free_feature_info(&info);
+    sketch_def s;
+    ASSERT_TRUE(primitive_sketch(*block, s));
+    ASSERT_EQ(s.elements.size(), 4u);
+    const double u = second ? 2 : 0, v = second ? 2 * std::sqrt(3.0) : 4;
+    EXPECT_NEAR(s.elements[1].second[0], 10 + u, 1e-12);
+    EXPECT_NEAR(s.elements[1].second[1], v, 1e-12);
+    EXPECT_NEAR(s.elements[3].first[0], u, 1e-12);
+    EXPECT_EQ(s.elements[1].constraint, second ? 0 : 2);
+    free_sketch_elements(s);
+    free_psol(&block);
+  }
+  const double base[3] = {0, 0, 6}, top[3] = {0, 0, 12};
+  FEATURE_INFO* info = feature_info_of(base, ez, ex);
+  PRIMSOL* cone =
+      static_cast<PRIMSOL*>(primitive_of(PSOL_CONE, create_prot(GCO_PSOL_MODE, info, base, top, 3, "3", 0, "0")));
+  free_feature_info(&info);
+  sketch_def s;
+  ASSERT_TRUE(primitive_sketch(*cone, s));
+  ASSERT_EQ(s.elements.size(), 2u);  // the base and the side
+  EXPECT_NEAR(s.elements[1].second[1], 6, 1e-12);
+  free_sketch_elements(s);
+  free_psol(&cone);
+}
+
+// ---- the kept files through the programs -----------------------------------------
+
+struct Solid_row {
+  std::string tag;
+  double volume, area, centre[3];
+};
+
+// The CSGSOLs of a GCO file with their TAG and MPROPS.
+std::vector<Solid_row> stored_solids(const std::string& path) {
+  GCO_block_struct read{};
+  std::vector<Solid_row> rows;
+  const double kept_units = run_settings.units;
+  const int loaded = load_gco_file(path.c_str(), &read);
+  run_settings.units = kept_units;
+  if (loaded <= 0) return rows;
+  for (int id = 1; id < read.num_ents; ++id) {
+    if (gco_slot_type(&read, id) != GCO_CSGSOL) continue;
+    double m[5];
+    if (get_solid_mprops(read.gco_data, id, m) != 0) continue;
+    CATUnicodeString tag;
+    Solid_row row{"", m[0], m[1], {m[2], m[3], m[4]}};
+    if (VXC_get_gco_data_tag(read.gco_data, id, tag) == 0) row.tag = tag.ConvertToChar();
+    rows.push_back(row);
+  }
+  free_gco_block(&read);
+  return rows;
+}
+
+struct Reported {
+  double volume, area, centre[3];
+};
+
+std::vector<Reported> reported_solids(const std::string& report) {
+  std::vector<Reported> out;
+  const std::regex row("solid \\S+ volume (\\S+) area (\\S+) centre (\\S+) (\\S+) (\\S+)\\n");
+  for (auto it = std::sregex_iterator(report.begin(), report.end(), row); it != std::sregex_iterator(); ++it)
+    out.push_back({std::stod((*it)[1]), std::stod((*it)[2]), {std::stod((*it)[3]), std::stod((*it)[4]),
+                                                             std::stod((*it)[5])}});
+  return out;
+}
+
+bool close_to(double got, double want) { return std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want)); }
+
+int listed(const std::string& out, const char* kind) {
+  std::smatch m;
+  const std::regex row(std::string("\\n  ") + kind + " +([0-9]+)");
+  return std::regex_search(out, m, row) ? std::stoi(m[1]) : -1;
+}
+
+class Solid_history_file : public Gcv_test {};
+
+// The NX primitives: each solid with a writer for all its operands a body
+// of its MPROPS (within 1e-6 relative; the skewed block a pad of a
+// parallelogram), the splits and the pyramid named,
+// exit 1; read back in smart mode as a CSG solid per body written.
+TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_properties) {
+  Temp_folder folder;
+  const std::string gco = std::string(GCV_TEST_DATA_DIR) + "/nx/csg_primitives.gco";
+  const std::string part = folder.path("p.CATPart"), log = folder.path("p.log");
+  const Program_run written = run_program({GCV_CV5, gco, part}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
+  const std::string progress = read_whole_file(log);
+  EXPECT_EQ(written.status, 1) << written.out << progress;
+  const char* const named[] = {"SPLIT_UP", "SPLIT_DOWN", "SPHERE_SPLIT", "PYRAMID"};
+  for (const char* tag : named)
+    EXPECT_TRUE(has(progress, std::string("type CSGSOL: ") + tag + ": its history failed: ")) << tag << progress;
+  const Program_run report = run_program({CAA_DOC_REPORT, part});
+  ASSERT_EQ(report.status, 0) << report.err;
+  const std::vector<Reported> solids = reported_solids(report.out);
+  const char* const exact[] = {"CUBE_HOLE", "TUBE", "TORUS", "SPHERE_CONE", "BLOCKS_AND", "LEFT_HANDED", "NULL_SHARED", "SKEWED"};
+  int written_solids = 0;
+  for (const Solid_row& want : stored_solids(gco)) {
+    if (std::find(std::begin(exact), std::end(exact), want.tag) == std::end(exact)) continue;
+    ++written_solids;
+    const bool found = std::any_of(solids.begin(), solids.end(), [&](const Reported& r) {
+      return close_to(r.volume, want.volume) && close_to(r.area, want.area) && close_to(r.centre[0], want.centre[0]) &&
+             close_to(r.centre[1], want.centre[1]) && close_to(r.centre[2], want.centre[2]);
+    });
+    EXPECT_TRUE(found) << want.tag << " volume " << want.volume << "\n" << report.out;
+  }
+  EXPECT_EQ(written_solids, 8);
+  const Program_run back = run_program({CV5_GCV, part, folder.path("back.gcv"), "smart"}, {{}, folder.path(), ""});
+  ASSERT_EQ(back.status, 0) << back.out << back.err;
+  // The eight bodies and the empty main body.
+  EXPECT_EQ(listed(back.out, "CSG Solids"), 9) << back.out;
+  // The histories read back by their operation codes: the block less a
+  // cylinder a pad and a pocket, the sphere and cone two shafts united,
+  // the intersection of two blocks an intersection.
+  GCO_block_struct read{};
+  const double kept_units = run_settings.units;  // the load takes the file's units
+  ASSERT_GT(load_gco_file(folder.path("back.gcv").c_str(), &read), 0);
+  run_settings.units = kept_units;
+  std::vector<std::vector<int>> codes;
+  for (int id = 1; id < read.num_ents; ++id) {
+    if (gco_slot_type(&read, id) != GCO_CSGSOL || !read.gco_data[id].entity) continue;
+    const auto* csg = static_cast<const CSGSOL*>(read.gco_data[id].entity);
+    std::vector<int> list;
+    for (int k = 0; k < csg->noper; ++k) list.push_back(csg->oper[k][0]);
+    codes.push_back(list);
+  }
+  free_gco_block(&read);
+  const auto holds = [&](const std::vector<int>& want) {
+    return std::find(codes.begin(), codes.end(), want) != codes.end();
+  };
+  EXPECT_TRUE(holds({1, 3}));
+  EXPECT_TRUE(holds({1, 1}));
+  EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::vector<int>& c) {
+    return !c.empty() && c.back() == 2;
+  }));
+}
+
+// The Parasolid sample: box less cylinder and two boxes united, measured
+// (24000 - 500 pi and 15000 mm3 within 0.1 %), the split named.
+TEST_F(Solid_history_file, the_parasolid_sample_gives_its_validation_volumes) {
+  Temp_folder folder;
+  const std::string part = folder.path("c.CATPart"), log = folder.path("c.log");
+  const Program_run written = run_program({GCV_CV5, std::string(GCV_TEST_DATA_DIR) + "/parasolid/csg.gco", part},
+                                          {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
+  const std::string progress = read_whole_file(log);
+  EXPECT_EQ(written.status, 1) << progress;
+  std::vector<double> volumes;
+  const std::regex row("Info: Total volume      : (\\S+) +mm\\*\\*3\n");
+  for (auto it = std::sregex_iterator(progress.begin(), progress.end(), row); it != std::sregex_iterator(); ++it)
+    volumes.push_back(std::stod((*it)[1]));
+  ASSERT_EQ(volumes.size(), 2u) << progress;
+  EXPECT_NEAR(volumes[0], 24000 - 500 * pi, 24.0);
+  EXPECT_NEAR(volumes[1], 15000, 15.0);
+  EXPECT_TRUE(has(progress, "Error: Unprocessed entity gco id 9 type CSGSOL: its history failed: operation 1 SPLIT+VE "
+                            "waits for wr_split_CATIA5\n"))
+      << progress;
+}
+
+}  // namespace
