@@ -51,6 +51,21 @@ enum : int {
   arg_relative_dir = 114,
 };
 
+// The name of the root's own part: the output's base name, cut one
+// character before the output's extension in capitals when it holds it.
+std::string root_part_name(const char* output_name) {
+  std::string base = output_base_name(output_name);
+  const std::string output = output_name ? output_name : "";
+  const std::size_t file_start = static_cast<std::size_t>(VXC_find_directory_separator(output.c_str()) + 1);
+  const std::size_t dot = output.rfind('.');
+  if (dot == std::string::npos || dot < file_start || dot + 1 == output.size()) return base;
+  std::string extension = output.substr(dot + 1);
+  for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::size_t at = base.find(extension);
+  if (at != std::string::npos && at > 0) base.resize(at - 1);
+  return base;
+}
+
 bool readable(const std::string& path) { return os_file_is_regular(path.c_str()) && access(path.c_str(), R_OK) == 0; }
 
 const DETAIL* detail_at(const GCO_block_struct* block, int id) {
@@ -148,6 +163,9 @@ CATDocument* write_part(Catia5_product_write& c, GCO_block_struct** block, const
   step.cgr_names = c.cgr_names;
   step.errors = c.errors;
   step.account_ids = account_ids;
+  // A product's parts are CATParts when the output type is "3dxml": the
+  // product (its archive or its CATProducts) holds them.
+  if (is_3dxml_type(catia5_output_type(*c.options))) step.document_type = "CATPart";
   return wr_3dxml_and_cgr_output(step);
 }
 
@@ -418,7 +436,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
   if (!detail) return CATIProduct_var();
   const int debug = options.get_write_arg(arg_debug);
   std::string output_type = catia5_output_type(options);
-  if (output_type == "3dxml" || output_type == "3DXML") output_type = "CATPart";
+  if (is_3dxml_type(output_type)) output_type = "CATPart";
   const int mirror = mirror_of(transform);
   const std::string refassyname = text_of(block, detail_id, "REFASSYNAME");
   const std::string refassytype = text_of(block, detail_id, "REFASSYTYPE");
@@ -788,15 +806,31 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
     // Written to the root's stem + ".CATPart" (its output name's dots
     // made '_' as the product's).
     CATDocument* part = write_part(c, &whole, nullptr, names.stem.c_str(), nullptr, nullptr, nullptr, nullptr);
-    if (part) {
+    const std::string part_type = is_3dxml_type(output_type) ? "CATPart" : output_type;
+    const CATUnicodeString part_name = CATUnicodeString::from_utf8(root_part_name(c.output_name));
+    if (part && part_type == "CATPart") {
       const CATIProduct_var part_root = root_of(part);
       const CATIProduct_var instance = part_root ? root->AddProduct(part_root) : CATIProduct_var();
-      if (instance)
-        instance->SetPrdInstanceName(CATUnicodeString::from_utf8(names.base_name));
-      else
+      if (instance) {
+        instance->SetPrdInstanceName(part_name);
+      } else {
         log_error("Error: No instance of the root's own part\n");
-      part->Release();
+        catia5_write_run.write_failed = 1;
+      }
+    } else if (part) {
+      // Another document type: a component of the root carrying the
+      // written file as its shape representation.
+      const CATIProduct_var component = root->AddNewProduct(part_name);
+      const CATIProduct_var reference = component ? component->GetReferenceProduct() : CATIProduct_var();
+      const std::string file = part->StorageName().utf8();
+      if (reference) reference->SetPartNumber(part_name);
+      if (!reference || FAILED(reference->AddShapeRepresentation(part_name, CATUnicodeString::from_utf8(file),
+                                                                 CATUnicodeString(part_type.c_str())))) {
+        log_error("Error: No %s shape representation for %s\n", part_type.c_str(), file.c_str());
+        catia5_write_run.write_failed = 1;
+      }
     }
+    if (part) part->Release();
   }
   if (options.get_write_arg(arg_check_for_models) != 0 && readable(names.model_file)) {
     const std::size_t cut = static_cast<std::size_t>(VXC_find_directory_separator(names.model_file.c_str()) + 1);
