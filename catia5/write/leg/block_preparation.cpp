@@ -11,6 +11,7 @@
 #include "catia5/utilities/surface_conversions.h"
 #include "catia5/write/leg/part_names.h"
 #include "frame/reports/entity_listing.h"
+#include "gco/access/attribute_access.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
@@ -379,9 +380,21 @@ int count_sub_products(const catia5_write_args& options, const GCO_block_struct*
   if (assy_product > 0 && gco_slot_type(block, assy_product) == GCO_DETAIL)
     return static_cast<const DETAIL*>(block->gco_data[assy_product].entity)->num_ents;
   int n = 0;
+  // The common beginning of the details' item names (MPARTNAME), shown
+  // under debug bit 4.
+  std::string prefix;
+  bool named = false;
   for (int id = 1; id < block->num_ents; ++id) {
     const HEntity_definition& slot = block->gco_data[id];
     const int type = gco_slot_type(block, id);
+    if (type == GCO_DETAIL && (!named || !prefix.empty())) {
+      if (char* name = get_text_attribute(block->gco_data, id, 21001)) {
+        if (!named) prefix = name;
+        named = true;
+        while (!prefix.empty() && std::strncmp(name, prefix.c_str(), prefix.size()) != 0) prefix.pop_back();
+        gco_free(name);
+      }
+    }
     if (type == GCO_DITTO && slot.header->usage == 'n') {
       const int detail = slot.entity ? static_cast<const DITTO*>(slot.entity)->detail_id : -1;
       const bool external = gco_slot_type(block, detail) == GCO_DETAIL && has_attribute_code(block, detail, 21002) &&
@@ -391,6 +404,7 @@ int count_sub_products(const catia5_write_args& options, const GCO_block_struct*
       ++*solids;
     }
   }
+  if (options.get_write_arg(arg_debug) & 4) std::printf("Info: Found common prefix for item name %s\n", prefix.c_str());
   return n;
 }
 
