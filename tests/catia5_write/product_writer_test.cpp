@@ -442,7 +442,7 @@ TEST_F(Product_writer_test, AReferenceAssemblyIsSavedOnlyInsideTheOutputsOrTheCo
     const int sub = add_sub(block, add_peg(block), kIdentityPlacement, 1.0);
     const std::string reference = temp_path(k.refassyname);
     block.add_text(sub, 21101, "REFASSYNAME", reference.c_str());
-    block.add_text(sub, 21102, "REFASSYTYPE", "CATProduct");
+    block.add_text(sub, 21100, "REFASSYTYPE", "CATProduct");
     place_top(block, sub, 1.0, kIdentityPlacement, {0, 0, 0}, "sub");
     const std::size_t before = progress_text().size();
     put(block, out + "/root.CATProduct");
@@ -493,6 +493,160 @@ TEST_F(Product_writer_test, UseProductsTakesExistingSubAssembliesFromTheOutputOr
     EXPECT_FALSE(os_file_exists((second + "/Sub.CATProduct").c_str()));
     EXPECT_EQ(written(second + "/root.CATProduct").size(), 2u);
   }
+}
+
+// VX_CATIA5_AAC: a sub-assembly's product takes the text in its name; its
+// file takes it too under check_for_catparts when the sub-assembly's
+// CATPart exists, and neither does when it does not.
+TEST_F(Product_writer_test, ASubAssemblysNameTakesTheAacText) {
+  Scoped_env env;
+  env.set("VX_CATIA5_AAC", "_asm");
+  struct Case {
+    const char* name;
+    bool check_for_catparts, part_exists;
+    const char* file;         // the sub-assembly's product file
+    const char* part_number;  // its part number
+  };
+  for (const Case& k : {Case{"plain", false, false, "Sub.CATProduct", "Sub_asm"},
+                        Case{"checked, its part there", true, true, "Sub_asm.CATProduct", "Sub_asm"},
+                        Case{"checked, no part", true, false, "Sub.CATProduct", "Sub"}}) {
+    SCOPED_TRACE(k.name);
+    const std::string folder = temp_path(std::string("aac_") + (k.check_for_catparts ? "c" : "") +
+                                         (k.part_exists ? "p" : ""));
+    ASSERT_TRUE(make_folder(folder.c_str()));
+    if (k.part_exists) std::ofstream(folder + "/Sub.CATPart") << "not read";
+    options.set_default_write_args();
+    if (k.check_for_catparts)
+      keywords({"close_session", "check_for_catparts"});
+    else
+      keywords({"close_session"});
+    Test_block block;
+    add_write_design(block);
+    place_top(block, add_sub(block, add_peg(block), kTurnZ, 1.0), 1.0, kIdentityPlacement, {0, 0, 0}, "sub");
+    const std::size_t before = progress_text().size();
+    put(block, folder + "/root.CATProduct");
+    const std::string text = progress_text().substr(before);
+    EXPECT_TRUE(os_file_exists((folder + "/" + k.file).c_str())) << text;
+    if (k.check_for_catparts) {
+      EXPECT_NE(text.find(k.part_exists ? folder + "/Sub.CATPart exists adding name extension to " + folder + "/Sub\n"
+                                        : folder + "/Sub.CATPart does not exist\n"),
+                std::string::npos)
+          << text;
+    }
+    if (caa_current_session()) Delete_Session(caa_current_session() == catia5_write_session ? "SampleSession" : "check");
+    catia5_write_session = nullptr;
+    CATSession* session = nullptr;
+    ASSERT_EQ(Create_Session("check", session), S_OK);
+    CATDocument* document = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString((folder + "/" + k.file).c_str()), document), S_OK);
+    CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
+    CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();
+    ASSERT_TRUE(list && list->Size() > 0);
+    EXPECT_EQ(CATIProduct_var((*list)[1])->GetPartNumber().utf8(), k.part_number);
+    delete list;
+    document->Release();
+    Delete_Session("check");
+  }
+}
+
+// output_type model: a leaf whose part step makes no document takes the
+// .model file already beside it (its name in capitals), else the common
+// folder's, as its component's shape representation; without either the
+// component stays without one, each missing file warned of.
+TEST_F(Product_writer_test, ALeafOfAShapeTypeTakesItsExistingFile) {
+  Scoped_env env;
+  env.unset("VX_CATIAV5_COMMON_DIR");
+  const std::string common = temp_path("shapes");
+  ASSERT_TRUE(make_folder(common.c_str()));
+  env.set("VX_CATIA5_COMMON_DIR", common);
+  for (const char* where : {"beside", "common", "none"}) {
+    SCOPED_TRACE(where);
+    const std::string folder = temp_path(std::string("model_") + where);
+    ASSERT_TRUE(make_folder(folder.c_str()));
+    std::remove((common + "/PEG.model").c_str());
+    std::string expected;
+    if (std::string(where) == "beside") expected = folder + "/PEG.model";
+    if (std::string(where) == "common") expected = common + "/PEG.model";
+    if (!expected.empty()) std::ofstream(expected) << "not read";
+    options.set_default_write_args();
+    keywords({"close_session", "output_type", "model"});
+    Test_block block;
+    add_write_design(block);
+    const int peg = add_peg(block);
+    place_top(block, peg, 1.0, kIdentityPlacement, {0, 0, 0}, "peg_a");
+    place_top(block, peg, 1.0, kTurnZ, {5, 0, 0}, "peg_b");
+    const std::size_t before = progress_text().size();
+    put(block, folder + "/root.CATProduct");
+    const std::string text = progress_text().substr(before);
+    EXPECT_EQ(text.find("Warn: Failed to locate file " + folder + "/PEG.model\n") != std::string::npos,
+              expected != folder + "/PEG.model")
+        << text;
+    EXPECT_EQ(text.find("Error: Failed to create detail part"), std::string::npos) << text;
+    if (caa_current_session()) Delete_Session(caa_current_session() == catia5_write_session ? "SampleSession" : "check");
+    catia5_write_session = nullptr;
+    CATSession* session = nullptr;
+    ASSERT_EQ(Create_Session("check", session), S_OK);
+    CATDocument* document = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString((folder + "/root.CATProduct").c_str()), document), S_OK);
+    CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
+    CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();
+    ASSERT_TRUE(list && list->Size() > 0);
+    CATListValCATBaseUnknown_var* children = CATIProduct_var((*list)[1])->GetChildren();
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->Size(), 2);
+    for (int i = 1; i <= children->Size(); ++i) {
+      CATIProduct_var reference = CATIProduct_var((*children)[i])->GetReferenceProduct();
+      ASSERT_TRUE(reference);
+      EXPECT_EQ(reference->GetPartNumber().utf8(), "Peg");
+      CATListValCATUnicodeString names;
+      ASSERT_EQ(reference->GetShapeRepresentations(names), S_OK);
+      ASSERT_EQ(names.Size(), expected.empty() ? 0 : 1);
+      if (expected.empty()) continue;
+      CATUnicodeString path, type;
+      ASSERT_EQ(reference->GetShapeRepresentation(names[1], path, type), S_OK);
+      EXPECT_EQ(resolved_path(path.utf8()), resolved_path(expected));
+      EXPECT_EQ(type.utf8(), "model");
+    }
+    delete children;
+    delete list;
+    document->Release();
+    Delete_Session("check");
+  }
+}
+
+// Hybrid mode, a common folder and use_products: a leaf of reference type
+// CATProduct whose reference assembly begins with "../" opens the product
+// one folder above the detail's.
+TEST_F(Product_writer_test, ALeafsRelativeReferenceAssemblyIsFoundFromItsFolder) {
+  Scoped_env env;
+  env.unset("VX_CATIAV5_COMMON_DIR");
+  const std::string up = temp_path("up"), out = temp_path("up/out"), common = temp_path("up/common");
+  for (const std::string& f : {up, out, common}) ASSERT_TRUE(make_folder(f.c_str()));
+  env.set("VX_CATIA5_COMMON_DIR", common);
+  // The reference assembly, written first as the product of a run of its own.
+  {
+    options.set_default_write_args();
+    keywords({"close_session"});
+    Test_block block;
+    add_write_design(block);
+    place_top(block, add_peg(block), 1.0, kIdentityPlacement, {0, 0, 0}, "peg");
+    ASSERT_EQ(put(block, up + "/Ref.CATProduct"), 0) << progress_text();
+  }
+  options.set_default_write_args();
+  keywords({"close_session", "hybrid_parts", "use_products"});
+  Test_block block;
+  add_write_design(block);
+  const int point = block.add(GCO_POINT, point_at(0, 0, 0), Slot_spec{.usage = 'g'});
+  const int leaf = block.add(GCO_DETAIL, create_detail(2700, 1, &point), Slot_spec{.usage = 'g'});
+  add_tag_attribute(block.slots(), leaf, "Leaf");
+  block.add_text(leaf, 21101, "REFASSYNAME", "../Ref.CATProduct");
+  block.add_text(leaf, 21100, "REFASSYTYPE", "CATProduct");
+  place_top(block, leaf, 1.0, kIdentityPlacement, {0, 0, 0}, "leaf");
+  EXPECT_EQ(put(block, out + "/root.CATProduct"), 0) << progress_text();
+  EXPECT_FALSE(os_file_exists((out + "/Leaf.CATProduct").c_str())) << progress_text();
+  EXPECT_FALSE(os_file_exists(temp_path("Ref.CATProduct").c_str()));
+  // The root's instance is of the reference assembly, which holds the peg.
+  EXPECT_EQ(written(out + "/root.CATProduct").size(), 1u);
 }
 
 // The root's names: a.b.CATProduct is written as a_b.CATProduct, its part

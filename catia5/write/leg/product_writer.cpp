@@ -322,6 +322,62 @@ void add_model_component(const CATIProduct_var& parent, const std::string& file,
   reference->SetPartNumber(CATUnicodeString::from_utf8(name));
 }
 
+int kind_of_type(const std::string& type, int kind);
+
+// A leaf of a shape type whose part step made no document: the shape file
+// already on disk beside the detail's path (its base name in capitals for
+// "model"), else in the common folder, as the shape representation of a
+// new component of the parent; without a file the component stays
+// without one.
+CATIProduct_var existing_shape_component(Catia5_product_write& c, Catia5_reference& record, int detail_id,
+                                         int ditto_id, const std::string& type, const std::string& path,
+                                         const CATIProduct_var& parent) {
+  const std::size_t cut = static_cast<std::size_t>(VXC_find_directory_separator(path.c_str()) + 1);
+  const std::string product_name = path.substr(cut);
+  const CATIProduct_var component = parent->AddNewProduct(CATUnicodeString::from_utf8(product_name));
+  const CATIProduct_var reference = component ? component->GetReferenceProduct() : CATIProduct_var();
+  if (!reference) {
+    log_error("Error: Detail document addition failed for detail %s\n", path.c_str());
+    catia5_write_run.write_failed = 1;
+    return CATIProduct_var();
+  }
+  apply_material_CATIA5(c.progress, *c.options, c.block, ditto_id, nullptr, reference.get());
+  std::string name = product_name;
+  if (type == "model")
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  name += "." + type;
+  std::string file = path.substr(0, cut) + name;
+  if (!readable(file)) {
+    log_warning("Warn: Failed to locate file %s\n", file.c_str());
+    file.clear();
+    if (const char* common = common_directory()) {
+      std::string folder = common;
+      while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+      file = folder + static_cast<char>(VXC_get_directory_separator()) + name;
+      if (!readable(file)) {
+        log_warning("Warn: Failed to locate file %s\n", file.c_str());
+        file.clear();
+      }
+    }
+  }
+  if (!file.empty()) {
+    if (FAILED(reference->AddShapeRepresentation(CATUnicodeString::from_utf8(product_name + "_" + type),
+                                                 CATUnicodeString::from_utf8(file), CATUnicodeString(type.c_str())))) {
+      log_error("Error: No %s shape representation for %s\n", type.c_str(), file.c_str());
+      catia5_write_run.write_failed = 1;
+    } else {
+      log_info("Info: Using existing file %s\n", file.c_str());
+    }
+    set_reference_path(&record, file.substr(0, file.size() - type.size() - 1).c_str());
+  }
+  record.product = reference.get();
+  record.kind = kind_of_type(type, record.kind);
+  c.held.emplace_back(reference.get());
+  reference->SetPartNumber(CATUnicodeString::from_utf8(product_name));
+  set_properties(c, nullptr, reference, nullptr, detail_id);
+  return component;
+}
+
 int kind_of_type(const std::string& type, int kind) {
   if (type == "jt") return CATIA5_REFERENCE_JT;
   if (type == "cgr") return CATIA5_REFERENCE_SHAPE;
@@ -457,16 +513,59 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
     log_info("Info: Detail %d %s\nInfo: contains %d entities\n", detail_id, path.c_str(), detail->num_ents);
     return CATIProduct_var();
   }
-  std::string product_path = path + ".CATProduct";
   const std::size_t cut = static_cast<std::size_t>(VXC_find_directory_separator(path.c_str()) + 1);
   const std::string file_name = path.substr(cut);
+  // VX_CATIA5_AAC: the text a sub-assembly's product name takes (and,
+  // under check_for_catparts, its product file too, when the detail's
+  // CATPart exists).
+  std::string extension;
+  std::string product_path = path + ".CATProduct";
+  const char* aac = std::getenv("VX_CATIA5_AAC");
+  if (dittos > 0 && aac && *aac) {
+    if (options.get_write_arg(arg_check_for_catparts) == 0) {
+      extension = aac;
+    } else if (const std::string detail_part = path + ".CATPart"; readable(detail_part)) {
+      log_info("%s exists adding name extension to %s\n", detail_part.c_str(), path.c_str());
+      extension = aac;
+      product_path = path + extension + ".CATProduct";
+    } else {
+      log_info("%s does not exist\n", detail_part.c_str());
+    }
+  }
   log_info("Info: OUTPUT_TYPE %s\n", output_type.c_str());
   const char* common = common_directory();
+  std::string reference_assembly = refassyname;
+  bool product_by_reference = false;
   if (common && options.get_write_arg(arg_use_products) == 0 && reference_type != "EIRNODE") {
     if (debug & 1) log_info("Common dir set and not EIR Node\n");
-    const std::string common_product = common_product_path(c, common, file_name);
+    const std::string common_product = common_product_path(c, common, file_name + extension);
+    // A leaf naming a reference assembly relative to the detail's folder.
+    const std::string up = std::string("..") + static_cast<char>(VXC_get_directory_separator());
+    if (dittos == 0 && reference_type == "CATProduct" && reference_assembly.find(up) != std::string::npos) {
+      std::string folder = cut > 0 ? path.substr(0, cut - 1) : std::string();
+      if (debug & 1)
+        log_info("Leaf node but ref_type CATProduct rel dir %s\nREFASSYNAME %s\n", folder.c_str(),
+                 reference_assembly.c_str());
+      for (std::size_t at = reference_assembly.find(up); at != std::string::npos; at = reference_assembly.find(up)) {
+        reference_assembly.erase(at, up.size());
+        const int last = VXC_find_directory_separator(folder.c_str());
+        folder = last > 0 ? folder.substr(0, static_cast<std::size_t>(last)) : std::string();
+      }
+      reference_assembly = folder + up.back() + reference_assembly;
+      if (debug & 1) log_info("Leaf node but ref_type CATProduct\nREFASSYNAME %s\n", reference_assembly.c_str());
+      if (readable(reference_assembly)) {
+        product_path = reference_assembly;
+        product_by_reference = true;
+      } else if (debug & 1) {
+        log_info(os_file_exists(reference_assembly.c_str()) ? "REFASSYNAME %s can't read\n"
+                                                             : "REFASSYNAME %s doesn't exist\n",
+                 reference_assembly.c_str());
+      }
+    }
     if (!readable(product_path) && readable(common_product)) product_path = common_product;
   }
+  const std::string product_name = file_name + extension;
+  if (!extension.empty()) log_info("adding name extension to %s\n", product_name.c_str());
   // Map mode decides per detail: its own .CATProduct for a detail named
   // after a reference assembly, a component for any other.
   int own_mode = options.get_write_arg(arg_catproduct);
@@ -514,12 +613,12 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
     }
   }
   CATIProduct_var result;
-  const bool product_detail = dittos > 0 || options.get_write_arg(arg_product_leaf_nodes) != 0 ||
-                              reference_type == "CATProduct";
+  const bool product_detail = dittos > 0 || product_by_reference ||
+                              options.get_write_arg(arg_product_leaf_nodes) != 0 || reference_type == "CATProduct";
   if (!copied) {
     // No document for the detail.
   } else if (hybrid) {
-    result = write_hybrid_detail(c, *record, detail_id, reference_type, refassyname, file_name, product_path,
+    result = write_hybrid_detail(c, *record, detail_id, reference_type, reference_assembly, product_name, product_path,
                                  parent, mode);
   } else if (product_detail) {
     CATDocument* document = nullptr;
@@ -544,7 +643,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
         record->kind = CATIA5_REFERENCE_CATPART;
         c.held.emplace_back(product.get());
         c.held.emplace_back(document);
-        product->SetPartNumber(CATUnicodeString::from_utf8(file_name));
+        product->SetPartNumber(CATUnicodeString::from_utf8(product_name));
         set_properties(c, document, product, texts.pointers, detail_id);
         result = own_mode == 0 ? product : parent->AddProduct(product);
         ++c.parts;
@@ -559,7 +658,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
     if (own_mode == 0) {
       if (SUCCEEDED(CATDocumentServices::New("Product", document)) && document) product = root_of(document);
     } else {
-      instance = parent->AddNewProduct(CATUnicodeString::from_utf8(file_name));
+      instance = parent->AddNewProduct(CATUnicodeString::from_utf8(product_name));
       if (instance) product = instance->GetReferenceProduct();
     }
     if (!product) {
@@ -574,7 +673,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
     record->kind = CATIA5_REFERENCE_CATPRODUCT;
     c.held.emplace_back(product.get());
     if (document) c.held.emplace_back(document);
-    product->SetPartNumber(CATUnicodeString::from_utf8(file_name));
+    product->SetPartNumber(CATUnicodeString::from_utf8(product_name));
     set_properties(c, document, product, texts.pointers, detail_id);
     if (apply_material_CATIA5(c.progress, options, block, ditto_id, nullptr, product.get()) == 0)
       apply_material_CATIA5(c.progress, options, block, detail_id, nullptr, product.get());
@@ -713,6 +812,9 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
         result = own_mode == 0 ? part_root : parent->AddProduct(part_root);
       }
       part->Release();
+    } else if (output_type == "jt" || output_type == "cgr" || output_type == "model") {
+      result = existing_shape_component(c, *record, detail_id, ditto_id, output_type, path, parent);
+      if (result) mode = 1;
     } else {
       log_error("Error: Failed to create detail part %s\n", path.c_str());
     }
