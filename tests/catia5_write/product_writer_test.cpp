@@ -971,17 +971,13 @@ TEST(Product_write_programs, TheCubesProductComesBackAsItWentIn) {
   ASSERT_EQ(again.status, 0) << again.out << again.err;
   EXPECT_EQ(listing_row(again.out, "Details"), listing_row(read.out, "Details"));
   EXPECT_EQ(listing_row(again.out, "Dittos"), listing_row(read.out, "Dittos"));
-  // Solids: what did not come back was named as not written, and the run
-  // ended so.
-  std::smatch in, back_solids, named;
-  ASSERT_TRUE(std::regex_search(read.out, in, std::regex("\\n  Bsolids +([0-9]+)"))) << read.out;
-  const int solids = std::stoi(in[1]);
-  const int returned = std::regex_search(again.out, back_solids, std::regex("\\n  Bsolids +([0-9]+)"))
-                           ? std::stoi(back_solids[1]) : 0;
-  const int not_written = std::regex_search(write.out, named, std::regex("\\n  Bsolids +[0-9]+ +[0-9]+ +[0-9]+ +([0-9]+)"))
-                              ? std::stoi(named[1]) : 0;
-  EXPECT_EQ(returned + not_written, solids) << write.out << again.out;
-  EXPECT_EQ(write.status, not_written > 0 ? 1 : 0) << write.out;
+  // The same solids, every one written, of the same faces, edges and
+  // vertices on the same kinds of geometry.
+  for (const char* kind : {"Bsolids", "Faces", "Edges", "Vertices", "Planes", "Lines"})
+    EXPECT_EQ(listing_row(again.out, kind), listing_row(read.out, kind)) << kind;
+  EXPECT_NE(listing_row(read.out, "Bsolids"), "");
+  EXPECT_EQ(write.status, 0) << write.out;
+  EXPECT_NE(write.out.find("Every entity read was written"), std::string::npos) << write.out;
 }
 
 // The CATIA V4 structure sample: as many instances of its top-level dittos
