@@ -742,6 +742,60 @@ TEST_F(Product_writer_test, DetailsOfAnotherOutputTypeAreShapeComponents) {
   Delete_Session("check");
 }
 
+// A shape detail in two sub-assemblies (multiple mode): each sub-assembly
+// document gets a component of its own carrying a file written for it
+// (Ball.cgr, then Ball.1.cgr), so that each stands alone; a second ditto
+// within one sub-assembly is an instance of that component.
+TEST_F(Product_writer_test, AShapeDetailInTwoSubAssembliesIsAComponentOfEach) {
+  keywords({"close_session", "output_type", "cgr", "create_cgr"});
+  Test_block block;
+  add_write_design(block);
+  const int sphere = block.add(GCO_SPHERE, create_sphere(-1, 3.0), Slot_spec{.usage = 'g'});
+  const int ball = block.add(GCO_DETAIL, create_detail(2700, 1, &sphere), Slot_spec{.usage = 'g'});
+  add_tag_attribute(block.slots(), ball, "Ball");
+  for (const char* name : {"Left", "Right"}) {
+    const int a = add_placement(block, ball, 1.0, kIdentityPlacement, {0, 0, 0}, 'g');
+    const int b = add_placement(block, ball, 1.0, kTurnZ, {0, 10, 0}, 'g');
+    const int members[2] = {a, b};
+    const int sub = block.add(GCO_DETAIL, create_detail(2700, 2, members), Slot_spec{.usage = 'g'});
+    add_tag_attribute(block.slots(), sub, name);
+    place_top(block, sub, 1.0, kIdentityPlacement, {name[0] == 'L' ? -50.0 : 50.0, 0, 0}, name);
+  }
+  EXPECT_EQ(put(block, temp_path("pair.CATProduct")), 0) << progress_text();
+  for (const char* name : {"Left", "Right"}) {
+    SCOPED_TRACE(name);
+    // Each sub-assembly read alone, in a session of its own.
+    if (caa_current_session()) Delete_Session(caa_current_session() == catia5_write_session ? "SampleSession" : "check");
+    catia5_write_session = nullptr;
+    CATSession* session = nullptr;
+    ASSERT_EQ(Create_Session("check", session), S_OK);
+    CATDocument* document = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString(temp_path(std::string(name) + ".CATProduct").c_str()), document),
+              S_OK);
+    CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
+    CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();
+    ASSERT_TRUE(list && list->Size() > 0);
+    CATListValCATBaseUnknown_var* children = CATIProduct_var((*list)[1])->GetChildren();
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(children->Size(), 2);
+    for (int i = 1; i <= 2; ++i) {
+      CATIProduct_var reference = CATIProduct_var((*children)[i])->GetReferenceProduct();
+      ASSERT_TRUE(reference) << "broken link";
+      EXPECT_EQ(reference->GetPartNumber().utf8(), "Ball");
+      CATListValCATUnicodeString names;
+      ASSERT_EQ(reference->GetShapeRepresentations(names), S_OK);
+      ASSERT_EQ(names.Size(), 1);
+      CATUnicodeString path, type;
+      ASSERT_EQ(reference->GetShapeRepresentation(names[1], path, type), S_OK);
+      EXPECT_EQ(resolved_path(path.utf8()), resolved_path(temp_path(name[0] == 'L' ? "Ball.cgr" : "Ball.1.cgr")));
+    }
+    delete children;
+    delete list;
+    document->Release();
+    Delete_Session("check");
+  }
+}
+
 // check_for_models: the existing .model files of a sub-assembly (beside it,
 // its name in capitals) and of the root become components with their
 // "model" shape representation; without the files, nothing is added.
@@ -1016,11 +1070,10 @@ TEST(Product_write_programs, TheStructureSampleWritesItsTopLevelDittos) {
 }
 
 // With output_product_type 3dxml the structure sample is one archive that
-// unzip and xmllint take, holding its three instances, and no CATProduct.
-// Disabled while the layer cannot tessellate the sample's patch (a face
-// on a NURBS surface bounded by four NURBS edges with their p-curves): it
-// makes no kernel twin of that sheet, so the archive's save fails whole.
-TEST(Product_write_programs, DISABLED_TheStructureSampleAs3dxmlIsOneArchive) {
+// unzip and xmllint take, holding its three instances, and no CATProduct;
+// its patch (a face on a NURBS surface bounded by four NURBS edges beside
+// their p-splines) is tessellated into the root part's representation.
+TEST(Product_write_programs, TheStructureSampleAs3dxmlIsOneArchive) {
   const std::string unzip = program_on_path("unzip"), xmllint = program_on_path("xmllint");
   if (unzip.empty() || xmllint.empty()) GTEST_SKIP() << "no unzip or no xmllint on the PATH: the archive is not checked by them";
   Temp_folder folder;
@@ -1039,6 +1092,9 @@ TEST(Product_write_programs, DISABLED_TheStructureSampleAs3dxmlIsOneArchive) {
   EXPECT_EQ(std::count_if(model.instances.begin(), model.instances.end(),
                           [&](const Caa_3dxml_instance& i) { return i.parent == model.root; }),
             3);
+  std::size_t triangles = 0;
+  for (const auto& [member, rep] : model.reps) triangles += rep.triangles.size();
+  EXPECT_GT(triangles, 0u);
   const Program_run test = run_program({unzip, "-t", archive});
   EXPECT_EQ(test.status, 0) << test.out << test.err;
   const std::string unpacked = folder.path("unpacked");

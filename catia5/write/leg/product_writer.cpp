@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -484,7 +485,7 @@ void instance_position(const double transform[12], int parent_mirror, int child_
 
 CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int ditto_id, const double* transform,
                                  double scale, const CATIProduct_var& parent, int& mode,
-                                 Catia5_reference*& reference, int parent_detail, int depth) {
+                                 Catia5_reference*& reference, int parent_detail, int depth, bool reused) {
   catia5_write_args& options = *c.options;
   GCO_block_struct* block = c.block;
   reference = nullptr;
@@ -583,6 +584,23 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
                           record->kind == CATIA5_REFERENCE_MODEL;
   if (record->product && shape_kind) {
     mode = 1;
+    if (own_mode == 0 && !reused && record->path) {
+      // First under this parent: a component of its own carrying the file.
+      const CATIProduct_var component = parent->AddNewProduct(CATUnicodeString::from_utf8(product_name));
+      const CATIProduct_var own = component ? component->GetReferenceProduct() : CATIProduct_var();
+      const std::string file = std::string(record->path) + "." + reference_type;
+      if (!own || FAILED(own->AddShapeRepresentation(CATUnicodeString::from_utf8(file_name + "_" + reference_type),
+                                                     CATUnicodeString::from_utf8(file),
+                                                     CATUnicodeString(reference_type.c_str())))) {
+        log_error("Error: No %s shape representation for %s\n", reference_type.c_str(), file.c_str());
+        catia5_write_run.write_failed = 1;
+      }
+      if (own) {
+        own->SetPartNumber(CATUnicodeString::from_utf8(product_name));
+        c.held.emplace_back(own.get());
+      }
+      return component;
+    }
     return parent->AddProduct(CATIProduct_var(CATBaseUnknown_var(record->product)));
   }
   if (record->product && (own_mode == 0 || record->kind == CATIA5_REFERENCE_CATPART)) {
@@ -679,6 +697,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
       apply_material_CATIA5(c.progress, options, block, detail_id, nullptr, product.get());
     log_info("\nInfo: DETAIL gco id %d - num_ents %d\n", detail_id, detail->num_ents);
     bool geometry_members = false;
+    std::vector<int> written_members;  // the details this product's dittos had written
     for (int i = 0; i < detail->num_ents; ++i) {
       const int member = detail->member_ids[i];
       const int type = gco_slot_type(block, member);
@@ -691,10 +710,13 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
                  ditto->detail_id, ditto->scale);
         int member_mode = own_mode;
         Catia5_reference* member_record = nullptr;
+        const bool member_reused =
+            std::find(written_members.begin(), written_members.end(), ditto->detail_id) != written_members.end();
         const CATIProduct_var made =
             wr_detail_CATIA5(c, ditto->detail_id, member, ditto->transform, scale * ditto->scale, product,
-                             member_mode, member_record, detail_id, depth + 1);
+                             member_mode, member_record, detail_id, depth + 1, member_reused);
         if (!made) continue;
+        written_members.push_back(ditto->detail_id);
         CATIProduct_var placed = member_mode == 0 ? product->AddProduct(made) : made;
         if (!placed) {
           log_error("Error: No instance of detail %d under %s\n", ditto->detail_id, file_name.c_str());
@@ -846,6 +868,7 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
   const int assy_product = options.get_write_arg(arg_assy_product);
   const bool sub_product = assy_product > 0 && detail_at(block, assy_product) != nullptr;
   bool root_geometry = false;
+  std::vector<int> written;  // the details the root's dittos had written
   auto place_top = [&](int ditto_id, int parent_detail) {
     const DITTO* ditto = ditto_at(block, ditto_id);
     if (!ditto) return;
@@ -856,12 +879,14 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
                    tag.c_str(), ditto->detail_id, ditto->scale);
     int mode = options.get_write_arg(arg_catproduct);
     Catia5_reference* record = nullptr;
+    const bool reused = std::find(written.begin(), written.end(), ditto->detail_id) != written.end();
     const CATIProduct_var made = wr_detail_CATIA5(c, ditto->detail_id, ditto_id, ditto->transform, ditto->scale,
-                                                  root, mode, record, parent_detail, 0);
+                                                  root, mode, record, parent_detail, 0, reused);
     if (!made) {
       account_not_written(ditto_id, "its detail gives no CATIA V5 product");
       return;
     }
+    written.push_back(ditto->detail_id);
     const CATIProduct_var instance = mode == 0 ? root->AddProduct(made) : made;
     if (!instance) {
       log_error("Error: No instance of detail %d under the root\n", ditto->detail_id);
