@@ -889,6 +889,42 @@ TEST_F(Product_writer_test, PartPerSolidAndOffDitto) {
     EXPECT_EQ(top, 2);
   }
   {
+    // A detail of two solids and a point: each solid a part of its own
+    // placed within the detail's product (named by the detail's tag, which
+    // the naming makes unique with their ids), the point the detail's own
+    // part.
+    options.set_default_write_args();
+    keywords({"close_session", "part_per_solid"});
+    Test_block block;
+    add_write_design(block);
+    const int big = add_cube_brep(block, 10.0).solid, small = add_cube_brep(block, 5.0).solid;
+    block[big].header->usage = 'g';
+    block[small].header->usage = 'g';
+    const int point = block.add(GCO_POINT, point_at(1, 2, 3), Slot_spec{.usage = 'g'});
+    const int members[3] = {big, point, small};
+    const int pair = block.add(GCO_DETAIL, create_detail(2700, 3, members), Slot_spec{.usage = 'g'});
+    add_tag_attribute(block.slots(), pair, "Pair");
+    place_top(block, pair, 1.0, kTurnZ, {0, 0, 40}, "pair");
+    const std::string folder = temp_path("pairs");
+    ASSERT_TRUE(make_folder(folder.c_str()));
+    const std::string root = folder + "/pairs.CATProduct";
+    EXPECT_EQ(put(block, root), 0) << progress_text();
+    const DETAIL* detail = detail_of(block.block(), pair);
+    ASSERT_NE(detail, nullptr);
+    for (int k : {0, 2}) EXPECT_EQ(block[detail->member_ids[k]].header->entity_type, GCO_DITTO) << k;
+    EXPECT_EQ(detail->member_ids[1], point);
+    EXPECT_TRUE(os_file_exists((folder + "/Pair.CATProduct").c_str())) << progress_text();
+    EXPECT_TRUE(os_file_exists((folder + "/Pair.1.CATPart").c_str()));
+    for (int k : {0, 2}) {
+      const int solid_detail = static_cast<const DITTO*>(block[detail->member_ids[k]].entity)->detail_id;
+      EXPECT_TRUE(os_file_exists((folder + "/Pair_" + std::to_string(solid_detail) + ".CATPart").c_str())) << k;
+    }
+    int top = 0;
+    const std::vector<Written_instance> got = written(root, &top);
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(got.size(), 3u);  // the two solids' parts and the point's
+  }
+  {
     options.set_default_write_args();
     keywords({"close_session", "off_ditto"});
     Test_block block;
