@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -431,4 +432,66 @@ TEST_F(Block_preparation, ASurfaceTheFixupCannotConvertStaysAsItWas) {
   EXPECT_NE(text.find("Error: Failed to convert srev or tcyl surface\n"), std::string::npos) << text;
   EXPECT_EQ(text.find("Following conversion"), std::string::npos) << text;
   EXPECT_EQ(options.get_write_arg(40), 2);
+}
+
+// The sub-products counted: every top-level ditto, except one whose detail
+// names an external part (code 21002 without 21003) in a block not read
+// from CATIA V5; with assy_product naming a detail, its member count.
+// Under debug bit 4 the common beginning of the details' item names
+// (MPARTNAME) is shown on standard output.
+TEST_F(Block_preparation, SubProductsAreCountedAndTheItemNamesCommonPrefixShown) {
+  struct Case {
+    const char* name;
+    bool external, internal_too;
+    int read_leg;
+    bool assy_product;
+    int expected;
+  };
+  for (const Case& c : {Case{"plain", false, false, 0, false, 3}, Case{"external part", true, false, 0, false, 2},
+                        Case{"external, its own part too", true, true, 0, false, 3},
+                        Case{"external, read from CATIA V5", true, false, 32, false, 3},
+                        Case{"one detail's members", false, false, 0, true, 2}}) {
+    SCOPED_TRACE(c.name);
+    options.set_default_write_args();
+    Test_block block;
+    add_write_design(block);
+    block.block()->read_leg = c.read_leg;
+    const int p1 = block.add(GCO_POINT, create_point_at(std::array<double, 3>{0, 0, 0}.data()), {.usage = 'g'});
+    const int p2 = block.add(GCO_POINT, create_point_at(std::array<double, 3>{1, 0, 0}.data()), {.usage = 'g'});
+    const int wheel = block.add(GCO_DETAIL, create_detail(2700, 1, &p1), {.usage = 'g'});
+    const int bolt = block.add(GCO_DETAIL, create_detail(2700, 1, &p2), {.usage = 'g'});
+    block.add_text(wheel, 21001, "MPARTNAME", "ABC_wheel", 'k');
+    block.add_text(bolt, 21001, "MPARTNAME", "ABC_bolt", 'k');
+    if (c.external) block.add_text(bolt, 21002, "EXTERNAL", "bolt.model", 'k');
+    if (c.internal_too) block.add_text(bolt, 21003, "INTERNAL", "yes", 'k');
+    const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const int inner[2] = {block.add(GCO_DITTO, create_ditto(2710, wheel, 1.0, identity), {.usage = 'g'}),
+                          block.add(GCO_DITTO, create_ditto(2710, bolt, 1.0, identity), {.usage = 'g'})};
+    const int both = block.add(GCO_DETAIL, create_detail(2700, 2, inner), {.usage = 'g'});
+    block.add(GCO_DITTO, create_ditto(2710, wheel, 1.0, identity));
+    block.add(GCO_DITTO, create_ditto(2710, bolt, 1.0, identity));
+    block.add(GCO_DITTO, create_ditto(2710, both, 1.0, identity));
+    if (c.assy_product) keywords({"assy_product", std::to_string(both)});
+    int solids = -1;
+    EXPECT_EQ(count_sub_products(options, block.block(), &solids), c.expected);
+    EXPECT_EQ(solids, 0);
+  }
+  for (const char* third : {"ABX", "XYZ"}) {
+    options.set_default_write_args();
+    Test_block block;
+    add_write_design(block);
+    for (const char* name : {"ABC_wheel", "ABC_bolt", third}) {
+      const int point = block.add(GCO_POINT, create_point_at(std::array<double, 3>{0, 0, 0}.data()), {.usage = 'g'});
+      const int detail = block.add(GCO_DETAIL, create_detail(2700, 1, &point), {.usage = 'g'});
+      block.add_text(detail, 21001, "MPARTNAME", name, 'k');
+    }
+    testing::internal::CaptureStdout();
+    count_sub_products(options, block.block(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().find("common prefix"), std::string::npos);
+    keywords({"debug", "4"});
+    testing::internal::CaptureStdout();
+    count_sub_products(options, block.block(), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              std::string("Info: Found common prefix for item name ") + (third[0] == 'A' ? "AB" : "") + "\n");
+  }
 }

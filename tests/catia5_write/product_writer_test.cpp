@@ -28,6 +28,7 @@
 #include "platform/os/os_file.h"
 #include "tests/catia5_write/write_entry_fixture.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/caa/caa_3dxml_reader.h"
 #include "tests/support/catia5/write_blocks.h"
 #include "tests/support/detail_placements.h"
 #include "tests/support/platform/run_program.h"
@@ -40,6 +41,7 @@ bool make_folder(const char* path) { return mkdir(path, 0755) == 0; }
 constexpr Placement_matrix kTurnZ = {0, 1, 0, -1, 0, 0, 0, 0, 1};      // x -> y, y -> -x
 constexpr Placement_matrix kTurnX = {1, 0, 0, 0, 0, 1, 0, -1, 0};      // y -> z, z -> -y
 constexpr Placement_matrix kMirrorX = {-1, 0, 0, 0, 1, 0, 0, 0, 1};    // x -> -x
+constexpr Placement_matrix kTurnZDoubled = {0, 2, 0, -2, 0, 0, 0, 0, 2};  // kTurnZ, twice as long
 
 // A placement as a 3x3 matrix whose columns are the images of the axes
 // times the scale, and its translation.
@@ -220,6 +222,14 @@ const std::vector<Structure_case>& structure_cases() {
        },
        2,
        {"Peg.CATPart", "Peg-mirrored.CATPart"}},
+      {"turned, its matrix and its scale both scaling",
+       [](Test_block& b) {
+         const int peg = add_peg(b);
+         place_top(b, peg, 1.5, kTurnZDoubled, {4, -2, 1}, "peg_s");
+         place_top(b, peg, 1.0, kIdentityPlacement, {0, 0, 0}, "peg_a");
+       },
+       2,
+       {"Peg.CATPart"}},
       {"sub-assembly with geometry, turned and scaled",
        [](Test_block& b) {
          const int sub = add_sub(b, add_peg(b), kTurnX, 1.0);
@@ -432,7 +442,7 @@ TEST_F(Product_writer_test, AReferenceAssemblyIsSavedOnlyInsideTheOutputsOrTheCo
     const int sub = add_sub(block, add_peg(block), kIdentityPlacement, 1.0);
     const std::string reference = temp_path(k.refassyname);
     block.add_text(sub, 21101, "REFASSYNAME", reference.c_str());
-    block.add_text(sub, 21102, "REFASSYTYPE", "CATProduct");
+    block.add_text(sub, 21100, "REFASSYTYPE", "CATProduct");
     place_top(block, sub, 1.0, kIdentityPlacement, {0, 0, 0}, "sub");
     const std::size_t before = progress_text().size();
     put(block, out + "/root.CATProduct");
@@ -483,6 +493,160 @@ TEST_F(Product_writer_test, UseProductsTakesExistingSubAssembliesFromTheOutputOr
     EXPECT_FALSE(os_file_exists((second + "/Sub.CATProduct").c_str()));
     EXPECT_EQ(written(second + "/root.CATProduct").size(), 2u);
   }
+}
+
+// VX_CATIA5_AAC: a sub-assembly's product takes the text in its name; its
+// file takes it too under check_for_catparts when the sub-assembly's
+// CATPart exists, and neither does when it does not.
+TEST_F(Product_writer_test, ASubAssemblysNameTakesTheAacText) {
+  Scoped_env env;
+  env.set("VX_CATIA5_AAC", "_asm");
+  struct Case {
+    const char* name;
+    bool check_for_catparts, part_exists;
+    const char* file;         // the sub-assembly's product file
+    const char* part_number;  // its part number
+  };
+  for (const Case& k : {Case{"plain", false, false, "Sub.CATProduct", "Sub_asm"},
+                        Case{"checked, its part there", true, true, "Sub_asm.CATProduct", "Sub_asm"},
+                        Case{"checked, no part", true, false, "Sub.CATProduct", "Sub"}}) {
+    SCOPED_TRACE(k.name);
+    const std::string folder = temp_path(std::string("aac_") + (k.check_for_catparts ? "c" : "") +
+                                         (k.part_exists ? "p" : ""));
+    ASSERT_TRUE(make_folder(folder.c_str()));
+    if (k.part_exists) std::ofstream(folder + "/Sub.CATPart") << "not read";
+    options.set_default_write_args();
+    if (k.check_for_catparts)
+      keywords({"close_session", "check_for_catparts"});
+    else
+      keywords({"close_session"});
+    Test_block block;
+    add_write_design(block);
+    place_top(block, add_sub(block, add_peg(block), kTurnZ, 1.0), 1.0, kIdentityPlacement, {0, 0, 0}, "sub");
+    const std::size_t before = progress_text().size();
+    put(block, folder + "/root.CATProduct");
+    const std::string text = progress_text().substr(before);
+    EXPECT_TRUE(os_file_exists((folder + "/" + k.file).c_str())) << text;
+    if (k.check_for_catparts) {
+      EXPECT_NE(text.find(k.part_exists ? folder + "/Sub.CATPart exists adding name extension to " + folder + "/Sub\n"
+                                        : folder + "/Sub.CATPart does not exist\n"),
+                std::string::npos)
+          << text;
+    }
+    if (caa_current_session()) Delete_Session(caa_current_session() == catia5_write_session ? "SampleSession" : "check");
+    catia5_write_session = nullptr;
+    CATSession* session = nullptr;
+    ASSERT_EQ(Create_Session("check", session), S_OK);
+    CATDocument* document = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString((folder + "/" + k.file).c_str()), document), S_OK);
+    CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
+    CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();
+    ASSERT_TRUE(list && list->Size() > 0);
+    EXPECT_EQ(CATIProduct_var((*list)[1])->GetPartNumber().utf8(), k.part_number);
+    delete list;
+    document->Release();
+    Delete_Session("check");
+  }
+}
+
+// output_type model: a leaf whose part step makes no document takes the
+// .model file already beside it (its name in capitals), else the common
+// folder's, as its component's shape representation; without either the
+// component stays without one, each missing file warned of.
+TEST_F(Product_writer_test, ALeafOfAShapeTypeTakesItsExistingFile) {
+  Scoped_env env;
+  env.unset("VX_CATIAV5_COMMON_DIR");
+  const std::string common = temp_path("shapes");
+  ASSERT_TRUE(make_folder(common.c_str()));
+  env.set("VX_CATIA5_COMMON_DIR", common);
+  for (const char* where : {"beside", "common", "none"}) {
+    SCOPED_TRACE(where);
+    const std::string folder = temp_path(std::string("model_") + where);
+    ASSERT_TRUE(make_folder(folder.c_str()));
+    std::remove((common + "/PEG.model").c_str());
+    std::string expected;
+    if (std::string(where) == "beside") expected = folder + "/PEG.model";
+    if (std::string(where) == "common") expected = common + "/PEG.model";
+    if (!expected.empty()) std::ofstream(expected) << "not read";
+    options.set_default_write_args();
+    keywords({"close_session", "output_type", "model"});
+    Test_block block;
+    add_write_design(block);
+    const int peg = add_peg(block);
+    place_top(block, peg, 1.0, kIdentityPlacement, {0, 0, 0}, "peg_a");
+    place_top(block, peg, 1.0, kTurnZ, {5, 0, 0}, "peg_b");
+    const std::size_t before = progress_text().size();
+    put(block, folder + "/root.CATProduct");
+    const std::string text = progress_text().substr(before);
+    EXPECT_EQ(text.find("Warn: Failed to locate file " + folder + "/PEG.model\n") != std::string::npos,
+              expected != folder + "/PEG.model")
+        << text;
+    EXPECT_EQ(text.find("Error: Failed to create detail part"), std::string::npos) << text;
+    if (caa_current_session()) Delete_Session(caa_current_session() == catia5_write_session ? "SampleSession" : "check");
+    catia5_write_session = nullptr;
+    CATSession* session = nullptr;
+    ASSERT_EQ(Create_Session("check", session), S_OK);
+    CATDocument* document = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString((folder + "/root.CATProduct").c_str()), document), S_OK);
+    CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
+    CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();
+    ASSERT_TRUE(list && list->Size() > 0);
+    CATListValCATBaseUnknown_var* children = CATIProduct_var((*list)[1])->GetChildren();
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(children->Size(), 2);
+    for (int i = 1; i <= children->Size(); ++i) {
+      CATIProduct_var reference = CATIProduct_var((*children)[i])->GetReferenceProduct();
+      ASSERT_TRUE(reference);
+      EXPECT_EQ(reference->GetPartNumber().utf8(), "Peg");
+      CATListValCATUnicodeString names;
+      ASSERT_EQ(reference->GetShapeRepresentations(names), S_OK);
+      ASSERT_EQ(names.Size(), expected.empty() ? 0 : 1);
+      if (expected.empty()) continue;
+      CATUnicodeString path, type;
+      ASSERT_EQ(reference->GetShapeRepresentation(names[1], path, type), S_OK);
+      EXPECT_EQ(resolved_path(path.utf8()), resolved_path(expected));
+      EXPECT_EQ(type.utf8(), "model");
+    }
+    delete children;
+    delete list;
+    document->Release();
+    Delete_Session("check");
+  }
+}
+
+// Hybrid mode, a common folder and use_products: a leaf of reference type
+// CATProduct whose reference assembly begins with "../" opens the product
+// one folder above the detail's.
+TEST_F(Product_writer_test, ALeafsRelativeReferenceAssemblyIsFoundFromItsFolder) {
+  Scoped_env env;
+  env.unset("VX_CATIAV5_COMMON_DIR");
+  const std::string up = temp_path("up"), out = temp_path("up/out"), common = temp_path("up/common");
+  for (const std::string& f : {up, out, common}) ASSERT_TRUE(make_folder(f.c_str()));
+  env.set("VX_CATIA5_COMMON_DIR", common);
+  // The reference assembly, written first as the product of a run of its own.
+  {
+    options.set_default_write_args();
+    keywords({"close_session"});
+    Test_block block;
+    add_write_design(block);
+    place_top(block, add_peg(block), 1.0, kIdentityPlacement, {0, 0, 0}, "peg");
+    ASSERT_EQ(put(block, up + "/Ref.CATProduct"), 0) << progress_text();
+  }
+  options.set_default_write_args();
+  keywords({"close_session", "hybrid_parts", "use_products"});
+  Test_block block;
+  add_write_design(block);
+  const int point = block.add(GCO_POINT, point_at(0, 0, 0), Slot_spec{.usage = 'g'});
+  const int leaf = block.add(GCO_DETAIL, create_detail(2700, 1, &point), Slot_spec{.usage = 'g'});
+  add_tag_attribute(block.slots(), leaf, "Leaf");
+  block.add_text(leaf, 21101, "REFASSYNAME", "../Ref.CATProduct");
+  block.add_text(leaf, 21100, "REFASSYTYPE", "CATProduct");
+  place_top(block, leaf, 1.0, kIdentityPlacement, {0, 0, 0}, "leaf");
+  EXPECT_EQ(put(block, out + "/root.CATProduct"), 0) << progress_text();
+  EXPECT_FALSE(os_file_exists((out + "/Leaf.CATProduct").c_str())) << progress_text();
+  EXPECT_FALSE(os_file_exists(temp_path("Ref.CATProduct").c_str()));
+  // The root's instance is of the reference assembly, which holds the peg.
+  EXPECT_EQ(written(out + "/root.CATProduct").size(), 1u);
 }
 
 // The root's names: a.b.CATProduct is written as a_b.CATProduct, its part
@@ -537,9 +701,13 @@ TEST_F(Product_writer_test, DetailsOfAnotherOutputTypeAreShapeComponents) {
   add_tag_attribute(block.slots(), ball, "Ball");
   place_top(block, ball, 1.0, kIdentityPlacement, {0, 0, 0}, "ball_a");
   place_top(block, ball, 1.0, kTurnZ, {10, 0, 0}, "ball_b");
+  // The root's own geometry: a component of the root named after the
+  // output, carrying its CGR file.
+  block.add(GCO_SPHERE, create_sphere(-1, 2.0));
   const std::string root = temp_path("balls.CATProduct");
   EXPECT_EQ(put(block, root), 0) << progress_text();
   ASSERT_TRUE(os_file_exists(temp_path("Ball.cgr").c_str())) << progress_text();
+  ASSERT_TRUE(os_file_exists(temp_path("balls.cgr").c_str())) << progress_text();
   // The shape files the root's instances carry, read in a session of its own.
   if (caa_current_session()) Delete_Session(caa_current_session() == catia5_write_session ? "SampleSession" : "check");
   catia5_write_session = nullptr;
@@ -552,7 +720,7 @@ TEST_F(Product_writer_test, DetailsOfAnotherOutputTypeAreShapeComponents) {
   ASSERT_TRUE(list && list->Size() > 0);
   CATListValCATBaseUnknown_var* children = CATIProduct_var((*list)[1])->GetChildren();
   ASSERT_NE(children, nullptr);
-  EXPECT_EQ(children->Size(), 2);
+  EXPECT_EQ(children->Size(), 3);
   for (int i = 1; i <= children->Size(); ++i) {
     CATIProduct_var reference = CATIProduct_var((*children)[i])->GetReferenceProduct();
     ASSERT_TRUE(reference);
@@ -561,13 +729,71 @@ TEST_F(Product_writer_test, DetailsOfAnotherOutputTypeAreShapeComponents) {
     ASSERT_EQ(names.Size(), 1);
     CATUnicodeString path, type;
     ASSERT_EQ(reference->GetShapeRepresentation(names[1], path, type), S_OK);
-    EXPECT_EQ(resolved_path(path.utf8()), resolved_path(temp_path("Ball.cgr")));
+    const bool own = i == children->Size();
+    EXPECT_EQ(resolved_path(path.utf8()), resolved_path(temp_path(own ? "balls.cgr" : "Ball.cgr")));
     EXPECT_EQ(type.utf8(), "cgr");
+    if (own) {
+      EXPECT_EQ(reference->GetPartNumber().utf8(), "balls");
+    }
   }
   delete children;
   delete list;
   document->Release();
   Delete_Session("check");
+}
+
+// A shape detail in two sub-assemblies (multiple mode): each sub-assembly
+// document gets a component of its own carrying a file written for it
+// (Ball.cgr, then Ball.1.cgr), so that each stands alone; a second ditto
+// within one sub-assembly is an instance of that component.
+TEST_F(Product_writer_test, AShapeDetailInTwoSubAssembliesIsAComponentOfEach) {
+  keywords({"close_session", "output_type", "cgr", "create_cgr"});
+  Test_block block;
+  add_write_design(block);
+  const int sphere = block.add(GCO_SPHERE, create_sphere(-1, 3.0), Slot_spec{.usage = 'g'});
+  const int ball = block.add(GCO_DETAIL, create_detail(2700, 1, &sphere), Slot_spec{.usage = 'g'});
+  add_tag_attribute(block.slots(), ball, "Ball");
+  for (const char* name : {"Left", "Right"}) {
+    const int a = add_placement(block, ball, 1.0, kIdentityPlacement, {0, 0, 0}, 'g');
+    const int b = add_placement(block, ball, 1.0, kTurnZ, {0, 10, 0}, 'g');
+    const int members[2] = {a, b};
+    const int sub = block.add(GCO_DETAIL, create_detail(2700, 2, members), Slot_spec{.usage = 'g'});
+    add_tag_attribute(block.slots(), sub, name);
+    place_top(block, sub, 1.0, kIdentityPlacement, {name[0] == 'L' ? -50.0 : 50.0, 0, 0}, name);
+  }
+  EXPECT_EQ(put(block, temp_path("pair.CATProduct")), 0) << progress_text();
+  for (const char* name : {"Left", "Right"}) {
+    SCOPED_TRACE(name);
+    // Each sub-assembly read alone, in a session of its own.
+    if (caa_current_session()) Delete_Session(caa_current_session() == catia5_write_session ? "SampleSession" : "check");
+    catia5_write_session = nullptr;
+    CATSession* session = nullptr;
+    ASSERT_EQ(Create_Session("check", session), S_OK);
+    CATDocument* document = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString(temp_path(std::string(name) + ".CATProduct").c_str()), document),
+              S_OK);
+    CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document)};
+    CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();
+    ASSERT_TRUE(list && list->Size() > 0);
+    CATListValCATBaseUnknown_var* children = CATIProduct_var((*list)[1])->GetChildren();
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(children->Size(), 2);
+    for (int i = 1; i <= 2; ++i) {
+      CATIProduct_var reference = CATIProduct_var((*children)[i])->GetReferenceProduct();
+      ASSERT_TRUE(reference) << "broken link";
+      EXPECT_EQ(reference->GetPartNumber().utf8(), "Ball");
+      CATListValCATUnicodeString names;
+      ASSERT_EQ(reference->GetShapeRepresentations(names), S_OK);
+      ASSERT_EQ(names.Size(), 1);
+      CATUnicodeString path, type;
+      ASSERT_EQ(reference->GetShapeRepresentation(names[1], path, type), S_OK);
+      EXPECT_EQ(resolved_path(path.utf8()), resolved_path(temp_path(name[0] == 'L' ? "Ball.cgr" : "Ball.1.cgr")));
+    }
+    delete children;
+    delete list;
+    document->Release();
+    Delete_Session("check");
+  }
 }
 
 // check_for_models: the existing .model files of a sub-assembly (beside it,
@@ -663,6 +889,42 @@ TEST_F(Product_writer_test, PartPerSolidAndOffDitto) {
     EXPECT_EQ(top, 2);
   }
   {
+    // A detail of two solids and a point: each solid a part of its own
+    // placed within the detail's product (named by the detail's tag, which
+    // the naming makes unique with their ids), the point the detail's own
+    // part.
+    options.set_default_write_args();
+    keywords({"close_session", "part_per_solid"});
+    Test_block block;
+    add_write_design(block);
+    const int big = add_cube_brep(block, 10.0).solid, small = add_cube_brep(block, 5.0).solid;
+    block[big].header->usage = 'g';
+    block[small].header->usage = 'g';
+    const int point = block.add(GCO_POINT, point_at(1, 2, 3), Slot_spec{.usage = 'g'});
+    const int members[3] = {big, point, small};
+    const int pair = block.add(GCO_DETAIL, create_detail(2700, 3, members), Slot_spec{.usage = 'g'});
+    add_tag_attribute(block.slots(), pair, "Pair");
+    place_top(block, pair, 1.0, kTurnZ, {0, 0, 40}, "pair");
+    const std::string folder = temp_path("pairs");
+    ASSERT_TRUE(make_folder(folder.c_str()));
+    const std::string root = folder + "/pairs.CATProduct";
+    EXPECT_EQ(put(block, root), 0) << progress_text();
+    const DETAIL* detail = detail_of(block.block(), pair);
+    ASSERT_NE(detail, nullptr);
+    for (int k : {0, 2}) EXPECT_EQ(block[detail->member_ids[k]].header->entity_type, GCO_DITTO) << k;
+    EXPECT_EQ(detail->member_ids[1], point);
+    EXPECT_TRUE(os_file_exists((folder + "/Pair.CATProduct").c_str())) << progress_text();
+    EXPECT_TRUE(os_file_exists((folder + "/Pair.1.CATPart").c_str()));
+    for (int k : {0, 2}) {
+      const int solid_detail = static_cast<const DITTO*>(block[detail->member_ids[k]].entity)->detail_id;
+      EXPECT_TRUE(os_file_exists((folder + "/Pair_" + std::to_string(solid_detail) + ".CATPart").c_str())) << k;
+    }
+    int top = 0;
+    const std::vector<Written_instance> got = written(root, &top);
+    EXPECT_EQ(top, 1);
+    EXPECT_EQ(got.size(), 3u);  // the two solids' parts and the point's
+  }
+  {
     options.set_default_write_args();
     keywords({"close_session", "off_ditto"});
     Test_block block;
@@ -701,6 +963,74 @@ std::string listing_row(const std::string& out, const char* kind) {
   return m[1].str();
 }
 
+// output_product_type 3dxml: one archive, read by the test's own reader,
+// whose root holds an instance per top-level ditto placed as its ditto
+// (the cube's triangles enclosing its volume there) and the root's own
+// part; wireframe beside the solids shows nothing and stops nothing.  An
+// output type "3dxml" taken from the name writes the parts as CATParts.
+TEST_F(Product_writer_test, AProductAs3dxmlIsOneArchiveOfItsInstances) {
+  const std::string unzip = program_on_path("unzip"), xmllint = program_on_path("xmllint");
+  for (const char* name : {"cubes.CATProduct", "named.3dxml"}) {
+    SCOPED_TRACE(name);
+    options.set_default_write_args();
+    const bool by_name = std::string(name).find(".3dxml") != std::string::npos;
+    if (by_name)
+      keywords({"close_session", "output_product_type", "3dxml", "output_type", "3dxml"});
+    else
+      keywords({"close_session", "output_product_type", "3dxml"});
+    Test_block block;
+    add_write_design(block);
+    const Brep_fixture_ids cube = add_cube_brep(block, 10.0);
+    block[cube.solid].header->usage = 'g';
+    const int line = block.add(GCO_POINT, point_at(0, 0, 20), Slot_spec{.usage = 'g'});
+    const int members[2] = {cube.solid, line};
+    const int detail = block.add(GCO_DETAIL, create_detail(2700, 2, members), Slot_spec{.usage = 'g'});
+    add_tag_attribute(block.slots(), detail, "Cube");
+    place_top(block, detail, 1.0, kIdentityPlacement, {0, 0, 0}, "cube_a");
+    place_top(block, detail, 1.0, kTurnZ, {20, 0, 5}, "cube_b");
+    block.add(GCO_POINT, point_at(7, 7, 7));
+    const std::string folder = temp_path(by_name ? "by_name" : "by_type");
+    ASSERT_TRUE(make_folder(folder.c_str()));
+    EXPECT_EQ(put(block, folder + "/" + name), 0) << progress_text();
+    EXPECT_EQ(errors, 0);
+    const std::string archive = folder + (by_name ? "/named.3dxml" : "/cubes.3dxml");
+    ASSERT_TRUE(os_file_exists(archive.c_str())) << progress_text();
+    EXPECT_FALSE(os_file_exists((folder + "/cubes.CATProduct").c_str()));
+    EXPECT_TRUE(os_file_exists((folder + "/Cube.CATPart").c_str()));
+    Caa_3dxml model;
+    std::string why;
+    ASSERT_TRUE(caa_read_3dxml(archive, model, why)) << why;
+    int top = 0;
+    bool turned = false;
+    for (const Caa_3dxml_instance& instance : model.instances) {
+      if (instance.parent != model.root) continue;
+      ++top;
+      const Caa_3dxml_reference& reference = model.references[instance.reference];
+      if (reference.name != "Cube") continue;
+      ASSERT_FALSE(reference.reps.empty()) << instance.name;
+      const Caa_3dxml_rep& rep = model.reps[reference.reps[0]];
+      EXPECT_NEAR(caa_3dxml_volume(rep, instance.matrix), 1000.0, 1.0) << instance.name;
+      if (instance.name != "cube_b") continue;
+      turned = true;
+      const double expected[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 20, 0, 5};
+      for (int k = 0; k < 12; ++k) EXPECT_NEAR(instance.matrix[static_cast<std::size_t>(k)], expected[k], 1e-9) << k;
+    }
+    EXPECT_EQ(top, 3);
+    EXPECT_TRUE(turned);
+    if (unzip.empty() || xmllint.empty()) continue;
+    const Program_run test = run_program({unzip, "-t", archive});
+    EXPECT_EQ(test.status, 0) << test.out << test.err;
+    const std::string unpacked = folder + "/unpacked";
+    ASSERT_EQ(run_program({unzip, "-q", archive, "-d", unpacked}).status, 0);
+    for (const std::string& member : model.members) {
+      if (member.size() < 4 || (member.substr(member.size() - 4) != ".xml" && member.find(".3d") == std::string::npos))
+        continue;
+      const Program_run lint = run_program({xmllint, "--noout", unpacked + "/" + member});
+      EXPECT_EQ(lint.status, 0) << member << lint.err;
+    }
+  }
+}
+
 // The programs: the cubes product read, written and read again gives the
 // same details and dittos, its two instances with the source's
 // coefficients; every solid comes back or is named as not written.
@@ -731,17 +1061,13 @@ TEST(Product_write_programs, TheCubesProductComesBackAsItWentIn) {
   ASSERT_EQ(again.status, 0) << again.out << again.err;
   EXPECT_EQ(listing_row(again.out, "Details"), listing_row(read.out, "Details"));
   EXPECT_EQ(listing_row(again.out, "Dittos"), listing_row(read.out, "Dittos"));
-  // Solids: what did not come back was named as not written, and the run
-  // ended so.
-  std::smatch in, back_solids, named;
-  ASSERT_TRUE(std::regex_search(read.out, in, std::regex("\\n  Bsolids +([0-9]+)"))) << read.out;
-  const int solids = std::stoi(in[1]);
-  const int returned = std::regex_search(again.out, back_solids, std::regex("\\n  Bsolids +([0-9]+)"))
-                           ? std::stoi(back_solids[1]) : 0;
-  const int not_written = std::regex_search(write.out, named, std::regex("\\n  Bsolids +[0-9]+ +[0-9]+ +[0-9]+ +([0-9]+)"))
-                              ? std::stoi(named[1]) : 0;
-  EXPECT_EQ(returned + not_written, solids) << write.out << again.out;
-  EXPECT_EQ(write.status, not_written > 0 ? 1 : 0) << write.out;
+  // The same solids, every one written, of the same faces, edges and
+  // vertices on the same kinds of geometry.
+  for (const char* kind : {"Bsolids", "Faces", "Edges", "Vertices", "Planes", "Lines"})
+    EXPECT_EQ(listing_row(again.out, kind), listing_row(read.out, kind)) << kind;
+  EXPECT_NE(listing_row(read.out, "Bsolids"), "");
+  EXPECT_EQ(write.status, 0) << write.out;
+  EXPECT_NE(write.out.find("Every entity read was written"), std::string::npos) << write.out;
 }
 
 // The CATIA V4 structure sample: as many instances of its top-level dittos
@@ -780,7 +1106,9 @@ TEST(Product_write_programs, TheStructureSampleWritesItsTopLevelDittos) {
 }
 
 // With output_product_type 3dxml the structure sample is one archive that
-// unzip and xmllint take, and no CATProduct.
+// unzip and xmllint take, holding its three instances, and no CATProduct;
+// its patch (a face on a NURBS surface bounded by four NURBS edges beside
+// their p-splines) is tessellated into the root part's representation.
 TEST(Product_write_programs, TheStructureSampleAs3dxmlIsOneArchive) {
   const std::string unzip = program_on_path("unzip"), xmllint = program_on_path("xmllint");
   if (unzip.empty() || xmllint.empty()) GTEST_SKIP() << "no unzip or no xmllint on the PATH: the archive is not checked by them";
@@ -791,8 +1119,18 @@ TEST(Product_write_programs, TheStructureSampleAs3dxmlIsOneArchive) {
   const std::string archive = folder.path("st.3dxml");
   const Program_run xml =
       run_program({GCV_CV5, gco, archive, "output_product_type", "3dxml"}, {{}, folder.path(), ""});
+  EXPECT_EQ(xml.status, 0) << xml.out << xml.err;
   ASSERT_TRUE(os_file_exists(archive.c_str())) << xml.out << xml.err;
   EXPECT_FALSE(os_file_exists(folder.path("st.CATProduct").c_str()));
+  Caa_3dxml model;
+  std::string why;
+  ASSERT_TRUE(caa_read_3dxml(archive, model, why)) << why;
+  EXPECT_EQ(std::count_if(model.instances.begin(), model.instances.end(),
+                          [&](const Caa_3dxml_instance& i) { return i.parent == model.root; }),
+            3);
+  std::size_t triangles = 0;
+  for (const auto& [member, rep] : model.reps) triangles += rep.triangles.size();
+  EXPECT_GT(triangles, 0u);
   const Program_run test = run_program({unzip, "-t", archive});
   EXPECT_EQ(test.status, 0) << test.out << test.err;
   const std::string unpacked = folder.path("unpacked");

@@ -11,6 +11,7 @@
 #include "catia5/utilities/surface_conversions.h"
 #include "catia5/write/leg/part_names.h"
 #include "frame/reports/entity_listing.h"
+#include "gco/access/attribute_access.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
@@ -379,9 +380,21 @@ int count_sub_products(const catia5_write_args& options, const GCO_block_struct*
   if (assy_product > 0 && gco_slot_type(block, assy_product) == GCO_DETAIL)
     return static_cast<const DETAIL*>(block->gco_data[assy_product].entity)->num_ents;
   int n = 0;
+  // The common beginning of the details' item names (MPARTNAME), shown
+  // under debug bit 4.
+  std::string prefix;
+  bool named = false;
   for (int id = 1; id < block->num_ents; ++id) {
     const HEntity_definition& slot = block->gco_data[id];
     const int type = gco_slot_type(block, id);
+    if (type == GCO_DETAIL && (!named || !prefix.empty())) {
+      if (char* name = get_text_attribute(block->gco_data, id, 21001)) {
+        if (!named) prefix = name;
+        named = true;
+        while (!prefix.empty() && std::strncmp(name, prefix.c_str(), prefix.size()) != 0) prefix.pop_back();
+        gco_free(name);
+      }
+    }
     if (type == GCO_DITTO && slot.header->usage == 'n') {
       const int detail = slot.entity ? static_cast<const DITTO*>(slot.entity)->detail_id : -1;
       const bool external = gco_slot_type(block, detail) == GCO_DETAIL && has_attribute_code(block, detail, 21002) &&
@@ -391,43 +404,56 @@ int count_sub_products(const catia5_write_args& options, const GCO_block_struct*
       ++*solids;
     }
   }
+  if (options.get_write_arg(arg_debug) & 4) std::printf("Info: Found common prefix for item name %s\n", prefix.c_str());
   return n;
 }
 
 int make_part_per_solid(GCO_block_struct* block, const char* output_name) {
   if (!block || !block->gco_data) return 0;
   const std::string base = output_base_name(output_name);
-  std::vector<int> solids;
-  for (int id = 1; id < block->num_ents; ++id) {
+  const auto is_solid = [&](int id) {
     const int type = gco_slot_type(block, id);
-    if ((type == GCO_BREPSOL || type == GCO_OPENSOL) && block->gco_data[id].header->usage == 'n') solids.push_back(id);
+    return type == GCO_BREPSOL || type == GCO_OPENSOL;
+  };
+  // The top-level solids, and the solid members of details holding more
+  // than one (with their detail and place among its members).
+  struct Member {
+    int solid, detail, place;
+  };
+  std::vector<int> solids;
+  std::vector<Member> members;
+  for (int id = 1; id < block->num_ents; ++id) {
+    if (is_solid(id) && block->gco_data[id].header->usage == 'n') solids.push_back(id);
+    if (gco_slot_type(block, id, {.needs_entity = true}) != GCO_DETAIL) continue;
+    const DETAIL* detail = static_cast<const DETAIL*>(block->gco_data[id].entity);
+    std::vector<Member> own;
+    for (int k = 0; k < detail->num_ents; ++k)
+      if (is_solid(detail->member_ids[k])) own.push_back({detail->member_ids[k], id, k});
+    if (own.size() > 1) members.insert(members.end(), own.begin(), own.end());
   }
-  const int free_slots = block->n_alloc - block->num_ents;
-  if (free_slots < 2 * static_cast<int>(solids.size()))
-    VXC_Update_Gco_block(2 * static_cast<int>(solids.size()), block);
-  if (block->n_alloc - block->num_ents < 2 * static_cast<int>(solids.size())) {
+  const int needed = 2 * static_cast<int>(solids.size() + members.size());
+  if (block->n_alloc - block->num_ents < needed) VXC_Update_Gco_block(needed, block);
+  if (block->n_alloc - block->num_ents < needed) {
     log_error("Error: No room for a part per solid\n");
     return 0;
   }
   static const double identity[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-  int made = 0;
-  for (const int solid : solids) {
+  // A DETAIL of the solid alone and a DITTO of it (usage 'n' at the top
+  // level, 'g' within a detail) named `name`: the ditto's id, or -1.
+  const auto part_of = [&](int solid, char usage, const std::string& name) {
     HEntity_definition& own = block->gco_data[solid];
-    CATUnicodeString tag;
-    std::string name = VXC_get_gco_data_tag(block->gco_data, solid, tag) == 0 ? std::string(tag.ConvertToChar())
-                                                                               : base + "_" + std::to_string(own.he_id);
     const int detail = block->num_ents, ditto = detail + 1;
     HEntity_definition& d = block->gco_data[detail];
     d.header = create_entity_header(600, GCO_DETAIL, 0, 'm', 'y', own.header->visible, 'g');
     d.entity = create_detail(2700, 1, &solid);
     d.he_id = own.he_id;
     HEntity_definition& p = block->gco_data[ditto];
-    p.header = create_entity_header(600, GCO_DITTO, 0, 'm', 'y', own.header->visible, 'n');
+    p.header = create_entity_header(600, GCO_DITTO, 0, 'm', 'y', own.header->visible, usage);
     p.entity = create_ditto(2710, detail, 1.0, identity);
     p.he_id = own.he_id;
     if (!d.header || !d.entity || !p.header || !p.entity) {
       log_error("Error: No part could be made for solid %d\n", solid);
-      break;
+      return -1;
     }
     block->num_ents += 2;
     const CATUnicodeString text = CATUnicodeString::from_utf8(name);
@@ -435,7 +461,25 @@ int make_part_per_solid(GCO_block_struct* block, const char* output_name) {
     VXC_add_gco_data_tag(0, block->gco_data, ditto, text);
     own.header->usage = 'g';
     log_info("Info: Ditto %d Detail %d Solid %d %s\n", ditto, detail, solid, name.c_str());
+    return ditto;
+  };
+  const auto name_of = [&](int tagged, int solid) {
+    CATUnicodeString tag;
+    return VXC_get_gco_data_tag(block->gco_data, tagged, tag) == 0
+               ? std::string(tag.ConvertToChar())
+               : base + "_" + std::to_string(block->gco_data[solid].he_id);
+  };
+  int made = 0;
+  for (const int solid : solids) {
+    if (part_of(solid, 'n', name_of(solid, solid)) < 0) break;
     ++made;
+  }
+  for (const Member& m : members) {
+    const int ditto = part_of(m.solid, 'g', name_of(m.detail, m.solid));
+    if (ditto < 0) break;
+    DETAIL* detail = static_cast<DETAIL*>(block->gco_data[m.detail].entity);
+    detail->member_ids[m.place] = ditto;
+    block->gco_data[m.detail].header->usage = 'g';
   }
   log_info("Info: Following brep per body:-\n");
   log_screen("  Following brep per body:-\n");

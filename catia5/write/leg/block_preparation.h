@@ -85,8 +85,11 @@ int count_sub_products(const catia5_write_args& options, const GCO_block_struct*
 // Part per solid: every top-level B-rep or open solid becomes the only
 // member of a new DETAIL placed by a new top-level DITTO (scale 1,
 // identity), named by the solid's tag, else the output's base name, "_"
-// and the solid's he_id ("Info: Ditto %d Detail %d Solid %d %s\n").  The
-// number of solids made sub-products; the block is listed after.
+// and the solid's he_id ("Info: Ditto %d Detail %d Solid %d %s\n").  A
+// DETAIL holding several such solids gives each a DETAIL of its own too,
+// placed by a new DITTO that takes the solid's place among its members,
+// named by the DETAIL's tag (else as above).  The number of top-level
+// solids made sub-products; the block is listed after.
 int make_part_per_solid(GCO_block_struct* block, const char* output_name);
 
 // Whether the slot's attributes hold an item of that code.

@@ -63,6 +63,8 @@ std::string catia5_output_type(const catia5_write_args& options) {
   return type && *type ? type : "CATPart";
 }
 
+bool is_3dxml_type(const std::string& type) { return lower(type) == "3dxml"; }
+
 std::string output_base_name(const char* output_name) { return split_output(output_name).base; }
 
 std::string part_file_name(const char* output_name, const std::string& output_type, const char* given_part_name) {

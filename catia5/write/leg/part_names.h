@@ -7,6 +7,9 @@ class catia5_write_args;
 
 // The output type of the options: "CATPart" when none or empty.
 std::string catia5_output_type(const catia5_write_args& options);
+// Whether a type is "3dxml" in any case (a name's extension gives it as
+// written).
+bool is_3dxml_type(const std::string& type);
 
 // The output name's base name: without its directory and extension.
 std::string output_base_name(const char* output_name);

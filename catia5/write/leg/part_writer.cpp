@@ -381,7 +381,7 @@ HRESULT wr_assemble_face_bodies(CATGeoFactory* factory, CATIDatumFactory* datums
 
 CATDocument* wr_3dxml_and_cgr_output(Catia5_part_step& step) {
   catia5_write_args& options = *step.options;
-  const std::string type = catia5_output_type(options);
+  const std::string type = step.document_type ? step.document_type : catia5_output_type(options);
   const char* part_number = options.get_write_arg_char(arg_part_number);
   const std::string part_name =
       step.part_name ? step.part_name : part_number ? part_number : output_base_name(step.output_name);

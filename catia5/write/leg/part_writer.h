@@ -39,6 +39,10 @@ struct Catia5_part_step {
   CATPathElement* destination = nullptr;
   int* file_counter = nullptr;
   const char* reference_type = nullptr;
+  // The document type to write instead of the options' output type (a
+  // product's parts are CATParts when the output type is "3dxml"); null:
+  // the options'.
+  const char* document_type = nullptr;
   CATListValCATUnicodeString* cgr_names = nullptr;
   int* errors = nullptr;
   // For a block that copies slots of the run's block (a detail's members):

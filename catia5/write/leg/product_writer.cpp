@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <filesystem>
@@ -50,6 +51,21 @@ enum : int {
   arg_hybrid_parts = 106,
   arg_relative_dir = 114,
 };
+
+// The name of the root's own part: the output's base name, cut one
+// character before the output's extension in capitals when it holds it.
+std::string root_part_name(const char* output_name) {
+  std::string base = output_base_name(output_name);
+  const std::string output = output_name ? output_name : "";
+  const std::size_t file_start = static_cast<std::size_t>(VXC_find_directory_separator(output.c_str()) + 1);
+  const std::size_t dot = output.rfind('.');
+  if (dot == std::string::npos || dot < file_start || dot + 1 == output.size()) return base;
+  std::string extension = output.substr(dot + 1);
+  for (char& ch : extension) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  const std::size_t at = base.find(extension);
+  if (at != std::string::npos && at > 0) base.resize(at - 1);
+  return base;
+}
 
 bool readable(const std::string& path) { return os_file_is_regular(path.c_str()) && access(path.c_str(), R_OK) == 0; }
 
@@ -148,6 +164,9 @@ CATDocument* write_part(Catia5_product_write& c, GCO_block_struct** block, const
   step.cgr_names = c.cgr_names;
   step.errors = c.errors;
   step.account_ids = account_ids;
+  // A product's parts are CATParts when the output type is "3dxml": the
+  // product (its archive or its CATProducts) holds them.
+  if (is_3dxml_type(catia5_output_type(*c.options))) step.document_type = "CATPart";
   return wr_3dxml_and_cgr_output(step);
 }
 
@@ -304,6 +323,62 @@ void add_model_component(const CATIProduct_var& parent, const std::string& file,
   reference->SetPartNumber(CATUnicodeString::from_utf8(name));
 }
 
+int kind_of_type(const std::string& type, int kind);
+
+// A leaf of a shape type whose part step made no document: the shape file
+// already on disk beside the detail's path (its base name in capitals for
+// "model"), else in the common folder, as the shape representation of a
+// new component of the parent; without a file the component stays
+// without one.
+CATIProduct_var existing_shape_component(Catia5_product_write& c, Catia5_reference& record, int detail_id,
+                                         int ditto_id, const std::string& type, const std::string& path,
+                                         const CATIProduct_var& parent) {
+  const std::size_t cut = static_cast<std::size_t>(VXC_find_directory_separator(path.c_str()) + 1);
+  const std::string product_name = path.substr(cut);
+  const CATIProduct_var component = parent->AddNewProduct(CATUnicodeString::from_utf8(product_name));
+  const CATIProduct_var reference = component ? component->GetReferenceProduct() : CATIProduct_var();
+  if (!reference) {
+    log_error("Error: Detail document addition failed for detail %s\n", path.c_str());
+    catia5_write_run.write_failed = 1;
+    return CATIProduct_var();
+  }
+  apply_material_CATIA5(c.progress, *c.options, c.block, ditto_id, nullptr, reference.get());
+  std::string name = product_name;
+  if (type == "model")
+    for (char& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  name += "." + type;
+  std::string file = path.substr(0, cut) + name;
+  if (!readable(file)) {
+    log_warning("Warn: Failed to locate file %s\n", file.c_str());
+    file.clear();
+    if (const char* common = common_directory()) {
+      std::string folder = common;
+      while (folder.size() > 1 && (folder.back() == '/' || folder.back() == '\\')) folder.pop_back();
+      file = folder + static_cast<char>(VXC_get_directory_separator()) + name;
+      if (!readable(file)) {
+        log_warning("Warn: Failed to locate file %s\n", file.c_str());
+        file.clear();
+      }
+    }
+  }
+  if (!file.empty()) {
+    if (FAILED(reference->AddShapeRepresentation(CATUnicodeString::from_utf8(product_name + "_" + type),
+                                                 CATUnicodeString::from_utf8(file), CATUnicodeString(type.c_str())))) {
+      log_error("Error: No %s shape representation for %s\n", type.c_str(), file.c_str());
+      catia5_write_run.write_failed = 1;
+    } else {
+      log_info("Info: Using existing file %s\n", file.c_str());
+    }
+    set_reference_path(&record, file.substr(0, file.size() - type.size() - 1).c_str());
+  }
+  record.product = reference.get();
+  record.kind = kind_of_type(type, record.kind);
+  c.held.emplace_back(reference.get());
+  reference->SetPartNumber(CATUnicodeString::from_utf8(product_name));
+  set_properties(c, nullptr, reference, nullptr, detail_id);
+  return component;
+}
+
 int kind_of_type(const std::string& type, int kind) {
   if (type == "jt") return CATIA5_REFERENCE_JT;
   if (type == "cgr") return CATIA5_REFERENCE_SHAPE;
@@ -410,7 +485,7 @@ void instance_position(const double transform[12], int parent_mirror, int child_
 
 CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int ditto_id, const double* transform,
                                  double scale, const CATIProduct_var& parent, int& mode,
-                                 Catia5_reference*& reference, int parent_detail, int depth) {
+                                 Catia5_reference*& reference, int parent_detail, int depth, bool reused) {
   catia5_write_args& options = *c.options;
   GCO_block_struct* block = c.block;
   reference = nullptr;
@@ -418,7 +493,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
   if (!detail) return CATIProduct_var();
   const int debug = options.get_write_arg(arg_debug);
   std::string output_type = catia5_output_type(options);
-  if (output_type == "3dxml" || output_type == "3DXML") output_type = "CATPart";
+  if (is_3dxml_type(output_type)) output_type = "CATPart";
   const int mirror = mirror_of(transform);
   const std::string refassyname = text_of(block, detail_id, "REFASSYNAME");
   const std::string refassytype = text_of(block, detail_id, "REFASSYTYPE");
@@ -439,16 +514,59 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
     log_info("Info: Detail %d %s\nInfo: contains %d entities\n", detail_id, path.c_str(), detail->num_ents);
     return CATIProduct_var();
   }
-  std::string product_path = path + ".CATProduct";
   const std::size_t cut = static_cast<std::size_t>(VXC_find_directory_separator(path.c_str()) + 1);
   const std::string file_name = path.substr(cut);
+  // VX_CATIA5_AAC: the text a sub-assembly's product name takes (and,
+  // under check_for_catparts, its product file too, when the detail's
+  // CATPart exists).
+  std::string extension;
+  std::string product_path = path + ".CATProduct";
+  const char* aac = std::getenv("VX_CATIA5_AAC");
+  if (dittos > 0 && aac && *aac) {
+    if (options.get_write_arg(arg_check_for_catparts) == 0) {
+      extension = aac;
+    } else if (const std::string detail_part = path + ".CATPart"; readable(detail_part)) {
+      log_info("%s exists adding name extension to %s\n", detail_part.c_str(), path.c_str());
+      extension = aac;
+      product_path = path + extension + ".CATProduct";
+    } else {
+      log_info("%s does not exist\n", detail_part.c_str());
+    }
+  }
   log_info("Info: OUTPUT_TYPE %s\n", output_type.c_str());
   const char* common = common_directory();
+  std::string reference_assembly = refassyname;
+  bool product_by_reference = false;
   if (common && options.get_write_arg(arg_use_products) == 0 && reference_type != "EIRNODE") {
     if (debug & 1) log_info("Common dir set and not EIR Node\n");
-    const std::string common_product = common_product_path(c, common, file_name);
+    const std::string common_product = common_product_path(c, common, file_name + extension);
+    // A leaf naming a reference assembly relative to the detail's folder.
+    const std::string up = std::string("..") + static_cast<char>(VXC_get_directory_separator());
+    if (dittos == 0 && reference_type == "CATProduct" && reference_assembly.find(up) != std::string::npos) {
+      std::string folder = cut > 0 ? path.substr(0, cut - 1) : std::string();
+      if (debug & 1)
+        log_info("Leaf node but ref_type CATProduct rel dir %s\nREFASSYNAME %s\n", folder.c_str(),
+                 reference_assembly.c_str());
+      for (std::size_t at = reference_assembly.find(up); at != std::string::npos; at = reference_assembly.find(up)) {
+        reference_assembly.erase(at, up.size());
+        const int last = VXC_find_directory_separator(folder.c_str());
+        folder = last > 0 ? folder.substr(0, static_cast<std::size_t>(last)) : std::string();
+      }
+      reference_assembly = folder + up.back() + reference_assembly;
+      if (debug & 1) log_info("Leaf node but ref_type CATProduct\nREFASSYNAME %s\n", reference_assembly.c_str());
+      if (readable(reference_assembly)) {
+        product_path = reference_assembly;
+        product_by_reference = true;
+      } else if (debug & 1) {
+        log_info(os_file_exists(reference_assembly.c_str()) ? "REFASSYNAME %s can't read\n"
+                                                             : "REFASSYNAME %s doesn't exist\n",
+                 reference_assembly.c_str());
+      }
+    }
     if (!readable(product_path) && readable(common_product)) product_path = common_product;
   }
+  const std::string product_name = file_name + extension;
+  if (!extension.empty()) log_info("adding name extension to %s\n", product_name.c_str());
   // Map mode decides per detail: its own .CATProduct for a detail named
   // after a reference assembly, a component for any other.
   int own_mode = options.get_write_arg(arg_catproduct);
@@ -466,6 +584,23 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
                           record->kind == CATIA5_REFERENCE_MODEL;
   if (record->product && shape_kind) {
     mode = 1;
+    if (own_mode == 0 && !reused && record->path) {
+      // First under this parent: a component of its own carrying the file.
+      const CATIProduct_var component = parent->AddNewProduct(CATUnicodeString::from_utf8(product_name));
+      const CATIProduct_var own = component ? component->GetReferenceProduct() : CATIProduct_var();
+      const std::string file = std::string(record->path) + "." + reference_type;
+      if (!own || FAILED(own->AddShapeRepresentation(CATUnicodeString::from_utf8(file_name + "_" + reference_type),
+                                                     CATUnicodeString::from_utf8(file),
+                                                     CATUnicodeString(reference_type.c_str())))) {
+        log_error("Error: No %s shape representation for %s\n", reference_type.c_str(), file.c_str());
+        catia5_write_run.write_failed = 1;
+      }
+      if (own) {
+        own->SetPartNumber(CATUnicodeString::from_utf8(product_name));
+        c.held.emplace_back(own.get());
+      }
+      return component;
+    }
     return parent->AddProduct(CATIProduct_var(CATBaseUnknown_var(record->product)));
   }
   if (record->product && (own_mode == 0 || record->kind == CATIA5_REFERENCE_CATPART)) {
@@ -496,12 +631,12 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
     }
   }
   CATIProduct_var result;
-  const bool product_detail = dittos > 0 || options.get_write_arg(arg_product_leaf_nodes) != 0 ||
-                              reference_type == "CATProduct";
+  const bool product_detail = dittos > 0 || product_by_reference ||
+                              options.get_write_arg(arg_product_leaf_nodes) != 0 || reference_type == "CATProduct";
   if (!copied) {
     // No document for the detail.
   } else if (hybrid) {
-    result = write_hybrid_detail(c, *record, detail_id, reference_type, refassyname, file_name, product_path,
+    result = write_hybrid_detail(c, *record, detail_id, reference_type, reference_assembly, product_name, product_path,
                                  parent, mode);
   } else if (product_detail) {
     CATDocument* document = nullptr;
@@ -526,7 +661,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
         record->kind = CATIA5_REFERENCE_CATPART;
         c.held.emplace_back(product.get());
         c.held.emplace_back(document);
-        product->SetPartNumber(CATUnicodeString::from_utf8(file_name));
+        product->SetPartNumber(CATUnicodeString::from_utf8(product_name));
         set_properties(c, document, product, texts.pointers, detail_id);
         result = own_mode == 0 ? product : parent->AddProduct(product);
         ++c.parts;
@@ -541,7 +676,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
     if (own_mode == 0) {
       if (SUCCEEDED(CATDocumentServices::New("Product", document)) && document) product = root_of(document);
     } else {
-      instance = parent->AddNewProduct(CATUnicodeString::from_utf8(file_name));
+      instance = parent->AddNewProduct(CATUnicodeString::from_utf8(product_name));
       if (instance) product = instance->GetReferenceProduct();
     }
     if (!product) {
@@ -556,12 +691,13 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
     record->kind = CATIA5_REFERENCE_CATPRODUCT;
     c.held.emplace_back(product.get());
     if (document) c.held.emplace_back(document);
-    product->SetPartNumber(CATUnicodeString::from_utf8(file_name));
+    product->SetPartNumber(CATUnicodeString::from_utf8(product_name));
     set_properties(c, document, product, texts.pointers, detail_id);
     if (apply_material_CATIA5(c.progress, options, block, ditto_id, nullptr, product.get()) == 0)
       apply_material_CATIA5(c.progress, options, block, detail_id, nullptr, product.get());
     log_info("\nInfo: DETAIL gco id %d - num_ents %d\n", detail_id, detail->num_ents);
     bool geometry_members = false;
+    std::vector<int> written_members;  // the details this product's dittos had written
     for (int i = 0; i < detail->num_ents; ++i) {
       const int member = detail->member_ids[i];
       const int type = gco_slot_type(block, member);
@@ -574,10 +710,13 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
                  ditto->detail_id, ditto->scale);
         int member_mode = own_mode;
         Catia5_reference* member_record = nullptr;
+        const bool member_reused =
+            std::find(written_members.begin(), written_members.end(), ditto->detail_id) != written_members.end();
         const CATIProduct_var made =
             wr_detail_CATIA5(c, ditto->detail_id, member, ditto->transform, scale * ditto->scale, product,
-                             member_mode, member_record, detail_id, depth + 1);
+                             member_mode, member_record, detail_id, depth + 1, member_reused);
         if (!made) continue;
+        written_members.push_back(ditto->detail_id);
         CATIProduct_var placed = member_mode == 0 ? product->AddProduct(made) : made;
         if (!placed) {
           log_error("Error: No instance of detail %d under %s\n", ditto->detail_id, file_name.c_str());
@@ -695,6 +834,9 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
         result = own_mode == 0 ? part_root : parent->AddProduct(part_root);
       }
       part->Release();
+    } else if (output_type == "jt" || output_type == "cgr" || output_type == "model") {
+      result = existing_shape_component(c, *record, detail_id, ditto_id, output_type, path, parent);
+      if (result) mode = 1;
     } else {
       log_error("Error: Failed to create detail part %s\n", path.c_str());
     }
@@ -726,6 +868,7 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
   const int assy_product = options.get_write_arg(arg_assy_product);
   const bool sub_product = assy_product > 0 && detail_at(block, assy_product) != nullptr;
   bool root_geometry = false;
+  std::vector<int> written;  // the details the root's dittos had written
   auto place_top = [&](int ditto_id, int parent_detail) {
     const DITTO* ditto = ditto_at(block, ditto_id);
     if (!ditto) return;
@@ -736,12 +879,14 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
                    tag.c_str(), ditto->detail_id, ditto->scale);
     int mode = options.get_write_arg(arg_catproduct);
     Catia5_reference* record = nullptr;
+    const bool reused = std::find(written.begin(), written.end(), ditto->detail_id) != written.end();
     const CATIProduct_var made = wr_detail_CATIA5(c, ditto->detail_id, ditto_id, ditto->transform, ditto->scale,
-                                                  root, mode, record, parent_detail, 0);
+                                                  root, mode, record, parent_detail, 0, reused);
     if (!made) {
       account_not_written(ditto_id, "its detail gives no CATIA V5 product");
       return;
     }
+    written.push_back(ditto->detail_id);
     const CATIProduct_var instance = mode == 0 ? root->AddProduct(made) : made;
     if (!instance) {
       log_error("Error: No instance of detail %d under the root\n", ditto->detail_id);
@@ -788,15 +933,31 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
     // Written to the root's stem + ".CATPart" (its output name's dots
     // made '_' as the product's).
     CATDocument* part = write_part(c, &whole, nullptr, names.stem.c_str(), nullptr, nullptr, nullptr, nullptr);
-    if (part) {
+    const std::string part_type = is_3dxml_type(output_type) ? "CATPart" : output_type;
+    const CATUnicodeString part_name = CATUnicodeString::from_utf8(root_part_name(c.output_name));
+    if (part && part_type == "CATPart") {
       const CATIProduct_var part_root = root_of(part);
       const CATIProduct_var instance = part_root ? root->AddProduct(part_root) : CATIProduct_var();
-      if (instance)
-        instance->SetPrdInstanceName(CATUnicodeString::from_utf8(names.base_name));
-      else
+      if (instance) {
+        instance->SetPrdInstanceName(part_name);
+      } else {
         log_error("Error: No instance of the root's own part\n");
-      part->Release();
+        catia5_write_run.write_failed = 1;
+      }
+    } else if (part) {
+      // Another document type: a component of the root carrying the
+      // written file as its shape representation.
+      const CATIProduct_var component = root->AddNewProduct(part_name);
+      const CATIProduct_var reference = component ? component->GetReferenceProduct() : CATIProduct_var();
+      const std::string file = part->StorageName().utf8();
+      if (reference) reference->SetPartNumber(part_name);
+      if (!reference || FAILED(reference->AddShapeRepresentation(part_name, CATUnicodeString::from_utf8(file),
+                                                                 CATUnicodeString(part_type.c_str())))) {
+        log_error("Error: No %s shape representation for %s\n", part_type.c_str(), file.c_str());
+        catia5_write_run.write_failed = 1;
+      }
     }
+    if (part) part->Release();
   }
   if (options.get_write_arg(arg_check_for_models) != 0 && readable(names.model_file)) {
     const std::size_t cut = static_cast<std::size_t>(VXC_find_directory_separator(names.model_file.c_str()) + 1);

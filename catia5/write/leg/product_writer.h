@@ -61,9 +61,12 @@ void instance_position(const double transform[12], int parent_mirror, int child_
 // map mode.  The product for the caller to place: in multiple mode a
 // reference (the caller adds the instance), in single mode an instance
 // already made under the parent; null when nothing was written.
+// `reused`: an earlier ditto under the same parent had this detail
+// written (a shape component written before then gets an instance of it,
+// else a component of its own under this parent).
 CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int ditto_id, const double* transform,
                                  double scale, const CATIProduct_var& parent, int& mode,
-                                 Catia5_reference*& reference, int parent_detail, int depth);
+                                 Catia5_reference*& reference, int parent_detail, int depth, bool reused = false);
 
 // Whether a new product may be saved to the reference assembly path a
 // detail names (REFASSYNAME, from the input): only inside the output's

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catia5/helper_library/lookups.h"
+#include "catia5/read/state/read_log.h"
 #include "catia5/utilities/gco_structure.h"
 #include "catia5/utilities/reports.h"
 #include "catia5/write/geometry/applied_materials.h"
@@ -73,16 +74,6 @@ bool facetted_only(const GCO_block_struct* block) {
 // The first face checks, before the block is tested; always true.
 bool first_face_checks(const catia5_write_args& options, GCO_block_struct* block) {
   check_face_info_CATIA5(options, block, true);
-  return true;
-}
-
-// The output type "3dxml" in any case (a name's extension gives it as
-// written).
-bool is_3dxml(const std::string& type) {
-  static const char lower[] = "3dxml";
-  if (type.size() != sizeof lower - 1) return false;
-  for (std::size_t i = 0; i < type.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(type[i])) != lower[i]) return false;
   return true;
 }
 
@@ -186,6 +177,7 @@ int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_
         log_info("\nInfo:Following explosion of structure:-\n");
         log_screen("  Following explosion of structure:-\n");
         list_gco_entities(*block, count);
+        if (debug & 8) dump_gco_block(debug, block, 0, block->num_ents);
         n = 0;
         exploded = true;
       } else {
@@ -206,7 +198,7 @@ int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_
       // The explosion failed: nothing is written.
     } else if (n == 0 && create_cgr) {
       write_cgr();
-    } else if (n == 0 && is_3dxml(catia5_output_type(options))) {
+    } else if (n == 0 && is_3dxml_type(catia5_output_type(options))) {
       // The layer saves a part as 3DXML from the triangles of its bodies,
       // and this leg writes no B-rep solid into a part yet: the archive
       // would hold the structure without the solids' representation.

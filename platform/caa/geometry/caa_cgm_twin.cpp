@@ -280,8 +280,9 @@ std::vector<int> kernel_kids(int entity, int entity_class) {
 
 // The twin of a skin whose edges the kernel cannot carry (P-lines on a
 // curved surface): an open sheet of one face on a NURBS
-// surface, its one loop four P-lines of that surface round the whole of
-// the surface's knot box.  The kernel's sheet of the whole surface, turned
+// surface, its one loop four curves in that surface's parameters (P-lines
+// or P-splines, the edges' own curves or beside their 3D curves) round the
+// whole of the surface's knot box.  The kernel's sheet of the whole surface, turned
 // to the face's side, its cells matched by their points (an edge by its
 // vertices).  0 for any other sheet.
 int make_skin_twin(Caa_doc& doc, const Cgm_body& b, int face, std::vector<int>& entity_of_cell) {
@@ -302,11 +303,16 @@ int make_skin_twin(Caa_doc& doc, const Cgm_body& b, int face, std::vector<int>& 
   for (const Cgm_use& u : uses) {
     const Cgm_cell& e = b.cells[static_cast<std::size_t>(u.cell)];
     const Store_object* p = store_find(doc.store, u.geometry);
-    if (e.dim != 1 || u.geometry != e.geometry || !p || geo_kind(*p) != gk_pline ||
-        p->properties[ge_links].ints.at(0) != f.geometry)
+    if (e.dim != 1 || !p || !geo_is_pcurve(geo_kind(*p)) || p->properties[ge_links].ints.at(0) != f.geometry)
       return 0;
+    // The edge's range on its own curve; a p-curve beside a 3D curve runs
+    // over its own limits.
+    const std::vector<double>& limits = p->properties[ge_reals].reals;
+    if (u.geometry != e.geometry && limits.size() < 2) return 0;
+    const double t0 = u.geometry == e.geometry ? e.range[0] : limits[0];
+    const double t1 = u.geometry == e.geometry ? e.range[1] : limits[1];
     double a[4][2], z[4][2];
-    if (FAILED(geo_eval_uv(doc, u.geometry, e.range[0], 0, a)) || FAILED(geo_eval_uv(doc, u.geometry, e.range[1], 0, z)) ||
+    if (FAILED(geo_eval_uv(doc, u.geometry, t0, 0, a)) || FAILED(geo_eval_uv(doc, u.geometry, t1, 0, z)) ||
         !at_corner(a[0]) || !at_corner(z[0]))
       return 0;
   }

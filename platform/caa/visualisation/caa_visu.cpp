@@ -18,6 +18,8 @@
 #include "platform/caa/visualisation/caa_cgr.h"
 #include "platform/caa/visualisation/caa_rep_store.h"
 #include "platform/parasolid/api/kernel_facets.h"
+#include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 
 namespace {
 
@@ -95,16 +97,26 @@ void destroy(CATRep* rep) {
 }
 using Rep_ptr = std::unique_ptr<CATRep, void (*)(CATRep*)>;
 
-// The surfacic representation of a result body, or the failure.
+// The surfacic representation of a result body (null for a wire or point
+// body: it has no surface to show), or the failure.
 HRESULT body_rep(CATBody& body, const unsigned int rgba[4], bool hidden, Rep_ptr& out) {
   static const char* const routine = "CATI3DGeoVisu::GiveRep";
+  // A body of no faces (a wire or points built by the layer) shows nothing.
+  std::vector<CATCell> cells;
+  if (SUCCEEDED(body.GetAllCells(cells, 2)) && cells.empty()) {
+    out.reset();
+    return S_OK;
+  }
   const int kernel = body.kernel_body();
   if (kernel == 0) return caa_fail(CAA_E_DEAD, routine, "the result body does not load");
+  int type = 0;
+  if (PK_BODY_ask_type(kernel, &type) == 0 && (type == KERNEL_BODY_WIRE || type == KERNEL_BODY_MINIMUM)) {
+    out.reset();
+    return S_OK;
+  }
   std::vector<Kernel_face_facets> faces;
   if (const int rc = PK_BODY_make_face_facets(kernel, caa_to_kernel(sag), angle_tolerance, &faces); rc != 0)
     return caa_fail(E_FAIL, routine, "the kernel cannot facet the result body (" + std::to_string(rc) + ")");
-  std::vector<CATCell> cells;
-  body.GetAllCells(cells, 2);
   std::vector<int> red, green, blue, opacity;
   if (cells.empty() || FAILED(CATMmrApplicativeAttributes::GetColorsAndOpacityOnFaces(cells, red, green, blue, opacity)))
     red.assign(cells.size(), -1), green = blue = opacity = red;
@@ -155,6 +167,10 @@ HRESULT make_rep(const Caa_ref& ref, int depth, Rep_ptr& out) {
     if (body) {
       Rep_ptr surfacic(nullptr, destroy);
       if (const HRESULT rc = body_rep(*body, rgba, hidden, surfacic); FAILED(rc)) return rc;
+      if (!surfacic) {
+        out.reset();
+        return S_OK;
+      }
       auto* bag = new CAT3DBagRep;
       Rep_ptr top(bag, destroy);
       bag->SetGraphicAttributeSet(words_of(rgba, hidden));
