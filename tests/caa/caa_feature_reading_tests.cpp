@@ -170,8 +170,8 @@ TEST_F(CaaFeatureReading, SelectingObjectsLinesAndPlanesGiveTheirGeometry) {
 }
 
 // Holes: the factory's checks, the simple and counterbored drills taken
-// from the solid, other kinds not computed, the values kept and read back
-// from the saved file.
+// from the solid, a tapered hole without its angle not computed, the
+// values kept and read back from the saved file.
 TEST_F(CaaFeatureReading, HolesAreMadeComputedAndKept) {
   CATISpecObject_var pad = box(5);
   const double at[3] = {10, 5, 5}, down[3] = {0, 0, -1}, none[3] = {0, 0, 0};
@@ -198,8 +198,8 @@ TEST_F(CaaFeatureReading, HolesAreMadeComputedAndKept) {
   EXPECT_NEAR(volume_of(bored_feature), 1000 - pi * 5 - pi * 5 - (pi * 4 - pi) * 1, 1e-6);
   const double third[3] = {16, 5, 5};
   CATVar<CATINewHole> tapered(factory_->CreateHole(third, down, 1, 2, 5));
+  EXPECT_EQ(CATISpecObject_var(tapered)->Update(), -1);  // its taper angle not set yet
   ASSERT_EQ(tapered->SetKindValues(30, 0, 0), S_OK);
-  EXPECT_EQ(CATISpecObject_var(tapered)->Update(), -1);
   Temp_folder folder("gcv_caa_holes");
   ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("holes.CATPart"))), S_OK);
   CATDocument* back = nullptr;
@@ -237,6 +237,62 @@ TEST_F(CaaFeatureReading, HolesAreMadeComputedAndKept) {
   CATDocument* refused = nullptr;
   EXPECT_NE(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("short.CATPart")), refused), S_OK);
   EXPECT_EQ(refused, nullptr);
+}
+
+// Every kind of hole, flat or with a V bottom, taken from a box of 20 x 10
+// x 10 as real solids: the volume removed is the kinds' cones and
+// cylinders together.  Values not set and a counterbore no wider than the
+// hole fail the update.
+TEST_F(CaaFeatureReading, EveryHoleKindIsTakenFromTheSolid) {
+  auto cone = [](double r0, double r1, double h) { return pi * h * (r0 * r0 + r0 * r1 + r1 * r1) / 3; };
+  const double t15 = std::tan(15 * pi / 180);
+  const double drill = cone(2, 2, 6), v_tip = cone(2, 0, 2);
+  struct Row {
+    const char* what;
+    int type;
+    double first, second, third;
+    int bottom;
+    double bottom_angle;
+    double removed;  // below 0: the update fails
+  } rows[] = {
+      {"simple", 0, 0, 0, 0, 0, 0, drill},
+      {"simple with a V bottom of 90", 0, 0, 0, 0, 1, 90, drill + v_tip},
+      {"tapered 30", 1, 30, 0, 0, 0, 0, cone(2 + 6 * t15, 2, 6)},
+      {"tapered 30 with a V bottom", 1, 30, 0, 0, 1, 90, cone(2 + 6 * t15, 2, 6) + v_tip},
+      {"counterbored 6 deep 2", 2, 6, 2, 0, 0, 0, drill + cone(3, 3, 2) - cone(2, 2, 2)},
+      {"countersunk 90 deep 2", 3, 90, 2, 0, 0, 0, drill + cone(4, 2, 2) - cone(2, 2, 2)},
+      {"counterdrilled 90, 6 deep 2", 4, 90, 6, 2, 0, 0,
+       drill + cone(3, 3, 2) - cone(2, 2, 2) + cone(3, 2, 1) - cone(2, 2, 1)},
+      {"counterdrilled with a V bottom", 4, 90, 6, 2, 1, 120,
+       drill + cone(3, 3, 2) - cone(2, 2, 2) + cone(3, 2, 1) - cone(2, 2, 1) + cone(2, 0, 2 / std::tan(pi / 3))},
+      {"tapered without its angle", 1, -1, 0, 0, 0, 0, -1},
+      {"counterbored no wider than the hole", 2, 4, 2, 0, 0, 0, -1},
+      {"counterdrilled no wider than the hole", 4, 90, 3, 2, 0, 0, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (part_) part_->Release();
+    part_ = nullptr;
+    ASSERT_EQ(CATDocumentServices::New("Part", part_), S_OK);
+    factory_ = CATVar<CATIPrtFactory>(CATBaseUnknown_var(part_));
+    CATISpecObject_var pad = box(10);
+    const double at[3] = {10, 5, 10}, down[3] = {0, 0, -1};
+    CATISpecObject_var hole = factory_->CreateHole(at, down, row.type, 4, 6);
+    ASSERT_TRUE(hole);
+    CATVar<CATINewHole> values(hole);
+    if (row.first >= 0) {
+      ASSERT_EQ(values->SetKindValues(row.first, row.second, row.third), S_OK);
+    }
+    if (row.bottom == 1) {
+      ASSERT_EQ(values->SetBottom(1, row.bottom_angle), S_OK);
+    }
+    if (row.removed < 0) {
+      EXPECT_EQ(hole->Update(), -1);
+      continue;
+    }
+    ASSERT_EQ(hole->Update(), 0);
+    EXPECT_NEAR(volume_of(hole), 2000 - row.removed, 1e-6);
+  }
 }
 
 }  // namespace
