@@ -14,6 +14,7 @@
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_holes.h"
+#include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_operators.h"
@@ -293,6 +294,86 @@ TEST_F(CaaFeatureReading, EveryHoleKindIsTakenFromTheSolid) {
     ASSERT_EQ(hole->Update(), 0);
     EXPECT_NEAR(volume_of(hole), 2000 - row.removed, 1e-6);
   }
+}
+
+// A shaft turned about a line of the shape-design factory instead of its
+// sketch's axis: the line keeps its two points, a point made of length
+// parameters keeps them, the shaft keeps its axis element; all three read
+// back from the saved file, and an inputs row of the wrong size does not
+// open.
+TEST_F(CaaFeatureReading, AShaftTurnsAboutItsRevolutionAxisElement) {
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(part_)};
+  CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(part_)};
+  const double origin[3] = {0, 0, 0};
+  CATISpecObject_var start = gsm->CreatePoint(origin);
+  CATISpecObject_var end = gsm->CreatePoint(parameters->CreateLength("x", 0), parameters->CreateLength("y", 5),
+                                            parameters->CreateLength("z", 0));
+  CATISpecObject_var line = gsm->CreateLine(start, end);
+  ASSERT_TRUE(line);
+  // The ring of 2 to 4 from the line, 3 high along it.
+  CATISpecObject_var sketch = sketch_at(0);
+  CATVar<CATI2DWFFactory> wf(sketch);
+  const double p[4][2] = {{2, 0}, {4, 0}, {4, 3}, {2, 3}};
+  for (int i = 0; i < 4; ++i) wf->CreateLine(p[i], p[(i + 1) % 4]);
+  CATVar<CATISketch>(sketch)->CloseEdition();
+  CATISpecObject_var shaft = factory_->CreateShaft(sketch);
+  CATVar<CATIShaft> turned(shaft);
+  EXPECT_EQ(shaft->Update(), -1);  // the sketch has no axis line
+  EXPECT_EQ(turned->ModifyRevolutionAxis(shaft), E_INVALIDARG);
+  ASSERT_EQ(turned->ModifyRevolutionAxis(line), S_OK);
+  ASSERT_EQ(shaft->Update(), 0);
+  EXPECT_NEAR(volume_of(shaft), pi * (16 - 4) * 3, 1e-6);
+  EXPECT_FALSE(CATVar<CATIGSMLine>(start));
+  EXPECT_FALSE(CATVar<CATIGSMPointCoord>(start));
+  EXPECT_TRUE(CATVar<CATIGSMPoint>(start));
+  Temp_folder folder("gcv_caa_inputs");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("inputs.CATPart"))), S_OK);
+  // A copy, read afresh (the saved name is the open document's).
+  std::string text = read_whole_file(folder.path("inputs.CATPart"));
+  {
+    std::ofstream out(folder.path("copy.CATPart"), std::ios::binary);
+    out << text;
+  }
+  CATDocument* back = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("copy.CATPart")), back), S_OK);
+  CATListValCATBaseUnknown_var shafts;
+  CATVar<CATIDescendants>(CATVar<CATIPrtPart>(CATVar<CATIPrtContainer>(CATBaseUnknown_var(back))->GetPart())
+                              ->GetMainTool())
+      ->GetDirectChildren("Shaft", shafts);
+  ASSERT_EQ(shafts.Size(), 1);
+  CATISpecObject_var axis = CATVar<CATIRevol>(shafts[1])->GetRevolutionAxis();
+  ASSERT_TRUE(axis);
+  EXPECT_EQ(axis->GetName().utf8(), "Line.1");
+  int type = -1;
+  ASSERT_EQ(CATVar<CATIGSMLine>(axis)->GetLineType(type), S_OK);
+  EXPECT_EQ(type, 0);
+  CATISpecObject_var first, second;
+  ASSERT_EQ(CATVar<CATIGSMLinePtPt>(axis)->GetPoints(first, second), S_OK);
+  EXPECT_EQ(first->GetName().utf8() + " " + second->GetName().utf8(), "Point.1 Point.2");
+  type = -1;
+  ASSERT_EQ(CATVar<CATIGSMPoint>(second)->GetPointType(type), S_OK);
+  EXPECT_EQ(type, 0);
+  CATICkeParm_var x, y, z;
+  ASSERT_EQ(CATVar<CATIGSMPointCoord>(second)->GetCoordinates(x, y, z), S_OK);
+  ASSERT_TRUE(x && y && z);
+  EXPECT_EQ(y->Value(), 5.0);
+  // Back to the sketch's axis.
+  EXPECT_EQ(CATVar<CATIShaft>(shafts[1])->ModifyRevolutionAxis(CATISpecObject_var()), S_OK);
+  EXPECT_FALSE(CATVar<CATIRevol>(shafts[1])->GetRevolutionAxis());
+  back->Release();
+  const std::size_t row = text.find(" inputs l3 ");
+  ASSERT_NE(row, std::string::npos);
+  text.replace(row, 11, " inputs l2 ");
+  const std::size_t line_end = text.find('\n', row);
+  const std::size_t last_space = text.rfind(' ', line_end);
+  text.erase(last_space, line_end - last_space);
+  {
+    std::ofstream out(folder.path("bad.CATPart"), std::ios::binary);
+    out << text;
+  }
+  CATDocument* refused = nullptr;
+  EXPECT_NE(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("bad.CATPart")), refused), S_OK);
+  EXPECT_EQ(refused, nullptr);
 }
 
 }  // namespace

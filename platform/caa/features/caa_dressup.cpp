@@ -40,6 +40,9 @@ int caa_combine_solids(int so_far, int tool, int operation, std::string& why);
 // Pieces apart as one body of their lumps (0 when none, or with the reason).
 int caa_join_pieces(const std::vector<int>& pieces, std::string& why);
 int caa_sweep_solid(int profile, int guide, std::string& why);
+// The line of a feature whose result's first edge is straight (a point in
+// mm and the unit direction), for the shafts turned about an element.
+bool caa_feature_line(Caa_doc& doc, int feature, std::array<double, 3>& point, std::array<double, 3>& direction);
 
 namespace {
 
@@ -784,6 +787,10 @@ CATISpecObject_var CATIPrtFactory::CreateSlot(const CATISpecObject_var& profile,
 CATISpecObject_var CATIPrtFactory::CreateMirror(const CATISpecObject_var& plane) {
   const int p = member(this, plane, false);
   return create(this, "CATIPrtFactory::CreateMirror", "Mirror", "mirror", {p}, {}, {}, p > 0);
+}
+
+bool caa_feature_line(Caa_doc& doc, int feature, std::array<double, 3>& point, std::array<double, 3>& direction) {
+  return line_of(doc, feature, point, direction);
 }
 
 CATISpecObject_var CATIPrtFactory::CreateHole(const double origin[3], const double direction[3], int type,

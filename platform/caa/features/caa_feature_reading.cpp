@@ -260,6 +260,13 @@ CATISpecObject_var CATIRevol::GetSketch() {
   return o ? spec_of(ref(), o->properties[0].ints[1]) : CATISpecObject_var();
 }
 
+CATISpecObject_var CATIRevol::GetRevolutionAxis() {
+  HRESULT rc = S_OK;
+  const Caa_doc* doc = reading_doc(this, "CATIRevol::GetRevolutionAxis", rc);
+  const Store_object* o = doc ? row_naming(doc->store, caa_inputs, ref().tag) : nullptr;
+  return o && o->properties[0].ints.size() == 2 ? spec_of(ref(), o->properties[0].ints[1]) : CATISpecObject_var();
+}
+
 HRESULT CATIRevol::GetAngles(double& first, double& second) {
   static const char* const routine = "CATIRevol::GetAngles";
   HRESULT rc = S_OK;

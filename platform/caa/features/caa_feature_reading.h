@@ -71,6 +71,9 @@ class CATIRevol : public CATBaseUnknown {
   static const char* interface_name() { return "CATIRevol"; }
   CATISpecObject_var GetSketch();
   HRESULT GetAngles(double& first, double& second);
+  // The element it turns about instead of the sketch's axis line
+  // (CATIShaft::ModifyRevolutionAxis), or null.
+  CATISpecObject_var GetRevolutionAxis();
 };
 
 // A rib or slot (answered by "Rib" and "Slot"): the profile sketch and the

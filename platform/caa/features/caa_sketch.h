@@ -37,7 +37,8 @@
 //
 // Shafts and grooves ("Shaft", "Groove") turn the sketch's closed loops
 // (a chain open where both its ends lie on the axis line closed along
-// it) about its first axis line (a right-handed turn about the line's
+// it) about its first axis line, or about the line of the revolution axis
+// element when one is set, (a right-handed turn about the line's
 // direction) from minus the second angle to the first angle (degrees,
 // together above 0 and at most 360; by default 360 and 0), and unite it
 // with, or take it from, the body so far, as pads and pockets do.
@@ -224,6 +225,15 @@ class CATIShaft : public CATBaseUnknown {
   CATISpecObject_var GetSketch();
   HRESULT ModifyAngle(int angle, double degrees);
   HRESULT GetAngle(int angle, double& degrees);
+  // The element the feature turns about instead of its sketch's axis line
+  // (ours): a feature of this part whose result's first edge is straight
+  // (a line of the shape-design factory, a featurized edge), its line
+  // taken at the update; null turns it about the sketch's axis again.
+  // E_INVALIDARG for an object that is no feature of this part,
+  // CAA_E_LOCKED.  Kept as an inputs row (caa_gsm.h).
+  HRESULT ModifyRevolutionAxis(const CATISpecObject_var& axis);
+  // The element set, or null.
+  CATISpecObject_var GetRevolutionAxis();
 };
 class CATIGroove : public CATIShaft {
  public:
