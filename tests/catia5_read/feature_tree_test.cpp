@@ -28,6 +28,7 @@
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_holes.h"
+#include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia5_read/geometry_read_fixture.h"
@@ -353,6 +354,50 @@ TEST_F(FeatureTree, AShaftTurnsAboutItsSketchAxis) {
   EXPECT_EQ(std::vector<double>(r->axis_dir, r->axis_dir + 3), (std::vector<double>{0, 1, 0}));
   ASSERT_EQ(r->contour->ncsols, 1);
   EXPECT_EQ(r->contour->csols[0]->doms[0]->ncurves, 4);
+}
+
+// Shafts turned about a revolution axis element: a point-to-point line
+// gives its first point and the way to its second (a point of length
+// parameters read through them), another straight element its own line;
+// the trace names the steps.
+TEST_F(FeatureTree, AShaftTurnsAboutItsRevolutionAxisElement) {
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(document_)};
+  CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(document_)};
+  const double o[3] = {40, 0, 0};
+  CATISpecObject_var line = gsm->CreateLine(
+      gsm->CreatePoint(o), gsm->CreatePoint(parameters->CreateLength("x", 40), parameters->CreateLength("y", 5),
+                                            parameters->CreateLength("z", 0)));
+  const double turn[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 30};
+  CATMathTransformation t;
+  ASSERT_TRUE(t.SetCoef(turn));
+  CATISpecObject_var copy = gsm->CreateTransformation(line, t);  // a line of no points
+  ASSERT_TRUE(copy);
+  const double s[2][3] = {{40, 0, 0}, {40, 0, 30}};
+  for (int k = 0; k < 2; ++k) {
+    CATISpecObject_var sketch = CATVar<CATISketchFactory>(CATBaseUnknown_var(document_))
+                                    ->CreateSketch(s[k], std::array<double, 3>{1, 0, 0}.data(),
+                                                   std::array<double, 3>{0, 1, 0}.data());
+    CATVar<CATISketch>(sketch)->OpenEdition();
+    const double p[4][2] = {{2, 0}, {5, 0}, {5, 4}, {2, 4}};
+    for (int i = 0; i < 4; ++i) CATVar<CATI2DWFFactory>(sketch)->CreateLine(p[i], p[(i + 1) % 4]);
+    CATVar<CATISketch>(sketch)->CloseEdition();
+    ASSERT_EQ(CATVar<CATIShaft>(parts_->CreateShaft(sketch))->ModifyRevolutionAxis(k == 0 ? line : copy), S_OK);
+  }
+  args_.set_read_arg(0, 8192);
+  const std::string lines = progress_of([&] { read(main_body()); });
+  const PRSWP* r = primitive<PRSWP>("Shaft.1", PSOL_VASE);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::vector<double>(r->axis_point, r->axis_point + 3), (std::vector<double>{40, 0, 0}));
+  EXPECT_EQ(std::vector<double>(r->axis_dir, r->axis_dir + 3), (std::vector<double>{0, 1, 0}));
+  const PRSWP* moved = primitive<PRSWP>("Shaft.2", PSOL_VASE);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(std::vector<double>(moved->axis_point, moved->axis_point + 3), (std::vector<double>{40, 0, 30}));
+  EXPECT_EQ(std::vector<double>(moved->axis_dir, moved->axis_dir + 3), (std::vector<double>{0, 1, 0}));
+  EXPECT_NE(lines.find("REVOL: Axis Direction 0, 1, 0\nREVOL: Line type 0\nCSG  : name Line.1 "), std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("REVOL: Axis Line PtPt\nCSG Coord\nREVOL: Start Angle 360\n"), std::string::npos) << lines;
+  const std::size_t once = lines.find("REVOL: Line type");
+  EXPECT_EQ(lines.find("REVOL: Line type", once + 1), std::string::npos) << lines;  // the copy is no line of points
 }
 
 // A constant fillet of radius 2 over three top edges in a chain: three

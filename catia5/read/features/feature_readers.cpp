@@ -16,6 +16,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
 #include "platform/caa/features/caa_feature_reading.h"
+#include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_holes.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/progress.h"
@@ -249,6 +250,41 @@ void RD_revolve_CATIA5(std::FILE* progress, catia5_read_args& args, const Featur
       axis[k] = d[0] * h[k] + d[1] * v[k];
     }
     break;
+  }
+  // The revolution axis element, when set: a point-to-point line of the
+  // shape-design factory from its two points, any other straight element
+  // by its own line (the feature turns about it whatever it is).
+  if (const CATISpecObject_var element = revol->GetRevolutionAxis(); element) {
+    if (trace) print_csg_node(progress, element.get());
+    const CATBaseUnknown_var as(element);
+    CATMathPoint at;
+    CATMathVector along;
+    const CATVar<CATIPrtAxis1> axis1(as);
+    const bool straight = axis1 && SUCCEEDED(axis1->GetAxis(at, along));
+    if (straight && trace) log_info("REVOL: Axis Direction %g, %g, %g\n", along.GetX(), along.GetY(), along.GetZ());
+    bool from_points = false;
+    int line_type = -1;
+    if (CATVar<CATIGSMLine> line(as); line && is(element->GetType(), "GSMLine") &&
+                                      SUCCEEDED(line->GetLineType(line_type))) {
+      if (trace) {
+        log_info("REVOL: Line type %d\n", line_type);
+        print_csg_node(progress, element.get());
+      }
+      CATISpecObject_var start, end;
+      if (CATVar<CATIGSMLinePtPt> points(as); line_type == 0 && points && SUCCEEDED(points->GetPoints(start, end))) {
+        if (trace) log_info("REVOL: Axis Line PtPt\n");
+        double a[3] = {origin[0], origin[1], origin[2]};
+        double b[3] = {origin[0] + axis[0], origin[1] + axis[1], origin[2] + axis[2]};
+        RD_point_coord_CATIA5(progress, args.get_read_arg(arg_debug), start.get(), a);
+        RD_point_coord_CATIA5(progress, args.get_read_arg(arg_debug), end.get(), b);
+        for (int k = 0; k < 3; ++k) origin[k] = a[k], axis[k] = b[k] - a[k];
+        from_points = true;
+      }
+    }
+    if (!from_points && straight) {
+      at.GetCoord(origin);
+      along.GetCoord(axis);
+    }
   }
   double first = 0, second = 0;
   revol->GetAngles(first, second);
@@ -597,13 +633,20 @@ void RD_mirror_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature
 }
 
 void RD_point_coord_CATIA5(std::FILE*, int debug, CATBaseUnknown* point, double out[3]) {
-  CATISpecObject_var spec{CATBaseUnknown_var(point)};
-  if (!spec || !is(spec->GetType(), "GSMPoint")) return;
-  CATVar<CATIGeometricalElement> element{CATBaseUnknown_var(spec)};
+  const CATBaseUnknown_var as(point);
+  int type = -1;
+  if (CATVar<CATIGSMPoint> gsm(as); !gsm || FAILED(gsm->GetPointType(type)) || type != 0) return;
+  CATICkeParm_var x, y, z;
+  if (CATVar<CATIGSMPointCoord> coord(as); coord && SUCCEEDED(coord->GetCoordinates(x, y, z)) && x && y && z) {
+    if (debug & trace_bit) log_info("CSG Coord\n");
+    out[0] = x->Value(), out[1] = y->Value(), out[2] = z->Value();
+    return;
+  }
+  // A point made at its coordinates keeps no parameters: its position.
+  CATVar<CATIGeometricalElement> element(as);
   const std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
   std::vector<CATCell> vertices;
   CATMathPoint p;
   if (!body || FAILED(body->GetAllCells(vertices, 0)) || vertices.empty() || FAILED(vertices[0].GetPoint(p))) return;
   p.GetCoord(out);
-  if (debug & trace_bit) log_info("CSG Coord\n");
 }
