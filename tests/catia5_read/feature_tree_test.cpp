@@ -763,6 +763,45 @@ TEST_F(FeatureTree, TheTraceWritesItsLines) {
   EXPECT_EQ(profile.find("Element 5"), std::string::npos);
 }
 
+// The sketch's positioning on the debug channel before its lines: its
+// evaluation, then the meaning of its orientation and origin modes (a
+// sketch on the xy plane at the origin, one on a plane square to x off the
+// part's origin, one turned in its plane); an empty sketch ends there.
+TEST_F(FeatureTree, ASketchTracesItsPositioningOnTheDebugChannel) {
+  struct Row {
+    double origin[3], h[3], v[3];
+    const char* orientation;
+    const char* origin_line;
+  } rows[] = {
+      {{0, 0, 7}, {1, 0, 0}, {0, 1, 0}, "The oriented axis will be positioned at the projection of the X Axis.\n",
+       "The sketch origin will be positioned at the projection of the part origin if the support definition mode is "
+       "CATSktSupOnePlane or at the intersection of the lines if the support definition mode is CATSktSupTwoLines. "
+       "This is the default.\n"},
+      {{40, 3, 0}, {0, 1, 0}, {0, 0, 1}, "The oriented axis will be positioned at the projection of the Y Axis.\n",
+       "The sketch origin will be positioned at the projection of a point on the sketch support plane.\n"},
+      {{0, 0, 0}, {0.6, 0.8, 0}, {-0.8, 0.6, 0},
+       "The oriented axis will be defined by direction (vector) coordinates.\n",
+       "The sketch origin will be positioned at the projection of the part origin if the support definition mode is "
+       "CATSktSupOnePlane or at the intersection of the lines if the support definition mode is CATSktSupTwoLines. "
+       "This is the default.\n"},
+  };
+  for (const Row& row : rows) {
+    CATISpecObject_var sketch =
+        CATVar<CATISketchFactory>(CATBaseUnknown_var(document_))->CreateSketch(row.origin, row.h, row.v);
+    ASSERT_TRUE(sketch);
+    const Progress_switches saved = progress_switches;
+    progress_switches.debug = 1;
+    const std::string lines =
+        progress_of([&] { print_sketch_support_status(nullptr, CATVar<CATISketch>(sketch).get()); });
+    progress_switches = saved;
+    EXPECT_EQ(lines, std::string("DEBUG: Evaluation status of the sketch support positioning TRUE\n"
+                                 "DEBUG: Evaluation status of the sketch origin positioning TRUE\n"
+                                 "DEBUG: Evaluation status of the sketch orientation positioning TRUE\n"
+                                 "Debug: Sketch orientation : ") +
+                         row.orientation + "Debug: Sketch Origin : " + row.origin_line + "CSGSK: Empty Sketch\n");
+  }
+}
+
 // A hole of a type no release here knows (7, kept in the file) is named
 // "Unknown" on its type line and read as a hole of kind 0.
 TEST_F(FeatureTree, AHoleOfAnUnknownTypeIsTracedAsUnknown) {

@@ -519,6 +519,59 @@ HRESULT CATISketch::GetAbsolutePosition(double origin[3], double first_axis[3], 
   return S_OK;
 }
 
+HRESULT CATISketchPositioning::Evaluate(int support, int origin_and_orientation, int& support_status,
+                                        int& origin_status, int& orientation_status) {
+  static const char* const routine = "CATISketchPositioning::Evaluate";
+  int sketch = 0;
+  HRESULT rc = S_OK;
+  if (!sketch_doc(this, routine, false, sketch, rc)) return rc;
+  if ((support != 0 && support != 1) || (origin_and_orientation != 0 && origin_and_orientation != 1))
+    return caa_fail(E_INVALIDARG, routine, "a switch is 0 or 1");
+  support_status = support == 1 ? 0 : -1;
+  origin_status = orientation_status = origin_and_orientation == 1 ? 0 : -1;
+  return S_OK;
+}
+
+HRESULT CATISketchPositioning::GetOrientationMode(int& mode) {
+  static const char* const routine = "CATISketchPositioning::GetOrientationMode";
+  int sketch = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = sketch_doc(this, routine, false, sketch, rc);
+  if (!doc) return rc;
+  const Frame f = frame_of(doc->store, sketch);
+  const V3& n = f.n;
+  mode = 4;
+  for (int axis = 0; axis < 3 && mode == 4; ++axis) {
+    // The axis projected onto the plane, made unit, against the first axis.
+    std::array<double, 3> p{};
+    p[axis] = 1;
+    const double along = n[axis] / (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    double length = 0;
+    for (int i = 0; i < 3; ++i) p[i] -= along * n[i], length += p[i] * p[i];
+    length = std::sqrt(length);
+    if (length < 1e-9) continue;
+    double off = 0;
+    for (int i = 0; i < 3; ++i) off = std::max(off, std::fabs(p[i] / length - f.h[i]));
+    if (off < 1e-9) mode = axis + 1;
+  }
+  return S_OK;
+}
+
+HRESULT CATISketchPositioning::GetOriginMode(int& mode) {
+  static const char* const routine = "CATISketchPositioning::GetOriginMode";
+  int sketch = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = sketch_doc(this, routine, false, sketch, rc);
+  if (!doc) return rc;
+  const Frame f = frame_of(doc->store, sketch);
+  // The part's origin projected onto the plane is the origin less its
+  // normal part: both in-plane coordinates of the origin are 0 there.
+  double u = 0, v = 0;
+  for (int i = 0; i < 3; ++i) u += f.origin[i] * f.h[i], v += f.origin[i] * f.v[i];
+  mode = std::fabs(u) < 1e-9 && std::fabs(v) < 1e-9 ? 0 : 2;
+  return S_OK;
+}
+
 namespace {
 
 CATISpecObject_var new_element(CATBaseUnknown* factory, const char* type, const char* stem, const char* kind,
@@ -636,7 +689,7 @@ bool caa_sketch_answers(const Caa_ref& ref, const std::string& n) {
   if (!doc) return false;
   if (ref.kind == caa_kind_document) return doc->type == "CATPart" && (n == "CATISketchFactory" || n == "CATIPrtFactory");
   if (ref.kind != caa_kind_feature || ref.cell >= 0) return false;
-  if (n == "CATISketch" || n == "CATI2DWFFactory" || n == "CATI2DConstraintFactory")
+  if (n == "CATISketch" || n == "CATI2DWFFactory" || n == "CATI2DConstraintFactory" || n == "CATISketchPositioning")
     return row_of(doc->store, caa_sketch, ref.tag) != 0;
   if (n == "CATIShaft" || n == "CATIGroove") {
     const Store_object* f = feature_object(doc->store, ref.tag);
@@ -655,6 +708,7 @@ CATBaseUnknown* caa_sketch_make_handle(const Caa_ref& ref, const std::string& n)
   if (n == "CATISketchFactory") return new CATISketchFactory(ref, "CATISketchFactory");
   if (n == "CATIPrtFactory") return new CATIPrtFactory(ref, "CATIPrtFactory");
   if (n == "CATISketch") return new CATISketch(ref, "CATISketch");
+  if (n == "CATISketchPositioning") return new CATISketchPositioning(ref, "CATISketchPositioning");
   if (n == "CATI2DWFFactory") return new CATI2DWFFactory(ref, "CATI2DWFFactory");
   if (n == "CATI2DConstraintFactory") return new CATI2DConstraintFactory(ref, "CATI2DConstraintFactory");
   if (n == "CATIPrism") return new CATIPrism(ref, "CATIPrism");

@@ -88,6 +88,26 @@ class CATISketch : public CATBaseUnknown {
   HRESULT GetAbsolutePosition(double origin[3], double first_axis[3], double second_axis[3]);
 };
 
+// How a sketch is placed (answered by the sketch).  A sketch of the layer
+// is placed on one plane by its origin and axes as made, so its
+// evaluation always holds (each status 0; the handle's failure for a gone
+// sketch), and its modes say where the origin and first axis lie (ours,
+// from its plane): origin 0 at the projection of the part's origin, else
+// 2 at a point of the plane; orientation 1, 2 or 3 along the projection
+// of the x, y or z axis, else 4 given by its direction.
+class CATISketchPositioning : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATISketchPositioning"; }
+  // Evaluates the support and, with the second switch, the origin and
+  // orientation (switches 0 or 1; E_INVALIDARG otherwise): a status each,
+  // negative when it fails, -1 for one not evaluated.
+  HRESULT Evaluate(int support, int origin_and_orientation, int& support_status, int& origin_status,
+                   int& orientation_status);
+  HRESULT GetOrientationMode(int& mode);
+  HRESULT GetOriginMode(int& mode);
+};
+
 // The 2D wireframe factory of a sketch (answered by the sketch).  Each
 // makes a feature under the sketch while it is open for edition: null
 // (with a CATError) outside edition (CAA_E_NOT_IN_EDITION), for values
