@@ -313,6 +313,29 @@ TEST_F(FeatureTree, APadSweepsItsContourBetweenItsLimits) {
   }
 }
 
+// The prism trace: a pad along its sketch's normal is not reversed, one
+// turned against it is, and a pocket the other way round; limits of type
+// 0 give their offsets, type 1 reaches the next face.
+TEST_F(FeatureTree, ThePrismTraceSaysWhetherItsDirectionIsReversed) {
+  CATISpecObject_var up = pad(5);
+  CATISpecObject_var down = parts_->CreatePad(rectangle(0, 0, 20, 10, 5));
+  ASSERT_EQ(CATVar<CATIPad>(down)->ReverseDirection(), S_OK);
+  CATISpecObject_var cut = pocket(10, 5, 2);
+  args_.set_read_arg(0, 8192);
+  const std::string lines = progress_of([&] { read(main_body()); });
+  std::vector<std::string> found;
+  for (std::size_t at = lines.find("PRISM: Sym"); at != std::string::npos; at = lines.find("PRISM: Sym", at + 1))
+    found.push_back(lines.substr(at, lines.find('\n', lines.find("PRISM: End ", at)) + 1 - at));
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "PRISM: Sym   0 Inner side 0 Direction is not reversed and is  Outer Shape\n"
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 0 Offset 5\n",
+                       "PRISM: Sym   0 Inner side 0 Direction is  reversed and is  Outer Shape\n"
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 0 Offset 20\n",
+                       "PRISM: Sym   0 Inner side 0 Direction is not reversed and is  Outer Shape\n"
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 1 Upto Next\n"}))
+      << lines;
+}
+
 // A rectangle with a circle inside: two contours, four lines and the circle.
 TEST_F(FeatureTree, TwoContoursMakeTwoContourSolids) {
   CATISpecObject_var sketch = open_sketch(0);

@@ -188,12 +188,28 @@ void RD_prism_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature_
   if (trace) {
     print_csg_node(progress, sketch.get());
     if (CATVar<CATISketch> s{CATBaseUnknown_var(sketch)}; s) print_sketch_support_status(progress, s.get());
-    log_info("PRISM: Sym   %d Inner side %d Direction is %s reversed and is %s Outer Shape\n", 0, 0, "not", "");
-    const char* kinds[] = {"Offset %g\n", "Upto Next\n"};
+    // Reversed: a pad's direction against its sketch's normal, a pocket's
+    // along it.  The layer's prisms have no symmetric limits and no inner
+    // side, and each is the outer shape of its profile.
+    double o[3], h[3] = {1, 0, 0}, v[3] = {0, 1, 0}, along = 0;
+    if (CATVar<CATISketch> s{CATBaseUnknown_var(sketch)}; s) s->GetAbsolutePosition(o, h, v);
+    const double n[3] = {h[1] * v[2] - h[2] * v[1], h[2] * v[0] - h[0] * v[2], h[0] * v[1] - h[1] * v[0]};
+    for (int k = 0; k < 3; ++k) along += n[k] * (k == 0 ? direction.GetX() : k == 1 ? direction.GetY() : direction.GetZ());
+    const bool pocket = CATVar<CATIPocket>(CATBaseUnknown_var(prism)) ? true : false;
+    const bool reversed = pocket ? along > 0 : along < 0;
+    log_info("PRISM: Sym   %d Inner side %d Direction is %s reversed and is %s Outer Shape\n", 0, 0,
+             reversed ? "" : "not", "");
+    auto limit_line = [](int type, double offset) {
+      static const char* const kinds[] = {"Upto Next\n", "Upto Last\n", "Upto Plane\n", "Upto Surface\n",
+                                          "UpThru Next\n"};
+      if (type == 0) log_info("Offset %g\n", offset);
+      else if (type >= 1 && type <= 5) log_info(own_text, kinds[type - 1]);
+      else log_info("\n");
+    };
     log_info("PRISM: Start Type %d ", start_type);
-    log_info(start_type == 0 ? kinds[0] : kinds[1], start);
+    limit_line(start_type, start);
     log_info("PRISM: End   Type %d ", end_type);
-    log_info(end_type == 0 ? kinds[0] : kinds[1], end);
+    limit_line(end_type, end);
   }
   const double u = -start, w = end;
   const std::string u_text = format("%g", u), w_text = format("%g", w);
