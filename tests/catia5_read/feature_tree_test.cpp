@@ -418,7 +418,11 @@ TEST_F(FeatureTree, AShaftTurnsAboutItsRevolutionAxisElement) {
   EXPECT_EQ(std::vector<double>(moved->axis_dir, moved->axis_dir + 3), (std::vector<double>{0, 1, 0}));
   EXPECT_NE(lines.find("REVOL: Axis Direction 0, 1, 0\nREVOL: Line type 0\nCSG  : name Line.1 "), std::string::npos)
       << lines;
-  EXPECT_NE(lines.find("REVOL: Axis Line PtPt\nCSG Coord\nREVOL: Start Angle 360\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("REVOL: Axis Line PtPt\nCSG Coord\n Parameter name         : x\n"), std::string::npos) << lines;
+  const std::size_t y = lines.find(" Parameter name         : y\n");
+  ASSERT_NE(y, std::string::npos) << lines;
+  EXPECT_NE(lines.find(" Parameter value   : 5\n", y), std::string::npos) << lines;
+  EXPECT_LT(lines.find(" Parameter name         : z\n", y), lines.find("REVOL: Start Angle 360\n", y)) << lines;
   const std::size_t once = lines.find("REVOL: Line type");
   EXPECT_EQ(lines.find("REVOL: Line type", once + 1), std::string::npos) << lines;  // the copy is no line of points
 }

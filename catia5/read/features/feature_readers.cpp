@@ -654,7 +654,10 @@ void RD_point_coord_CATIA5(std::FILE*, int debug, CATBaseUnknown* point, double 
   if (CATVar<CATIGSMPoint> gsm(as); !gsm || FAILED(gsm->GetPointType(type)) || type != 0) return;
   CATICkeParm_var x, y, z;
   if (CATVar<CATIGSMPointCoord> coord(as); coord && SUCCEEDED(coord->GetCoordinates(x, y, z)) && x && y && z) {
-    if (debug & trace_bit) log_info("CSG Coord\n");
+    if (debug & trace_bit) {
+      log_info("CSG Coord\n");
+      for (const CATICkeParm_var& p : {x, y, z}) print_spec_parameter(nullptr, CATBaseUnknown_var(p));
+    }
     out[0] = x->Value(), out[1] = y->Value(), out[2] = z->Value();
     return;
   }
