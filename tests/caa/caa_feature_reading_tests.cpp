@@ -376,4 +376,81 @@ TEST_F(CaaFeatureReading, AShaftTurnsAboutItsRevolutionAxisElement) {
   EXPECT_EQ(refused, nullptr);
 }
 
+// A sketch spline: the factory's checks, a pad of a line closed by a cubic
+// spline whose volume is its area (integrated over the spline's Bernstein
+// form) times its length, and the spline's data read back from a copy of
+// the saved file.
+TEST_F(CaaFeatureReading, ASplineOfASketchIsSweptAndReadBack) {
+  CATISpecObject_var sketch = sketch_at(0);
+  CATVar<CATI2DWFFactory> wf(sketch);
+  const double same[6] = {1, 1, 1, 1, 1, 1}, two[4] = {0, 0, 1, 1};
+  EXPECT_FALSE(wf->CreateSpline(0, 2, two));
+  EXPECT_FALSE(wf->CreateSpline(3, 2, two));
+  EXPECT_FALSE(wf->CreateSpline(2, 3, same));
+  EXPECT_FALSE(wf->CreateSpline(8, 2, two));
+  const double a[2] = {0, 0}, b[2] = {10, 0};
+  wf->CreateLine(a, b);
+  const double poles[8] = {10, 0, 12, 5, -2, 5, 0, 0};
+  CATISpecObject_var spline = wf->CreateSpline(3, 4, poles);
+  ASSERT_TRUE(spline);
+  EXPECT_EQ(spline->GetType().utf8(), "Spline2D");
+  CATVar<CATISketch>(sketch)->CloseEdition();
+  CATISpecObject_var pad = factory_->CreatePad(sketch);
+  CATVar<CATIPad>(pad)->ModifyLimitOffset(1, 10);
+  ASSERT_EQ(pad->Update(), 0);
+  auto bernstein = [&](double t, int k, bool derivative) {
+    const double u = 1 - t;
+    const double* p = poles;
+    if (!derivative) return u * u * u * p[k] + 3 * u * u * t * p[2 + k] + 3 * u * t * t * p[4 + k] + t * t * t * p[6 + k];
+    return 3 * (u * u * (p[2 + k] - p[k]) + 2 * u * t * (p[4 + k] - p[2 + k]) + t * t * (p[6 + k] - p[4 + k]));
+  };
+  double area = 0;
+  const int steps = 200;
+  for (int i = 0; i <= steps; ++i) {  // Simpson's rule over x dy
+    const double t = double(i) / steps, w = i == 0 || i == steps ? 1 : i % 2 ? 4 : 2;
+    area += w * bernstein(t, 0, false) * bernstein(t, 1, true) / (3.0 * steps);
+  }
+  EXPECT_NEAR(volume_of(pad), area * 10, 1e-6 * area * 10);
+  Temp_folder folder("gcv_caa_spline");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("spline.CATPart"))), S_OK);
+  const std::string text = read_whole_file(folder.path("spline.CATPart"));
+  EXPECT_NE(text.find("t6:spline r9 3 10 0 12 5 -2 5 0 0"), std::string::npos);
+  {
+    std::ofstream out(folder.path("copy.CATPart"), std::ios::binary);
+    out << text;
+  }
+  CATDocument* back = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("copy.CATPart")), back), S_OK);
+  CATListValCATBaseUnknown_var splines;
+  CATVar<CATIDescendants>(CATVar<CATIPrtPart>(CATVar<CATIPrtContainer>(CATBaseUnknown_var(back))->GetPart())
+                              ->GetMainTool())
+      ->GetAllChildren("Spline2D", splines);
+  ASSERT_EQ(splines.Size(), 1);
+  CATVar<CATI2DSplineCurve> read(splines[1]);
+  ASSERT_TRUE(read);
+  int degree = 0, closed = -1;
+  std::vector<double> kept;
+  ASSERT_EQ(read->GetDegree(degree), S_OK);
+  ASSERT_EQ(read->GetClosure(closed), S_OK);
+  ASSERT_EQ(read->GetPoles(kept), S_OK);
+  EXPECT_EQ(degree, 3);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(kept, std::vector<double>(poles, poles + 8));
+  double start[2], end[2];
+  ASSERT_EQ(CATVar<CATI2DCurve>(splines[1])->GetStartPoint(start), S_OK);
+  ASSERT_EQ(CATVar<CATI2DCurve>(splines[1])->GetEndPoint(end), S_OK);
+  EXPECT_EQ(std::vector<double>({start[0], start[1], end[0], end[1]}), (std::vector<double>{10, 0, 0, 0}));
+  EXPECT_FALSE(CATVar<CATI2DCircle>(splines[1]));
+  back->Release();
+  // Points of a polyline spline (degree 1, an inner knot at 0.5) and of a
+  // quadratic one.
+  const std::vector<double> polyline{1, 0, 0, 2, 0, 2, 2}, quadratic{2, 0, 0, 4, 8, 8, 0};
+  EXPECT_EQ(caa_spline2d_knots(polyline), (std::vector<double>{0, 0, 0.5, 1, 1}));
+  EXPECT_EQ(caa_spline2d_point(polyline, 0.25), (std::array<double, 2>{1, 0}));
+  EXPECT_EQ(caa_spline2d_point(polyline, 0.75), (std::array<double, 2>{2, 1}));
+  EXPECT_EQ(caa_spline2d_point(polyline, 1), (std::array<double, 2>{2, 2}));
+  EXPECT_EQ(caa_spline2d_point(quadratic, 0.5), (std::array<double, 2>{4, 4}));
+  EXPECT_FALSE(caa_spline2d_valid({2, 0, 0, 1, 1}));
+}
+
 }  // namespace

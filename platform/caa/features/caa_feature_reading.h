@@ -35,8 +35,8 @@ class CATIPrtProfile : public CATBaseUnknown {
   HRESULT GetPlane(CATMathPlane& plane);
 };
 
-// A 2D element of a sketch (answered by "Line2D", "Axis2D", "Circle2D"
-// and "Ellipse2D" features).
+// A 2D element of a sketch (answered by "Line2D", "Axis2D", "Circle2D",
+// "Ellipse2D" and "Spline2D" features).
 class CATI2DCurve : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
@@ -61,6 +61,17 @@ class CATI2DCircle : public CATBaseUnknown {
   using CATBaseUnknown::CATBaseUnknown;
   static const char* interface_name() { return "CATI2DCircle"; }
   HRESULT GetCircleData(double centre[2], double& radius, double& start, double& end);
+};
+
+// A spline of a sketch (answered by "Spline2D"): its degree, its closure
+// (1 when its ends meet within 1e-6 mm) and its poles (u, v pairs).
+class CATI2DSplineCurve : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATI2DSplineCurve"; }
+  HRESULT GetDegree(int& degree);
+  HRESULT GetClosure(int& closed);
+  HRESULT GetPoles(std::vector<double>& poles);
 };
 
 // The angles (degrees) and sketch of a shaft or groove (answered by

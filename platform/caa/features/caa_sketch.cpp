@@ -139,20 +139,63 @@ Frame frame_of(const Store& store, int sketch) {
   return f;
 }
 
+}  // namespace
+
+bool caa_spline2d_valid(const std::vector<double>& x) {
+  if (x.empty() || x.size() % 2 == 0) return false;
+  for (double v : x)
+    if (!std::isfinite(v)) return false;
+  const double degree = x[0];
+  return degree >= 1 && degree <= 7 && degree == std::floor(degree) && (x.size() - 1) / 2 >= degree + 1;
+}
+
+std::vector<double> caa_spline2d_knots(const std::vector<double>& x) {
+  const int p = static_cast<int>(x[0]), n = static_cast<int>(x.size() - 1) / 2;
+  std::vector<double> knots(static_cast<std::size_t>(n + p + 1), 0.0);
+  for (int i = p + 1; i < n; ++i) knots[i] = static_cast<double>(i - p) / (n - p);
+  for (int i = n; i < n + p + 1; ++i) knots[i] = 1;
+  return knots;
+}
+
+std::array<double, 2> caa_spline2d_point(const std::vector<double>& x, double t) {
+  const int p = static_cast<int>(x[0]), n = static_cast<int>(x.size() - 1) / 2;
+  const std::vector<double> k = caa_spline2d_knots(x);
+  t = std::min(std::max(t, 0.0), 1.0);
+  int span = p;
+  while (span < n - 1 && t >= k[span + 1]) ++span;
+  // De Boor's steps over the poles of the span.
+  std::vector<std::array<double, 2>> d;
+  for (int j = 0; j <= p; ++j) d.push_back({x[1 + 2 * (span - p + j)], x[2 + 2 * (span - p + j)]});
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const int i = span - p + j;
+      const double span_length = k[i + p + 1 - r] - k[i];
+      const double a = span_length > 0 ? (t - k[i]) / span_length : 0;
+      d[j] = {(1 - a) * d[j - 1][0] + a * d[j][0], (1 - a) * d[j - 1][1] + a * d[j][1]};
+    }
+  return d[p];
+}
+
+namespace {
+
 struct Element {
   std::string kind;
   std::vector<double> x;
-  // The point at the parameter (lines 0..1, arcs their angle).
+  // The point at the parameter (lines and splines 0..1, arcs their angle).
   std::array<double, 2> point(double t) const {
     if (kind == "line") return {x[0] + t * (x[2] - x[0]), x[1] + t * (x[3] - x[1])};
     if (kind == "circle") return {x[0] + x[2] * std::cos(t), x[1] + x[2] * std::sin(t)};
+    if (kind == "spline") return caa_spline2d_point(x, t);
     const double mx = x[2], my = x[3];
     return {x[0] + x[4] * std::cos(t) * mx - x[5] * std::sin(t) * my,
             x[1] + x[4] * std::cos(t) * my + x[5] * std::sin(t) * mx};
   }
-  double first() const { return kind == "line" ? 0 : kind == "circle" ? x[3] : x[6]; }
-  double last() const { return kind == "line" ? 1 : kind == "circle" ? x[4] : x[7]; }
-  bool closed() const { return kind != "line" && std::abs(last() - first() - 2 * pi) < 1e-9; }
+  double first() const { return kind == "line" || kind == "spline" ? 0 : kind == "circle" ? x[3] : x[6]; }
+  double last() const { return kind == "line" || kind == "spline" ? 1 : kind == "circle" ? x[4] : x[7]; }
+  bool closed() const {
+    if (kind == "spline") return std::hypot(x[1] - x[x.size() - 2], x[2] - x[x.size() - 1]) <= join_tolerance;
+    return kind != "line" && std::abs(last() - first() - 2 * pi) < 1e-9;
+  }
 };
 
 struct Use {
@@ -390,6 +433,16 @@ int profile_body(const Frame& f, const std::vector<Element>& elements, const std
       const V3 c = f.at(e.x[0], e.x[1]);
       const double radius = caa_to_kernel(e.x[2]);
       CRCICU(caa_to_kernel(c.data()).data(), f.n.data(), &radius, &curve, &ifail);
+    } else if (e.kind == "spline") {
+      // Its poles in space, over the clamped uniform knots on 0..1.
+      const int dimension = 3, order = static_cast<int>(e.x[0]) + 1, n = static_cast<int>(e.x.size() - 1) / 2;
+      std::vector<double> poles, knots = caa_spline2d_knots(e.x);
+      for (int i = 0; i < n; ++i) {
+        const V3 p = caa_to_kernel(f.at(e.x[1 + 2 * i], e.x[2 + 2 * i]).data());
+        poles.insert(poles.end(), p.begin(), p.end());
+      }
+      const int knot_count = static_cast<int>(knots.size()), periodic = 0;
+      CRBSPC(&dimension, &order, &n, poles.data(), knots.data(), &knot_count, &periodic, &curve, &ifail);
     } else {
       const V3 c = f.at(e.x[0], e.x[1]), m = f.along(e.x[2], e.x[3]);
       const double major = caa_to_kernel(e.x[4]), minor = caa_to_kernel(e.x[5]);
@@ -627,6 +680,19 @@ CATISpecObject_var CATI2DWFFactory::CreateCircle(const double centre[2], double 
   return new_element(this, "Circle2D", "Circle", "circle", {centre[0], centre[1], radius, start, end}, routine);
 }
 
+CATISpecObject_var CATI2DWFFactory::CreateSpline(int degree, int n_poles, const double* poles) {
+  static const char* const routine = "CATI2DWFFactory::CreateSpline";
+  std::vector<double> x{static_cast<double>(degree)};
+  if (poles && n_poles > 0 && n_poles < 10000) x.insert(x.end(), poles, poles + 2 * n_poles);
+  double length = 0;
+  for (std::size_t i = 3; i + 1 < x.size(); i += 2) length += std::hypot(x[i] - x[i - 2], x[i + 1] - x[i - 1]);
+  if (!caa_spline2d_valid(x) || !(length > join_tolerance)) {
+    caa_raise(E_INVALIDARG, routine, "a degree of 1 to 7, more poles than it, finite and not all at one point");
+    return CATISpecObject_var();
+  }
+  return new_element(this, "Spline2D", "Spline", "spline", x, routine);
+}
+
 CATISpecObject_var CATI2DWFFactory::CreateEllipse(const double centre[2], const double major_direction[2],
                                                   double major_radius, double minor_radius, double start, double end) {
   static const char* const routine = "CATI2DWFFactory::CreateEllipse";
@@ -732,7 +798,8 @@ int caa_sketch_validate(const Store& store, const Store_object& o) {
       if (l.size() != 2 || !feature_object(store, l[0]) || row_of(store, caa_sketch, l[1]) == 0) return -1;
       const std::string& k = p[1].text;
       const std::size_t n = p[2].reals.size();
-      if (!((k == "line" && n == 4) || (k == "axis" && n == 4) || (k == "circle" && n == 5) || (k == "ellipse" && n == 8)))
+      if (!((k == "line" && n == 4) || (k == "axis" && n == 4) || (k == "circle" && n == 5) || (k == "ellipse" && n == 8) ||
+            (k == "spline" && caa_spline2d_valid(p[2].reals))))
         return -1;
       for (int t : p[3].ints)
         if (t != CATCst2DType_Horizontal && t != CATCst2DType_Vertical) return -1;

@@ -5,7 +5,7 @@
 // and two axes (the first axis H and the second V, made unit; V is taken
 // square to H in the plane they span): a point (u, v) of the sketch is
 // origin + u H + v V, and its normal is H x V.  Its 2D elements are
-// features under it ("Line2D", "Circle2D", "Ellipse2D", "Axis2D"), made by
+// features under it ("Line2D", "Circle2D", "Ellipse2D", "Spline2D", "Axis2D"), made by
 // the sketch's 2D factory while the sketch is open for edition (the
 // edition is kept for the session, not in the file).  A sketch's result,
 // computed by its update, is a kernel body of its curves in the plane
@@ -19,7 +19,8 @@
 // line: start u v, end u v; axis: point u v, direction u v; circle: centre
 // u v, radius, start and end angles (radians, anticlockwise about the
 // normal); ellipse: centre u v, major direction u v, major and minor
-// radius, start and end angles.
+// radius, start and end angles; spline (from version 20): degree, then
+// its poles u v.
 //
 // Pads and pockets ("Pad", "Pocket", made by the part factory from a
 // sketch, put last under the part's current body) sweep the sketch's
@@ -45,6 +46,7 @@
 //   <tag> revolution l2 <the shaft or groove feature> <its sketch>
 //         r2 <first angle> <second angle>
 
+#include <array>
 #include <vector>
 
 #include "platform/caa/core/caa_base.h"
@@ -53,6 +55,13 @@
 
 constexpr HRESULT CAA_E_PROFILE = -2147220920;  // a profile that is open or cannot be swept (ours)
 constexpr HRESULT CAA_E_NOT_IN_EDITION = -2147220919;  // the sketch is not open for edition (ours)
+
+// A spline element's values (degree, then its poles u v): whether they
+// make one, its clamped uniform knots on 0..1 and its point at a
+// parameter.
+bool caa_spline2d_valid(const std::vector<double>& values);
+std::vector<double> caa_spline2d_knots(const std::vector<double>& values);
+std::array<double, 2> caa_spline2d_point(const std::vector<double>& values, double t);
 
 // Answered by a part document.
 class CATISketchFactory : public CATBaseUnknown {
@@ -124,6 +133,11 @@ class CATI2DWFFactory : public CATBaseUnknown {
   // An arc of the circle from the start angle to the end angle
   // (radians, anticlockwise, end above start by at most a turn).
   CATISpecObject_var CreateCircle(const double centre[2], double radius, double start, double end);
+  // A spline of the degree (1 to 7) on its poles (n_poles u, v pairs, more
+  // than the degree, not all at one point; ours: clamped on uniform knots,
+  // so it starts at its first pole and ends at its last, and is closed
+  // when those meet).
+  CATISpecObject_var CreateSpline(int degree, int n_poles, const double* poles);
   // An arc of the ellipse whose major radius lies along the major direction.
   CATISpecObject_var CreateEllipse(const double centre[2], const double major_direction[2], double major_radius,
                                    double minor_radius, double start, double end);
