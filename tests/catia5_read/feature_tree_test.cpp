@@ -355,6 +355,41 @@ TEST_F(FeatureTree, TwoContoursMakeTwoContourSolids) {
   EXPECT_EQ(block_.gco_data[s->contour->csols[1]->doms[0]->curve_ids[0]].header->entity_type, GCO_CONIC);
 }
 
+// A pad of a line closed by a spline: one contour of the line and the
+// spline read as a B-spline curve; the sketch trace names the spline's
+// degree and closure.
+TEST_F(FeatureTree, ASplineOfTheProfileIsReadAsACurve) {
+  CATISpecObject_var sketch = open_sketch(0);
+  CATVar<CATI2DWFFactory> wf(sketch);
+  const double a[2] = {0, 0}, b[2] = {10, 0}, poles[8] = {10, 0, 12, 5, -2, 5, 0, 0};
+  wf->CreateLine(a, b);
+  ASSERT_TRUE(wf->CreateSpline(3, 4, poles));
+  const double loop[12] = {30, 0, 35, 0, 35, 10, 25, 10, 25, 0, 30, 0};
+  ASSERT_TRUE(wf->CreateSpline(2, 6, loop));  // closed on its own, smooth where it closes
+  CATVar<CATISketch>(sketch)->CloseEdition();
+  parts_->CreatePad(sketch);
+  args_.set_read_arg(0, 8192);
+  const std::string lines = progress_of([&] { read(main_body()); });
+  const PLSWP* p = primitive<PLSWP>("Pad.1", PSOL_PRISM);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->contour->ncsols, 2);
+  std::vector<std::string> kinds;
+  for (int c = 0; c < 2; ++c) {
+    const CONT_DOM* d = p->contour->csols[c]->doms[0];
+    std::string kind;
+    for (int k = 0; k < d->ncurves; ++k)
+      kind += std::to_string(block_.gco_data[d->curve_ids[k]].header->entity_type) + " ";
+    kinds.push_back(kind);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  const std::string line = std::to_string(GCO_STRING) + " ", spline = std::to_string(GCO_PCURVE) + " ";
+  std::vector<std::string> expected{line + spline, spline};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kinds, expected);
+  EXPECT_NE(lines.find("CSG  :: 2DSpline degree 3 is not closed\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("CSG  :: 2DSpline degree 2 is closed\n"), std::string::npos) << lines;
+}
+
 // The kept shaft: a whole turn (2 pi, "360") to 0 about the sketch's axis.
 TEST_F(FeatureTree, AShaftTurnsAboutItsSketchAxis) {
   const double o[3] = {40, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};

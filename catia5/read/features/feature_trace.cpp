@@ -403,6 +403,12 @@ void print_sketch_support_status(std::FILE* progress, CATISketch* sketch) {
       if (CATVar<CATI2DLine> line(as); line) print_sketch_line(progress, line.get());
     } else if (is(type, "2DCircle") || is(type, "Circle2D")) {
       if (CATVar<CATI2DCircle> circle(as); circle) print_sketch_circle(progress, circle.get());
+    } else if (is(type, "2DSplineCurve") || is(type, "Spline2D")) {
+      int degree = 0, closed = 0;
+      if (CATVar<CATI2DSplineCurve> spline(as); spline && SUCCEEDED(spline->GetDegree(degree))) {
+        spline->GetClosure(closed);
+        log_info("CSG  :: 2DSpline degree %d is %s\n", degree, closed == 1 ? "closed" : "not closed");
+      }
     }
   }
   (void)progress;
