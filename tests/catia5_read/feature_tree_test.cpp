@@ -21,6 +21,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "platform/caa/features/caa_boolean.h"
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_dressup.h"
@@ -601,6 +602,63 @@ TEST_F(FeatureTree, ARibSweepsItsProfileAlongItsGuide) {
   EXPECT_EQ(r->axis_id, -1);
   ASSERT_EQ(r->contour->ncsols, 1);
   EXPECT_EQ(r->contour->csols[0]->doms[0]->ncurves, 4);
+}
+
+// With "sweep_end_face" the rib's end face (square to its guide at the far
+// end) is read as a face whose loop's edge curves stand for the profile;
+// the face and its edges are marked -111.
+TEST_F(FeatureTree, ARibReadsItsEndFaceAsItsProfile) {
+  const double o[3] = {0, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  CATISpecObject_var profile = CATVar<CATISketchFactory>(CATBaseUnknown_var(document_))->CreateSketch(o, ey, ez);
+  CATVar<CATISketch>(profile)->OpenEdition();
+  const double p[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) CATVar<CATI2DWFFactory>(profile)->CreateLine(p[i], p[(i + 1) % 4]);
+  CATVar<CATISketch>(profile)->CloseEdition();
+  const double a[3] = {0, 1, 0.5}, b[3] = {10, 1, 0.5};
+  CATISpecObject_var rib = parts_->CreateRib(profile, gsm_line(a, b));
+  ASSERT_TRUE(rib);
+  ASSERT_EQ(part()->Update(), 0);
+  CATListValCATBaseUnknown_var top, bottom;
+  ASSERT_EQ(CATVar<CATIMfGeometryAccess>(rib)->GetBReps(MfKeyTop, top), 1);
+  ASSERT_EQ(CATVar<CATIMfGeometryAccess>(rib)->GetBReps(MfKeyBottom, bottom), 1);
+  CATCell face;
+  CATMathPlane plane;
+  ASSERT_EQ(CATVar<CATIBRepAccess>(top[1])->GetCell(face), S_OK);
+  ASSERT_EQ(face.GetPlane(plane), S_OK);
+  EXPECT_NEAR(plane.GetOrigin().GetX(), 10, 1e-9);
+  ASSERT_EQ(CATVar<CATIBRepAccess>(bottom[1])->GetCell(face), S_OK);
+  ASSERT_EQ(face.GetPlane(plane), S_OK);
+  EXPECT_NEAR(plane.GetOrigin().GetX(), 0, 1e-9);
+  args_.set_read_arg(42, 1);
+  read(main_body(), FEATURE_TREE_READ, false);
+  const PSWGD* r = primitive<PSWGD>("Rib.1", PSOL_SWEEP_GUIDE);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->contour->ncsols, 1);
+  const CONT_DOM* d = r->contour->csols[0]->doms[0];
+  ASSERT_EQ(d->ncurves, 4);
+  int faces = 0;
+  for (int id = 1; id < block_.num_ents; ++id) {
+    const ENTITY_HEADER* h = block_.gco_data[id].header;
+    if (!h || h->entity_type != GCO_FACE) continue;
+    ++faces;
+    EXPECT_EQ(block_.gco_data[id].he_id, -111);
+    const FACE* f = record<FACE>(id);
+    ASSERT_EQ(f->ndom, 1);
+    ASSERT_EQ(f->nedges[0], 4);
+    std::vector<int> curves, kept(d->curve_ids, d->curve_ids + 4);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(block_.gco_data[f->edgeptr[k]].he_id, -111);
+      curves.push_back(record<EDGE>(f->edgeptr[k])->curvid);
+    }
+    EXPECT_EQ(curves, kept);
+    // The end face lies at x = 10.
+    for (int c : curves) {
+      ASSERT_EQ(block_.gco_data[c].header->entity_type, GCO_STRING);
+      const STRING* line = record<STRING>(c);
+      for (int k = 0; k < line->sections[0].npoints; ++k) EXPECT_NEAR(line->sections[0].points[k].x, 10, 1e-9);
+    }
+  }
+  EXPECT_EQ(faces, 1);
 }
 
 // Each hole kind: the GCO kind and the values of the hole record; the

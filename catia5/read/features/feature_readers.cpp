@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/brep/faces.h"
 #include "catia5/read/features/feature_trace.h"
 #include "catia5/read/geometry/edge_curves.h"
 #include "catia5/read/geometry/geometry_services.h"
@@ -16,6 +17,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
 #include "platform/caa/features/caa_feature_reading.h"
+#include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_holes.h"
 #include "platform/caa/features/caa_sketch.h"
@@ -23,7 +25,7 @@
 
 namespace {
 
-enum : int { arg_debug = 0, arg_keep_curves = 1, arg_print_info = 23 };
+enum : int { arg_debug = 0, arg_keep_curves = 1, arg_print_info = 23, arg_sweep_end_face = 42 };
 constexpr int trace_bit = 8192;
 
 bool is(const CATUnicodeString& s, const char* word) { return s == CATUnicodeString(word); }
@@ -110,6 +112,82 @@ CONT_DEF* contour_of(const Profile_read& p) {
   return def;
 }
 
+
+// The matter side of the face in the shells of the body, or unknown.
+int face_side(CATBody* body, const CATCell& face) {
+  std::vector<CATDomain> lumps;
+  if (!body || FAILED(CATGetBodyDomains(*body, lumps))) return CATSideUnknown;
+  for (const CATDomain& lump : lumps)
+    for (int v = 1; v <= lump.GetNbVolumes(); ++v) {
+      CATVolume volume;
+      if (FAILED(lump.GetVolume(v, volume))) continue;
+      for (int s = 1; s <= volume.GetNbDomains(); ++s) {
+        CATDomain shell;
+        if (FAILED(volume.GetDomain(s, shell))) continue;
+        for (int j = 1; j <= shell.GetNbCellUses(); ++j) {
+          CATCell cell;
+          CATOrientation o = CATOrientationUnknown;
+          if (SUCCEEDED(shell.GetCellUse(j, cell, o)) && cell.GetPersistentTag() == face.GetPersistentTag())
+            return shell.GetCellSide(j);
+        }
+      }
+    }
+  return CATSideUnknown;
+}
+
+// With "sweep_end_face": the sweep's one top face read as a face, whose
+// loops' edge curves replace the profile's curves (the face and its edges
+// marked he_id -111).  The contour count and closed flags stay the
+// profile's, so the face is taken only when it has as many loops as the
+// profile has contours; otherwise what it read is taken back.
+void end_face_profile(std::FILE* progress, catia5_read_args& args, const Feature_read_context& context,
+                      CATISweep* sweep, id_bucket_lists* tags, GCO_block_struct* block, Profile_read& profile) {
+  const CATBaseUnknown_var as(sweep);
+  CATVar<CATIMfGeometryAccess> access(as);
+  CATListValCATBaseUnknown_var tops;
+  if (!access || access->GetBReps(MfKeyTop, tops) != 1) return;
+  CATISpecObject_var selecting;
+  CATVar<CATIFeaturize> featurize(tops[1]);
+  if (!featurize || FAILED(featurize->Featurize(selecting))) return;
+  CATVar<CATIMfBRep> brep{CATBaseUnknown_var(selecting)};
+  CATCell cell;
+  if (!brep || FAILED(brep->GetCell(cell)) || cell.GetDimension() != 2) return;
+  CATVar<CATIGeometricalElement> element(as);
+  const std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
+  const int side = face_side(body.get(), cell);
+  const int before = block->num_ents;
+  CATFace face(cell);
+  int status = 0;
+  if (rd_surface_CATIA5(progress, args, context.selection_sets, context.cache, 0, context.factory, &face, 'g', tags,
+                        block, &status) < 0) {
+    take_back_slots(block, tags, before);
+    return;
+  }
+  const Catia5_face_colours colours;
+  int non_manifold = 0;
+  status = 0;
+  const int id = RD_face_CATIA5(progress, 1, context.selection_sets, context.cache, args, 13158620, 13158620, colours,
+                                0, 256, context.factory, element.get(), 0, CATUnicodeString(), side, nullptr, &face,
+                                'g', tags, block, &non_manifold, &status);
+  const FACE* read = id > 0 ? static_cast<const FACE*>(block->gco_data[id].entity) : nullptr;
+  if (!read || read->ndom != profile.contours) {
+    take_back_slots(block, tags, before);
+    return;
+  }
+  std::vector<int> counts, ids;
+  for (int d = 0, at = 0; d < read->ndom; ++d) {
+    counts.push_back(read->nedges[d]);
+    for (int k = 0; k < read->nedges[d]; ++k, ++at) {
+      const int edge = read->edgeptr[at];
+      if (edge <= 0) continue;
+      ids.push_back(static_cast<const EDGE*>(block->gco_data[edge].entity)->curvid);
+      block->gco_data[edge].he_id = -111;
+    }
+  }
+  block->gco_data[id].he_id = -111;
+  profile.counts = counts;
+  profile.ids = ids;
+}
 
 }  // namespace
 
@@ -336,6 +414,8 @@ void RD_rib_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature_re
     const int id = read_edge_curve(progress, args, context, edges[j], tags, block);
     if (id >= 0) guides.push_back(id);
   }
+  if (args.get_read_arg(arg_sweep_end_face) == 1)
+    end_face_profile(progress, args, context, sweep, tags, block, profile);
   if (guides.empty()) return;
   FEATURE_INFO* info = create_feature_info(0);
   CONT_DEF* contour = contour_of(profile);
