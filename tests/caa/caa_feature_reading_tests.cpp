@@ -326,6 +326,12 @@ TEST_F(CaaFeatureReading, AShaftTurnsAboutItsRevolutionAxisElement) {
   EXPECT_FALSE(CATVar<CATIGSMLine>(start));
   EXPECT_FALSE(CATVar<CATIGSMPointCoord>(start));
   EXPECT_TRUE(CATVar<CATIGSMPoint>(start));
+  // A sketch on a plane keeps it as its support.
+  const double at[3] = {0, 0, 9}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+  CATISpecObject_var plane = gsm->CreatePlane(at, ex, ey);
+  CATISpecObject_var on = CATVar<CATISketchFactory>(CATBaseUnknown_var(part_))->CreateSketch(plane);
+  ASSERT_TRUE(on);
+  EXPECT_FALSE(CATVar<CATIPrtProfile>(sketch)->GetSupport());
   Temp_folder folder("gcv_caa_inputs");
   ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("inputs.CATPart"))), S_OK);
   // A copy, read afresh (the saved name is the open document's).
@@ -357,6 +363,14 @@ TEST_F(CaaFeatureReading, AShaftTurnsAboutItsRevolutionAxisElement) {
   ASSERT_EQ(CATVar<CATIGSMPointCoord>(second)->GetCoordinates(x, y, z), S_OK);
   ASSERT_TRUE(x && y && z);
   EXPECT_EQ(y->Value(), 5.0);
+  CATListValCATBaseUnknown_var sketches;
+  CATVar<CATIDescendants>(CATVar<CATIPrtPart>(CATVar<CATIPrtContainer>(CATBaseUnknown_var(back))->GetPart())
+                              ->GetMainTool())
+      ->GetDirectChildren("Sketch", sketches);
+  ASSERT_EQ(sketches.Size(), 2);
+  CATISpecObject_var support = CATVar<CATIPrtProfile>(sketches[2])->GetSupport();
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->GetName().utf8(), "Plane.1");
   // Back to the sketch's axis.
   EXPECT_EQ(CATVar<CATIShaft>(shafts[1])->ModifyRevolutionAxis(CATISpecObject_var()), S_OK);
   EXPECT_FALSE(CATVar<CATIRevol>(shafts[1])->GetRevolutionAxis());

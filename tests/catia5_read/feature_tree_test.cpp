@@ -314,6 +314,33 @@ TEST_F(FeatureTree, APadSweepsItsContourBetweenItsLimits) {
   }
 }
 
+// A sketch made on a plane of the shape-design factory names that plane as
+// its profile's reference support, in the reader's trace and the profile
+// writer's; one made on its axes has none.
+TEST_F(FeatureTree, AProfileNamesItsReferenceSupport) {
+  const double at[3] = {0, 0, 5}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+  CATISpecObject_var plane = CATVar<CATIGSMFactory>(CATBaseUnknown_var(document_))->CreatePlane(at, ex, ey);
+  CATISpecObject_var on = CATVar<CATISketchFactory>(CATBaseUnknown_var(document_))->CreateSketch(plane);
+  ASSERT_TRUE(on);
+  CATVar<CATISketch>(on)->OpenEdition();
+  const double p[4][2] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+  for (int i = 0; i < 4; ++i) CATVar<CATI2DWFFactory>(on)->CreateLine(p[i], p[(i + 1) % 4]);
+  CATVar<CATISketch>(on)->CloseEdition();
+  parts_->CreatePad(on);
+  parts_->CreatePad(rectangle(0, 0, 5, 5, 25));
+  args_.set_read_arg(0, 8192);
+  const std::string lines = progress_of([&] { read(main_body()); });
+  EXPECT_NE(lines.find("PROF : Ref Support : CSG  : name Plane.1 display name Plane.1 type GSMPlane"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("PROF : Ref Support : PROF : NULL\n"), std::string::npos) << lines;
+  const std::string profile = progress_of([&] { print_profile(nullptr, on.get(), part().get()); });
+  EXPECT_NE(profile.find("CSG  : Ref Support : CSG  : name Plane.1 display name Plane.1 type GSMPlane"),
+            std::string::npos)
+      << profile;
+  EXPECT_NE(profile.find("CSG  : X  Y  Z : 0, 0, 5\n", profile.find("Ref Support")), std::string::npos) << profile;
+}
+
 // The prism trace: a pad along its sketch's normal is not reversed, one
 // turned against it is, and a pocket the other way round; limits of type
 // 0 give their offsets, type 1 reaches the next face.

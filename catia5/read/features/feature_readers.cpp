@@ -223,7 +223,11 @@ void RD_profile_CATIA5(std::FILE* progress, catia5_read_args& args, const Featur
   } else if (trace) {
     log_info("PROF : NULL\n");
   }
-  if (trace) log_info("PROF : Ref Support : PROF : NULL\n");
+  if (trace) {
+    log_info("PROF : Ref Support : ");
+    if (const CATISpecObject_var support = reading->GetSupport(); support) print_csg_node(progress, support.get());
+    else log_info("PROF : NULL\n");
+  }
   for (int k = 1; k <= contours; ++k) {
     CATDomain wire;
     if (FAILED(reading->GetContour(k, wire))) continue;

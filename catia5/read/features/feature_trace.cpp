@@ -300,6 +300,12 @@ void print_profile(std::FILE* progress, CATISpecObject* profile, CATISpecObject*
   CATMathPlane plane;
   if (SUCCEEDED(reading->GetPlane(plane))) print_plane_lines("CSG  : ", plane);
   log_info("CSG  : Ref Support : ");
+  if (const CATISpecObject_var support = reading->GetSupport(); support) {
+    node(progress, support);
+    CATMathPlane on;
+    if (CATVar<CATIPrtPlane1> planar{CATBaseUnknown_var(support)}; planar && SUCCEEDED(planar->GetPlane(on)))
+      print_plane_lines("CSG  : ", on);
+  }
   if (contours != 1) {
     log_info("CSG  : The associated profile is not valid\n");
     return;

@@ -179,6 +179,13 @@ HRESULT CATIPrtProfile::GetContour(int index, CATDomain& contour) {
   return S_OK;
 }
 
+CATISpecObject_var CATIPrtProfile::GetSupport() {
+  HRESULT rc = S_OK;
+  const Caa_doc* doc = reading_doc(this, "CATIPrtProfile::GetSupport", rc);
+  const Store_object* o = doc ? row_naming(doc->store, caa_inputs, ref().tag) : nullptr;
+  return o && o->properties[0].ints.size() == 2 ? spec_of(ref(), o->properties[0].ints[1]) : CATISpecObject_var();
+}
+
 HRESULT CATIPrtProfile::GetPlane(CATMathPlane& plane) {
   HRESULT rc = S_OK;
   if (!reading_doc(this, "CATIPrtProfile::GetPlane", rc)) return rc;

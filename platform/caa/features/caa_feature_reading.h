@@ -33,6 +33,9 @@ class CATIPrtProfile : public CATBaseUnknown {
   HRESULT GetContour(int index, CATDomain& contour);
   // The sketch's plane: origin and its two axes.  S_OK.
   HRESULT GetPlane(CATMathPlane& plane);
+  // The plane feature the sketch was made on (its reference support), or
+  // null for a sketch made on an origin and two axes.
+  CATISpecObject_var GetSupport();
 };
 
 // A 2D element of a sketch (answered by "Line2D", "Axis2D", "Circle2D",

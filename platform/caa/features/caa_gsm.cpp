@@ -358,7 +358,7 @@ int caa_gsm_validate(const Store& store, const Store_object& o) {
     };
     if (type == "GSMLine") return all(2, caa_feature, "GSMPoint") ? 0 : -1;
     if (type == "GSMPoint") return l.size() == 1 || all(3, caa_parameter, nullptr) ? 0 : -1;
-    if (type == "Shaft" || type == "Groove") return all(1, caa_feature, nullptr) ? 0 : -1;
+    if (type == "Shaft" || type == "Groove" || type == "Sketch") return all(1, caa_feature, nullptr) ? 0 : -1;
     return -1;
   }
   if (o.type == caa_axis) {

@@ -180,7 +180,8 @@ class CATIFeaturize : public CATBaseUnknown {
 //   <tag> inputs l2..4 <the feature> <its inputs>
 // a line its two points, a point its three length parameters (none when
 // made at coordinates); a shaft or groove keeps its revolution axis
-// element the same way (caa_sketch.h).
+// element and a sketch made on a plane feature that plane the same way
+// (caa_sketch.h).
 //
 // A line the factory made from two points (answered by those "GSMLine"
 // features only): its kind, 0 point to point.

@@ -526,6 +526,22 @@ CATISpecObject_var CATISketchFactory::CreateSketch(const CATISpecObject_var& pla
     caa_raise(E_INVALIDARG, routine, "not a plane of the part");
     return CATISpecObject_var();
   }
+  // The sketch keeps the plane it was made on (an inputs row).
+  CATISpecObject_var made = sketch_on(plane);
+  Caa_doc* doc = made ? caa_find_document(ref()) : nullptr;
+  if (!doc || plane->ref().kind != caa_kind_feature || plane->ref().cell >= 0) return made;
+  Store_object inputs;
+  inputs.type = caa_inputs;
+  inputs.properties = {store_ints_property({made->ref().tag, plane->ref().tag}, Store_kind::links)};
+  if (store_insert(doc->store, std::move(inputs)) == 0) {
+    caa_raise(E_OUTOFMEMORY, routine, "no tags left");
+    return CATISpecObject_var();
+  }
+  return made;
+}
+
+CATISpecObject_var CATISketchFactory::sketch_on(const CATISpecObject_var& plane) {
+  static const char* const routine = "CATISketchFactory::CreateSketch";
   if (plane->GetType().utf8() != "RefPlane") {
     // Another featurized plane (caa_dressup.h).
     double origin[3], first[3], second[3];

@@ -79,8 +79,13 @@ class CATISketchFactory : public CATBaseUnknown {
   // of the shape-design factory, an axis system's plane featurized) or a
   // selecting object of a planar face: origin the centre of the face's
   // vertices, first axis along its first straight edge, the second the
-  // face normal's cross product with it (ours).
+  // face normal's cross product with it (ours).  The sketch keeps that
+  // plane feature as its support (an inputs row, caa_gsm.h;
+  // CATIPrtProfile::GetSupport).
   CATISpecObject_var CreateSketch(const CATISpecObject_var& plane);
+
+ private:
+  CATISpecObject_var sketch_on(const CATISpecObject_var& plane);
 };
 
 // Answered by a sketch.
