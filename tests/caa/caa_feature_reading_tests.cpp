@@ -327,11 +327,28 @@ TEST_F(CaaFeatureReading, AShaftTurnsAboutItsRevolutionAxisElement) {
   EXPECT_FALSE(CATVar<CATIGSMPointCoord>(start));
   EXPECT_TRUE(CATVar<CATIGSMPoint>(start));
   // A sketch on a plane keeps it as its support.
-  const double at[3] = {0, 0, 9}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
-  CATISpecObject_var plane = gsm->CreatePlane(at, ex, ey);
+  const double nine[3] = {0, 0, 9}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+  CATISpecObject_var plane = gsm->CreatePlane(nine, ex, ey);
   CATISpecObject_var on = CATVar<CATISketchFactory>(CATBaseUnknown_var(part_))->CreateSketch(plane);
   ASSERT_TRUE(on);
   EXPECT_FALSE(CATVar<CATIPrtProfile>(sketch)->GetSupport());
+  // The sketch's positioning: evaluated with both switches, refused with
+  // another; its modes from its plane.
+  CATVar<CATISketchPositioning> positioning(sketch);
+  ASSERT_TRUE(positioning);
+  int support_status = -9, at = -9, turned_to = -9, mode = -9;
+  EXPECT_EQ(positioning->Evaluate(2, 1, support_status, at, turned_to), E_INVALIDARG);
+  ASSERT_EQ(positioning->Evaluate(1, 0, support_status, at, turned_to), S_OK);
+  EXPECT_EQ(std::vector<int>({support_status, at, turned_to}), (std::vector<int>{0, -1, -1}));
+  ASSERT_EQ(positioning->GetOrientationMode(mode), S_OK);
+  EXPECT_EQ(mode, 1);
+  ASSERT_EQ(positioning->GetOriginMode(mode), S_OK);
+  EXPECT_EQ(mode, 0);
+  // A fault of the table fails the line's kind.
+  caa_fault_set("CATIGSMLine::GetLineType", 1, E_FAIL);
+  int kind = -1;
+  EXPECT_EQ(CATVar<CATIGSMLine>(line)->GetLineType(kind), E_FAIL);
+  EXPECT_EQ(CATVar<CATIGSMLine>(line)->GetLineType(kind), S_OK);
   Temp_folder folder("gcv_caa_inputs");
   ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("inputs.CATPart"))), S_OK);
   // A copy, read afresh (the saved name is the open document's).

@@ -486,6 +486,12 @@ TEST_F(FeatureTree, AShaftTurnsAboutItsRevolutionAxisElement) {
   ASSERT_NE(y, std::string::npos) << lines;
   EXPECT_NE(lines.find(" Parameter value   : 5\n", y), std::string::npos) << lines;
   EXPECT_LT(lines.find(" Parameter name         : z\n", y), lines.find("REVOL: Start Angle 360\n", y)) << lines;
+  CATListValCATBaseUnknown_var shafts;
+  CATVar<CATIDescendants>(main_body())->GetDirectChildren("Shaft", shafts);
+  ASSERT_EQ(shafts.Size(), 2);
+  const std::string traced =
+      progress_of([&] { print_shaft_or_groove(nullptr, CATVar<CATIShaft>(shafts[1]).get(), part().get()); });
+  EXPECT_NE(traced.find("CSG  : name Line.1 display name Line.1 type GSMLine"), std::string::npos) << traced;
   const std::size_t once = lines.find("REVOL: Line type");
   EXPECT_EQ(lines.find("REVOL: Line type", once + 1), std::string::npos) << lines;  // the copy is no line of points
 }

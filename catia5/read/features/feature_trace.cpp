@@ -104,6 +104,7 @@ void print_shaft_or_groove(std::FILE* progress, CATIShaft* shaft, CATISpecObject
   print_profile(progress, sketch.get(), part);
   node(progress, sketch);
   if (CATVar<CATISketch> s{CATBaseUnknown_var(sketch)}; s) print_sketch_support_status(progress, s.get());
+  node(progress, shaft->GetRevolutionAxis());
   double first = 0, second = 0;
   shaft->GetAngle(1, first);
   shaft->GetAngle(2, second);
