@@ -339,6 +339,11 @@ TEST_F(FeatureTree, AProfileNamesItsReferenceSupport) {
             std::string::npos)
       << profile;
   EXPECT_NE(profile.find("CSG  : X  Y  Z : 0, 0, 5\n", profile.find("Ref Support")), std::string::npos) << profile;
+  const std::string sketch =
+      progress_of([&] { print_sketch_support_status(nullptr, CATVar<CATISketch>(on).get()); });
+  EXPECT_NE(sketch.find("CSGSK: Axis data V axis 0, 1, 0\nCSG  : name Plane.1 display name Plane.1 type GSMPlane"),
+            std::string::npos)
+      << sketch;
 }
 
 // The prism trace: a pad along its sketch's normal is not reversed, one

@@ -395,6 +395,8 @@ void print_sketch_support_status(std::FILE* progress, CATISketch* sketch) {
   log_info("CSGSK: Axis data origin %g, %g, %g\n", o[0], o[1], o[2]);
   log_info("CSGSK: Axis data H axis %g, %g, %g\n", h[0], h[1], h[2]);
   log_info("CSGSK: Axis data V axis %g, %g, %g\n", v[0], v[1], v[2]);
+  // The support: the plane feature the sketch was made on, when it was.
+  if (CATVar<CATIPrtProfile> profile{CATBaseUnknown_var(sketch)}; profile) node(progress, profile->GetSupport());
   const CATMathVector first(h[0], h[1], h[2]), second(v[0], v[1], v[2]);
   print_plane_lines("CSGSK: ", CATMathPlane(CATMathPoint(o), first, second));
   log_info("CSGSK: Sketch has %d children\n", children.Size());
