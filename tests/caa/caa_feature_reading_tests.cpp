@@ -14,6 +14,7 @@
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_holes.h"
+#include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_operators.h"
@@ -170,8 +171,8 @@ TEST_F(CaaFeatureReading, SelectingObjectsLinesAndPlanesGiveTheirGeometry) {
 }
 
 // Holes: the factory's checks, the simple and counterbored drills taken
-// from the solid, other kinds not computed, the values kept and read back
-// from the saved file.
+// from the solid, a tapered hole without its angle not computed, the
+// values kept and read back from the saved file.
 TEST_F(CaaFeatureReading, HolesAreMadeComputedAndKept) {
   CATISpecObject_var pad = box(5);
   const double at[3] = {10, 5, 5}, down[3] = {0, 0, -1}, none[3] = {0, 0, 0};
@@ -198,8 +199,8 @@ TEST_F(CaaFeatureReading, HolesAreMadeComputedAndKept) {
   EXPECT_NEAR(volume_of(bored_feature), 1000 - pi * 5 - pi * 5 - (pi * 4 - pi) * 1, 1e-6);
   const double third[3] = {16, 5, 5};
   CATVar<CATINewHole> tapered(factory_->CreateHole(third, down, 1, 2, 5));
+  EXPECT_EQ(CATISpecObject_var(tapered)->Update(), -1);  // its taper angle not set yet
   ASSERT_EQ(tapered->SetKindValues(30, 0, 0), S_OK);
-  EXPECT_EQ(CATISpecObject_var(tapered)->Update(), -1);
   Temp_folder folder("gcv_caa_holes");
   ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("holes.CATPart"))), S_OK);
   CATDocument* back = nullptr;
@@ -237,6 +238,250 @@ TEST_F(CaaFeatureReading, HolesAreMadeComputedAndKept) {
   CATDocument* refused = nullptr;
   EXPECT_NE(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("short.CATPart")), refused), S_OK);
   EXPECT_EQ(refused, nullptr);
+}
+
+// Every kind of hole, flat or with a V bottom, taken from a box of 20 x 10
+// x 10 as real solids: the volume removed is the kinds' cones and
+// cylinders together.  Values not set and a counterbore no wider than the
+// hole fail the update.
+TEST_F(CaaFeatureReading, EveryHoleKindIsTakenFromTheSolid) {
+  auto cone = [](double r0, double r1, double h) { return pi * h * (r0 * r0 + r0 * r1 + r1 * r1) / 3; };
+  const double t15 = std::tan(15 * pi / 180);
+  const double drill = cone(2, 2, 6), v_tip = cone(2, 0, 2);
+  struct Row {
+    const char* what;
+    int type;
+    double first, second, third;
+    int bottom;
+    double bottom_angle;
+    double removed;  // below 0: the update fails
+  } rows[] = {
+      {"simple", 0, 0, 0, 0, 0, 0, drill},
+      {"simple with a V bottom of 90", 0, 0, 0, 0, 1, 90, drill + v_tip},
+      {"tapered 30", 1, 30, 0, 0, 0, 0, cone(2 + 6 * t15, 2, 6)},
+      {"tapered 30 with a V bottom", 1, 30, 0, 0, 1, 90, cone(2 + 6 * t15, 2, 6) + v_tip},
+      {"counterbored 6 deep 2", 2, 6, 2, 0, 0, 0, drill + cone(3, 3, 2) - cone(2, 2, 2)},
+      {"countersunk 90 deep 2", 3, 90, 2, 0, 0, 0, drill + cone(4, 2, 2) - cone(2, 2, 2)},
+      {"counterdrilled 90, 6 deep 2", 4, 90, 6, 2, 0, 0,
+       drill + cone(3, 3, 2) - cone(2, 2, 2) + cone(3, 2, 1) - cone(2, 2, 1)},
+      {"counterdrilled with a V bottom", 4, 90, 6, 2, 1, 120,
+       drill + cone(3, 3, 2) - cone(2, 2, 2) + cone(3, 2, 1) - cone(2, 2, 1) + cone(2, 0, 2 / std::tan(pi / 3))},
+      {"tapered without its angle", 1, -1, 0, 0, 0, 0, -1},
+      {"counterbored no wider than the hole", 2, 4, 2, 0, 0, 0, -1},
+      {"counterdrilled no wider than the hole", 4, 90, 3, 2, 0, 0, -1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (part_) part_->Release();
+    part_ = nullptr;
+    ASSERT_EQ(CATDocumentServices::New("Part", part_), S_OK);
+    factory_ = CATVar<CATIPrtFactory>(CATBaseUnknown_var(part_));
+    CATISpecObject_var pad = box(10);
+    const double at[3] = {10, 5, 10}, down[3] = {0, 0, -1};
+    CATISpecObject_var hole = factory_->CreateHole(at, down, row.type, 4, 6);
+    ASSERT_TRUE(hole);
+    CATVar<CATINewHole> values(hole);
+    if (row.first >= 0) {
+      ASSERT_EQ(values->SetKindValues(row.first, row.second, row.third), S_OK);
+    }
+    if (row.bottom == 1) {
+      ASSERT_EQ(values->SetBottom(1, row.bottom_angle), S_OK);
+    }
+    if (row.removed < 0) {
+      EXPECT_EQ(hole->Update(), -1);
+      continue;
+    }
+    ASSERT_EQ(hole->Update(), 0);
+    EXPECT_NEAR(volume_of(hole), 2000 - row.removed, 1e-6);
+  }
+}
+
+// A shaft turned about a line of the shape-design factory instead of its
+// sketch's axis: the line keeps its two points, a point made of length
+// parameters keeps them, the shaft keeps its axis element; all three read
+// back from the saved file, and an inputs row of the wrong size does not
+// open.
+TEST_F(CaaFeatureReading, AShaftTurnsAboutItsRevolutionAxisElement) {
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(part_)};
+  CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(part_)};
+  const double origin[3] = {0, 0, 0};
+  CATISpecObject_var start = gsm->CreatePoint(origin);
+  CATISpecObject_var end = gsm->CreatePoint(parameters->CreateLength("x", 0), parameters->CreateLength("y", 5),
+                                            parameters->CreateLength("z", 0));
+  CATISpecObject_var line = gsm->CreateLine(start, end);
+  ASSERT_TRUE(line);
+  // The ring of 2 to 4 from the line, 3 high along it.
+  CATISpecObject_var sketch = sketch_at(0);
+  CATVar<CATI2DWFFactory> wf(sketch);
+  const double p[4][2] = {{2, 0}, {4, 0}, {4, 3}, {2, 3}};
+  for (int i = 0; i < 4; ++i) wf->CreateLine(p[i], p[(i + 1) % 4]);
+  CATVar<CATISketch>(sketch)->CloseEdition();
+  CATISpecObject_var shaft = factory_->CreateShaft(sketch);
+  CATVar<CATIShaft> turned(shaft);
+  EXPECT_EQ(shaft->Update(), -1);  // the sketch has no axis line
+  EXPECT_EQ(turned->ModifyRevolutionAxis(shaft), E_INVALIDARG);
+  ASSERT_EQ(turned->ModifyRevolutionAxis(line), S_OK);
+  ASSERT_EQ(shaft->Update(), 0);
+  EXPECT_NEAR(volume_of(shaft), pi * (16 - 4) * 3, 1e-6);
+  EXPECT_FALSE(CATVar<CATIGSMLine>(start));
+  EXPECT_FALSE(CATVar<CATIGSMPointCoord>(start));
+  EXPECT_TRUE(CATVar<CATIGSMPoint>(start));
+  // A sketch on a plane keeps it as its support.
+  const double nine[3] = {0, 0, 9}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+  CATISpecObject_var plane = gsm->CreatePlane(nine, ex, ey);
+  CATISpecObject_var on = CATVar<CATISketchFactory>(CATBaseUnknown_var(part_))->CreateSketch(plane);
+  ASSERT_TRUE(on);
+  EXPECT_FALSE(CATVar<CATIPrtProfile>(sketch)->GetSupport());
+  // The sketch's positioning: evaluated with both switches, refused with
+  // another; its modes from its plane.
+  CATVar<CATISketchPositioning> positioning(sketch);
+  ASSERT_TRUE(positioning);
+  int support_status = -9, at = -9, turned_to = -9, mode = -9;
+  EXPECT_EQ(positioning->Evaluate(2, 1, support_status, at, turned_to), E_INVALIDARG);
+  ASSERT_EQ(positioning->Evaluate(1, 0, support_status, at, turned_to), S_OK);
+  EXPECT_EQ(std::vector<int>({support_status, at, turned_to}), (std::vector<int>{0, -1, -1}));
+  ASSERT_EQ(positioning->GetOrientationMode(mode), S_OK);
+  EXPECT_EQ(mode, 1);
+  ASSERT_EQ(positioning->GetOriginMode(mode), S_OK);
+  EXPECT_EQ(mode, 0);
+  // A fault of the table fails the line's kind.
+  caa_fault_set("CATIGSMLine::GetLineType", 1, E_FAIL);
+  int kind = -1;
+  EXPECT_EQ(CATVar<CATIGSMLine>(line)->GetLineType(kind), E_FAIL);
+  EXPECT_EQ(CATVar<CATIGSMLine>(line)->GetLineType(kind), S_OK);
+  Temp_folder folder("gcv_caa_inputs");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("inputs.CATPart"))), S_OK);
+  // A copy, read afresh (the saved name is the open document's).
+  std::string text = read_whole_file(folder.path("inputs.CATPart"));
+  {
+    std::ofstream out(folder.path("copy.CATPart"), std::ios::binary);
+    out << text;
+  }
+  CATDocument* back = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("copy.CATPart")), back), S_OK);
+  CATListValCATBaseUnknown_var shafts;
+  CATVar<CATIDescendants>(CATVar<CATIPrtPart>(CATVar<CATIPrtContainer>(CATBaseUnknown_var(back))->GetPart())
+                              ->GetMainTool())
+      ->GetDirectChildren("Shaft", shafts);
+  ASSERT_EQ(shafts.Size(), 1);
+  CATISpecObject_var axis = CATVar<CATIRevol>(shafts[1])->GetRevolutionAxis();
+  ASSERT_TRUE(axis);
+  EXPECT_EQ(axis->GetName().utf8(), "Line.1");
+  int type = -1;
+  ASSERT_EQ(CATVar<CATIGSMLine>(axis)->GetLineType(type), S_OK);
+  EXPECT_EQ(type, 0);
+  CATISpecObject_var first, second;
+  ASSERT_EQ(CATVar<CATIGSMLinePtPt>(axis)->GetPoints(first, second), S_OK);
+  EXPECT_EQ(first->GetName().utf8() + " " + second->GetName().utf8(), "Point.1 Point.2");
+  type = -1;
+  ASSERT_EQ(CATVar<CATIGSMPoint>(second)->GetPointType(type), S_OK);
+  EXPECT_EQ(type, 0);
+  CATICkeParm_var x, y, z;
+  ASSERT_EQ(CATVar<CATIGSMPointCoord>(second)->GetCoordinates(x, y, z), S_OK);
+  ASSERT_TRUE(x && y && z);
+  EXPECT_EQ(y->Value(), 5.0);
+  CATListValCATBaseUnknown_var sketches;
+  CATVar<CATIDescendants>(CATVar<CATIPrtPart>(CATVar<CATIPrtContainer>(CATBaseUnknown_var(back))->GetPart())
+                              ->GetMainTool())
+      ->GetDirectChildren("Sketch", sketches);
+  ASSERT_EQ(sketches.Size(), 2);
+  CATISpecObject_var support = CATVar<CATIPrtProfile>(sketches[2])->GetSupport();
+  ASSERT_TRUE(support);
+  EXPECT_EQ(support->GetName().utf8(), "Plane.1");
+  // Back to the sketch's axis.
+  EXPECT_EQ(CATVar<CATIShaft>(shafts[1])->ModifyRevolutionAxis(CATISpecObject_var()), S_OK);
+  EXPECT_FALSE(CATVar<CATIRevol>(shafts[1])->GetRevolutionAxis());
+  back->Release();
+  const std::size_t row = text.find(" inputs l3 ");
+  ASSERT_NE(row, std::string::npos);
+  text.replace(row, 11, " inputs l2 ");
+  const std::size_t line_end = text.find('\n', row);
+  const std::size_t last_space = text.rfind(' ', line_end);
+  text.erase(last_space, line_end - last_space);
+  {
+    std::ofstream out(folder.path("bad.CATPart"), std::ios::binary);
+    out << text;
+  }
+  CATDocument* refused = nullptr;
+  EXPECT_NE(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("bad.CATPart")), refused), S_OK);
+  EXPECT_EQ(refused, nullptr);
+}
+
+// A sketch spline: the factory's checks, a pad of a line closed by a cubic
+// spline whose volume is its area (integrated over the spline's Bernstein
+// form) times its length, and the spline's data read back from a copy of
+// the saved file.
+TEST_F(CaaFeatureReading, ASplineOfASketchIsSweptAndReadBack) {
+  CATISpecObject_var sketch = sketch_at(0);
+  CATVar<CATI2DWFFactory> wf(sketch);
+  const double same[6] = {1, 1, 1, 1, 1, 1}, two[4] = {0, 0, 1, 1};
+  EXPECT_FALSE(wf->CreateSpline(0, 2, two));
+  EXPECT_FALSE(wf->CreateSpline(3, 2, two));
+  EXPECT_FALSE(wf->CreateSpline(2, 3, same));
+  EXPECT_FALSE(wf->CreateSpline(8, 2, two));
+  const double a[2] = {0, 0}, b[2] = {10, 0};
+  wf->CreateLine(a, b);
+  const double poles[8] = {10, 0, 12, 5, -2, 5, 0, 0};
+  CATISpecObject_var spline = wf->CreateSpline(3, 4, poles);
+  ASSERT_TRUE(spline);
+  EXPECT_EQ(spline->GetType().utf8(), "Spline2D");
+  CATVar<CATISketch>(sketch)->CloseEdition();
+  CATISpecObject_var pad = factory_->CreatePad(sketch);
+  CATVar<CATIPad>(pad)->ModifyLimitOffset(1, 10);
+  ASSERT_EQ(pad->Update(), 0);
+  auto bernstein = [&](double t, int k, bool derivative) {
+    const double u = 1 - t;
+    const double* p = poles;
+    if (!derivative) return u * u * u * p[k] + 3 * u * u * t * p[2 + k] + 3 * u * t * t * p[4 + k] + t * t * t * p[6 + k];
+    return 3 * (u * u * (p[2 + k] - p[k]) + 2 * u * t * (p[4 + k] - p[2 + k]) + t * t * (p[6 + k] - p[4 + k]));
+  };
+  double area = 0;
+  const int steps = 200;
+  for (int i = 0; i <= steps; ++i) {  // Simpson's rule over x dy
+    const double t = double(i) / steps, w = i == 0 || i == steps ? 1 : i % 2 ? 4 : 2;
+    area += w * bernstein(t, 0, false) * bernstein(t, 1, true) / (3.0 * steps);
+  }
+  EXPECT_NEAR(volume_of(pad), area * 10, 1e-6 * area * 10);
+  Temp_folder folder("gcv_caa_spline");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(folder.path("spline.CATPart"))), S_OK);
+  const std::string text = read_whole_file(folder.path("spline.CATPart"));
+  EXPECT_NE(text.find("t6:spline r9 3 10 0 12 5 -2 5 0 0"), std::string::npos);
+  {
+    std::ofstream out(folder.path("copy.CATPart"), std::ios::binary);
+    out << text;
+  }
+  CATDocument* back = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("copy.CATPart")), back), S_OK);
+  CATListValCATBaseUnknown_var splines;
+  CATVar<CATIDescendants>(CATVar<CATIPrtPart>(CATVar<CATIPrtContainer>(CATBaseUnknown_var(back))->GetPart())
+                              ->GetMainTool())
+      ->GetAllChildren("Spline2D", splines);
+  ASSERT_EQ(splines.Size(), 1);
+  CATVar<CATI2DSplineCurve> read(splines[1]);
+  ASSERT_TRUE(read);
+  int degree = 0, closed = -1;
+  std::vector<double> kept;
+  ASSERT_EQ(read->GetDegree(degree), S_OK);
+  ASSERT_EQ(read->GetClosure(closed), S_OK);
+  ASSERT_EQ(read->GetPoles(kept), S_OK);
+  EXPECT_EQ(degree, 3);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(kept, std::vector<double>(poles, poles + 8));
+  double start[2], end[2];
+  ASSERT_EQ(CATVar<CATI2DCurve>(splines[1])->GetStartPoint(start), S_OK);
+  ASSERT_EQ(CATVar<CATI2DCurve>(splines[1])->GetEndPoint(end), S_OK);
+  EXPECT_EQ(std::vector<double>({start[0], start[1], end[0], end[1]}), (std::vector<double>{10, 0, 0, 0}));
+  EXPECT_FALSE(CATVar<CATI2DCircle>(splines[1]));
+  back->Release();
+  // Points of a polyline spline (degree 1, an inner knot at 0.5) and of a
+  // quadratic one.
+  const std::vector<double> polyline{1, 0, 0, 2, 0, 2, 2}, quadratic{2, 0, 0, 4, 8, 8, 0};
+  EXPECT_EQ(caa_spline2d_knots(polyline), (std::vector<double>{0, 0, 0.5, 1, 1}));
+  EXPECT_EQ(caa_spline2d_point(polyline, 0.25), (std::array<double, 2>{1, 0}));
+  EXPECT_EQ(caa_spline2d_point(polyline, 0.75), (std::array<double, 2>{2, 1}));
+  EXPECT_EQ(caa_spline2d_point(polyline, 1), (std::array<double, 2>{2, 2}));
+  EXPECT_EQ(caa_spline2d_point(quadratic, 0.5), (std::array<double, 2>{4, 4}));
+  EXPECT_FALSE(caa_spline2d_valid({2, 0, 0, 1, 1}));
 }
 
 }  // namespace

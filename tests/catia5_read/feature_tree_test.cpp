@@ -21,6 +21,7 @@
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "platform/caa/features/caa_boolean.h"
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_dressup.h"
@@ -28,6 +29,7 @@
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_holes.h"
+#include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia5_read/geometry_read_fixture.h"
@@ -312,6 +314,61 @@ TEST_F(FeatureTree, APadSweepsItsContourBetweenItsLimits) {
   }
 }
 
+// A sketch made on a plane of the shape-design factory names that plane as
+// its profile's reference support, in the reader's trace and the profile
+// writer's; one made on its axes has none.
+TEST_F(FeatureTree, AProfileNamesItsReferenceSupport) {
+  const double at[3] = {0, 0, 5}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0};
+  CATISpecObject_var plane = CATVar<CATIGSMFactory>(CATBaseUnknown_var(document_))->CreatePlane(at, ex, ey);
+  CATISpecObject_var on = CATVar<CATISketchFactory>(CATBaseUnknown_var(document_))->CreateSketch(plane);
+  ASSERT_TRUE(on);
+  CATVar<CATISketch>(on)->OpenEdition();
+  const double p[4][2] = {{0, 0}, {20, 0}, {20, 10}, {0, 10}};
+  for (int i = 0; i < 4; ++i) CATVar<CATI2DWFFactory>(on)->CreateLine(p[i], p[(i + 1) % 4]);
+  CATVar<CATISketch>(on)->CloseEdition();
+  parts_->CreatePad(on);
+  parts_->CreatePad(rectangle(0, 0, 5, 5, 25));
+  args_.set_read_arg(0, 8192);
+  const std::string lines = progress_of([&] { read(main_body()); });
+  EXPECT_NE(lines.find("PROF : Ref Support : CSG  : name Plane.1 display name Plane.1 type GSMPlane"),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("PROF : Ref Support : PROF : NULL\n"), std::string::npos) << lines;
+  const std::string profile = progress_of([&] { print_profile(nullptr, on.get(), part().get()); });
+  EXPECT_NE(profile.find("CSG  : Ref Support : CSG  : name Plane.1 display name Plane.1 type GSMPlane"),
+            std::string::npos)
+      << profile;
+  EXPECT_NE(profile.find("CSG  : X  Y  Z : 0, 0, 5\n", profile.find("Ref Support")), std::string::npos) << profile;
+  const std::string sketch =
+      progress_of([&] { print_sketch_support_status(nullptr, CATVar<CATISketch>(on).get()); });
+  EXPECT_NE(sketch.find("CSGSK: Axis data V axis 0, 1, 0\nCSG  : name Plane.1 display name Plane.1 type GSMPlane"),
+            std::string::npos)
+      << sketch;
+}
+
+// The prism trace: a pad along its sketch's normal is not reversed, one
+// turned against it is, and a pocket the other way round; limits of type
+// 0 give their offsets, type 1 reaches the next face.
+TEST_F(FeatureTree, ThePrismTraceSaysWhetherItsDirectionIsReversed) {
+  CATISpecObject_var up = pad(5);
+  CATISpecObject_var down = parts_->CreatePad(rectangle(0, 0, 20, 10, 5));
+  ASSERT_EQ(CATVar<CATIPad>(down)->ReverseDirection(), S_OK);
+  CATISpecObject_var cut = pocket(10, 5, 2);
+  args_.set_read_arg(0, 8192);
+  const std::string lines = progress_of([&] { read(main_body()); });
+  std::vector<std::string> found;
+  for (std::size_t at = lines.find("PRISM: Sym"); at != std::string::npos; at = lines.find("PRISM: Sym", at + 1))
+    found.push_back(lines.substr(at, lines.find('\n', lines.find("PRISM: End ", at)) + 1 - at));
+  EXPECT_EQ(found, (std::vector<std::string>{
+                       "PRISM: Sym   0 Inner side 0 Direction is not reversed and is  Outer Shape\n"
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 0 Offset 5\n",
+                       "PRISM: Sym   0 Inner side 0 Direction is  reversed and is  Outer Shape\n"
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 0 Offset 20\n",
+                       "PRISM: Sym   0 Inner side 0 Direction is not reversed and is  Outer Shape\n"
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 1 Upto Next\n"}))
+      << lines;
+}
+
 // A rectangle with a circle inside: two contours, four lines and the circle.
 TEST_F(FeatureTree, TwoContoursMakeTwoContourSolids) {
   CATISpecObject_var sketch = open_sketch(0);
@@ -329,6 +386,41 @@ TEST_F(FeatureTree, TwoContoursMakeTwoContourSolids) {
   for (int k = 0; k < 2; ++k) counts.push_back(s->contour->csols[k]->doms[0]->ncurves);
   EXPECT_EQ(counts, (std::vector<int>{4, 1}));
   EXPECT_EQ(block_.gco_data[s->contour->csols[1]->doms[0]->curve_ids[0]].header->entity_type, GCO_CONIC);
+}
+
+// A pad of a line closed by a spline: one contour of the line and the
+// spline read as a B-spline curve; the sketch trace names the spline's
+// degree and closure.
+TEST_F(FeatureTree, ASplineOfTheProfileIsReadAsACurve) {
+  CATISpecObject_var sketch = open_sketch(0);
+  CATVar<CATI2DWFFactory> wf(sketch);
+  const double a[2] = {0, 0}, b[2] = {10, 0}, poles[8] = {10, 0, 12, 5, -2, 5, 0, 0};
+  wf->CreateLine(a, b);
+  ASSERT_TRUE(wf->CreateSpline(3, 4, poles));
+  const double loop[12] = {30, 0, 35, 0, 35, 10, 25, 10, 25, 0, 30, 0};
+  ASSERT_TRUE(wf->CreateSpline(2, 6, loop));  // closed on its own, smooth where it closes
+  CATVar<CATISketch>(sketch)->CloseEdition();
+  parts_->CreatePad(sketch);
+  args_.set_read_arg(0, 8192);
+  const std::string lines = progress_of([&] { read(main_body()); });
+  const PLSWP* p = primitive<PLSWP>("Pad.1", PSOL_PRISM);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->contour->ncsols, 2);
+  std::vector<std::string> kinds;
+  for (int c = 0; c < 2; ++c) {
+    const CONT_DOM* d = p->contour->csols[c]->doms[0];
+    std::string kind;
+    for (int k = 0; k < d->ncurves; ++k)
+      kind += std::to_string(block_.gco_data[d->curve_ids[k]].header->entity_type) + " ";
+    kinds.push_back(kind);
+  }
+  std::sort(kinds.begin(), kinds.end());
+  const std::string line = std::to_string(GCO_STRING) + " ", spline = std::to_string(GCO_PCURVE) + " ";
+  std::vector<std::string> expected{line + spline, spline};
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(kinds, expected);
+  EXPECT_NE(lines.find("CSG  :: 2DSpline degree 3 is not closed\n"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("CSG  :: 2DSpline degree 2 is closed\n"), std::string::npos) << lines;
 }
 
 // The kept shaft: a whole turn (2 pi, "360") to 0 about the sketch's axis.
@@ -353,6 +445,60 @@ TEST_F(FeatureTree, AShaftTurnsAboutItsSketchAxis) {
   EXPECT_EQ(std::vector<double>(r->axis_dir, r->axis_dir + 3), (std::vector<double>{0, 1, 0}));
   ASSERT_EQ(r->contour->ncsols, 1);
   EXPECT_EQ(r->contour->csols[0]->doms[0]->ncurves, 4);
+}
+
+// Shafts turned about a revolution axis element: a point-to-point line
+// gives its first point and the way to its second (a point of length
+// parameters read through them), another straight element its own line;
+// the trace names the steps.
+TEST_F(FeatureTree, AShaftTurnsAboutItsRevolutionAxisElement) {
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(document_)};
+  CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(document_)};
+  const double o[3] = {40, 0, 0};
+  CATISpecObject_var line = gsm->CreateLine(
+      gsm->CreatePoint(o), gsm->CreatePoint(parameters->CreateLength("x", 40), parameters->CreateLength("y", 5),
+                                            parameters->CreateLength("z", 0)));
+  const double turn[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 30};
+  CATMathTransformation t;
+  ASSERT_TRUE(t.SetCoef(turn));
+  CATISpecObject_var copy = gsm->CreateTransformation(line, t);  // a line of no points
+  ASSERT_TRUE(copy);
+  const double s[2][3] = {{40, 0, 0}, {40, 0, 30}};
+  for (int k = 0; k < 2; ++k) {
+    CATISpecObject_var sketch = CATVar<CATISketchFactory>(CATBaseUnknown_var(document_))
+                                    ->CreateSketch(s[k], std::array<double, 3>{1, 0, 0}.data(),
+                                                   std::array<double, 3>{0, 1, 0}.data());
+    CATVar<CATISketch>(sketch)->OpenEdition();
+    const double p[4][2] = {{2, 0}, {5, 0}, {5, 4}, {2, 4}};
+    for (int i = 0; i < 4; ++i) CATVar<CATI2DWFFactory>(sketch)->CreateLine(p[i], p[(i + 1) % 4]);
+    CATVar<CATISketch>(sketch)->CloseEdition();
+    ASSERT_EQ(CATVar<CATIShaft>(parts_->CreateShaft(sketch))->ModifyRevolutionAxis(k == 0 ? line : copy), S_OK);
+  }
+  args_.set_read_arg(0, 8192);
+  const std::string lines = progress_of([&] { read(main_body()); });
+  const PRSWP* r = primitive<PRSWP>("Shaft.1", PSOL_VASE);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(std::vector<double>(r->axis_point, r->axis_point + 3), (std::vector<double>{40, 0, 0}));
+  EXPECT_EQ(std::vector<double>(r->axis_dir, r->axis_dir + 3), (std::vector<double>{0, 1, 0}));
+  const PRSWP* moved = primitive<PRSWP>("Shaft.2", PSOL_VASE);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(std::vector<double>(moved->axis_point, moved->axis_point + 3), (std::vector<double>{40, 0, 30}));
+  EXPECT_EQ(std::vector<double>(moved->axis_dir, moved->axis_dir + 3), (std::vector<double>{0, 1, 0}));
+  EXPECT_NE(lines.find("REVOL: Axis Direction 0, 1, 0\nREVOL: Line type 0\nCSG  : name Line.1 "), std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find("REVOL: Axis Line PtPt\nCSG Coord\n Parameter name         : x\n"), std::string::npos) << lines;
+  const std::size_t y = lines.find(" Parameter name         : y\n");
+  ASSERT_NE(y, std::string::npos) << lines;
+  EXPECT_NE(lines.find(" Parameter value   : 5\n", y), std::string::npos) << lines;
+  EXPECT_LT(lines.find(" Parameter name         : z\n", y), lines.find("REVOL: Start Angle 360\n", y)) << lines;
+  CATListValCATBaseUnknown_var shafts;
+  CATVar<CATIDescendants>(main_body())->GetDirectChildren("Shaft", shafts);
+  ASSERT_EQ(shafts.Size(), 2);
+  const std::string traced =
+      progress_of([&] { print_shaft_or_groove(nullptr, CATVar<CATIShaft>(shafts[1]).get(), part().get()); });
+  EXPECT_NE(traced.find("CSG  : name Line.1 display name Line.1 type GSMLine"), std::string::npos) << traced;
+  const std::size_t once = lines.find("REVOL: Line type");
+  EXPECT_EQ(lines.find("REVOL: Line type", once + 1), std::string::npos) << lines;  // the copy is no line of points
 }
 
 // A constant fillet of radius 2 over three top edges in a chain: three
@@ -494,6 +640,63 @@ TEST_F(FeatureTree, ARibSweepsItsProfileAlongItsGuide) {
   EXPECT_EQ(r->axis_id, -1);
   ASSERT_EQ(r->contour->ncsols, 1);
   EXPECT_EQ(r->contour->csols[0]->doms[0]->ncurves, 4);
+}
+
+// With "sweep_end_face" the rib's end face (square to its guide at the far
+// end) is read as a face whose loop's edge curves stand for the profile;
+// the face and its edges are marked -111.
+TEST_F(FeatureTree, ARibReadsItsEndFaceAsItsProfile) {
+  const double o[3] = {0, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  CATISpecObject_var profile = CATVar<CATISketchFactory>(CATBaseUnknown_var(document_))->CreateSketch(o, ey, ez);
+  CATVar<CATISketch>(profile)->OpenEdition();
+  const double p[4][2] = {{0, 0}, {2, 0}, {2, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) CATVar<CATI2DWFFactory>(profile)->CreateLine(p[i], p[(i + 1) % 4]);
+  CATVar<CATISketch>(profile)->CloseEdition();
+  const double a[3] = {0, 1, 0.5}, b[3] = {10, 1, 0.5};
+  CATISpecObject_var rib = parts_->CreateRib(profile, gsm_line(a, b));
+  ASSERT_TRUE(rib);
+  ASSERT_EQ(part()->Update(), 0);
+  CATListValCATBaseUnknown_var top, bottom;
+  ASSERT_EQ(CATVar<CATIMfGeometryAccess>(rib)->GetBReps(MfKeyTop, top), 1);
+  ASSERT_EQ(CATVar<CATIMfGeometryAccess>(rib)->GetBReps(MfKeyBottom, bottom), 1);
+  CATCell face;
+  CATMathPlane plane;
+  ASSERT_EQ(CATVar<CATIBRepAccess>(top[1])->GetCell(face), S_OK);
+  ASSERT_EQ(face.GetPlane(plane), S_OK);
+  EXPECT_NEAR(plane.GetOrigin().GetX(), 10, 1e-9);
+  ASSERT_EQ(CATVar<CATIBRepAccess>(bottom[1])->GetCell(face), S_OK);
+  ASSERT_EQ(face.GetPlane(plane), S_OK);
+  EXPECT_NEAR(plane.GetOrigin().GetX(), 0, 1e-9);
+  args_.set_read_arg(42, 1);
+  read(main_body(), FEATURE_TREE_READ, false);
+  const PSWGD* r = primitive<PSWGD>("Rib.1", PSOL_SWEEP_GUIDE);
+  ASSERT_NE(r, nullptr);
+  ASSERT_EQ(r->contour->ncsols, 1);
+  const CONT_DOM* d = r->contour->csols[0]->doms[0];
+  ASSERT_EQ(d->ncurves, 4);
+  int faces = 0;
+  for (int id = 1; id < block_.num_ents; ++id) {
+    const ENTITY_HEADER* h = block_.gco_data[id].header;
+    if (!h || h->entity_type != GCO_FACE) continue;
+    ++faces;
+    EXPECT_EQ(block_.gco_data[id].he_id, -111);
+    const FACE* f = record<FACE>(id);
+    ASSERT_EQ(f->ndom, 1);
+    ASSERT_EQ(f->nedges[0], 4);
+    std::vector<int> curves, kept(d->curve_ids, d->curve_ids + 4);
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_EQ(block_.gco_data[f->edgeptr[k]].he_id, -111);
+      curves.push_back(record<EDGE>(f->edgeptr[k])->curvid);
+    }
+    EXPECT_EQ(curves, kept);
+    // The end face lies at x = 10.
+    for (int c : curves) {
+      ASSERT_EQ(block_.gco_data[c].header->entity_type, GCO_STRING);
+      const STRING* line = record<STRING>(c);
+      for (int k = 0; k < line->sections[0].npoints; ++k) EXPECT_NEAR(line->sections[0].points[k].x, 10, 1e-9);
+    }
+  }
+  EXPECT_EQ(faces, 1);
 }
 
 // Each hole kind: the GCO kind and the values of the hole record; the
@@ -716,6 +919,45 @@ TEST_F(FeatureTree, TheTraceWritesItsLines) {
   EXPECT_EQ(profile.substr(profile.size() - tail.size()), tail) << profile;
   EXPECT_EQ(profile.find("Curve"), std::string::npos);
   EXPECT_EQ(profile.find("Element 5"), std::string::npos);
+}
+
+// The sketch's positioning on the debug channel before its lines: its
+// evaluation, then the meaning of its orientation and origin modes (a
+// sketch on the xy plane at the origin, one on a plane square to x off the
+// part's origin, one turned in its plane); an empty sketch ends there.
+TEST_F(FeatureTree, ASketchTracesItsPositioningOnTheDebugChannel) {
+  struct Row {
+    double origin[3], h[3], v[3];
+    const char* orientation;
+    const char* origin_line;
+  } rows[] = {
+      {{0, 0, 7}, {1, 0, 0}, {0, 1, 0}, "The oriented axis will be positioned at the projection of the X Axis.\n",
+       "The sketch origin will be positioned at the projection of the part origin if the support definition mode is "
+       "CATSktSupOnePlane or at the intersection of the lines if the support definition mode is CATSktSupTwoLines. "
+       "This is the default.\n"},
+      {{40, 3, 0}, {0, 1, 0}, {0, 0, 1}, "The oriented axis will be positioned at the projection of the Y Axis.\n",
+       "The sketch origin will be positioned at the projection of a point on the sketch support plane.\n"},
+      {{0, 0, 0}, {0.6, 0.8, 0}, {-0.8, 0.6, 0},
+       "The oriented axis will be defined by direction (vector) coordinates.\n",
+       "The sketch origin will be positioned at the projection of the part origin if the support definition mode is "
+       "CATSktSupOnePlane or at the intersection of the lines if the support definition mode is CATSktSupTwoLines. "
+       "This is the default.\n"},
+  };
+  for (const Row& row : rows) {
+    CATISpecObject_var sketch =
+        CATVar<CATISketchFactory>(CATBaseUnknown_var(document_))->CreateSketch(row.origin, row.h, row.v);
+    ASSERT_TRUE(sketch);
+    const Progress_switches saved = progress_switches;
+    progress_switches.debug = 1;
+    const std::string lines =
+        progress_of([&] { print_sketch_support_status(nullptr, CATVar<CATISketch>(sketch).get()); });
+    progress_switches = saved;
+    EXPECT_EQ(lines, std::string("DEBUG: Evaluation status of the sketch support positioning TRUE\n"
+                                 "DEBUG: Evaluation status of the sketch origin positioning TRUE\n"
+                                 "DEBUG: Evaluation status of the sketch orientation positioning TRUE\n"
+                                 "Debug: Sketch orientation : ") +
+                         row.orientation + "Debug: Sketch Origin : " + row.origin_line + "CSGSK: Empty Sketch\n");
+  }
 }
 
 // A hole of a type no release here knows (7, kept in the file) is named

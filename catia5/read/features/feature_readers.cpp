@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/brep/faces.h"
 #include "catia5/read/features/feature_trace.h"
 #include "catia5/read/geometry/edge_curves.h"
 #include "catia5/read/geometry/geometry_services.h"
@@ -16,13 +17,15 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/features.h"
 #include "platform/caa/features/caa_feature_reading.h"
+#include "platform/caa/features/caa_geometry_access.h"
+#include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_holes.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/progress.h"
 
 namespace {
 
-enum : int { arg_debug = 0, arg_keep_curves = 1, arg_print_info = 23 };
+enum : int { arg_debug = 0, arg_keep_curves = 1, arg_print_info = 23, arg_sweep_end_face = 42 };
 constexpr int trace_bit = 8192;
 
 bool is(const CATUnicodeString& s, const char* word) { return s == CATUnicodeString(word); }
@@ -110,6 +113,82 @@ CONT_DEF* contour_of(const Profile_read& p) {
 }
 
 
+// The matter side of the face in the shells of the body, or unknown.
+int face_side(CATBody* body, const CATCell& face) {
+  std::vector<CATDomain> lumps;
+  if (!body || FAILED(CATGetBodyDomains(*body, lumps))) return CATSideUnknown;
+  for (const CATDomain& lump : lumps)
+    for (int v = 1; v <= lump.GetNbVolumes(); ++v) {
+      CATVolume volume;
+      if (FAILED(lump.GetVolume(v, volume))) continue;
+      for (int s = 1; s <= volume.GetNbDomains(); ++s) {
+        CATDomain shell;
+        if (FAILED(volume.GetDomain(s, shell))) continue;
+        for (int j = 1; j <= shell.GetNbCellUses(); ++j) {
+          CATCell cell;
+          CATOrientation o = CATOrientationUnknown;
+          if (SUCCEEDED(shell.GetCellUse(j, cell, o)) && cell.GetPersistentTag() == face.GetPersistentTag())
+            return shell.GetCellSide(j);
+        }
+      }
+    }
+  return CATSideUnknown;
+}
+
+// With "sweep_end_face": the sweep's one top face read as a face, whose
+// loops' edge curves replace the profile's curves (the face and its edges
+// marked he_id -111).  The contour count and closed flags stay the
+// profile's, so the face is taken only when it has as many loops as the
+// profile has contours; otherwise what it read is taken back.
+void end_face_profile(std::FILE* progress, catia5_read_args& args, const Feature_read_context& context,
+                      CATISweep* sweep, id_bucket_lists* tags, GCO_block_struct* block, Profile_read& profile) {
+  const CATBaseUnknown_var as(sweep);
+  CATVar<CATIMfGeometryAccess> access(as);
+  CATListValCATBaseUnknown_var tops;
+  if (!access || access->GetBReps(MfKeyTop, tops) != 1) return;
+  CATISpecObject_var selecting;
+  CATVar<CATIFeaturize> featurize(tops[1]);
+  if (!featurize || FAILED(featurize->Featurize(selecting))) return;
+  CATVar<CATIMfBRep> brep{CATBaseUnknown_var(selecting)};
+  CATCell cell;
+  if (!brep || FAILED(brep->GetCell(cell)) || cell.GetDimension() != 2) return;
+  CATVar<CATIGeometricalElement> element(as);
+  const std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
+  const int side = face_side(body.get(), cell);
+  const int before = block->num_ents;
+  CATFace face(cell);
+  int status = 0;
+  if (rd_surface_CATIA5(progress, args, context.selection_sets, context.cache, 0, context.factory, &face, 'g', tags,
+                        block, &status) < 0) {
+    take_back_slots(block, tags, before);
+    return;
+  }
+  const Catia5_face_colours colours;
+  int non_manifold = 0;
+  status = 0;
+  const int id = RD_face_CATIA5(progress, 1, context.selection_sets, context.cache, args, 13158620, 13158620, colours,
+                                0, 256, context.factory, element.get(), 0, CATUnicodeString(), side, nullptr, &face,
+                                'g', tags, block, &non_manifold, &status);
+  const FACE* read = id > 0 ? static_cast<const FACE*>(block->gco_data[id].entity) : nullptr;
+  if (!read || read->ndom != profile.contours) {
+    take_back_slots(block, tags, before);
+    return;
+  }
+  std::vector<int> counts, ids;
+  for (int d = 0, at = 0; d < read->ndom; ++d) {
+    counts.push_back(read->nedges[d]);
+    for (int k = 0; k < read->nedges[d]; ++k, ++at) {
+      const int edge = read->edgeptr[at];
+      if (edge <= 0) continue;
+      ids.push_back(static_cast<const EDGE*>(block->gco_data[edge].entity)->curvid);
+      block->gco_data[edge].he_id = -111;
+    }
+  }
+  block->gco_data[id].he_id = -111;
+  profile.counts = counts;
+  profile.ids = ids;
+}
+
 }  // namespace
 
 void RD_profile_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature_read_context& context,
@@ -144,7 +223,11 @@ void RD_profile_CATIA5(std::FILE* progress, catia5_read_args& args, const Featur
   } else if (trace) {
     log_info("PROF : NULL\n");
   }
-  if (trace) log_info("PROF : Ref Support : PROF : NULL\n");
+  if (trace) {
+    log_info("PROF : Ref Support : ");
+    if (const CATISpecObject_var support = reading->GetSupport(); support) print_csg_node(progress, support.get());
+    else log_info("PROF : NULL\n");
+  }
   for (int k = 1; k <= contours; ++k) {
     CATDomain wire;
     if (FAILED(reading->GetContour(k, wire))) continue;
@@ -187,12 +270,28 @@ void RD_prism_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature_
   if (trace) {
     print_csg_node(progress, sketch.get());
     if (CATVar<CATISketch> s{CATBaseUnknown_var(sketch)}; s) print_sketch_support_status(progress, s.get());
-    log_info("PRISM: Sym   %d Inner side %d Direction is %s reversed and is %s Outer Shape\n", 0, 0, "not", "");
-    const char* kinds[] = {"Offset %g\n", "Upto Next\n"};
+    // Reversed: a pad's direction against its sketch's normal, a pocket's
+    // along it.  The layer's prisms have no symmetric limits and no inner
+    // side, and each is the outer shape of its profile.
+    double o[3], h[3] = {1, 0, 0}, v[3] = {0, 1, 0}, along = 0;
+    if (CATVar<CATISketch> s{CATBaseUnknown_var(sketch)}; s) s->GetAbsolutePosition(o, h, v);
+    const double n[3] = {h[1] * v[2] - h[2] * v[1], h[2] * v[0] - h[0] * v[2], h[0] * v[1] - h[1] * v[0]};
+    for (int k = 0; k < 3; ++k) along += n[k] * (k == 0 ? direction.GetX() : k == 1 ? direction.GetY() : direction.GetZ());
+    const bool pocket = CATVar<CATIPocket>(CATBaseUnknown_var(prism)) ? true : false;
+    const bool reversed = pocket ? along > 0 : along < 0;
+    log_info("PRISM: Sym   %d Inner side %d Direction is %s reversed and is %s Outer Shape\n", 0, 0,
+             reversed ? "" : "not", "");
+    auto limit_line = [](int type, double offset) {
+      static const char* const kinds[] = {"Upto Next\n", "Upto Last\n", "Upto Plane\n", "Upto Surface\n",
+                                          "UpThru Next\n"};
+      if (type == 0) log_info("Offset %g\n", offset);
+      else if (type >= 1 && type <= 5) log_info(own_text, kinds[type - 1]);
+      else log_info("\n");
+    };
     log_info("PRISM: Start Type %d ", start_type);
-    log_info(start_type == 0 ? kinds[0] : kinds[1], start);
+    limit_line(start_type, start);
     log_info("PRISM: End   Type %d ", end_type);
-    log_info(end_type == 0 ? kinds[0] : kinds[1], end);
+    limit_line(end_type, end);
   }
   const double u = -start, w = end;
   const std::string u_text = format("%g", u), w_text = format("%g", w);
@@ -250,6 +349,41 @@ void RD_revolve_CATIA5(std::FILE* progress, catia5_read_args& args, const Featur
     }
     break;
   }
+  // The revolution axis element, when set: a point-to-point line of the
+  // shape-design factory from its two points, any other straight element
+  // by its own line (the feature turns about it whatever it is).
+  if (const CATISpecObject_var element = revol->GetRevolutionAxis(); element) {
+    if (trace) print_csg_node(progress, element.get());
+    const CATBaseUnknown_var as(element);
+    CATMathPoint at;
+    CATMathVector along;
+    const CATVar<CATIPrtAxis1> axis1(as);
+    const bool straight = axis1 && SUCCEEDED(axis1->GetAxis(at, along));
+    if (straight && trace) log_info("REVOL: Axis Direction %g, %g, %g\n", along.GetX(), along.GetY(), along.GetZ());
+    bool from_points = false;
+    int line_type = -1;
+    if (CATVar<CATIGSMLine> line(as); line && is(element->GetType(), "GSMLine") &&
+                                      SUCCEEDED(line->GetLineType(line_type))) {
+      if (trace) {
+        log_info("REVOL: Line type %d\n", line_type);
+        print_csg_node(progress, element.get());
+      }
+      CATISpecObject_var start, end;
+      if (CATVar<CATIGSMLinePtPt> points(as); line_type == 0 && points && SUCCEEDED(points->GetPoints(start, end))) {
+        if (trace) log_info("REVOL: Axis Line PtPt\n");
+        double a[3] = {origin[0], origin[1], origin[2]};
+        double b[3] = {origin[0] + axis[0], origin[1] + axis[1], origin[2] + axis[2]};
+        RD_point_coord_CATIA5(progress, args.get_read_arg(arg_debug), start.get(), a);
+        RD_point_coord_CATIA5(progress, args.get_read_arg(arg_debug), end.get(), b);
+        for (int k = 0; k < 3; ++k) origin[k] = a[k], axis[k] = b[k] - a[k];
+        from_points = true;
+      }
+    }
+    if (!from_points && straight) {
+      at.GetCoord(origin);
+      along.GetCoord(axis);
+    }
+  }
   double first = 0, second = 0;
   revol->GetAngles(first, second);
   log_info("REVOL: Start Angle %g\n", first);
@@ -284,6 +418,8 @@ void RD_rib_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature_re
     const int id = read_edge_curve(progress, args, context, edges[j], tags, block);
     if (id >= 0) guides.push_back(id);
   }
+  if (args.get_read_arg(arg_sweep_end_face) == 1)
+    end_face_profile(progress, args, context, sweep, tags, block, profile);
   if (guides.empty()) return;
   FEATURE_INFO* info = create_feature_info(0);
   CONT_DEF* contour = contour_of(profile);
@@ -597,13 +733,23 @@ void RD_mirror_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature
 }
 
 void RD_point_coord_CATIA5(std::FILE*, int debug, CATBaseUnknown* point, double out[3]) {
-  CATISpecObject_var spec{CATBaseUnknown_var(point)};
-  if (!spec || !is(spec->GetType(), "GSMPoint")) return;
-  CATVar<CATIGeometricalElement> element{CATBaseUnknown_var(spec)};
+  const CATBaseUnknown_var as(point);
+  int type = -1;
+  if (CATVar<CATIGSMPoint> gsm(as); !gsm || FAILED(gsm->GetPointType(type)) || type != 0) return;
+  CATICkeParm_var x, y, z;
+  if (CATVar<CATIGSMPointCoord> coord(as); coord && SUCCEEDED(coord->GetCoordinates(x, y, z)) && x && y && z) {
+    if (debug & trace_bit) {
+      log_info("CSG Coord\n");
+      for (const CATICkeParm_var& p : {x, y, z}) print_spec_parameter(nullptr, CATBaseUnknown_var(p));
+    }
+    out[0] = x->Value(), out[1] = y->Value(), out[2] = z->Value();
+    return;
+  }
+  // A point made at its coordinates keeps no parameters: its position.
+  CATVar<CATIGeometricalElement> element(as);
   const std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
   std::vector<CATCell> vertices;
   CATMathPoint p;
   if (!body || FAILED(body->GetAllCells(vertices, 0)) || vertices.empty() || FAILED(vertices[0].GetPoint(p))) return;
   p.GetCoord(out);
-  if (debug & trace_bit) log_info("CSG Coord\n");
 }

@@ -104,6 +104,7 @@ void print_shaft_or_groove(std::FILE* progress, CATIShaft* shaft, CATISpecObject
   print_profile(progress, sketch.get(), part);
   node(progress, sketch);
   if (CATVar<CATISketch> s{CATBaseUnknown_var(sketch)}; s) print_sketch_support_status(progress, s.get());
+  node(progress, shaft->GetRevolutionAxis());
   double first = 0, second = 0;
   shaft->GetAngle(1, first);
   shaft->GetAngle(2, second);
@@ -300,6 +301,12 @@ void print_profile(std::FILE* progress, CATISpecObject* profile, CATISpecObject*
   CATMathPlane plane;
   if (SUCCEEDED(reading->GetPlane(plane))) print_plane_lines("CSG  : ", plane);
   log_info("CSG  : Ref Support : ");
+  if (const CATISpecObject_var support = reading->GetSupport(); support) {
+    node(progress, support);
+    CATMathPlane on;
+    if (CATVar<CATIPrtPlane1> planar{CATBaseUnknown_var(support)}; planar && SUCCEEDED(planar->GetPlane(on)))
+      print_plane_lines("CSG  : ", on);
+  }
   if (contours != 1) {
     log_info("CSG  : The associated profile is not valid\n");
     return;
@@ -316,8 +323,67 @@ void print_profile(std::FILE* progress, CATISpecObject* profile, CATISpecObject*
   }
 }
 
+namespace {
+
+// The meanings of the sketch's orientation and origin modes.
+const char* orientation_meaning(int mode) {
+  static const char* const meanings[] = {
+      "Undefined.",
+      "This is the default.",
+      "The oriented axis will be positioned at the projection of the X Axis.",
+      "The oriented axis will be positioned at the projection of the Y Axis.",
+      "The oriented axis will be positioned at the projection of the Z Axis.",
+      "The oriented axis will be defined by direction (vector) coordinates.",
+      "The oriented axis will be defined by the projection of a point.",
+      "The oriented axis will be parallel to the projection of a line.",
+      "The oriented axis will be parallel to the intersection of a plane.",
+      "The oriented axis will be normal to the surface.",
+      "PlaneRevolSkt."};
+  return mode >= -1 && mode <= 9 ? meanings[mode + 1] : "";
+}
+const char* origin_meaning(int mode) {
+  static const char* const meanings[] = {
+      "Undefined",
+      "The sketch origin will be positioned at the projection of the part origin if the support definition mode is "
+      "CATSktSupOnePlane or at the intersection of the lines if the support definition mode is CATSktSupTwoLines. "
+      "This is the default.",
+      "The sketch origin will be positioned at the projection of the (0,0,0) of the coordinate system (part "
+      "origin).",
+      "The sketch origin will be positioned at the projection of a point on the sketch support plane.",
+      "The sketch origin will be positioned at the intersection of two lines.",
+      "The sketch origin will be positioned at the intersection of a curve and the sketch support plane.",
+      "The sketch origin will be positioned at the middle point of a curve.",
+      "The sketch origin will be positioned at the barycenter of a face. ",
+      "PlaneOrPointRevolSkt."};
+  return mode >= -1 && mode <= 7 ? meanings[mode + 1] : "";
+}
+
+// The positioning's evaluation and modes, on the debug channel.
+void print_sketch_positioning(CATISketch* sketch) {
+  CATVar<CATISketchPositioning> positioning{CATBaseUnknown_var(sketch)};
+  if (!positioning) return;
+  int support = -1, origin = -1, orientation = -1;
+  if (SUCCEEDED(positioning->Evaluate(1, 1, support, origin, orientation))) {
+    log_debug("DEBUG: Evaluation status of the sketch support positioning %s\n", support >= 0 ? "TRUE" : "FALSE");
+    log_debug("DEBUG: Evaluation status of the sketch origin positioning %s\n", origin >= 0 ? "TRUE" : "FALSE");
+    log_debug("DEBUG: Evaluation status of the sketch orientation positioning %s\n",
+              orientation >= 0 ? "TRUE" : "FALSE");
+  }
+  int mode = 0;
+  // A mode outside the tables writes its heading only.
+  auto line = [](const char* head, const char* meaning) {
+    if (*meaning) log_debug("%s%s\n", head, meaning);
+    else log_debug("%s", head);
+  };
+  if (SUCCEEDED(positioning->GetOrientationMode(mode))) line("Debug: Sketch orientation : ", orientation_meaning(mode));
+  if (SUCCEEDED(positioning->GetOriginMode(mode))) line("Debug: Sketch Origin : ", origin_meaning(mode));
+}
+
+}  // namespace
+
 void print_sketch_support_status(std::FILE* progress, CATISketch* sketch) {
   if (!sketch) return;
+  print_sketch_positioning(sketch);
   CATListValCATBaseUnknown_var children;
   if (CATVar<CATIDescendants> below{CATBaseUnknown_var(sketch)}; below) below->GetDirectChildren(nullptr, children);
   if (children.Size() == 0) {
@@ -329,6 +395,8 @@ void print_sketch_support_status(std::FILE* progress, CATISketch* sketch) {
   log_info("CSGSK: Axis data origin %g, %g, %g\n", o[0], o[1], o[2]);
   log_info("CSGSK: Axis data H axis %g, %g, %g\n", h[0], h[1], h[2]);
   log_info("CSGSK: Axis data V axis %g, %g, %g\n", v[0], v[1], v[2]);
+  // The support: the plane feature the sketch was made on, when it was.
+  if (CATVar<CATIPrtProfile> profile{CATBaseUnknown_var(sketch)}; profile) node(progress, profile->GetSupport());
   const CATMathVector first(h[0], h[1], h[2]), second(v[0], v[1], v[2]);
   print_plane_lines("CSGSK: ", CATMathPlane(CATMathPoint(o), first, second));
   log_info("CSGSK: Sketch has %d children\n", children.Size());
@@ -344,6 +412,12 @@ void print_sketch_support_status(std::FILE* progress, CATISketch* sketch) {
       if (CATVar<CATI2DLine> line(as); line) print_sketch_line(progress, line.get());
     } else if (is(type, "2DCircle") || is(type, "Circle2D")) {
       if (CATVar<CATI2DCircle> circle(as); circle) print_sketch_circle(progress, circle.get());
+    } else if (is(type, "2DSplineCurve") || is(type, "Spline2D")) {
+      int degree = 0, closed = 0;
+      if (CATVar<CATI2DSplineCurve> spline(as); spline && SUCCEEDED(spline->GetDegree(degree))) {
+        spline->GetClosure(closed);
+        log_info("CSG  :: 2DSpline degree %d is %s\n", degree, closed == 1 ? "closed" : "not closed");
+      }
     }
   }
   (void)progress;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "catia5/utilities/feature_nodes.h"
+#include "catia5/utilities/reports.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/geometry/caa_geometry.h"
 
@@ -53,6 +54,9 @@ void print_plane_lines(const char* head, const CATMathPlane& plane);
 void print_edge_curve_chain(std::FILE* progress, CATCurve* curve);
 
 // The names the feature tree reader calls them by.
+inline void print_spec_parameter(std::FILE* progress, const CATBaseUnknown_var& object) {
+  print_knowledge_parameter_of(progress, object, 0);
+}
 inline void print_csg_descendants(std::FILE* progress, int level, CATBaseUnknown* object, CATISpecObject* part) {
   print_csg_tree(progress, level, object, part);
 }

@@ -48,7 +48,10 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // drawing sheets and what is drawn on them (caa_drafting.cpp)
                 caa_sheet, caa_sheet_element,
                 // the nodes a product's tree shows beside its instances (caa_document.cpp)
-                caa_tree_node };
+                caa_tree_node,
+                // the inputs construction features keep: a line's points, a
+                // point's coordinate parameters, a shaft's axis (caa_gsm.cpp)
+                caa_inputs };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };

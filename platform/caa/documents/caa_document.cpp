@@ -216,6 +216,7 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
       return caa_publication_validate(store, o);
     case caa_assemble:
     case caa_axis:
+    case caa_inputs:
       return caa_gsm_validate(store, o);
     case caa_boolean:
       return caa_boolean_validate(store, o);
@@ -299,6 +300,7 @@ Store_schema make_schema() {
       {"sheet", {K::links, K::ints, K::reals}, 19},
       {"sheet_element", {K::links, K::text, K::text, K::reals, K::ints}, 19},
       {"tree_node", {K::links, K::text, K::text}, 19},
+      {"inputs", {K::links}, 20},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;

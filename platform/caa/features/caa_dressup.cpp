@@ -24,6 +24,7 @@
 #include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_evaluation.h"
 #include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 #include "platform/parasolid/api/kernel_sheet_cuts.h"
 #include "platform/parasolid/api/kernel_solids.h"
 #include "platform/parasolid/api/kernel_topology.h"
@@ -39,12 +40,64 @@ int caa_combine_solids(int so_far, int tool, int operation, std::string& why);
 // Pieces apart as one body of their lumps (0 when none, or with the reason).
 int caa_join_pieces(const std::vector<int>& pieces, std::string& why);
 int caa_sweep_solid(int profile, int guide, std::string& why);
+// The line of a feature whose result's first edge is straight (a point in
+// mm and the unit direction), for the shafts turned about an element.
+bool caa_feature_line(Caa_doc& doc, int feature, std::array<double, 3>& point, std::array<double, 3>& direction);
 
 namespace {
 
 using V3 = std::array<double, 3>;
 constexpr double pi = 3.14159265358979323846;
 enum { op_links = 0, op_kind, op_ints, op_reals, op_further };
+
+// One piece of a hole: a cone along the hole's axis from the start (mm
+// from the hole's origin) over the height, of the first radius there and
+// the second at its far end.
+struct Hole_piece {
+  double start, first_radius, second_radius, height;
+};
+
+// The pieces of a hole of the type and bottom type from its kept values
+// (diameter, depth, bottom angle, then the kind's three values, at 6 to
+// 11): the drill (a tapered one from its top diameter down to the
+// diameter), the kind's wider piece at the top (a counterbore, a
+// countersink's cone, a counterdrill with the cone of its angle down to
+// the drill) and a V bottom's cone below the depth.  False with the reason
+// for a kind or bottom not computed or values not set.
+bool hole_pieces(int type, int bottom, const std::vector<double>& r, std::vector<Hole_piece>& pieces,
+                 std::string& why) {
+  const double d = r[6], depth = r[7], bottom_angle = r[8], first = r[9], second = r[10], third = r[11];
+  const double half = d / 2;
+  auto tan_half = [](double degrees) { return std::tan(degrees * pi / 360); };
+  if (type < 0 || type > 4 || (bottom != 0 && bottom != 1)) {
+    why = "the hole's kind is not computed";
+    return false;
+  }
+  const bool angle_first = type == 1 || type == 3 || type == 4;
+  const bool set = (type == 0 || (first > 0 && (!angle_first || first < 180))) &&
+                   (type < 2 || second > 0) && (type != 4 || third > 0) &&
+                   (bottom == 0 || (bottom_angle > 0 && bottom_angle < 180));
+  if (!set) {
+    why = "the hole's values are not set";
+    return false;
+  }
+  if ((type == 2 && first <= d) || (type == 4 && second <= d)) {
+    why = "the hole's wider part is not wider than its diameter";
+    return false;
+  }
+  if (type == 1)
+    pieces.push_back({0, half + depth * tan_half(first), half, depth});
+  else
+    pieces.push_back({0, half, half, depth});
+  if (type == 2) pieces.push_back({0, first / 2, first / 2, second});
+  if (type == 3) pieces.push_back({0, half + second * tan_half(first), half, second});
+  if (type == 4) {
+    pieces.push_back({0, second / 2, second / 2, third});
+    pieces.push_back({third, second / 2, half, (second / 2 - half) / tan_half(first)});
+  }
+  if (bottom == 1) pieces.push_back({depth, half, 0, half / tan_half(bottom_angle)});
+  return true;
+}
 
 void delete_kernel(int entity) {
   int ifail = 0;
@@ -736,6 +789,10 @@ CATISpecObject_var CATIPrtFactory::CreateMirror(const CATISpecObject_var& plane)
   return create(this, "CATIPrtFactory::CreateMirror", "Mirror", "mirror", {p}, {}, {}, p > 0);
 }
 
+bool caa_feature_line(Caa_doc& doc, int feature, std::array<double, 3>& point, std::array<double, 3>& direction) {
+  return line_of(doc, feature, point, direction);
+}
+
 CATISpecObject_var CATIPrtFactory::CreateHole(const double origin[3], const double direction[3], int type,
                                               double diameter, double depth) {
   static const char* const routine = "CATIPrtFactory::CreateHole";
@@ -1177,23 +1234,25 @@ int caa_dressup_compute(Caa_doc& doc, int feature, int so_far, int previous, std
     return moved_copies(so_far, tool, adds, moves, why);
   }
   if (kind == "hole") {
-    // The drill (and a counterbore's wider drill) taken from the solid.
-    if ((n[0] != 0 && n[0] != 2) || n[2] != 0) {
+    // The hole's pieces, each a cone (a cylinder when both radii are equal)
+    // along the axis, taken from the solid one after the other.
+    std::vector<Hole_piece> pieces;
+    if (!hole_pieces(n[0], n[2], std::vector<double>(r.begin(), r.end()), pieces, why)) {
       delete_kernel(so_far);
-      why = "the hole's kind is not computed";
       return 0;
     }
-    const double base[3] = {caa_to_kernel(r[0]), caa_to_kernel(r[1]), caa_to_kernel(r[2])};
     const double axis[3] = {r[3], r[4], r[5]};
-    auto drill = [&](double diameter, double depth) {
-      const double radius = caa_to_kernel(diameter / 2), height = caa_to_kernel(depth);
+    for (const Hole_piece& piece : pieces) {
+      const double base[3] = {caa_to_kernel(r[0] + piece.start * axis[0]), caa_to_kernel(r[1] + piece.start * axis[1]),
+                              caa_to_kernel(r[2] + piece.start * axis[2])};
+      const double first = caa_to_kernel(piece.first_radius), second = caa_to_kernel(piece.second_radius),
+                   height = caa_to_kernel(piece.height);
       int body = 0;
-      CRCYSO(base, axis, &radius, &height, &body, &ifail);
-      if (ifail != 0 || body == 0) return refused("CRCYSO");
-      return caa_combine_solids(so_far, body, 1, why);
-    };
-    so_far = drill(r[6], r[7]);
-    if (so_far != 0 && n[0] == 2) so_far = drill(r[9], r[10]);
+      CRCOSO(base, axis, &first, &second, &height, &body, &ifail);
+      if (ifail != 0 || body == 0) return refused("CRCOSO");
+      so_far = caa_combine_solids(so_far, body, 1, why);
+      if (so_far == 0) return 0;
+    }
     return so_far;
   }
   if (kind == "mirror") {

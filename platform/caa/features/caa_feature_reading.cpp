@@ -179,6 +179,13 @@ HRESULT CATIPrtProfile::GetContour(int index, CATDomain& contour) {
   return S_OK;
 }
 
+CATISpecObject_var CATIPrtProfile::GetSupport() {
+  HRESULT rc = S_OK;
+  const Caa_doc* doc = reading_doc(this, "CATIPrtProfile::GetSupport", rc);
+  const Store_object* o = doc ? row_naming(doc->store, caa_inputs, ref().tag) : nullptr;
+  return o && o->properties[0].ints.size() == 2 ? spec_of(ref(), o->properties[0].ints[1]) : CATISpecObject_var();
+}
+
 HRESULT CATIPrtProfile::GetPlane(CATMathPlane& plane) {
   HRESULT rc = S_OK;
   if (!reading_doc(this, "CATIPrtProfile::GetPlane", rc)) return rc;
@@ -200,6 +207,8 @@ HRESULT CATI2DCurve::GetStartPoint(double point[2]) {
   const std::string& kind = o->properties[1].text;
   if (kind == "line" || kind == "axis") {
     point[0] = x[0], point[1] = x[1];
+  } else if (kind == "spline") {
+    point[0] = x[1], point[1] = x[2];
   } else if (kind == "circle") {
     point[0] = x[0] + x[2] * std::cos(x[3]), point[1] = x[1] + x[2] * std::sin(x[3]);
   } else {
@@ -220,6 +229,8 @@ HRESULT CATI2DCurve::GetEndPoint(double point[2]) {
     point[0] = x[2], point[1] = x[3];
   } else if (kind == "axis") {
     point[0] = x[0] + x[2], point[1] = x[1] + x[3];
+  } else if (kind == "spline") {
+    point[0] = x[x.size() - 2], point[1] = x[x.size() - 1];
   } else if (kind == "circle") {
     point[0] = x[0] + x[2] * std::cos(x[4]), point[1] = x[1] + x[2] * std::sin(x[4]);
   } else {
@@ -251,6 +262,31 @@ HRESULT CATI2DCircle::GetCircleData(double centre[2], double& radius, double& st
   return S_OK;
 }
 
+HRESULT CATI2DSplineCurve::GetDegree(int& degree) {
+  HRESULT rc = S_OK;
+  const Store_object* o = element2d(this, "CATI2DSplineCurve::GetDegree", rc);
+  if (!o) return rc;
+  degree = static_cast<int>(o->properties[2].reals[0]);
+  return S_OK;
+}
+
+HRESULT CATI2DSplineCurve::GetClosure(int& closed) {
+  HRESULT rc = S_OK;
+  const Store_object* o = element2d(this, "CATI2DSplineCurve::GetClosure", rc);
+  if (!o) return rc;
+  const auto& x = o->properties[2].reals;
+  closed = std::hypot(x[1] - x[x.size() - 2], x[2] - x[x.size() - 1]) <= 1e-6 ? 1 : 0;
+  return S_OK;
+}
+
+HRESULT CATI2DSplineCurve::GetPoles(std::vector<double>& poles) {
+  HRESULT rc = S_OK;
+  const Store_object* o = element2d(this, "CATI2DSplineCurve::GetPoles", rc);
+  if (!o) return rc;
+  poles.assign(o->properties[2].reals.begin() + 1, o->properties[2].reals.end());
+  return S_OK;
+}
+
 // ---------------------------------------------------------------- sweeps
 
 CATISpecObject_var CATIRevol::GetSketch() {
@@ -258,6 +294,13 @@ CATISpecObject_var CATIRevol::GetSketch() {
   const Caa_doc* doc = reading_doc(this, "CATIRevol::GetSketch", rc);
   const Store_object* o = doc ? row_naming(doc->store, caa_revolution, ref().tag) : nullptr;
   return o ? spec_of(ref(), o->properties[0].ints[1]) : CATISpecObject_var();
+}
+
+CATISpecObject_var CATIRevol::GetRevolutionAxis() {
+  HRESULT rc = S_OK;
+  const Caa_doc* doc = reading_doc(this, "CATIRevol::GetRevolutionAxis", rc);
+  const Store_object* o = doc ? row_naming(doc->store, caa_inputs, ref().tag) : nullptr;
+  return o && o->properties[0].ints.size() == 2 ? spec_of(ref(), o->properties[0].ints[1]) : CATISpecObject_var();
 }
 
 HRESULT CATIRevol::GetAngles(double& first, double& second) {
@@ -666,9 +709,9 @@ bool caa_feature_reading_answers(const Caa_ref& ref, const std::string& n) {
     const Store_object* o = row_naming(store, caa_element2d, ref.tag);
     return o && (o->properties[1].text == "line" || o->properties[1].text == "axis");
   }
-  if (n == "CATI2DCircle") {
+  if (n == "CATI2DCircle" || n == "CATI2DSplineCurve") {
     const Store_object* o = row_naming(store, caa_element2d, ref.tag);
-    return o && o->properties[1].text == "circle";
+    return o && o->properties[1].text == (n == "CATI2DCircle" ? "circle" : "spline");
   }
   if (n == "CATIRevol") return row_naming(store, caa_revolution, ref.tag) != nullptr;
   if (n == "CATISweep" || n == "CATIPrtCenterCurve")
@@ -697,6 +740,7 @@ CATBaseUnknown* caa_feature_reading_make_handle(const Caa_ref& ref, const std::s
   if (n == "CATI2DCurve") return new CATI2DCurve(ref, "CATI2DCurve");
   if (n == "CATI2DLine") return new CATI2DLine(ref, "CATI2DLine");
   if (n == "CATI2DCircle") return new CATI2DCircle(ref, "CATI2DCircle");
+  if (n == "CATI2DSplineCurve") return new CATI2DSplineCurve(ref, "CATI2DSplineCurve");
   if (n == "CATIRevol") return new CATIRevol(ref, "CATIRevol");
   if (n == "CATISweep") return new CATISweep(ref, "CATISweep");
   if (n == "CATIPrtCenterCurve") return new CATIPrtCenterCurve(ref, "CATIPrtCenterCurve");

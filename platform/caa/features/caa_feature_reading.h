@@ -33,10 +33,13 @@ class CATIPrtProfile : public CATBaseUnknown {
   HRESULT GetContour(int index, CATDomain& contour);
   // The sketch's plane: origin and its two axes.  S_OK.
   HRESULT GetPlane(CATMathPlane& plane);
+  // The plane feature the sketch was made on (its reference support), or
+  // null for a sketch made on an origin and two axes.
+  CATISpecObject_var GetSupport();
 };
 
-// A 2D element of a sketch (answered by "Line2D", "Axis2D", "Circle2D"
-// and "Ellipse2D" features).
+// A 2D element of a sketch (answered by "Line2D", "Axis2D", "Circle2D",
+// "Ellipse2D" and "Spline2D" features).
 class CATI2DCurve : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
@@ -63,6 +66,17 @@ class CATI2DCircle : public CATBaseUnknown {
   HRESULT GetCircleData(double centre[2], double& radius, double& start, double& end);
 };
 
+// A spline of a sketch (answered by "Spline2D"): its degree, its closure
+// (1 when its ends meet within 1e-6 mm) and its poles (u, v pairs).
+class CATI2DSplineCurve : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATI2DSplineCurve"; }
+  HRESULT GetDegree(int& degree);
+  HRESULT GetClosure(int& closed);
+  HRESULT GetPoles(std::vector<double>& poles);
+};
+
 // The angles (degrees) and sketch of a shaft or groove (answered by
 // "Shaft" and "Groove").
 class CATIRevol : public CATBaseUnknown {
@@ -71,6 +85,9 @@ class CATIRevol : public CATBaseUnknown {
   static const char* interface_name() { return "CATIRevol"; }
   CATISpecObject_var GetSketch();
   HRESULT GetAngles(double& first, double& second);
+  // The element it turns about instead of the sketch's axis line
+  // (CATIShaft::ModifyRevolutionAxis), or null.
+  CATISpecObject_var GetRevolutionAxis();
 };
 
 // A rib or slot (answered by "Rib" and "Slot"): the profile sketch and the

@@ -2,12 +2,16 @@
 // to the cells of result bodies.
 #include "platform/caa/features/caa_geometry_access.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/caa/features/caa_feature_reading.h"
+#include "platform/caa/geometry/caa_geometry.h"
 
 // The places of the faces of a key among a pad's or pocket's result's
 // cells (caa_prism.cpp).
@@ -22,6 +26,78 @@ CATBaseUnknown_var access_at(const Caa_ref& body, int place, unsigned int tag) {
   access.cell = place;
   access.cell_tag = tag;
   return CATBaseUnknown_var::adopt(caa_make_handle(access, "CATIBRepAccess"));
+}
+
+// The faces of a rib's or slot's result at an end of its guide: the
+// guide's free end farther from the profile's plane for the top, the
+// nearer one for the bottom, and the faces planar, square to the guide
+// there and through that end.  False for another feature.
+bool sweep_key_faces(CATBaseUnknown* feature, MfKey key, std::vector<CATCell>& faces) {
+  const CATBaseUnknown_var as(feature);
+  CATVar<CATISweep> sweep(as);
+  CATVar<CATIPrtCenterCurve> centre(as);
+  if (!sweep || !centre) return false;
+  std::vector<CATEdge> edges;
+  CATMathPlane profile;
+  CATVar<CATIPrtProfile> sketch{CATBaseUnknown_var(sweep->GetSketch())};
+  if (FAILED(centre->GetEdges(edges)) || edges.empty() || !sketch || FAILED(sketch->GetPlane(profile))) return true;
+  // The vertices used once, with the guide's tangent there.
+  struct End {
+    unsigned tag;
+    CATMathPoint point;
+    CATMathVector tangent;
+    int uses;
+  };
+  std::vector<End> ends;
+  for (const CATEdge& edge : edges) {
+    CATCell v[2];
+    double t[2];
+    CATCurve* curve = edge.GetCurve();
+    if (!curve || FAILED(edge.GetVertices(v[0], v[1])) || FAILED(edge.GetVerticesParams(t[0], t[1]))) return true;
+    for (int k = 0; k < 2; ++k) {
+      auto same = std::find_if(ends.begin(), ends.end(), [&](const End& e) { return e.tag == v[k].GetPersistentTag(); });
+      if (same != ends.end()) {
+        ++same->uses;
+        continue;
+      }
+      End e{v[k].GetPersistentTag(), CATMathPoint(), CATMathVector(), 1};
+      if (FAILED(v[k].GetPoint(e.point)) || FAILED(curve->EvalFirstDeriv(CATCrvParam(t[k]), e.tangent))) return true;
+      ends.push_back(e);
+    }
+  }
+  std::vector<End> free;
+  for (const End& e : ends)
+    if (e.uses == 1) free.push_back(e);
+  if (free.size() != 2) return true;
+  const CATMathVector n = profile.GetNormal();
+  auto off = [&](const End& e) {
+    const CATMathPoint o = profile.GetOrigin();
+    return std::abs((e.point.GetX() - o.GetX()) * n.GetX() + (e.point.GetY() - o.GetY()) * n.GetY() +
+                    (e.point.GetZ() - o.GetZ()) * n.GetZ());
+  };
+  const bool first_nearer = off(free[0]) <= off(free[1]);
+  const End& at = (key == MfKeyTop) == first_nearer ? free[1] : free[0];
+  CATVar<CATIGeometricalElement> element(as);
+  std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
+  std::vector<CATCell> cells;
+  if (!body || FAILED(body->GetAllCells(cells, 2))) return true;
+  double d[3];
+  at.tangent.GetCoord(d);
+  const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+  if (!(length > 0)) return true;
+  for (const CATCell& cell : cells) {
+    CATMathPlane plane;
+    if (FAILED(cell.GetPlane(plane))) continue;
+    double m[3], o[3], p[3];
+    plane.GetNormal().GetCoord(m);
+    plane.GetOrigin().GetCoord(o);
+    at.point.GetCoord(p);
+    const double ml = std::sqrt(m[0] * m[0] + m[1] * m[1] + m[2] * m[2]);
+    const double cross = std::hypot(m[1] * d[2] - m[2] * d[1], m[2] * d[0] - m[0] * d[2], m[0] * d[1] - m[1] * d[0]);
+    const double height = ((p[0] - o[0]) * m[0] + (p[1] - o[1]) * m[1] + (p[2] - o[2]) * m[2]) / ml;
+    if (ml > 0 && cross <= 1e-9 * ml * length && std::abs(height) <= 1e-6) faces.push_back(cell);
+  }
+  return true;
 }
 
 const Store_object* feature_object(const Caa_ref& ref) {
@@ -122,6 +198,16 @@ int CATIMfGeometryAccess::GetBReps(MfKey key, CATListValCATBaseUnknown_var& brep
   static const char* const routine = "CATIMfGeometryAccess::GetBReps";
   if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone"), -1;
   if (key != MfKeyTop && key != MfKeyBottom) return caa_fail(E_INVALIDARG, routine, "an unknown key"), -1;
+  if (std::vector<CATCell> faces; sweep_key_faces(this, key, faces)) {
+    for (const CATCell& c : faces) {
+      Caa_ref access = c.body_ref();
+      access.kind = caa_kind_brep;
+      access.cell = c.cell_index();
+      access.cell_tag = c.GetPersistentTag();
+      breps.Append(CATBaseUnknown_var::adopt(caa_make_handle(access, "CATIBRepAccess")));
+    }
+    return static_cast<int>(faces.size());
+  }
   Caa_doc* doc = caa_find_document(ref());
   std::vector<int> places;
   if (!caa_prism_key_faces(*doc, ref().tag, key, places)) return 0;

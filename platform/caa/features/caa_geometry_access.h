@@ -54,8 +54,11 @@ class CATIMfGeometryAccess : public CATBaseUnknown {
   // result body, in the body's order: their number; 0 without a result
   // body, -1 for a dead handle or another code.
   int GetBReps(CATListValCATBaseUnknown_var& breps, int dimension = 0);
-  // The same for the faces of a key of a pad or pocket: their number; 0
-  // for another feature or none, -1 for a dead handle or another key.
+  // The same for the faces of a key of a pad or pocket, or of a rib or
+  // slot (ours: its top the planar faces of its result square to its
+  // guide at the guide's free end farther from the profile's plane, its
+  // bottom those at the nearer end): their number; 0 for another feature
+  // or none, -1 for a dead handle or another key.
   int GetBReps(MfKey key, CATListValCATBaseUnknown_var& breps);
 };
 

@@ -88,6 +88,30 @@ bool length_of(const CATICkeParm_var& p, const Caa_ref& factory, double& value) 
   return true;
 }
 
+// The inputs row of a feature, or null.
+const Store_object* inputs_of(const Store& store, int feature) {
+  for (int user : store_users(store, feature)) {
+    const Store_object* o = store_find(store, user);
+    if (o && o->type == caa_inputs && o->properties[0].ints[0] == feature) return o;
+  }
+  return nullptr;
+}
+
+// The feature made, with its inputs kept; null (the feature left) when the
+// row cannot be kept.
+CATISpecObject_var with_inputs(Caa_doc& doc, const CATISpecObject_var& made, const std::vector<int>& inputs,
+                               const char* routine) {
+  if (!made) return made;
+  std::vector<int> links{made->ref().tag};
+  links.insert(links.end(), inputs.begin(), inputs.end());
+  Store_object row;
+  row.type = caa_inputs;
+  row.properties = {store_ints_property(links, Store_kind::links)};
+  if (store_insert(doc.store, std::move(row)) == 0)
+    return caa_fail(E_OUTOFMEMORY, routine, "no tags left"), CATISpecObject_var();
+  return made;
+}
+
 CATISpecObject_var point_at(CATIGSMFactory* factory, const double xyz[3], const char* routine) {
   HRESULT rc = S_OK;
   const Caa_doc* doc = changeable_part(factory, routine, rc);
@@ -100,6 +124,14 @@ CATISpecObject_var point_at(CATIGSMFactory* factory, const double xyz[3], const 
     return caa_fail(E_FAIL, routine, "the kernel cannot make the point"), CATISpecObject_var();
   }
   return feature_with(factory, "GSMPoint", caa_next_feature_name(doc->store, "GSMPoint", "Point"), body, routine);
+}
+
+// A point feature's coordinates: its three parameters, or none.
+CATISpecObject_var point_made(CATIGSMFactory* factory, const double xyz[3], const std::vector<int>& parameters,
+                              const char* routine) {
+  CATISpecObject_var made = point_at(factory, xyz, routine);
+  Caa_doc* doc = made ? caa_find_document(factory->ref()) : nullptr;
+  return doc ? with_inputs(*doc, made, parameters, routine) : made;
 }
 
 // A kernel sheet of one square face of the side on the plane through the
@@ -310,6 +342,25 @@ int caa_gsm_validate(const Store& store, const Store_object& o) {
     const Store_object* t = store_find(store, tag);
     return t ? t->type : -1;
   };
+  if (o.type == caa_inputs) {
+    // A line's two points, a point's three length parameters, a shaft's or
+    // groove's axis element.
+    const std::vector<int>& l = o.properties[0].ints;
+    if (l.empty() || type_of(l[0]) != caa_feature) return -1;
+    const std::string& type = store_find(store, l[0])->properties[fe_type].text;
+    auto all = [&](std::size_t count, int kind, const char* feature_type) {
+      if (l.size() != count + 1) return false;
+      for (std::size_t i = 1; i < l.size(); ++i) {
+        if (l[i] == l[0] || type_of(l[i]) != kind) return false;
+        if (feature_type && store_find(store, l[i])->properties[fe_type].text != feature_type) return false;
+      }
+      return true;
+    };
+    if (type == "GSMLine") return all(2, caa_feature, "GSMPoint") ? 0 : -1;
+    if (type == "GSMPoint") return l.size() == 1 || all(3, caa_parameter, nullptr) ? 0 : -1;
+    if (type == "Shaft" || type == "Groove" || type == "Sketch") return all(1, caa_feature, nullptr) ? 0 : -1;
+    return -1;
+  }
   if (o.type == caa_axis) {
     const std::vector<int>& f = o.properties[0].ints;
     if (f.size() != 1 || type_of(f[0]) != caa_feature || store_find(store, f[0])->properties[fe_type].text != "AxisSystem")
@@ -440,6 +491,15 @@ bool caa_gsm_answers(const Caa_ref& ref, const std::string& n) {
   if (!doc) return false;
   if (ref.kind == caa_kind_feature) {
     if (n == "CATIGSMAssemble") return join_of(doc->store, ref.tag) != 0;
+    if (n == "CATIGSMLine" || n == "CATIGSMLinePtPt" || n == "CATIGSMPoint" || n == "CATIGSMPointCoord") {
+      const Store_object* inputs = ref.cell < 0 ? inputs_of(doc->store, ref.tag) : nullptr;
+      const Store_object* f = inputs ? store_find(doc->store, ref.tag) : nullptr;
+      const std::string type = f ? f->properties[fe_type].text : "";
+      const std::size_t count = inputs ? inputs->properties[0].ints.size() : 0;
+      if (n == "CATIGSMLine" || n == "CATIGSMLinePtPt") return type == "GSMLine" && count == 3;
+      if (n == "CATIGSMPoint") return type == "GSMPoint";
+      return type == "GSMPoint" && count == 4;
+    }
     if (n == "CATIMf3DAxisSystem" || n == "CATISpecUpdate") return ref.cell < 0 && axis_of(doc->store, ref.tag) != 0;
     // A plane of an axis system: the handle's cell is the plane's number.
     if (n == "CATIFeaturize") return ref.cell >= 1 && ref.cell <= 3 && axis_of(doc->store, ref.tag) != 0;
@@ -456,6 +516,10 @@ CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIGSMFactory") return new CATIGSMFactory(ref, "CATIGSMFactory");
   if (n == "CATIDatumFactory") return new CATIDatumFactory(ref, "CATIDatumFactory");
   if (n == "CATIGSMAssemble") return new CATIGSMAssemble(ref, "CATIGSMAssemble");
+  if (n == "CATIGSMLine") return new CATIGSMLine(ref, "CATIGSMLine");
+  if (n == "CATIGSMLinePtPt") return new CATIGSMLinePtPt(ref, "CATIGSMLinePtPt");
+  if (n == "CATIGSMPoint") return new CATIGSMPoint(ref, "CATIGSMPoint");
+  if (n == "CATIGSMPointCoord") return new CATIGSMPointCoord(ref, "CATIGSMPointCoord");
   if (n == "CATIMf3DAxisSystemFactory") return new CATIMf3DAxisSystemFactory(ref, "CATIMf3DAxisSystemFactory");
   if (n == "CATIMf3DAxisSystem") return new CATIMf3DAxisSystem(ref, "CATIMf3DAxisSystem");
   if (n == "CATIFeaturize") return new CATIFeaturize(ref, "CATIFeaturize");
@@ -469,7 +533,7 @@ CATBaseUnknown* caa_gsm_make_handle(const Caa_ref& ref, const std::string& n) {
 CATISpecObject_var CATIGSMFactory::CreatePoint(const double xyz[3]) {
   static const char* const routine = "CATIGSMFactory::CreatePoint";
   if (!xyz) return caa_fail(E_INVALIDARG, routine, "null coordinates"), CATISpecObject_var();
-  return point_at(this, xyz, routine);
+  return point_made(this, xyz, {}, routine);
 }
 
 CATISpecObject_var CATIGSMFactory::CreatePoint(const CATICkeParm_var& x, const CATICkeParm_var& y,
@@ -479,13 +543,13 @@ CATISpecObject_var CATIGSMFactory::CreatePoint(const CATICkeParm_var& x, const C
   if (!length_of(x, ref(), xyz[0]) || !length_of(y, ref(), xyz[1]) || !length_of(z, ref(), xyz[2]))
     return caa_fail(E_INVALIDARG, routine, "the coordinates must be length parameters of this part"),
            CATISpecObject_var();
-  return point_at(this, xyz, routine);
+  return point_made(this, xyz, {x->ref().tag, y->ref().tag, z->ref().tag}, routine);
 }
 
 CATISpecObject_var CATIGSMFactory::CreateLine(const CATISpecObject_var& start, const CATISpecObject_var& end) {
   static const char* const routine = "CATIGSMFactory::CreateLine";
   HRESULT rc = S_OK;
-  const Caa_doc* doc = changeable_part(this, routine, rc);
+  Caa_doc* doc = changeable_part(this, routine, rc);
   if (!doc) return CATISpecObject_var();
   double a[3], b[3];
   if (!point_of(start, ref(), a) || !point_of(end, ref(), b))
@@ -506,7 +570,9 @@ CATISpecObject_var CATIGSMFactory::CreateLine(const CATISpecObject_var& start, c
   delete_kernel(interval);
   delete_kernel(line);
   if (ifail != 0 || body == 0) return caa_fail(E_FAIL, routine, "the kernel cannot make the line"), CATISpecObject_var();
-  return feature_with(this, "GSMLine", caa_next_feature_name(doc->store, "GSMLine", "Line"), body, routine);
+  return with_inputs(*doc,
+                     feature_with(this, "GSMLine", caa_next_feature_name(doc->store, "GSMLine", "Line"), body, routine),
+                     {start->ref().tag, end->ref().tag}, routine);
 }
 
 CATISpecObject_var CATIGSMFactory::CreateTransformation(const CATISpecObject_var& element,
@@ -879,6 +945,63 @@ HRESULT CATIMf3DAxisSystemManager::GetAxisSystems(CATListValCATBaseUnknown_var& 
     r.tag = feature;
     r.cell = -1;
     systems.Append(CATBaseUnknown_var::adopt(caa_make_handle(r, "CATIMf3DAxisSystem")));
+  }
+  return S_OK;
+}
+
+// ---------------------------------------------------------------- what points and lines are made of
+
+namespace {
+
+// The inputs of the handle's feature, or null with the failure recorded.
+const Store_object* inputs_read(const CATBaseUnknown* h, const char* routine, HRESULT& rc) {
+  rc = h->check();
+  if (FAILED(rc)) return caa_fail(rc, routine, "the object is gone"), nullptr;
+  if ((rc = caa_fault_check(routine)) != 0) return caa_fail(rc, routine, "fault"), nullptr;
+  const Caa_doc* doc = caa_find_document(h->ref());
+  const Store_object* o = doc ? inputs_of(doc->store, h->ref().tag) : nullptr;
+  if (!o) rc = caa_fail(E_FAIL, routine, "no inputs kept");
+  return o;
+}
+
+}  // namespace
+
+HRESULT CATIGSMLine::GetLineType(int& type) {
+  HRESULT rc = S_OK;
+  if (!inputs_read(this, "CATIGSMLine::GetLineType", rc)) return rc;
+  type = 0;
+  return S_OK;
+}
+
+HRESULT CATIGSMLinePtPt::GetPoints(CATISpecObject_var& start, CATISpecObject_var& end) {
+  HRESULT rc = S_OK;
+  const Store_object* o = inputs_read(this, "CATIGSMLinePtPt::GetPoints", rc);
+  if (!o) return rc;
+  Caa_ref r = ref();
+  r.tag = o->properties[0].ints[1];
+  start = CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
+  r.tag = o->properties[0].ints[2];
+  end = CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
+  return S_OK;
+}
+
+HRESULT CATIGSMPoint::GetPointType(int& type) {
+  HRESULT rc = S_OK;
+  if (!inputs_read(this, "CATIGSMPoint::GetPointType", rc)) return rc;
+  type = 0;
+  return S_OK;
+}
+
+HRESULT CATIGSMPointCoord::GetCoordinates(CATICkeParm_var& x, CATICkeParm_var& y, CATICkeParm_var& z) {
+  HRESULT rc = S_OK;
+  const Store_object* o = inputs_read(this, "CATIGSMPointCoord::GetCoordinates", rc);
+  if (!o) return rc;
+  Caa_ref r = ref();
+  r.kind = caa_kind_knowledge;
+  CATICkeParm_var* out[3] = {&x, &y, &z};
+  for (int k = 0; k < 3; ++k) {
+    r.tag = o->properties[0].ints[1 + k];
+    *out[k] = CATICkeParm_var::adopt(static_cast<CATICkeParm*>(caa_make_handle(r, "CATICkeParm")));
   }
   return S_OK;
 }

@@ -175,6 +175,46 @@ class CATIFeaturize : public CATBaseUnknown {
   HRESULT Featurize(CATISpecObject_var& feature);
 };
 
+// What the factory's points and lines are made of, kept as an inputs row
+// (the document's text form from version 20):
+//   <tag> inputs l2..4 <the feature> <its inputs>
+// a line its two points, a point its three length parameters (none when
+// made at coordinates); a shaft or groove keeps its revolution axis
+// element and a sketch made on a plane feature that plane the same way
+// (caa_sketch.h).
+//
+// A line the factory made from two points (answered by those "GSMLine"
+// features only): its kind, 0 point to point.
+class CATIGSMLine : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIGSMLine"; }
+  HRESULT GetLineType(int& type);
+};
+// The two points of a point-to-point line (new references).
+class CATIGSMLinePtPt : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIGSMLinePtPt"; }
+  HRESULT GetPoints(CATISpecObject_var& start, CATISpecObject_var& end);
+};
+// A point the factory made (answered by those "GSMPoint" features only,
+// not by isolated datums): its kind, 0 given by coordinates.
+class CATIGSMPoint : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIGSMPoint"; }
+  HRESULT GetPointType(int& type);
+};
+// The three length parameters of a point made of them (answered by those
+// points only; a point made at coordinates keeps no parameters).
+class CATIGSMPointCoord : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIGSMPointCoord"; }
+  HRESULT GetCoordinates(CATICkeParm_var& x, CATICkeParm_var& y, CATICkeParm_var& z);
+};
+
 // The update of a feature (answered by axis systems): as
 // CATISpecObject::Update (the domain is taken for the callers' form).
 class CATISpecUpdate : public CATBaseUnknown {

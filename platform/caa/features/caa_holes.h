@@ -11,10 +11,18 @@
 // and pitch.  The hole is its own bottom limit (ours): CATIPrtLimit gives
 // its depth, CATIHoleLimit its bottom angle.
 //
-// Its update takes the drill from the body's solid so far, and for a
-// counterbored hole the counterbore too; a flat-bottomed simple or
-// counterbored hole is computed, any other fails its update (not
-// computed).
+// Its update takes the hole from the body's solid so far: the drill of
+// the diameter down to the depth (a tapered hole's drill a cone from the
+// top diameter, the diameter plus twice the depth times the tangent of
+// half the taper angle, at the origin down to the diameter at the depth),
+// the kind's wider piece at the top (a counterbore of its diameter and
+// depth; a countersink's cone from the diameter plus twice its depth times
+// the tangent of half its angle down to the diameter at its depth; a
+// counterdrill of its diameter and depth with a cone of its angle below it
+// down to the diameter) and, for a V bottom, a cone of the bottom angle
+// below the depth closing to a point on the axis.  A kind's values not set
+// (the factory leaves them 0), a counterbore or counterdrill no wider than
+// the diameter, or a type above 4 fails the update.
 //
 // The arguments are kept in the document as an operation of kind hole:
 //   <tag> operation l1 <the hole> t:hole i4 <type> <anchor> <bottom type>

@@ -40,6 +40,7 @@ bool caa_dressup_step(const Store& store, int feature);
 int caa_dressup_compute(Caa_doc& doc, int feature, int so_far, int previous, std::string& why, HRESULT& code);
 
 int caa_combine_solids(int so_far, int tool, int operation, std::string& why);
+bool caa_feature_line(Caa_doc& doc, int feature, std::array<double, 3>& point, std::array<double, 3>& direction);
 int caa_join_pieces(const std::vector<int>& pieces, std::string& why);
 
 namespace {
@@ -288,12 +289,30 @@ int prism_solid(const Caa_doc& doc, const Store_object& row, int so_far, std::st
   return prism != 0 && flags.size() > 2 && flags[2] == 1 ? thin_wall(prism, d, r[5], r[6], why) : prism;
 }
 
-// The solid the profile turns about the sketch's axis, or 0 with the reason.
+// The axis element a shaft or groove turns about (its inputs row), or 0
+// for the sketch's axis line.
+int revolution_axis_element(const Store& store, int feature) {
+  for (int user : store_users(store, feature)) {
+    const Store_object* o = store_find(store, user);
+    if (o && o->type == caa_inputs && o->properties[0].ints.size() == 2 && o->properties[0].ints[0] == feature)
+      return o->properties[0].ints[1];
+  }
+  return 0;
+}
+
+// The solid the profile turns about the axis element's line or the
+// sketch's axis, or 0 with the reason.
 int revolution_solid(const Caa_doc& doc, const Store_object& row, std::string& why) {
   const int sketch = row.properties[0].ints[1];
   const double first = row.properties[1].reals[0], second = row.properties[1].reals[1];
   std::array<double, 3> point{}, direction{};
-  if (!caa_sketch_axis(doc, sketch, point, direction)) {
+  if (const int element = revolution_axis_element(doc.store, row.properties[0].ints[0]); element != 0) {
+    // Reading the element's result only fills the document's kernel cache.
+    if (!caa_feature_line(const_cast<Caa_doc&>(doc), element, point, direction)) {
+      why = "the revolution axis is no straight line";
+      return 0;
+    }
+  } else if (!caa_sketch_axis(doc, sketch, point, direction)) {
     why = "the sketch has no axis line";
     return 0;
   }
@@ -377,6 +396,48 @@ HRESULT CATIShaft::ModifyAngle(int angle, double degrees) {
     r[angle - 1] = degrees;
     return S_OK;
   });
+}
+
+HRESULT CATIShaft::ModifyRevolutionAxis(const CATISpecObject_var& axis) {
+  static const char* const routine = "CATIShaft::ModifyRevolutionAxis";
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(this, routine, true, row, rc);
+  if (!doc) return rc;
+  const bool none = !axis;
+  if (!none && (FAILED(axis->check()) || axis->ref().kind != caa_kind_feature || axis->ref().cell >= 0 ||
+                axis->ref().session != ref().session || axis->ref().document != ref().document ||
+                axis->ref().tag == ref().tag || !store_find(doc->store, axis->ref().tag) ||
+                store_find(doc->store, axis->ref().tag)->type != caa_feature))
+    return caa_fail(E_INVALIDARG, routine, "not a feature of this part");
+  for (int user : store_users(doc->store, ref().tag)) {
+    const Store_object* o = store_find(doc->store, user);
+    if (o && o->type == caa_inputs && o->properties[0].ints[0] == ref().tag) {
+      store_erase(doc->store, user);
+      break;
+    }
+  }
+  if (!none) {
+    Store_object inputs;
+    inputs.type = caa_inputs;
+    inputs.properties = {store_ints_property({ref().tag, axis->ref().tag}, Store_kind::links)};
+    if (store_insert(doc->store, std::move(inputs)) == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+  }
+  Store_object f = *store_find(doc->store, ref().tag);
+  f.properties[fe_flags].ints[1] = 0;
+  store_replace(doc->store, ref().tag, std::move(f));
+  return S_OK;
+}
+
+CATISpecObject_var CATIShaft::GetRevolutionAxis() {
+  int row = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = prism_doc(this, "CATIShaft::GetRevolutionAxis", false, row, rc);
+  const int element = doc ? revolution_axis_element(doc->store, ref().tag) : 0;
+  if (element == 0) return CATISpecObject_var();
+  Caa_ref r = ref();
+  r.tag = element;
+  return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
 }
 
 HRESULT CATIShaft::GetAngle(int angle, double& degrees) {

@@ -139,20 +139,63 @@ Frame frame_of(const Store& store, int sketch) {
   return f;
 }
 
+}  // namespace
+
+bool caa_spline2d_valid(const std::vector<double>& x) {
+  if (x.empty() || x.size() % 2 == 0) return false;
+  for (double v : x)
+    if (!std::isfinite(v)) return false;
+  const double degree = x[0];
+  return degree >= 1 && degree <= 7 && degree == std::floor(degree) && (x.size() - 1) / 2 >= degree + 1;
+}
+
+std::vector<double> caa_spline2d_knots(const std::vector<double>& x) {
+  const int p = static_cast<int>(x[0]), n = static_cast<int>(x.size() - 1) / 2;
+  std::vector<double> knots(static_cast<std::size_t>(n + p + 1), 0.0);
+  for (int i = p + 1; i < n; ++i) knots[i] = static_cast<double>(i - p) / (n - p);
+  for (int i = n; i < n + p + 1; ++i) knots[i] = 1;
+  return knots;
+}
+
+std::array<double, 2> caa_spline2d_point(const std::vector<double>& x, double t) {
+  const int p = static_cast<int>(x[0]), n = static_cast<int>(x.size() - 1) / 2;
+  const std::vector<double> k = caa_spline2d_knots(x);
+  t = std::min(std::max(t, 0.0), 1.0);
+  int span = p;
+  while (span < n - 1 && t >= k[span + 1]) ++span;
+  // De Boor's steps over the poles of the span.
+  std::vector<std::array<double, 2>> d;
+  for (int j = 0; j <= p; ++j) d.push_back({x[1 + 2 * (span - p + j)], x[2 + 2 * (span - p + j)]});
+  for (int r = 1; r <= p; ++r)
+    for (int j = p; j >= r; --j) {
+      const int i = span - p + j;
+      const double span_length = k[i + p + 1 - r] - k[i];
+      const double a = span_length > 0 ? (t - k[i]) / span_length : 0;
+      d[j] = {(1 - a) * d[j - 1][0] + a * d[j][0], (1 - a) * d[j - 1][1] + a * d[j][1]};
+    }
+  return d[p];
+}
+
+namespace {
+
 struct Element {
   std::string kind;
   std::vector<double> x;
-  // The point at the parameter (lines 0..1, arcs their angle).
+  // The point at the parameter (lines and splines 0..1, arcs their angle).
   std::array<double, 2> point(double t) const {
     if (kind == "line") return {x[0] + t * (x[2] - x[0]), x[1] + t * (x[3] - x[1])};
     if (kind == "circle") return {x[0] + x[2] * std::cos(t), x[1] + x[2] * std::sin(t)};
+    if (kind == "spline") return caa_spline2d_point(x, t);
     const double mx = x[2], my = x[3];
     return {x[0] + x[4] * std::cos(t) * mx - x[5] * std::sin(t) * my,
             x[1] + x[4] * std::cos(t) * my + x[5] * std::sin(t) * mx};
   }
-  double first() const { return kind == "line" ? 0 : kind == "circle" ? x[3] : x[6]; }
-  double last() const { return kind == "line" ? 1 : kind == "circle" ? x[4] : x[7]; }
-  bool closed() const { return kind != "line" && std::abs(last() - first() - 2 * pi) < 1e-9; }
+  double first() const { return kind == "line" || kind == "spline" ? 0 : kind == "circle" ? x[3] : x[6]; }
+  double last() const { return kind == "line" || kind == "spline" ? 1 : kind == "circle" ? x[4] : x[7]; }
+  bool closed() const {
+    if (kind == "spline") return std::hypot(x[1] - x[x.size() - 2], x[2] - x[x.size() - 1]) <= join_tolerance;
+    return kind != "line" && std::abs(last() - first() - 2 * pi) < 1e-9;
+  }
 };
 
 struct Use {
@@ -390,6 +433,16 @@ int profile_body(const Frame& f, const std::vector<Element>& elements, const std
       const V3 c = f.at(e.x[0], e.x[1]);
       const double radius = caa_to_kernel(e.x[2]);
       CRCICU(caa_to_kernel(c.data()).data(), f.n.data(), &radius, &curve, &ifail);
+    } else if (e.kind == "spline") {
+      // Its poles in space, over the clamped uniform knots on 0..1.
+      const int dimension = 3, order = static_cast<int>(e.x[0]) + 1, n = static_cast<int>(e.x.size() - 1) / 2;
+      std::vector<double> poles, knots = caa_spline2d_knots(e.x);
+      for (int i = 0; i < n; ++i) {
+        const V3 p = caa_to_kernel(f.at(e.x[1 + 2 * i], e.x[2 + 2 * i]).data());
+        poles.insert(poles.end(), p.begin(), p.end());
+      }
+      const int knot_count = static_cast<int>(knots.size()), periodic = 0;
+      CRBSPC(&dimension, &order, &n, poles.data(), knots.data(), &knot_count, &periodic, &curve, &ifail);
     } else {
       const V3 c = f.at(e.x[0], e.x[1]), m = f.along(e.x[2], e.x[3]);
       const double major = caa_to_kernel(e.x[4]), minor = caa_to_kernel(e.x[5]);
@@ -473,6 +526,22 @@ CATISpecObject_var CATISketchFactory::CreateSketch(const CATISpecObject_var& pla
     caa_raise(E_INVALIDARG, routine, "not a plane of the part");
     return CATISpecObject_var();
   }
+  // The sketch keeps the plane it was made on (an inputs row).
+  CATISpecObject_var made = sketch_on(plane);
+  Caa_doc* doc = made ? caa_find_document(ref()) : nullptr;
+  if (!doc || plane->ref().kind != caa_kind_feature || plane->ref().cell >= 0) return made;
+  Store_object inputs;
+  inputs.type = caa_inputs;
+  inputs.properties = {store_ints_property({made->ref().tag, plane->ref().tag}, Store_kind::links)};
+  if (store_insert(doc->store, std::move(inputs)) == 0) {
+    caa_raise(E_OUTOFMEMORY, routine, "no tags left");
+    return CATISpecObject_var();
+  }
+  return made;
+}
+
+CATISpecObject_var CATISketchFactory::sketch_on(const CATISpecObject_var& plane) {
+  static const char* const routine = "CATISketchFactory::CreateSketch";
   if (plane->GetType().utf8() != "RefPlane") {
     // Another featurized plane (caa_dressup.h).
     double origin[3], first[3], second[3];
@@ -516,6 +585,59 @@ HRESULT CATISketch::GetAbsolutePosition(double origin[3], double first_axis[3], 
   if (!doc) return rc;
   const Frame f = frame_of(doc->store, sketch);
   for (int i = 0; i < 3; ++i) origin[i] = f.origin[i], first_axis[i] = f.h[i], second_axis[i] = f.v[i];
+  return S_OK;
+}
+
+HRESULT CATISketchPositioning::Evaluate(int support, int origin_and_orientation, int& support_status,
+                                        int& origin_status, int& orientation_status) {
+  static const char* const routine = "CATISketchPositioning::Evaluate";
+  int sketch = 0;
+  HRESULT rc = S_OK;
+  if (!sketch_doc(this, routine, false, sketch, rc)) return rc;
+  if ((support != 0 && support != 1) || (origin_and_orientation != 0 && origin_and_orientation != 1))
+    return caa_fail(E_INVALIDARG, routine, "a switch is 0 or 1");
+  support_status = support == 1 ? 0 : -1;
+  origin_status = orientation_status = origin_and_orientation == 1 ? 0 : -1;
+  return S_OK;
+}
+
+HRESULT CATISketchPositioning::GetOrientationMode(int& mode) {
+  static const char* const routine = "CATISketchPositioning::GetOrientationMode";
+  int sketch = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = sketch_doc(this, routine, false, sketch, rc);
+  if (!doc) return rc;
+  const Frame f = frame_of(doc->store, sketch);
+  const V3& n = f.n;
+  mode = 4;
+  for (int axis = 0; axis < 3 && mode == 4; ++axis) {
+    // The axis projected onto the plane, made unit, against the first axis.
+    std::array<double, 3> p{};
+    p[axis] = 1;
+    const double along = n[axis] / (n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    double length = 0;
+    for (int i = 0; i < 3; ++i) p[i] -= along * n[i], length += p[i] * p[i];
+    length = std::sqrt(length);
+    if (length < 1e-9) continue;
+    double off = 0;
+    for (int i = 0; i < 3; ++i) off = std::max(off, std::fabs(p[i] / length - f.h[i]));
+    if (off < 1e-9) mode = axis + 1;
+  }
+  return S_OK;
+}
+
+HRESULT CATISketchPositioning::GetOriginMode(int& mode) {
+  static const char* const routine = "CATISketchPositioning::GetOriginMode";
+  int sketch = 0;
+  HRESULT rc = S_OK;
+  Caa_doc* doc = sketch_doc(this, routine, false, sketch, rc);
+  if (!doc) return rc;
+  const Frame f = frame_of(doc->store, sketch);
+  // The part's origin projected onto the plane is the origin less its
+  // normal part: both in-plane coordinates of the origin are 0 there.
+  double u = 0, v = 0;
+  for (int i = 0; i < 3; ++i) u += f.origin[i] * f.h[i], v += f.origin[i] * f.v[i];
+  mode = std::fabs(u) < 1e-9 && std::fabs(v) < 1e-9 ? 0 : 2;
   return S_OK;
 }
 
@@ -572,6 +694,19 @@ CATISpecObject_var CATI2DWFFactory::CreateCircle(const double centre[2], double 
     return CATISpecObject_var();
   }
   return new_element(this, "Circle2D", "Circle", "circle", {centre[0], centre[1], radius, start, end}, routine);
+}
+
+CATISpecObject_var CATI2DWFFactory::CreateSpline(int degree, int n_poles, const double* poles) {
+  static const char* const routine = "CATI2DWFFactory::CreateSpline";
+  std::vector<double> x{static_cast<double>(degree)};
+  if (poles && n_poles > 0 && n_poles < 10000) x.insert(x.end(), poles, poles + 2 * n_poles);
+  double length = 0;
+  for (std::size_t i = 3; i + 1 < x.size(); i += 2) length += std::hypot(x[i] - x[i - 2], x[i + 1] - x[i - 1]);
+  if (!caa_spline2d_valid(x) || !(length > join_tolerance)) {
+    caa_raise(E_INVALIDARG, routine, "a degree of 1 to 7, more poles than it, finite and not all at one point");
+    return CATISpecObject_var();
+  }
+  return new_element(this, "Spline2D", "Spline", "spline", x, routine);
 }
 
 CATISpecObject_var CATI2DWFFactory::CreateEllipse(const double centre[2], const double major_direction[2],
@@ -636,7 +771,7 @@ bool caa_sketch_answers(const Caa_ref& ref, const std::string& n) {
   if (!doc) return false;
   if (ref.kind == caa_kind_document) return doc->type == "CATPart" && (n == "CATISketchFactory" || n == "CATIPrtFactory");
   if (ref.kind != caa_kind_feature || ref.cell >= 0) return false;
-  if (n == "CATISketch" || n == "CATI2DWFFactory" || n == "CATI2DConstraintFactory")
+  if (n == "CATISketch" || n == "CATI2DWFFactory" || n == "CATI2DConstraintFactory" || n == "CATISketchPositioning")
     return row_of(doc->store, caa_sketch, ref.tag) != 0;
   if (n == "CATIShaft" || n == "CATIGroove") {
     const Store_object* f = feature_object(doc->store, ref.tag);
@@ -655,6 +790,7 @@ CATBaseUnknown* caa_sketch_make_handle(const Caa_ref& ref, const std::string& n)
   if (n == "CATISketchFactory") return new CATISketchFactory(ref, "CATISketchFactory");
   if (n == "CATIPrtFactory") return new CATIPrtFactory(ref, "CATIPrtFactory");
   if (n == "CATISketch") return new CATISketch(ref, "CATISketch");
+  if (n == "CATISketchPositioning") return new CATISketchPositioning(ref, "CATISketchPositioning");
   if (n == "CATI2DWFFactory") return new CATI2DWFFactory(ref, "CATI2DWFFactory");
   if (n == "CATI2DConstraintFactory") return new CATI2DConstraintFactory(ref, "CATI2DConstraintFactory");
   if (n == "CATIPrism") return new CATIPrism(ref, "CATIPrism");
@@ -678,7 +814,8 @@ int caa_sketch_validate(const Store& store, const Store_object& o) {
       if (l.size() != 2 || !feature_object(store, l[0]) || row_of(store, caa_sketch, l[1]) == 0) return -1;
       const std::string& k = p[1].text;
       const std::size_t n = p[2].reals.size();
-      if (!((k == "line" && n == 4) || (k == "axis" && n == 4) || (k == "circle" && n == 5) || (k == "ellipse" && n == 8)))
+      if (!((k == "line" && n == 4) || (k == "axis" && n == 4) || (k == "circle" && n == 5) || (k == "ellipse" && n == 8) ||
+            (k == "spline" && caa_spline2d_valid(p[2].reals))))
         return -1;
       for (int t : p[3].ints)
         if (t != CATCst2DType_Horizontal && t != CATCst2DType_Vertical) return -1;

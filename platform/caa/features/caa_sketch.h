@@ -5,7 +5,7 @@
 // and two axes (the first axis H and the second V, made unit; V is taken
 // square to H in the plane they span): a point (u, v) of the sketch is
 // origin + u H + v V, and its normal is H x V.  Its 2D elements are
-// features under it ("Line2D", "Circle2D", "Ellipse2D", "Axis2D"), made by
+// features under it ("Line2D", "Circle2D", "Ellipse2D", "Spline2D", "Axis2D"), made by
 // the sketch's 2D factory while the sketch is open for edition (the
 // edition is kept for the session, not in the file).  A sketch's result,
 // computed by its update, is a kernel body of its curves in the plane
@@ -19,7 +19,8 @@
 // line: start u v, end u v; axis: point u v, direction u v; circle: centre
 // u v, radius, start and end angles (radians, anticlockwise about the
 // normal); ellipse: centre u v, major direction u v, major and minor
-// radius, start and end angles.
+// radius, start and end angles; spline (from version 20): degree, then
+// its poles u v.
 //
 // Pads and pockets ("Pad", "Pocket", made by the part factory from a
 // sketch, put last under the part's current body) sweep the sketch's
@@ -37,13 +38,15 @@
 //
 // Shafts and grooves ("Shaft", "Groove") turn the sketch's closed loops
 // (a chain open where both its ends lie on the axis line closed along
-// it) about its first axis line (a right-handed turn about the line's
+// it) about its first axis line, or about the line of the revolution axis
+// element when one is set, (a right-handed turn about the line's
 // direction) from minus the second angle to the first angle (degrees,
 // together above 0 and at most 360; by default 360 and 0), and unite it
 // with, or take it from, the body so far, as pads and pockets do.
 //   <tag> revolution l2 <the shaft or groove feature> <its sketch>
 //         r2 <first angle> <second angle>
 
+#include <array>
 #include <vector>
 
 #include "platform/caa/core/caa_base.h"
@@ -52,6 +55,13 @@
 
 constexpr HRESULT CAA_E_PROFILE = -2147220920;  // a profile that is open or cannot be swept (ours)
 constexpr HRESULT CAA_E_NOT_IN_EDITION = -2147220919;  // the sketch is not open for edition (ours)
+
+// A spline element's values (degree, then its poles u v): whether they
+// make one, its clamped uniform knots on 0..1 and its point at a
+// parameter.
+bool caa_spline2d_valid(const std::vector<double>& values);
+std::vector<double> caa_spline2d_knots(const std::vector<double>& values);
+std::array<double, 2> caa_spline2d_point(const std::vector<double>& values, double t);
 
 // Answered by a part document.
 class CATISketchFactory : public CATBaseUnknown {
@@ -69,8 +79,13 @@ class CATISketchFactory : public CATBaseUnknown {
   // of the shape-design factory, an axis system's plane featurized) or a
   // selecting object of a planar face: origin the centre of the face's
   // vertices, first axis along its first straight edge, the second the
-  // face normal's cross product with it (ours).
+  // face normal's cross product with it (ours).  The sketch keeps that
+  // plane feature as its support (an inputs row, caa_gsm.h;
+  // CATIPrtProfile::GetSupport).
   CATISpecObject_var CreateSketch(const CATISpecObject_var& plane);
+
+ private:
+  CATISpecObject_var sketch_on(const CATISpecObject_var& plane);
 };
 
 // Answered by a sketch.
@@ -85,6 +100,26 @@ class CATISketch : public CATBaseUnknown {
   HRESULT CloseEdition();
   // The plane: S_OK, or the handle's failure.
   HRESULT GetAbsolutePosition(double origin[3], double first_axis[3], double second_axis[3]);
+};
+
+// How a sketch is placed (answered by the sketch).  A sketch of the layer
+// is placed on one plane by its origin and axes as made, so its
+// evaluation always holds (each status 0; the handle's failure for a gone
+// sketch), and its modes say where the origin and first axis lie (ours,
+// from its plane): origin 0 at the projection of the part's origin, else
+// 2 at a point of the plane; orientation 1, 2 or 3 along the projection
+// of the x, y or z axis, else 4 given by its direction.
+class CATISketchPositioning : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATISketchPositioning"; }
+  // Evaluates the support and, with the second switch, the origin and
+  // orientation (switches 0 or 1; E_INVALIDARG otherwise): a status each,
+  // negative when it fails, -1 for one not evaluated.
+  HRESULT Evaluate(int support, int origin_and_orientation, int& support_status, int& origin_status,
+                   int& orientation_status);
+  HRESULT GetOrientationMode(int& mode);
+  HRESULT GetOriginMode(int& mode);
 };
 
 // The 2D wireframe factory of a sketch (answered by the sketch).  Each
@@ -103,6 +138,11 @@ class CATI2DWFFactory : public CATBaseUnknown {
   // An arc of the circle from the start angle to the end angle
   // (radians, anticlockwise, end above start by at most a turn).
   CATISpecObject_var CreateCircle(const double centre[2], double radius, double start, double end);
+  // A spline of the degree (1 to 7) on its poles (n_poles u, v pairs, more
+  // than the degree, not all at one point; ours: clamped on uniform knots,
+  // so it starts at its first pole and ends at its last, and is closed
+  // when those meet).
+  CATISpecObject_var CreateSpline(int degree, int n_poles, const double* poles);
   // An arc of the ellipse whose major radius lies along the major direction.
   CATISpecObject_var CreateEllipse(const double centre[2], const double major_direction[2], double major_radius,
                                    double minor_radius, double start, double end);
@@ -224,6 +264,15 @@ class CATIShaft : public CATBaseUnknown {
   CATISpecObject_var GetSketch();
   HRESULT ModifyAngle(int angle, double degrees);
   HRESULT GetAngle(int angle, double& degrees);
+  // The element the feature turns about instead of its sketch's axis line
+  // (ours): a feature of this part whose result's first edge is straight
+  // (a line of the shape-design factory, a featurized edge), its line
+  // taken at the update; null turns it about the sketch's axis again.
+  // E_INVALIDARG for an object that is no feature of this part,
+  // CAA_E_LOCKED.  Kept as an inputs row (caa_gsm.h).
+  HRESULT ModifyRevolutionAxis(const CATISpecObject_var& axis);
+  // The element set, or null.
+  CATISpecObject_var GetRevolutionAxis();
 };
 class CATIGroove : public CATIShaft {
  public:

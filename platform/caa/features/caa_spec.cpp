@@ -73,6 +73,7 @@ const Type_word type_words[] = {
     {"Line2D", "Geometry2D"},
     {"Circle2D", "Geometry2D"},
     {"Ellipse2D", "Geometry2D"},
+    {"Spline2D", "Geometry2D"},
     {"Axis2D", "Geometry2D"},
     {"Geometry2D", "Feature"},
     {"GeometricalElement3D", "GeometricalElement"},
