@@ -258,7 +258,8 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
   // The cells as the text gives them back.
   int copy = 0;
   std::string why;
-  if (kernel_receive_text(text, &copy, &why) != 0) return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
+  if (kernel_receive_own_text(text, &copy, &why) != 0)
+    return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
   const int old = body_object_of(doc->store, ref().tag);
   HRESULT rc = S_OK;
   if (caa_insert_body(*doc, ref().tag, copy, &text, old, routine, &rc) == 0) {
