@@ -269,6 +269,16 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
   return S_OK;
 }
 
+void CATIGeometricalElement::end_kernel_result() {
+  if (FAILED(check())) return;
+  Caa_doc* doc = doc_of(ref());
+  std::map<int, int>& bodies = caa_kernel_bodies(*doc);
+  const auto it = bodies.find(body_object_of(doc->store, ref().tag));
+  if (it == bodies.end()) return;
+  if (is_body(it->second)) delete_kernel(it->second);
+  bodies.erase(it);
+}
+
 HRESULT CATIGeometricalElement::SetResult(CATBody* body) {
   static const char* const routine = "CATIGeometricalElement::SetResult";
   if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
@@ -433,6 +443,12 @@ void caa_release_kernel_bodies(Caa_doc& doc) {
 int CATBody::kernel_body() const {
   Caa_doc* doc = doc_of(ref_);
   return doc ? kernel_of(*doc, ref_.tag) : 0;
+}
+
+void CATBody::end_kernel_twin() const {
+  Caa_doc* doc = doc_of(ref_);
+  const Store_object* o = doc ? store_find(doc->store, ref_.tag) : nullptr;
+  if (o && o->type == caa_body && caa_cgm_is_built(*o)) caa_cgm_end_twin(*doc, ref_.tag);
 }
 
 unsigned int CATBody::GetPersistentTag() const {
