@@ -519,9 +519,9 @@ TEST_F(CaaConstruction, DatumsGoIntoTheFeatureInWorkWithACopyOfTheBody) {
   other->Release();
 }
 
-// The kernel bodies a datum is made through end with it, the built body's
-// twin and the copy its text was read back into: no body made meanwhile
-// lives on.  Each is made again when asked for (the datum's from its text).
+// The kernel bodies a datum is made through end with it: the body's (a
+// built body's twin) and the copy its text was read back into, so that no
+// body made meanwhile lives on.  Each is made again when asked for.
 TEST_F(CaaConstruction, ADatumEndsTheKernelBodiesItIsMadeThrough) {
   CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
   CATGeoFactory_var geometry(container->GetGeometricContainer());
@@ -566,6 +566,7 @@ TEST_F(CaaConstruction, ADatumEndsTheKernelBodiesItIsMadeThrough) {
     CATISpecObject_var datum;
     ASSERT_EQ(datums->InstanciateDatum(c.body, c.kind, datum), S_OK) << c.kind;
     const int after = new_tag();
+    EXPECT_FALSE(is_body(kernel)) << c.kind;
     for (int tag = before + 1; tag < after; ++tag) EXPECT_FALSE(is_body(tag)) << c.kind << " " << tag;
     std::unique_ptr<CATBody> result(CATVar<CATIGeometricalElement>(datum)->GetBodyResult());
     ASSERT_TRUE(result);
@@ -573,7 +574,9 @@ TEST_F(CaaConstruction, ADatumEndsTheKernelBodiesItIsMadeThrough) {
     EXPECT_GT(again, after) << c.kind;
     EXPECT_TRUE(is_body(again)) << c.kind;
     EXPECT_EQ(result_of(datum).vertices, c.vertices) << c.kind;
-    EXPECT_TRUE(is_body(c.body->kernel_body())) << c.kind;
+    const int body_again = c.body->kernel_body();
+    EXPECT_GT(body_again, after) << c.kind;
+    EXPECT_TRUE(is_body(body_again)) << c.kind;
   }
 }
 

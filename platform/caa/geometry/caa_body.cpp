@@ -81,6 +81,16 @@ int kernel_of(Caa_doc& doc, int object) {
 
 Caa_doc* doc_of(const Caa_ref& ref) { return caa_find_document(ref); }
 
+// Deletes the kernel body held for a body object (received again from its
+// text when next asked for).
+void end_held_kernel(Caa_doc& doc, int object) {
+  std::map<int, int>& bodies = caa_kernel_bodies(doc);
+  const auto it = bodies.find(object);
+  if (it == bodies.end()) return;
+  if (is_body(it->second)) delete_kernel(it->second);
+  bodies.erase(it);
+}
+
 }  // namespace
 
 bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
@@ -272,11 +282,7 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
 void CATIGeometricalElement::end_kernel_result() {
   if (FAILED(check())) return;
   Caa_doc* doc = doc_of(ref());
-  std::map<int, int>& bodies = caa_kernel_bodies(*doc);
-  const auto it = bodies.find(body_object_of(doc->store, ref().tag));
-  if (it == bodies.end()) return;
-  if (is_body(it->second)) delete_kernel(it->second);
-  bodies.erase(it);
+  end_held_kernel(*doc, body_object_of(doc->store, ref().tag));
 }
 
 HRESULT CATIGeometricalElement::SetResult(CATBody* body) {
@@ -445,10 +451,12 @@ int CATBody::kernel_body() const {
   return doc ? kernel_of(*doc, ref_.tag) : 0;
 }
 
-void CATBody::end_kernel_twin() const {
+void CATBody::end_kernel() const {
   Caa_doc* doc = doc_of(ref_);
   const Store_object* o = doc ? store_find(doc->store, ref_.tag) : nullptr;
-  if (o && o->type == caa_body && caa_cgm_is_built(*o)) caa_cgm_end_twin(*doc, ref_.tag);
+  if (!o || o->type != caa_body) return;
+  if (caa_cgm_is_built(*o)) return caa_cgm_end_twin(*doc, ref_.tag);
+  end_held_kernel(*doc, ref_.tag);
 }
 
 unsigned int CATBody::GetPersistentTag() const {

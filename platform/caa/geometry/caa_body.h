@@ -153,10 +153,10 @@ class CATBody {
   int is_built() const;
   // The kernel body (0 for a gone body, or when its text does not load).
   int kernel_body() const;
-  // For a body built cell by cell: ends its kernel twin now, when what
-  // needed it has taken what it needs (the next kernel_body makes it
-  // anew); nothing for a kernel body.
-  void end_kernel_twin() const;
+  // Ends the kernel body held for this body now, when what needed it has
+  // taken what it needs: a built body's twin (the next kernel_body makes
+  // it anew), a kernel body's copy (received again from its text).
+  void end_kernel() const;
   // Gives a face of this body its own colour (components and opacity
   // 0..255): S_OK; E_INVALIDARG for another cell or a value out of range,
   // CAA_E_LOCKED when read only, CAA_E_DEAD for a gone body.
