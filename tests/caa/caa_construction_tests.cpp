@@ -13,7 +13,10 @@
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_builder.h"
 #include "platform/caa/geometry/caa_operators.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "platform/caa/visualisation/caa_visu.h"
 #include "tests/caa/caa_fixture.h"
@@ -514,6 +517,67 @@ TEST_F(CaaConstruction, DatumsGoIntoTheFeatureInWorkWithACopyOfTheBody) {
   CATVar<CATIDatumFactory> other_datums{CATBaseUnknown_var(other)};
   EXPECT_EQ(other_datums->InstanciateDatum(op->GetResult(), "GSMPoint", datum), CAA_E_FOREIGN);
   other->Release();
+}
+
+// The kernel bodies a datum is made through end with it: the body's (a
+// built body's twin) and the copy its text was read back into, so that no
+// body made meanwhile lives on.  Each is made again when asked for.
+TEST_F(CaaConstruction, ADatumEndsTheKernelBodiesItIsMadeThrough) {
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATGeoFactory_var geometry(container->GetGeometricContainer());
+  // A point (a kernel body of the factory) and a skin (built cell by cell,
+  // with a kernel twin).
+  std::unique_ptr<CATTopPointOperator> point(CATCreateTopPointXYZ(geometry.get(), 7, 8, 9));
+  ASSERT_TRUE(point);
+  ASSERT_EQ(point->Run(), S_OK);
+  CATPlane* plane =
+      geometry->CreatePlane(CATMathPlane(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0)));
+  ASSERT_TRUE(plane);
+  const CATSurLimits box(CATSurParam(0, 0), CATSurParam(10, 20));
+  std::unique_ptr<CATTopSkin> skin(CATCreateTopSkin(geometry.get(), nullptr, plane, &box));
+  ASSERT_TRUE(skin);
+  ASSERT_EQ(skin->Run(), S_OK);
+  ASSERT_EQ(skin->GetResult()->is_built(), 1);
+  ASSERT_EQ(skin->GetResult()->Completed(), S_OK);
+  // Kernel tags only grow: points made before and after bound the tags of
+  // every entity made between them.
+  auto new_tag = [] {
+    const double at[3] = {0, 0, 0};
+    int tag = 0, ifail = -1;
+    CRCAPO(at, &tag, &ifail);
+    EXPECT_EQ(ifail, 0);
+    return tag;
+  };
+  auto is_body = [](int tag) {
+    int type = 0, ifail = 0;
+    ENBYTY(&tag, &type, &ifail);
+    return ifail == 0 && type != 0;
+  };
+  const struct {
+    CATBody* body;
+    const char* kind;
+    std::size_t vertices;
+  } cases[] = {{point->GetResult(), "GSMPoint", 1}, {skin->GetResult(), "GSMSurface", 4}};
+  CATVar<CATIDatumFactory> datums{CATBaseUnknown_var(part_)};
+  for (const auto& c : cases) {
+    const int before = new_tag();
+    const int kernel = c.body->kernel_body();
+    ASSERT_TRUE(is_body(kernel)) << c.kind;
+    CATISpecObject_var datum;
+    ASSERT_EQ(datums->InstanciateDatum(c.body, c.kind, datum), S_OK) << c.kind;
+    const int after = new_tag();
+    EXPECT_FALSE(is_body(kernel)) << c.kind;
+    for (int tag = before + 1; tag < after; ++tag) EXPECT_FALSE(is_body(tag)) << c.kind << " " << tag;
+    std::unique_ptr<CATBody> result(CATVar<CATIGeometricalElement>(datum)->GetBodyResult());
+    ASSERT_TRUE(result);
+    const int again = result->kernel_body();
+    EXPECT_GT(again, after) << c.kind;
+    EXPECT_TRUE(is_body(again)) << c.kind;
+    EXPECT_EQ(result_of(datum).vertices, c.vertices) << c.kind;
+    const int body_again = c.body->kernel_body();
+    EXPECT_GT(body_again, after) << c.kind;
+    EXPECT_TRUE(is_body(body_again)) << c.kind;
+  }
 }
 
 }  // namespace

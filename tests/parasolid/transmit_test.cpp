@@ -1452,3 +1452,50 @@ TEST_F(TransmitTest, ABodyMissingARecordItRefersToIsNotValidToTransmit) {
   std::string text;
   EXPECT_EQ(kernel_transmit_text(body, &text), KERNEL_TRANSMIT_NOT_VALID);
 }
+
+// The receive of a text the session's own transmit just wrote, with no
+// record changed since, makes the part without the read-back check; every
+// other text is checked: the same text once anything changed, a text that
+// differs from the transmit's (refused when only the check sees its fault),
+// a text that went through a file, and any text of kernel_receive_text.
+TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked) {
+  const int cube = made(kb::cube(0.02));
+  const long long& checks = kernel_session().receive_checks;
+  std::string text, reason;
+  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  const long long before = checks;
+  int part = 0;
+  ASSERT_EQ(kernel_receive_own_text(text, &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before);
+  EXPECT_EQ(text_of(nodes_of(part)), text);
+  // The receive changed the records: the receipt no longer holds.
+  ASSERT_EQ(kernel_receive_own_text(text, &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+  // A record changed between the transmit and the receive.
+  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  made(kb::cube(0.01));
+  ASSERT_EQ(kernel_receive_own_text(text, &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 2);
+  // The plain receive checks the transmit's own text too.
+  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  ASSERT_EQ(kernel_receive_text(text, &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 3);
+  // A text other than the transmit's, just after it: a node's id out of
+  // the writer's sequence, which nothing but the check finds.
+  std::vector<Xt_node> nodes = nodes_of(cube);
+  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  ASSERT_EQ(text_of(nodes), text);
+  Xt_node* face = nullptr;
+  for (Xt_node& n : nodes)
+    if (n.type == XT_FACE) face = &n;
+  ASSERT_NE(face, nullptr);
+  face->values[0].number += 1000;
+  reason.clear();
+  EXPECT_EQ(kernel_receive_own_text(text_of(nodes), &part, &reason), KERNEL_TRANSMIT_NOT_VALID);
+  EXPECT_NE(reason.find("form this kernel does not write"), std::string::npos) << reason;
+  EXPECT_EQ(checks, before + 4);
+  // Through a file: the text written to it is checked when it comes back.
+  ASSERT_EQ(transmit(cube, "out/Own"), 0);
+  ASSERT_EQ(receive("out/Own", &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 5);
+}

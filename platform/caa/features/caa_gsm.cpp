@@ -791,6 +791,13 @@ HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATI
   CATVar<CATIGeometricalElement> element(made);
   if (!element) return caa_fail(E_FAIL, routine, "the datum cannot be made");
   if (const HRESULT r = kernel != 0 ? element->SetResultFromKernel(kernel) : element->SetResult(body); FAILED(r)) return r;
+  // The kernel bodies made on the way end now: the body's (a built body's
+  // twin) and the copy its text was read back into (the datum's cells are
+  // listed).
+  if (kernel != 0) {
+    body->end_kernel();
+    element->end_kernel_result();
+  }
   if (const HRESULT r = CATVar<CATIDescendants>(in_work)->Append(made); FAILED(r)) return r;
   datum = made;
   return S_OK;

@@ -81,6 +81,16 @@ int kernel_of(Caa_doc& doc, int object) {
 
 Caa_doc* doc_of(const Caa_ref& ref) { return caa_find_document(ref); }
 
+// Deletes the kernel body held for a body object (received again from its
+// text when next asked for).
+void end_held_kernel(Caa_doc& doc, int object) {
+  std::map<int, int>& bodies = caa_kernel_bodies(doc);
+  const auto it = bodies.find(object);
+  if (it == bodies.end()) return;
+  if (is_body(it->second)) delete_kernel(it->second);
+  bodies.erase(it);
+}
+
 }  // namespace
 
 bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
@@ -258,7 +268,8 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
   // The cells as the text gives them back.
   int copy = 0;
   std::string why;
-  if (kernel_receive_text(text, &copy, &why) != 0) return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
+  if (kernel_receive_own_text(text, &copy, &why) != 0)
+    return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
   const int old = body_object_of(doc->store, ref().tag);
   HRESULT rc = S_OK;
   if (caa_insert_body(*doc, ref().tag, copy, &text, old, routine, &rc) == 0) {
@@ -266,6 +277,12 @@ HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
     return rc;
   }
   return S_OK;
+}
+
+void CATIGeometricalElement::end_kernel_result() {
+  if (FAILED(check())) return;
+  Caa_doc* doc = doc_of(ref());
+  end_held_kernel(*doc, body_object_of(doc->store, ref().tag));
 }
 
 HRESULT CATIGeometricalElement::SetResult(CATBody* body) {
@@ -432,6 +449,14 @@ void caa_release_kernel_bodies(Caa_doc& doc) {
 int CATBody::kernel_body() const {
   Caa_doc* doc = doc_of(ref_);
   return doc ? kernel_of(*doc, ref_.tag) : 0;
+}
+
+void CATBody::end_kernel() const {
+  Caa_doc* doc = doc_of(ref_);
+  const Store_object* o = doc ? store_find(doc->store, ref_.tag) : nullptr;
+  if (!o || o->type != caa_body) return;
+  if (caa_cgm_is_built(*o)) return caa_cgm_end_twin(*doc, ref_.tag);
+  end_held_kernel(*doc, ref_.tag);
 }
 
 unsigned int CATBody::GetPersistentTag() const {

@@ -153,6 +153,10 @@ class CATBody {
   int is_built() const;
   // The kernel body (0 for a gone body, or when its text does not load).
   int kernel_body() const;
+  // Ends the kernel body held for this body now, when what needed it has
+  // taken what it needs: a built body's twin (the next kernel_body makes
+  // it anew), a kernel body's copy (received again from its text).
+  void end_kernel() const;
   // Gives a face of this body its own colour (components and opacity
   // 0..255): S_OK; E_INVALIDARG for another cell or a value out of range,
   // CAA_E_LOCKED when read only, CAA_E_DEAD for a gone body.
@@ -179,6 +183,10 @@ class CATIGeometricalElement : public CATBaseUnknown {
   // that is not a body, E_FAIL when the kernel cannot write it,
   // CAA_E_LOCKED when read only.
   HRESULT SetResultFromKernel(int kernel_body);
+  // Ends the kernel body held for the result now, when the caller needs
+  // it no more (the next kernel_body of the result receives it again from
+  // its text).
+  void end_kernel_result();
   // Makes a completed body built cell by cell (caa_builder.h) of the
   // document's factory the feature's result, with its tags (a result it
   // had is removed; the body is the factory's no more): S_OK;

@@ -357,6 +357,11 @@ int caa_cgm_twin(Caa_doc& doc, int object, const std::vector<int>** cells) {
   return w->twin;
 }
 
+void caa_cgm_end_twin(Caa_doc& doc, int object) {
+  const auto it = working_copies().find(key_of(doc, object));
+  if (it != working_copies().end()) it->second.drop_twin();
+}
+
 int caa_cgm_tag_floor(const Store& store) {
   int floor = 0;
   const auto& copies = working_copies();

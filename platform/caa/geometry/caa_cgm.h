@@ -179,5 +179,8 @@ int caa_cgm_next_tag(const CATBody& body);
 // surface bounded by P-lines round its whole knot box) gets the kernel's
 // sheet of the whole surface.
 int caa_cgm_twin(Caa_doc& doc, int object, const std::vector<int>** cells);
+// Ends the twin of a built body now (its kernel body deleted), when what
+// needed it has taken what it needs; the next caa_cgm_twin makes it anew.
+void caa_cgm_end_twin(Caa_doc& doc, int object);
 // Makes the twin (caa_cgm_twin.cpp): the body, or 0.
 int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell);

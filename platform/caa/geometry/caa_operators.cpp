@@ -465,7 +465,7 @@ CATBody* CATGeoFactory::keep_kernel_body(int kernel_body, HRESULT* rc) {
   // writer's tables span the tags of the body's own entities).
   std::string text, why;
   int copy = 0;
-  if (kernel_transmit_text(kernel_body, &text) != 0 || kernel_receive_text(text, &copy, &why) != 0) {
+  if (kernel_transmit_text(kernel_body, &text) != 0 || kernel_receive_own_text(text, &copy, &why) != 0) {
     *rc = raise(E_FAIL, routine, "the kernel cannot copy the body " + why);
     return nullptr;
   }

@@ -103,6 +103,12 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
 int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
                           const std::vector<const Store_object*>* objects = nullptr);
 int kernel_receive_text(const std::string& text, int* part, std::string* reason);
+// The same for a text of this session's own: when it is the text the last
+// kernel_transmit_text wrote, and no record of the session has changed
+// since, the part is made without the read-back check (its records give
+// that text again, as they were written from records as they still are);
+// any other text is checked as kernel_receive_text checks it.
+int kernel_receive_own_text(const std::string& text, int* part, std::string* reason);
 // The same in memory for the neutral binary form (kernel_xt.h): the bytes
 // of a part, with the file's data from "PS" on, and the part those bytes
 // give (refused as kernel_receive_text refuses).  No file interface is

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -30,6 +31,20 @@ struct Kernel_session {
   int composite_surfaces = 0;    // interface parameter 11
   long long transmit_made = 0;   // bytes of transmit text made
   long long transmit_deleted = 0;
+  // The receipt of the last text kernel_transmit_text wrote: the session
+  // and the store's stamp just after (every change of the records renews
+  // the stamp with one no store had before), and the text.  The same text
+  // received while both stay was written from records as they still are,
+  // by this writer, so the receive's read-back check (that the part made
+  // writes the text again) is not repeated for it; any other text is
+  // checked.  Once received, the store's new stamp ends the receipt.
+  struct Transmit_receipt {
+    long long number = -1;
+    long long stamp = -1;
+    std::string text;
+  };
+  Transmit_receipt receipt;
+  long long receive_checks = 0;  // receives that ran the read-back check
   // Regions derived from the shells of bodies (kernel_regions.h): each
   // region's body, whether it is solid and its shells; per body the shells
   // its regions were derived from and the regions' tags in order.

@@ -1047,8 +1047,10 @@ namespace {
 
 // The part of the nodes a parser reads into its room (with whether every
 // field was in the writer's form), made under one change of the store.
+// `own`: the text is the one of the session's transmit receipt, written
+// from the records as they still are, and needs no read-back check.
 template <class Parse>
-int received(const Parse& parse_into, int* part, std::string* reason) {
+int received(const Parse& parse_into, int* part, std::string* reason, bool own = false) {
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
   const Xt_arena arena;
@@ -1082,7 +1084,14 @@ int received(const Parse& parse_into, int* part, std::string* reason) {
     else Builder::refuse("a root node that is no body or assembly");
     // Only the form this kernel writes: the part made must give the text
     // back as it came, which it does when every field was read in the form
-    // the writer gives it and the writer's nodes have the values read.
+    // the writer gives it and the writer's nodes have the values read.  The
+    // writer's own text of records unchanged since gives itself back.
+    if (own && written_form) {
+      change.finish();
+      *part = made;
+      return 0;
+    }
+    ++kernel_session().receive_checks;
     std::vector<Xt_node>& again = room.again;
     again.reserve(nodes.size());
     // The entities made are new: they hold attributes only when the file
@@ -1118,6 +1127,14 @@ int received(const Parse& parse_into, int* part, std::string* reason) {
 int kernel_receive_text(const std::string& text, int* part, std::string* reason) {
   return received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
                   part, reason);
+}
+
+int kernel_receive_own_text(const std::string& text, int* part, std::string* reason) {
+  const Kernel_session& session = kernel_session();
+  const Kernel_session::Transmit_receipt& r = session.receipt;
+  const bool own = r.number == session.number && r.stamp == session.store.stamp && r.text == text;
+  return received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
+                  part, reason, own);
 }
 
 int kernel_receive_bytes(const std::string& bytes, int* part, std::string* reason) {

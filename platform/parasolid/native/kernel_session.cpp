@@ -83,6 +83,8 @@ void start(int setting) {
   session.composite_surfaces = 0;
   session.transmit_made = 0;
   session.transmit_deleted = 0;
+  session.receipt = {};
+  session.receive_checks = 0;
   session.regions.clear();
   session.body_regions.clear();
   kernel_forget_converted_body();

@@ -2204,6 +2204,10 @@ int kernel_transmit_text(int part, std::string* text, int first_tag) {
     xt_emit(n, out);
   }
   out += "1 0 ";
+  Kernel_session& session = kernel_session();
+  session.receipt.number = session.number;
+  session.receipt.stamp = session.store.stamp;
+  session.receipt.text = out;
   *text = std::move(out);
   return 0;
 }
