@@ -183,10 +183,10 @@ TEST_F(Cv5_round_trip, wireframe_model) {
 
 // Geometrical sets are read as groups under "groups_on"; "group_struct"
 // reads each as a detail placed by a ditto.  Both groups come back with
-// their members and nesting (changed in form: no layer nor colour).  The
-// read also makes groups of the part, its main body and the open body,
-// which the second trip writes as sets of their own (the table's wrong and
-// new rows).  The second trip of the structure form writes the details
+// their members and nesting (changed in form: no layer nor colour), and
+// the second trip keeps them whole.  The read also makes groups of the
+// part, its main body and the open body, which the second trip writes as
+// sets of their own (the table's wrong and new rows).  The second trip of the structure form writes the details
 // placed by dittos as a product of parts: its entities come back inside
 // part instances, which the table does not enter (its lost rows).
 TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
@@ -195,12 +195,19 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
              "whole 3, changed 9, wrong 5, lost 2, new 3, also made 3",
-             "whole 18, changed 0, wrong 5, lost 0, new 1, also made 0", t);
+             "whole 22, changed 0, wrong 1, lost 0, new 1, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->verdict, cv5trip::Verdict::changed) << t.one.text();
   }
+  int sets = 0;
+  for (const cv5trip::Row& r : t.two.rows)
+    if (r.name == "INNER" || r.name == "OUTER") {
+      ++sets;
+      EXPECT_EQ(r.verdict, cv5trip::Verdict::whole) << t.two.text();
+    }
+  EXPECT_EQ(sets, 2);
 }
 
 TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
