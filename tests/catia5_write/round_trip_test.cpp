@@ -121,6 +121,14 @@ void fill_facets_alone(Test_block& block) {
   dress(block, 1);
 }
 
+// A closed B-rep solid, named.
+void fill_solid(Test_block& block) {
+  block.add(GCO_DESIGN, create_design(900, "solid", 0, 0, 0, 1.0));
+  const Brep_fixture_ids cube = add_cube_brep(block, 10.0);
+  block.add_text(cube.solid, 1001, "TAG", "BLOCK");
+  dress(block, 1);
+}
+
 class Cv5_round_trip : public Gcv_test {
  protected:
   // The block with colours of its own through two trips: the tables of
@@ -256,6 +264,32 @@ TEST_F(Cv5_round_trip, facets_alone_model) {
              "whole 1, changed 0, wrong 0, lost 0, new 0, also made 0", t);
 }
 
+// A solid's name is written only under "name_solids" (as its body's
+// alias), and read from its body only under "feature_name": without them
+// the solid comes back under its feature's name.
+TEST_F(Cv5_round_trip, solid_model) {
+  Trips t;
+  model_trip(fill_solid, "solid", {}, "whole 0, changed 1, wrong 0, lost 0, new 0, also made 0",
+             "whole 1, changed 0, wrong 0, lost 0, new 0, also made 0", t);
+  ASSERT_FALSE(t.one.rows.empty());
+  const cv5trip::Row& solid = t.one.rows.front();
+  EXPECT_EQ(solid.read_kind, GCO_BREPSOL) << t.one.text();
+  bool renamed = false;
+  for (const cv5trip::Difference& d : solid.differences) renamed = renamed || d.field == "name";
+  EXPECT_TRUE(renamed) << t.one.text();
+}
+
+TEST_F(Cv5_round_trip, solid_model_with_its_name) {
+  cv5trip::Keywords keywords;
+  keywords.write = {"name_solids"};
+  keywords.read = {"feature_name"};
+  Trips t;
+  model_trip(fill_solid, "solid_named", keywords, "whole 1, changed 0, wrong 0, lost 0, new 0, also made 0",
+             "whole 1, changed 0, wrong 0, lost 0, new 0, also made 0", t);
+  ASSERT_FALSE(t.one.rows.empty());
+  for (const cv5trip::Difference& d : t.one.rows.front().differences) EXPECT_NE(d.field, "name") << t.one.text();
+}
+
 // The shipped samples: CATIA V4 models through cvfil_gcv, the NX samples'
 // .gco files, CATIA V5 parts through cv5_gcv.
 struct Sample {
@@ -307,7 +341,7 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 3, wrong 4, lost 4, new 0, also made 3",
+          "whole 0, changed 5, wrong 2, lost 4, new 0, also made 3",
           "whole 8, changed 0, wrong 2, lost 0, new 0, also made 0"});
 }
 TEST_F(Cv5_sample_trip, nx_placed) {

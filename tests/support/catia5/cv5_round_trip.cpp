@@ -355,6 +355,9 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, GCO_DITTO, "kind", "under group_struct a geometrical set is read as a detail placed by a ditto"),
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
+      row(GCO_BREPSOL, GCO_BREPSOL, "name",
+          "a solid's name is written only under name_solids and read only under feature_name: else the solid is "
+          "read under its feature's name"),
       row(GCO_FCETSOL, GCO_BREPSOL, "kind",
           "a facetted solid beside other geometry is written face by face as a solid"),
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
