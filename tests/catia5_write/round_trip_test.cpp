@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -129,6 +131,36 @@ void fill_solid(Test_block& block) {
   dress(block, 1);
 }
 
+// The edges of an open or closed solid's faces that start and end at one
+// point, and the edges they use in all.
+std::pair<int, int> edges_at_one_point(GCO_block_struct* b, int solid_id) {
+  const auto entity = [b](int id, int type) -> const void* {
+    return id > 0 && id < b->num_ents && b->gco_data[id].header && b->gco_data[id].header->entity_type == type
+               ? b->gco_data[id].entity
+               : nullptr;
+  };
+  int at_one_point = 0, edges = 0;
+  const auto* solid = static_cast<const BREPSOL*>(entity(solid_id, GCO_OPENSOL));
+  if (!solid) solid = static_cast<const BREPSOL*>(entity(solid_id, GCO_BREPSOL));
+  int faces = 0;
+  for (int k = 0; solid && k < solid->nshells; ++k) faces += solid->nfaces[k];
+  for (int f = 0; f < faces; ++f) {
+    const auto* face = static_cast<const FACE*>(entity(solid->faceid[f], GCO_FACE));
+    int uses = 0;
+    for (int d = 0; face && d < face->ndom; ++d) uses += face->nedges[d];
+    for (int u = 0; u < uses; ++u) {
+      const auto* edge = static_cast<const EDGE*>(entity(face->edgeptr[u], GCO_EDGE));
+      if (!edge) continue;
+      ++edges;
+      const auto* from = static_cast<const VERTEX*>(entity(edge->vertid[0], GCO_VERTEX));
+      const auto* to = static_cast<const VERTEX*>(entity(edge->vertid[1], GCO_VERTEX));
+      if (from && to && std::hypot(from->org[0] - to->org[0], from->org[1] - to->org[1], from->org[2] - to->org[2]) < 1e-6)
+        ++at_one_point;
+    }
+  }
+  return {at_one_point, edges};
+}
+
 class Cv5_round_trip : public Gcv_test {
  protected:
   // The block with colours of its own through two trips: the tables of
@@ -242,6 +274,17 @@ TEST_F(Cv5_round_trip, surfaces_model) {
     if (r.kind == GCO_FACE) face = &r;
   ASSERT_TRUE(face);
   EXPECT_EQ(face->verdict, cv5trip::Verdict::changed) << t.one.text();
+  // The sphere comes back on both trips bounded by its seam, pole to pole:
+  // no edge of its face starts and ends at one point.
+  const cv5trip::Row* sphere = nullptr;
+  for (const cv5trip::Row& r : t.one.rows)
+    if (r.kind == GCO_SPHERE) sphere = &r;
+  ASSERT_TRUE(sphere && sphere->out_id >= 0) << t.one.text();
+  EXPECT_EQ(edges_at_one_point(t.first.out.block(), sphere->out_id), std::make_pair(0, 2));
+  const cv5trip::Row* again = t.two.row_of(sphere->out_id);
+  ASSERT_TRUE(again && again->out_id >= 0) << t.two.text();
+  EXPECT_EQ(again->verdict, cv5trip::Verdict::whole) << t.two.text();
+  EXPECT_EQ(edges_at_one_point(t.second.out.block(), again->out_id), std::make_pair(0, 2));
 }
 
 TEST_F(Cv5_round_trip, facets_model) {
