@@ -280,6 +280,26 @@ TEST_F(CgrWriter, GroupMembersAreDrawnOnceInTheFirstGroupListingThem) {
       << progress_text();
 }
 
+// Two groups standing alone that list each other: the first is drawn, the
+// second inside it (the walk ends where the first comes round again).
+TEST_F(CgrWriter, OfTwoGroupsListingEachOtherTheFirstIsDrawnWithTheSecondInside) {
+  Test_block block;
+  auto box = make_box_fcetsol({0, 0, 0}, {1, 1, 1});
+  const int x = add_fcetsol_copy(block, *box, Slot_spec{.usage = 'g'});
+  const int y = add_fcetsol_copy(block, *box, Slot_spec{.usage = 'g'});
+  const int first = block.count(), second = first + 1;
+  const int first_list[] = {second, x}, second_list[] = {first, y};
+  block.add(GCO_GROUP, create_detail(2701, 2, first_list));
+  block.add(GCO_GROUP, create_detail(2701, 2, second_list));
+  ASSERT_EQ(write_and_read(block), 1);
+  ASSERT_EQ(top().size(), 1u);
+  const CATRepList& drawn = *top()[0]->GetChildren();
+  ASSERT_EQ(drawn.size(), 2u);
+  ASSERT_TRUE(drawn[0]->IsAKindOf("CAT3DBagRep"));
+  EXPECT_EQ(drawn[0]->GetChildren()->size(), 1u);
+  EXPECT_TRUE(drawn[1]->IsAKindOf("CATSurfacicRep"));
+}
+
 TEST_F(CgrWriter, FacettedSolidsFromCgrDataKeepTheirStripsNormalsAndFacetColour) {
   // Four vertices then their normals; two strips of three.
   std::vector<std::array<double, 3>> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0},

@@ -11,6 +11,8 @@
 
 // One flag per slot of the block: set for the members of every GROUP the
 // walk takes (`walked` of its slot) and, through groups nested in them at
-// any depth, for their members' members.  A group listing itself, or a
-// cycle of groups, ends there; ids outside the block are passed over.
+// any depth, for their members' members.  A group listing itself ends
+// there; of walked groups listing each other, the first in the block is
+// not carried (it stands alone, the others inside it); ids outside the
+// block are passed over.
 std::vector<char> slots_carried_by_groups(GCO_block_struct* block, const std::function<bool(int)>& walked);
