@@ -3,6 +3,8 @@
 // against its surface.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -164,6 +166,57 @@ TEST_F(CaaCurveProjection, a_skin_of_a_clockwise_loop_is_a_face_against_its_surf
       ASSERT_EQ(CATEdge(edge).GetSideOnFace(faces[0], on_face), S_OK);
       EXPECT_EQ(on_face, CATSideLeft) << k;
     }
+  }
+}
+
+// A loop on a cylinder that crosses the seam (where u starts again) is
+// measured across it: its curves moved by whole turns to meet.  A band a
+// fifth of a turn wide each side of the seam, 4 high, runs anticlockwise
+// (area 40) or clockwise (-40), and the skin lies on the surface's side
+// or against it as for any loop.
+TEST_F(CaaCurveProjection, a_loop_across_a_cylinders_seam_is_measured_across_it) {
+  constexpr double pi = 3.14159265358979323846;
+  const CATMathAxis axis(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0), CATMathVector(0, 0, 1));
+  CATCylinder* cylinder = f().CreateCylinder(axis, 5, -10, 10, 0, 2 * pi);
+  ASSERT_NE(cylinder, nullptr);
+  const double turn = 2 * pi * 5, a = 5;  // u is the length round the axis
+  for (const bool clockwise : {false, true}) {
+    SCOPED_TRACE(clockwise);
+    // Along the bottom up to the seam and on from it, up, back along the
+    // top across the seam again, down.
+    std::vector<std::array<CATSurParam, 2>> sides = {
+        {CATSurParam(turn - a, 0), CATSurParam(turn, 0)}, {CATSurParam(0, 0), CATSurParam(a, 0)},
+        {CATSurParam(a, 0), CATSurParam(a, 4)},          {CATSurParam(a, 4), CATSurParam(0, 4)},
+        {CATSurParam(turn, 4), CATSurParam(turn - a, 4)}, {CATSurParam(turn - a, 4), CATSurParam(turn - a, 0)}};
+    if (clockwise) {
+      std::reverse(sides.begin(), sides.end());
+      for (auto& side : sides) std::swap(side[0], side[1]);
+    }
+    std::vector<CATPCurve*> curves;
+    std::vector<CATCrvLimits> limits;
+    std::vector<int> orientations;
+    for (const auto& side : sides) {
+      CATPLine* l = f().CreatePLine(side[0], side[1], cylinder);
+      ASSERT_NE(l, nullptr);
+      CATCrvLimits lim;
+      l->GetLimits(lim);
+      curves.push_back(l);
+      limits.push_back(lim);
+      orientations.push_back(1);
+    }
+    const int n = static_cast<int>(curves.size());
+    EXPECT_NEAR(caa_pcurve_loop_area(n, curves.data(), limits.data(), orientations.data()), clockwise ? -40 : 40,
+                1e-9);
+    std::unique_ptr<CATTopSkin> skin(
+        CATCreateTopSkin(&f(), nullptr, cylinder, n, curves.data(), limits.data(), orientations.data()));
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->Run(), S_OK);
+    std::vector<CATCell> faces;
+    ASSERT_EQ(skin->GetResult()->GetAllCells(faces, 2), S_OK);
+    ASSERT_EQ(faces.size(), 1u);
+    CATOrientation side = CATOrientationUnknown;
+    ASSERT_EQ(CATFaceTopo(faces[0]).GetSurfaceOrientation(side), S_OK);
+    EXPECT_EQ(side, clockwise ? CATOrientationNegative : CATOrientationPositive);
   }
 }
 

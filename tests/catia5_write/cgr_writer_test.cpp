@@ -225,12 +225,13 @@ TEST_F(CgrWriter, AGroupOfOneIsItsMemberAndAGroupOfMoreABagOfThem) {
   auto box = make_box_fcetsol({0, 0, 0}, {1, 1, 1});
   const int a = add_fcetsol_copy(block, *box, Slot_spec{.usage = 'g'});
   const int b = add_fcetsol_copy(block, *box, Slot_spec{.usage = 'g'});
+  const int c = add_fcetsol_copy(block, *box, Slot_spec{.usage = 'g'});
   const int one[] = {a};
   block.add(GCO_GROUP, create_detail(2701, 1, one));
-  // A group holding itself beside a member: the member is drawn, the
+  // A group holding itself beside its members: the members are drawn, the
   // walk ends at the group.
   const int self = block.count();
-  const int two[] = {a, self, b};
+  const int two[] = {c, self, b};
   block.add(GCO_GROUP, create_detail(2701, 3, two));
   ASSERT_EQ(write_and_read(block), 1);
   ASSERT_EQ(top().size(), 2u);
@@ -238,6 +239,65 @@ TEST_F(CgrWriter, AGroupOfOneIsItsMemberAndAGroupOfMoreABagOfThem) {
   ASSERT_TRUE(top()[1]->IsAKindOf("CAT3DBagRep"));
   ASSERT_EQ(top()[1]->GetChildren()->size(), 2u);
   for (const CATRep* member : *top()[1]->GetChildren()) EXPECT_TRUE(member->IsAKindOf("CATSurfacicRep"));
+}
+
+// Members are drawn by their groups, once each: a member that stands
+// alone too (usage 'n'), a nested group that does, and a member a second
+// group lists again (named) are not drawn a second time.
+TEST_F(CgrWriter, GroupMembersAreDrawnOnceInTheFirstGroupListingThem) {
+  Test_block block;
+  auto box = make_box_fcetsol({0, 0, 0}, {1, 1, 1});
+  const int alone = add_fcetsol_copy(block, *box);
+  const int inner_member = add_fcetsol_copy(block, *box);
+  const int shared = add_fcetsol_copy(block, *box, Slot_spec{.usage = 'g'});
+  const int inner_list[] = {inner_member, shared};
+  const int inner = block.add(GCO_GROUP, create_detail(2701, 2, inner_list));
+  const int outer_list[] = {inner, alone};
+  block.add(GCO_GROUP, create_detail(2701, 2, outer_list));
+  const int again_list[] = {shared};
+  const int again = block.add(GCO_GROUP, create_detail(2701, 1, again_list));
+  // After the groups: the walk still leaves it to the group before it.
+  const int late = add_fcetsol_copy(block, *box);
+  const int last_list[] = {late};
+  block.add(GCO_GROUP, create_detail(2701, 1, last_list), {.usage = 'g'});
+  const int late_group[] = {block.count() - 1};
+  block.add(GCO_GROUP, create_detail(2701, 1, late_group));
+
+  ASSERT_EQ(write_and_read(block), 1);
+  // The outer group, the group listing the shared member again (drawn in
+  // the inner group: nothing), the late member through its two groups.
+  ASSERT_EQ(top().size(), 2u);
+  ASSERT_TRUE(top()[0]->IsAKindOf("CAT3DBagRep"));
+  const CATRepList& outer = *top()[0]->GetChildren();
+  ASSERT_EQ(outer.size(), 2u);
+  ASSERT_TRUE(outer[0]->IsAKindOf("CAT3DBagRep"));
+  EXPECT_EQ(outer[0]->GetChildren()->size(), 2u);
+  EXPECT_TRUE(outer[1]->IsAKindOf("CATSurfacicRep"));
+  EXPECT_TRUE(top()[1]->IsAKindOf("CATSurfacicRep"));
+  EXPECT_NE(progress_text().find("Warn: Group gco id " + std::to_string(again) + " lists gco id " +
+                                 std::to_string(shared) + ", already drawn in a group\n"),
+            std::string::npos)
+      << progress_text();
+}
+
+// Two groups standing alone that list each other: the first is drawn, the
+// second inside it (the walk ends where the first comes round again).
+TEST_F(CgrWriter, OfTwoGroupsListingEachOtherTheFirstIsDrawnWithTheSecondInside) {
+  Test_block block;
+  auto box = make_box_fcetsol({0, 0, 0}, {1, 1, 1});
+  const int x = add_fcetsol_copy(block, *box, Slot_spec{.usage = 'g'});
+  const int y = add_fcetsol_copy(block, *box, Slot_spec{.usage = 'g'});
+  const int first = block.count(), second = first + 1;
+  const int first_list[] = {second, x}, second_list[] = {first, y};
+  block.add(GCO_GROUP, create_detail(2701, 2, first_list));
+  block.add(GCO_GROUP, create_detail(2701, 2, second_list));
+  ASSERT_EQ(write_and_read(block), 1);
+  ASSERT_EQ(top().size(), 1u);
+  const CATRepList& drawn = *top()[0]->GetChildren();
+  ASSERT_EQ(drawn.size(), 2u);
+  ASSERT_TRUE(drawn[0]->IsAKindOf("CAT3DBagRep"));
+  EXPECT_EQ(drawn[0]->GetChildren()->size(), 1u);
+  EXPECT_TRUE(drawn[1]->IsAKindOf("CATSurfacicRep"));
 }
 
 TEST_F(CgrWriter, FacettedSolidsFromCgrDataKeepTheirStripsNormalsAndFacetColour) {

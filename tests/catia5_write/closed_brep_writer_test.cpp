@@ -24,6 +24,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
+#include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include "model_ops/transform.h"
 #include "tests/catia5_write/write_part_fixture.h"
@@ -221,8 +222,9 @@ TEST_F(Closed_brep_writer, merges_are_retried_at_wider_gaps) {
 // The attempts: with the default a failed first attempt is followed by the
 // preparation (which changes nothing in a cube: "Prepare had no effect");
 // "dont_prepare_brep" makes one attempt.  Either way the faces are then
-// written apart into "BRep <id>" and sewn, at the sewing tolerance (mm)
-// held to 0.1 mm of the model's units (a model in inches keeps 0.5).
+// written apart into "BRep <id>" and sewn, at the sewing tolerance (in
+// the model's units, as an open solid's) joined at its millimetres, held to
+// 0.1 mm: a model in inches sews 0.002 at 0.0508 mm and holds 0.5 to 0.1 mm.
 TEST_F(Closed_brep_writer, failed_attempts_end_in_separate_faces_sewn) {
   constexpr int prepare_brep_slot = 16, sew_mode_slot = 57, sew_tolerance_slot = 58;
   struct Case {
@@ -231,11 +233,16 @@ TEST_F(Closed_brep_writer, failed_attempts_end_in_separate_faces_sewn) {
     double scale, tolerance;
     const char* sewing;  // the sewing line
     bool capped;
+    double distance;  // the join's merging distance, mm
   } cases[] = {
-      {"default", 1, 1, 0.001, "Info: Sewing faces with merging distance tolerance 0.001 mm\n", false},
-      {"dont_prepare_brep", 0, 1, 0.001, "Info: Sewing faces with merging distance tolerance 0.001 mm\n", false},
-      {"sewing 0.5 in millimetres", 0, 1, 0.5, "Info: Sewing faces with merging distance tolerance 0.1 mm\n", true},
-      {"sewing 0.5 in inches", 0, 25.4, 0.5, "Info: Sewing faces with merging distance tolerance 0.5 mm\n", false},
+      {"default", 1, 1, 0.001, "Info: Sewing faces with merging distance tolerance 0.001 mm\n", false, 0.001},
+      {"dont_prepare_brep", 0, 1, 0.001, "Info: Sewing faces with merging distance tolerance 0.001 mm\n", false,
+       0.001},
+      {"sewing 0.5 in millimetres", 0, 1, 0.5, "Info: Sewing faces with merging distance tolerance 0.1 mm\n", true,
+       0.1},
+      {"sewing 0.002 in inches", 0, 25.4, 0.002, "Info: Sewing faces with merging distance tolerance 0.0508 mm\n",
+       false, 0.0508},
+      {"sewing 0.5 in inches", 0, 25.4, 0.5, "Info: Sewing faces with merging distance tolerance 0.1 mm\n", true, 0.1},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -269,7 +276,11 @@ TEST_F(Closed_brep_writer, failed_attempts_end_in_separate_faces_sewn) {
       if (alias(f) == name) set = f;
     ASSERT_TRUE(set) << added;
     EXPECT_EQ(features_under(set, "GSMSurface").size(), 6u);
-    EXPECT_EQ(features_under(set, "GSMAssemble").size(), 1u);
+    const std::vector<CATISpecObject_var> joins = features_under(set, "GSMAssemble");
+    ASSERT_EQ(joins.size(), 1u);
+    CATVar<CATIGSMAssemble> join{CATBaseUnknown_var(joins.front().get())};
+    ASSERT_TRUE(join);
+    EXPECT_NEAR(join->GetMergingDistance(), k.distance, 1e-9);
     ASSERT_EQ(flags_.count(), entries + 1);
     EXPECT_EQ(flags_.get_flags(entries + 1) & 1, 0);  // no body completed
     EXPECT_EQ(flags_.get_value_a(entries + 1), 6);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -121,6 +123,44 @@ void fill_facets_alone(Test_block& block) {
   dress(block, 1);
 }
 
+// A closed B-rep solid, named.
+void fill_solid(Test_block& block) {
+  block.add(GCO_DESIGN, create_design(900, "solid", 0, 0, 0, 1.0));
+  const Brep_fixture_ids cube = add_cube_brep(block, 10.0);
+  block.add_text(cube.solid, 1001, "TAG", "BLOCK");
+  dress(block, 1);
+}
+
+// The edges of an open or closed solid's faces that start and end at one
+// point, and the edges they use in all.
+std::pair<int, int> edges_at_one_point(GCO_block_struct* b, int solid_id) {
+  const auto entity = [b](int id, int type) -> const void* {
+    return id > 0 && id < b->num_ents && b->gco_data[id].header && b->gco_data[id].header->entity_type == type
+               ? b->gco_data[id].entity
+               : nullptr;
+  };
+  int at_one_point = 0, edges = 0;
+  const auto* solid = static_cast<const BREPSOL*>(entity(solid_id, GCO_OPENSOL));
+  if (!solid) solid = static_cast<const BREPSOL*>(entity(solid_id, GCO_BREPSOL));
+  int faces = 0;
+  for (int k = 0; solid && k < solid->nshells; ++k) faces += solid->nfaces[k];
+  for (int f = 0; f < faces; ++f) {
+    const auto* face = static_cast<const FACE*>(entity(solid->faceid[f], GCO_FACE));
+    int uses = 0;
+    for (int d = 0; face && d < face->ndom; ++d) uses += face->nedges[d];
+    for (int u = 0; u < uses; ++u) {
+      const auto* edge = static_cast<const EDGE*>(entity(face->edgeptr[u], GCO_EDGE));
+      if (!edge) continue;
+      ++edges;
+      const auto* from = static_cast<const VERTEX*>(entity(edge->vertid[0], GCO_VERTEX));
+      const auto* to = static_cast<const VERTEX*>(entity(edge->vertid[1], GCO_VERTEX));
+      if (from && to && std::hypot(from->org[0] - to->org[0], from->org[1] - to->org[1], from->org[2] - to->org[2]) < 1e-6)
+        ++at_one_point;
+    }
+  }
+  return {at_one_point, edges};
+}
+
 class Cv5_round_trip : public Gcv_test {
  protected:
   // The block with colours of its own through two trips: the tables of
@@ -183,10 +223,10 @@ TEST_F(Cv5_round_trip, wireframe_model) {
 
 // Geometrical sets are read as groups under "groups_on"; "group_struct"
 // reads each as a detail placed by a ditto.  Both groups come back with
-// their members and nesting (changed in form: no layer nor colour).  The
-// read also makes groups of the part, its main body and the open body,
-// which the second trip writes as sets of their own (the table's wrong and
-// new rows).  The second trip of the structure form writes the details
+// their members and nesting (changed in form: no layer nor colour), and
+// the second trip keeps them whole.  The read also makes groups of the
+// part, its main body and the open body, which the second trip writes as
+// sets of their own (the table's wrong and new rows).  The second trip of the structure form writes the details
 // placed by dittos as a product of parts: its entities come back inside
 // part instances, which the table does not enter (its lost rows).
 TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
@@ -195,12 +235,19 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
              "whole 3, changed 9, wrong 5, lost 2, new 3, also made 3",
-             "whole 18, changed 0, wrong 5, lost 0, new 1, also made 0", t);
+             "whole 22, changed 0, wrong 1, lost 0, new 1, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->verdict, cv5trip::Verdict::changed) << t.one.text();
   }
+  int sets = 0;
+  for (const cv5trip::Row& r : t.two.rows)
+    if (r.name == "INNER" || r.name == "OUTER") {
+      ++sets;
+      EXPECT_EQ(r.verdict, cv5trip::Verdict::whole) << t.two.text();
+    }
+  EXPECT_EQ(sets, 2);
 }
 
 TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
@@ -227,6 +274,17 @@ TEST_F(Cv5_round_trip, surfaces_model) {
     if (r.kind == GCO_FACE) face = &r;
   ASSERT_TRUE(face);
   EXPECT_EQ(face->verdict, cv5trip::Verdict::changed) << t.one.text();
+  // The sphere comes back on both trips bounded by its seam, pole to pole:
+  // no edge of its face starts and ends at one point.
+  const cv5trip::Row* sphere = nullptr;
+  for (const cv5trip::Row& r : t.one.rows)
+    if (r.kind == GCO_SPHERE) sphere = &r;
+  ASSERT_TRUE(sphere && sphere->out_id >= 0) << t.one.text();
+  EXPECT_EQ(edges_at_one_point(t.first.out.block(), sphere->out_id), std::make_pair(0, 2));
+  const cv5trip::Row* again = t.two.row_of(sphere->out_id);
+  ASSERT_TRUE(again && again->out_id >= 0) << t.two.text();
+  EXPECT_EQ(again->verdict, cv5trip::Verdict::whole) << t.two.text();
+  EXPECT_EQ(edges_at_one_point(t.second.out.block(), again->out_id), std::make_pair(0, 2));
 }
 
 TEST_F(Cv5_round_trip, facets_model) {
@@ -247,6 +305,32 @@ TEST_F(Cv5_round_trip, facets_alone_model) {
   Trips t;
   model_trip(fill_facets_alone, "facets_alone", {}, "whole 0, changed 1, wrong 0, lost 0, new 0, also made 0",
              "whole 1, changed 0, wrong 0, lost 0, new 0, also made 0", t);
+}
+
+// A solid's name is written only under "name_solids" (as its body's
+// alias), and read from its body only under "feature_name": without them
+// the solid comes back under its feature's name.
+TEST_F(Cv5_round_trip, solid_model) {
+  Trips t;
+  model_trip(fill_solid, "solid", {}, "whole 0, changed 1, wrong 0, lost 0, new 0, also made 0",
+             "whole 1, changed 0, wrong 0, lost 0, new 0, also made 0", t);
+  ASSERT_FALSE(t.one.rows.empty());
+  const cv5trip::Row& solid = t.one.rows.front();
+  EXPECT_EQ(solid.read_kind, GCO_BREPSOL) << t.one.text();
+  bool renamed = false;
+  for (const cv5trip::Difference& d : solid.differences) renamed = renamed || d.field == "name";
+  EXPECT_TRUE(renamed) << t.one.text();
+}
+
+TEST_F(Cv5_round_trip, solid_model_with_its_name) {
+  cv5trip::Keywords keywords;
+  keywords.write = {"name_solids"};
+  keywords.read = {"feature_name"};
+  Trips t;
+  model_trip(fill_solid, "solid_named", keywords, "whole 1, changed 0, wrong 0, lost 0, new 0, also made 0",
+             "whole 1, changed 0, wrong 0, lost 0, new 0, also made 0", t);
+  ASSERT_FALSE(t.one.rows.empty());
+  for (const cv5trip::Difference& d : t.one.rows.front().differences) EXPECT_NE(d.field, "name") << t.one.text();
 }
 
 // The shipped samples: CATIA V4 models through cvfil_gcv, the NX samples'
@@ -300,7 +384,7 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 3, wrong 4, lost 4, new 0, also made 3",
+          "whole 0, changed 5, wrong 2, lost 4, new 0, also made 3",
           "whole 8, changed 0, wrong 2, lost 0, new 0, also made 0"});
 }
 // The CSG solids are written as their histories and read back (without

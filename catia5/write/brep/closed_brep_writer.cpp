@@ -539,34 +539,14 @@ void write_separate_faces(Brep_write& w, int face_mode, Created_geometry_list& l
   }
   w.label("BREP AFTER FAIL");
   const int sew_mode = options.get_write_arg(sew_mode_slot);
-  double tolerance = options.get_write_arg_double(sew_tolerance_slot);
+  const double tolerance = options.get_write_arg_double(sew_tolerance_slot);
   if (sew && attempted == written && features.size() > 1 && sew_mode != 0 && tolerance > 1e-8) {
-    // The tolerance is the option's (millimetres), held to 0.1 mm of the
-    // model's units.
-    const double scale = catia5_write_unit_scale();
-    if (tolerance / scale > 0.1) {
-      log_warning("Warn: Sewing tolerance %g exceeds 0.1mm reset to 0.1mm\n", tolerance);
-      tolerance = 0.1 * scale;
-    }
+    // The tolerance is the option's, in the model's units (as the open
+    // solids' is), held to 0.1 mm and joined at its millimetres.
     CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(w.roots)};
-    CATICkeParm_var sew_tol =
-        parameters ? parameters->CreateLength("sew_tol", tolerance / scale) : CATICkeParm_var();
-    if (w.print_info)
-      log_info("Info: Sewing faces with merging distance %stolerance %g mm\n", sew_mode == 1 ? "default " : "",
-               tolerance);
-    CATListValCATBaseUnknown_var elements;
-    for (const CATISpecObject_var& f : features) elements.Append(CATBaseUnknown_var(f.get()));
-    CATISpecObject_var join;
-    try {
-      CATXHContext frame;
-      if (w.gsm) join = w.gsm->CreateAssemble(elements, sew_tol);
-    } catch (CATError* error) {
-      error_text(error);
-    }
+    const CATISpecObject_var join =
+        sew_face_features(w.progress, options, parameters.get(), w.gsm, descendants.get(), features, tolerance, sew_mode);
     if (join) {
-      if (options.get_write_arg(write_slot::geometric_set))
-        for (const CATISpecObject_var& f : features) wr_show_mode_CATIA5(w.progress, f.get(), w.debug, 0);
-      if (descendants) descendants->Append(join);
       try {
         CATXHContext frame;
         container->Update();

@@ -142,6 +142,31 @@ CATISpecObject_var brep_container(const catia5_write_args& options, CATIMechanic
   return made;
 }
 
+CATISpecObject_var sew_face_features(std::FILE* progress, catia5_write_args& options, CATICkeParmFactory* parameters,
+                                     CATIGSMFactory* gsm, CATIDescendants* descendants,
+                                     const std::vector<CATISpecObject_var>& features, double tolerance, int sew_mode) {
+  const double millimetres = capped_sewing_tolerance(tolerance) * catia5_write_unit_scale();
+  CATICkeParm_var sew_tol = parameters ? parameters->CreateLength("sew_tol", millimetres) : CATICkeParm_var();
+  if (options.get_write_arg(write_slot::print_info))
+    log_info("Info: Sewing faces with merging distance %stolerance %g mm\n", sew_mode == 1 ? "default " : "",
+             millimetres);
+  CATListValCATBaseUnknown_var elements;
+  for (const CATISpecObject_var& f : features) elements.Append(CATBaseUnknown_var(f.get()));
+  CATISpecObject_var join;
+  try {
+    CATXHContext frame;
+    if (gsm) join = gsm->CreateAssemble(elements, sew_tol);
+  } catch (CATError* error) {
+    error_text(error);
+  }
+  if (!join) return join;
+  if (options.get_write_arg(write_slot::geometric_set))
+    for (const CATISpecObject_var& f : features)
+      wr_show_mode_CATIA5(progress, f.get(), options.get_write_arg(write_slot::debug), 0);
+  if (descendants) descendants->Append(join);
+  return join;
+}
+
 double capped_sewing_tolerance(double tolerance) {
   const double scale = catia5_write_unit_scale();
   if (tolerance * scale <= 0.1) return tolerance;
@@ -256,27 +281,11 @@ CATBody* wr_open_brep_CATIA5(std::FILE* progress, catia5_write_args& options, in
   // The sewing.
   CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(t.parameters)};
   if (all_made && features.size() > 1 && sew_mode != 0 && tolerance > 1e-8) {
-    tolerance = capped_sewing_tolerance(tolerance);
-    const double millimetres = tolerance * catia5_write_unit_scale();
-    CATICkeParm_var sew_tol = parameters ? parameters->CreateLength("sew_tol", millimetres) : CATICkeParm_var();
-    if (print_info)
-      log_info("Info: Sewing faces with merging distance %stolerance %g mm\n", sew_mode == 1 ? "default " : "",
-               millimetres);
-    CATListValCATBaseUnknown_var elements;
-    for (const CATISpecObject_var& f : features) elements.Append(CATBaseUnknown_var(f.get()));
-    CATISpecObject_var join;
-    try {
-      CATXHContext frame;
-      if (t.gsm) join = t.gsm->CreateAssemble(elements, sew_tol);
-    } catch (CATError* error) {
-      error_text(error);
-    }
+    const CATISpecObject_var join = sew_face_features(progress, options, parameters.get(), t.gsm,
+                                                      descendants.get(), features, tolerance, sew_mode);
     if (!join) {
       log_create_error(progress, written, "GSM Assemble", owner_id);
     } else {
-      if (options.get_write_arg(write_slot::geometric_set))
-        for (const CATISpecObject_var& f : features) wr_show_mode_CATIA5(progress, f.get(), debug, 0);
-      if (descendants) descendants->Append(join);
       result = join;
       if (options.get_write_arg(write_slot::face_colour) != -1) {
         wr_display_attributes_CATIA5(progress, options, join.get(), written, solid_id);

@@ -9,9 +9,13 @@
 // passing the check, and the result's name.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "catia5/write/brep/face_writer.h"
 
+class CATICkeParmFactory;
+class CATIDescendants;
+class CATIGSMFactory;
 class CATIMechanicalRootFactory;
 class wr_entity_flags;
 
@@ -42,3 +46,14 @@ CATISpecObject_var brep_container(const catia5_write_args& options, CATIMechanic
 // model's units times the unit scale) is reset to 0.1 mm with "Warn:
 // Sewing tolerance %g exceeds 0.1mm reset to 0.1mm\n".  In model units.
 double capped_sewing_tolerance(double tolerance);
+
+// The join of the sewing writers over their face features: the tolerance
+// (in model units) capped as above, a length parameter "sew_tol" of its
+// millimetres through `parameters` (none without), "Info: Sewing faces with
+// merging distance %stolerance %g mm\n" under "print_info" ("default " for
+// sewing mode 1), and the GSM join of the features at it; a CAA error
+// dropped.  A join made goes into `descendants` (when given) and, under
+// "geometric_set", hides the features it joins.  Null when none was made.
+CATISpecObject_var sew_face_features(std::FILE* progress, catia5_write_args& options, CATICkeParmFactory* parameters,
+                                     CATIGSMFactory* gsm, CATIDescendants* descendants,
+                                     const std::vector<CATISpecObject_var>& features, double tolerance, int sew_mode);

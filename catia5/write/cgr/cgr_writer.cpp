@@ -8,6 +8,7 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/write_args.h"
+#include "catia5/write/services/group_members.h"
 #include "gco/access/attribute_access.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/facet_surfaces.h"
@@ -149,10 +150,17 @@ CAT3DRep* solid_rep(std::FILE* progress, catia5_write_args& options, GCO_block_s
   return bag;
 }
 
-// build_entity_rep with the groups being walked above it, so that a group
-// that holds itself ends the walk there.
-void entity_rep(std::FILE* progress, catia5_write_args& options, GCO_block_struct* block, int index,
-                std::vector<int>& groups, CAT3DRep*& rep) {
+// What a walk of build_entity_rep keeps: the groups being walked above the
+// entity, so that a group that holds itself ends the walk there, and, for
+// the walk of a whole block, the slots a group has drawn so far, so that a
+// member listed by two groups is drawn once, in the first.
+struct Rep_walk {
+  std::vector<int> groups;
+  std::vector<char>* drawn = nullptr;
+};
+
+void entity_rep(std::FILE* progress, catia5_write_args& options, GCO_block_struct* block, int index, Rep_walk& walk,
+                CAT3DRep*& rep) {
   rep = nullptr;
   if (!slot_in(block, index) || !block->gco_data[index].entity) return;
   const HEntity_definition& slot = block->gco_data[index];
@@ -172,16 +180,24 @@ void entity_rep(std::FILE* progress, catia5_write_args& options, GCO_block_struc
       rep = solid_rep(progress, options, block, index, colour, opacity);
       return;
     case GCO_GROUP: {
-      if (std::find(groups.begin(), groups.end(), index) != groups.end()) return;
-      groups.push_back(index);
+      if (std::find(walk.groups.begin(), walk.groups.end(), index) != walk.groups.end()) return;
+      walk.groups.push_back(index);
       const DETAIL* group = static_cast<const DETAIL*>(slot.entity);
       std::vector<CAT3DRep*> members;
       for (int m = 0; group->member_ids && m < group->num_ents; ++m) {
+        const int id = group->member_ids[m];
+        if (walk.drawn && slot_in(block, id) && id != index) {
+          if ((*walk.drawn)[id]) {
+            log_warning("Warn: Group gco id %d lists gco id %d, already drawn in a group\n", index, id);
+            continue;
+          }
+          (*walk.drawn)[id] = 1;
+        }
         CAT3DRep* member = nullptr;
-        entity_rep(progress, options, block, group->member_ids[m], groups, member);
+        entity_rep(progress, options, block, id, walk, member);
         if (member) members.push_back(member);
       }
-      groups.pop_back();
+      walk.groups.pop_back();
       if (group->num_ents == 1) {
         rep = members.empty() ? nullptr : members.front();
         return;
@@ -200,18 +216,27 @@ void entity_rep(std::FILE* progress, catia5_write_args& options, GCO_block_struc
 
 void build_entity_rep(std::FILE* progress, catia5_write_args& options, GCO_block_struct* block, int index,
                       CAT3DRep*& rep) {
-  std::vector<int> groups;
-  entity_rep(progress, options, block, index, groups, rep);
+  Rep_walk walk;
+  entity_rep(progress, options, block, index, walk, rep);
 }
 
 int write_cgr_file(std::FILE* progress, catia5_write_args& options, const char* path, GCO_block_struct* block) {
   CAT3DBagRep* top = nullptr;
-  for (int i = 0; block && block->gco_data && i < block->num_ents; ++i) {
+  const auto drawn_alone = [block](int i) {
     const ENTITY_HEADER* h = block->gco_data[i].header;
-    if (!h || h->usage != 'n' || h->realm != 'm' || h->entity_type == GCO_DESIGN || h->entity_type == GCO_DITTO)
-      continue;
+    return h && h->usage == 'n' && h->realm == 'm' && h->entity_type != GCO_DESIGN && h->entity_type != GCO_DITTO;
+  };
+  // The members of the groups drawn are drawn by their groups, once: a
+  // member that stands alone too (usage 'n'), or a nested group that does,
+  // is left out of the walk.
+  const std::vector<char> carried = slots_carried_by_groups(block, drawn_alone);
+  std::vector<char> drawn(carried.size(), 0);
+  Rep_walk walk;
+  walk.drawn = &drawn;
+  for (int i = 0; block && block->gco_data && i < block->num_ents; ++i) {
+    if (!drawn_alone(i) || carried[i]) continue;
     CAT3DRep* rep = nullptr;
-    build_entity_rep(progress, options, block, i, rep);
+    entity_rep(progress, options, block, i, walk, rep);
     if (rep) add_to_bag(top, rep);
   }
   if (!top) {

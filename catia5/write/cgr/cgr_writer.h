@@ -21,7 +21,10 @@ struct ogl_fsurf;
 constexpr int CGR_DEFAULT_COLOUR = 0x646464;
 
 // Writes the block's drawable entities (usage 'n', model realm, not the
-// DESIGN nor dittos) to the CGR file at `path`.  1 the file is written;
+// DESIGN nor dittos) to the CGR file at `path`; the members of the groups
+// it draws are drawn by their groups only, each once, in the first group
+// that lists it ("Warn: Group gco id %d lists gco id %d, already drawn in
+// a group\n" for a later one).  1 the file is written;
 // 0 the layer's writer failed to write it (its result 1); 2 out of memory
 // ("Error: Out of memory saving CGR\n"); 3 nothing drawable (unless
 // "create_empty_file" asks for an empty file) or another failure of the

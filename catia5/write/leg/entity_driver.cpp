@@ -21,6 +21,7 @@
 #include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/geometry/wireframe.h"
 #include "catia5/write/services/entity_flags.h"
+#include "catia5/write/services/group_members.h"
 #include "catia5/write/pmi/dimensions.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
@@ -528,26 +529,7 @@ bool walk_writes_slot(const catia5_write_args& options, GCO_block_struct* block,
 }
 
 std::vector<char> group_carried_slots(const catia5_write_args& options, GCO_block_struct* block) {
-  const int count = block && block->gco_data ? block->num_ents : 0;
-  std::vector<char> carried(static_cast<std::size_t>(count), 0);
-  std::vector<int> pending;
-  for (int id = 1; id < count; ++id)
-    if (gco_slot_type(block, id) == GCO_GROUP && walk_writes_slot(options, block, id)) pending.push_back(id);
-  std::vector<char> seen(carried.size(), 0);
-  while (!pending.empty()) {
-    const int group_id = pending.back();
-    pending.pop_back();
-    if (seen[group_id]) continue;
-    seen[group_id] = 1;
-    const auto* group = static_cast<const DETAIL*>(block->gco_data[group_id].entity);
-    for (int i = 0; group && i < group->num_ents; ++i) {
-      const int member = group->member_ids[i];
-      if (member < 1 || member >= count || member == group_id) continue;
-      carried[member] = 1;
-      if (gco_slot_type(block, member) == GCO_GROUP) pending.push_back(member);
-    }
-  }
-  return carried;
+  return slots_carried_by_groups(block, [&](int id) { return walk_writes_slot(options, block, id); });
 }
 
 CATISpecObject_var make_open_body(Catia5_write_context& c) {

@@ -117,7 +117,10 @@ CATTopSkin* CATCreateTopSkin(CATGeoFactory* factory, CATTopData* data, CATSurfac
                              CATPCurve* const* curves, const CATCrvLimits* limits, const int* orientations);
 // The signed area in (u, v) of a loop of P-curves as it runs, each over its
 // limits with its orientation (sixteen points of each): positive
-// anticlockwise; 0 when a curve does not evaluate (ours).
+// anticlockwise; 0 when a curve does not evaluate (ours).  On a surface
+// whose sides meet (a cylinder's seam) each curve is moved by whole
+// periods to start where the one before it ended, so that a loop across
+// the seam is measured as it runs on the surface.
 double caa_pcurve_loop_area(int n_curves, CATPCurve* const* curves, const CATCrvLimits* limits,
                             const int* orientations);
 CATTopSkin* CATCreateTopSkin(CATGeoFactory* factory, CATTopData* data, CATSurface* surface,

@@ -228,18 +228,54 @@ HRESULT CATTopSkin::AddInternalDomain(int n_curves, CATPCurve* const* curves, co
   return S_OK;
 }
 
+namespace {
+
+// The period of the surface in u (`v` false) or v: the span of its largest
+// limits when its two sides there meet (three points within the
+// resolution), else 0.
+double closing_period(const CATSurface* surface, bool v) {
+  CATSurLimits box;
+  if (!surface || FAILED(surface->GetMaxLimits(box))) return 0;
+  double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+  box.GetExtremities(u0, v0, u1, v1);
+  const double span = v ? v1 - v0 : u1 - u0;
+  if (!(span > 0)) return 0;
+  for (const double s : {0.1, 0.5, 0.9}) {
+    const double across = v ? u0 + (u1 - u0) * s : v0 + (v1 - v0) * s;
+    CATMathPoint low, high;
+    if (FAILED(surface->EvalPoint(v ? CATSurParam(across, v0) : CATSurParam(u0, across), low)) ||
+        FAILED(surface->EvalPoint(v ? CATSurParam(across, v1) : CATSurParam(u1, across), high)) ||
+        low.DistanceTo(high) > geo_resolution)
+      return 0;
+  }
+  return span;
+}
+
+}  // namespace
+
 double caa_pcurve_loop_area(int n_curves, CATPCurve* const* curves, const CATCrvLimits* limits,
                             const int* orientations) {
+  // On a surface closed in u or v a loop may cross where the parameter
+  // starts again: each curve is moved by whole periods to start where the
+  // one before it ended.
+  const CATSurface* surface = n_curves > 0 && curves[0] ? curves[0]->GetSurface() : nullptr;
+  const double period[2] = {closing_period(surface, false), closing_period(surface, true)};
   std::vector<CATSurParam> points;
   for (int i = 0; i < n_curves; ++i) {
     const double low = limits[i].GetLow(), high = limits[i].GetHigh();
+    double shift[2] = {0, 0};
     for (int k = 0; k < 16; ++k) {
       const double s = k / 16.0;
       CATSurParam uv;
       if (FAILED(curves[i]->EvalUV(CATCrvParam(orientations[i] > 0 ? low + (high - low) * s : high - (high - low) * s),
                                    uv)))
         return 0;
-      points.push_back(uv);
+      if (k == 0 && !points.empty()) {
+        const double gap[2] = {points.back().GetParamU() - uv.GetParamU(), points.back().GetParamV() - uv.GetParamV()};
+        for (int d = 0; d < 2; ++d)
+          if (period[d] > 0) shift[d] = period[d] * std::round(gap[d] / period[d]);
+      }
+      points.emplace_back(uv.GetParamU() + shift[0], uv.GetParamV() + shift[1]);
     }
   }
   double area = 0;

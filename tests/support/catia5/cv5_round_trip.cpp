@@ -281,6 +281,11 @@ void stamp_colours(GCO_block_struct& block, bool missing_only) {
   for (int id : grouped(&block)) {
     ++k;
     const int own = colour_of(&block, id);
+    // A geometrical set is read as a group with its show state alone: a
+    // read group pairs by its name, and a colour given it here would be
+    // the fixture's own, written on the set and not read.
+    const int type = type_of(&block, id);
+    if (missing_only && own < 0 && (type == GCO_GROUP || type == GCO_DITTO)) continue;
     const bool kept = missing_only && own >= 0 && uses[own] == 1;
     // Distinct values away from black, white and the first few indexes;
     // those given again start apart from those given first.
@@ -288,7 +293,6 @@ void stamp_colours(GCO_block_struct& block, bool missing_only) {
     set_colour_attribute(block.gco_data, id, 100, colour);
     // A solid is written in the colour most of its faces have: they take
     // the solid's.
-    const int type = type_of(&block, id);
     const auto* solid =
         type == GCO_BREPSOL || type == GCO_OPENSOL ? static_cast<const BREPSOL*>(block.gco_data[id].entity) : nullptr;
     int faces = 0;
@@ -351,6 +355,9 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, GCO_DITTO, "kind", "under group_struct a geometrical set is read as a detail placed by a ditto"),
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
+      row(GCO_BREPSOL, GCO_BREPSOL, "name",
+          "a solid's name is written only under name_solids and read only under feature_name: else the solid is "
+          "read under its feature's name"),
       row(GCO_FCETSOL, GCO_BREPSOL, "kind",
           "a facetted solid beside other geometry is written face by face as a solid"),
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
