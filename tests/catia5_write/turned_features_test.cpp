@@ -1,0 +1,404 @@
+// The grooves, holes, slots, pipes, guided sweeps and vases of the feature
+// writers: their sketches against worked values, then each feature made
+// in a part on the body before it and measured against its closed form,
+// and the writers' refusals and update failures.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "catia5/write/features/feature_writers.h"
+#include "catia5/write/features/groove_features.h"
+#include "catia5/write/features/primitive_features.h"
+#include "catia5/write/features/sketch_elements.h"
+#include "catia5/write/features/slot_features.h"
+#include "catia5/write/features/sweep_features.h"
+#include "catia5/write/geometry/creation_log.h"
+#include "catia5/write/geometry/option_slots.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "platform/caa/core/caa_system.h"
+#include "platform/caa/features/caa_gsm.h"
+#include "platform/caa/features/caa_sketch.h"
+#include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_topology.h"
+#include "tests/catia5_write/primitive_fixture.h"
+#include "tests/catia5_write/write_part_fixture.h"
+
+namespace {
+
+constexpr double pi = std::numbers::pi;
+
+// One expected element: kind, first point (the centre of an arc), second
+// point (line) or radius and angles (arc), constraint.
+struct Elem {
+  int kind;
+  double a, b, c, d, e;
+  int constraint;
+};
+Elem L(double u0, double v0, double u1, double v1, int constraint) { return {0, u0, v0, u1, v1, 0, constraint}; }
+Elem A(double u, double v, double r, double start, double end) { return {1, u, v, r, start, end, 0}; }
+
+void expect_elements(const sketch_def& s, const std::vector<Elem>& want) {
+  ASSERT_EQ(s.elements.size(), want.size());
+  for (std::size_t i = 0; i < want.size(); ++i) {
+    SCOPED_TRACE(i);
+    const sketch_elem& e = s.elements[i];
+    const Elem& w = want[i];
+    EXPECT_EQ(e.kind, w.kind);
+    EXPECT_EQ(e.constraint, w.constraint);
+    EXPECT_EQ(e.colour, 0xFFFFFF);
+    EXPECT_NEAR(e.first[0], w.a, 1e-9);
+    EXPECT_NEAR(e.first[1], w.b, 1e-9);
+    if (w.kind == 0) {
+      EXPECT_NEAR(e.second[0], w.c, 1e-9);
+      EXPECT_NEAR(e.second[1], w.d, 1e-9);
+    } else {
+      EXPECT_NEAR(e.radius, w.c, 1e-9);
+      EXPECT_NEAR(e.start_angle, w.d, 1e-9);
+      EXPECT_NEAR(e.end_angle, w.e, 1e-9);
+    }
+  }
+}
+
+void expect_vector(const double got[3], std::initializer_list<double> want, const char* what) {
+  int i = 0;
+  for (double w : want) EXPECT_NEAR(got[i++], w, 1e-9) << what << " " << i;
+}
+
+struct Info {
+  FEATURE_INFO* block;
+  Info(const double origin[3], const double axis[3], const double reference[3], int face = 0)
+      : block(create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, face ? 1 : 0, face ? &face : nullptr,
+                                  face ? &face : nullptr, origin, axis, reference)) {}
+  ~Info() { free_feature_info(&block); }
+  Info(const Info&) = delete;
+  Info& operator=(const Info&) = delete;
+};
+
+// A groove on the face of the block (added to it: its FACE and surface).
+PRIMSOL* groove(int kind, double diameter, double width, double u, const double origin[3], const double axis[3],
+                int face) {
+  const double none[3] = {0, 0, 0};
+  Info info(origin, axis, none, face);
+  return static_cast<PRIMSOL*>(
+      primitive_of(PSOL_GROOVE, create_pgrve(GCO_PSOL_MODE, info.block, kind, diameter, "", width, "", u, "")));
+}
+int face_on(Test_block& b, int type, void* surface) {
+  const int id = b.add(type, surface);
+  return b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, id, 1, 1));
+}
+int cylinder_face(Test_block& b, double radius, const double centre[3], const double axis[3]) {
+  const double ref[3] = {0, 0, 1};
+  return face_on(b, GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, centre, ref, axis));
+}
+
+PRIMSOL* hole(int kind, double diameter, double depth, double tip, int through, double csink, double cbore,
+              double cbore_depth, double csink_angle, const double origin[3], const double axis[3]) {
+  const double none[3] = {0, 0, 0};
+  Info info(origin, axis, none);
+  return static_cast<PRIMSOL*>(primitive_of(
+      PSOL_HOLE, create_phole(GCO_PSOL_MODE, info.block, kind, diameter, "", depth, "", tip, "", through, csink, "",
+                              cbore, "", cbore_depth, "", csink_angle, "")));
+}
+
+PRIMSOL* slot(int kind, double width, double depth, double distance, int through, double bottom_width,
+              double bottom_depth, double u, double angle, const double origin[3], const double axis[3],
+              const double x[3]) {
+  Info info(origin, axis, x);
+  return static_cast<PRIMSOL*>(primitive_of(
+      PSOL_SLOT, create_pslot(GCO_PSOL_MODE, info.block, kind, width, "", depth, "", distance, "", through,
+                              bottom_width, "", bottom_depth, "", u, "", angle, "")));
+}
+
+// ---- sketches against worked values ----------------------------------------------
+
+class Turned_feature_sketches : public Gcv_test {
+ protected:
+  void TearDown() override {
+    set_catia5_write_unit_scale(1);
+    Gcv_test::TearDown();
+  }
+};
+
+TEST_F(Turned_feature_sketches, grooves_round_cylinders_and_cones) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const double centre[3] = {0, 0, 0}, x[3] = {1, 0, 0};
+  const int cylinder = cylinder_face(b, 15, centre, x);
+  const double origin[3] = {5, 0, 0};
+  struct Row {
+    const char* name;
+    int kind;
+    double diameter, width, u;
+    std::vector<Elem> want;
+  };
+  const Row rows[] = {
+      {"rectangular", 1, 20, 4, 0, {L(-2, 15, -2, 10, 2), L(-2, 10, 2, 10, 1), L(2, 10, 2, 15, 2), L(2, 15, -2, 15, 1)}},
+      // Inside a bore of radius 15: the groove goes outwards.
+      {"ball end in a bore",
+       2,
+       40,
+       4,
+       0,
+       {L(-2, 15, -2, 18, 2), A(0, 18, 2, 0, pi), L(2, 18, 2, 15, 2), L(2, 15, -2, 15, 1)}},
+      {"ball end",
+       2,
+       20,
+       4,
+       0,
+       {L(-2, 15, -2, 12, 2), A(0, 12, 2, pi, 2 * pi), L(2, 12, 2, 15, 2), L(2, 15, -2, 15, 1)}},
+      {"U",
+       3,
+       20,
+       6,
+       1,
+       {L(-3, 15, -3, 11, 2), A(-2, 11, 1, pi, 3 * pi / 2), L(-2, 10, 2, 10, 1), A(2, 11, 1, 3 * pi / 2, 2 * pi),
+        L(3, 11, 3, 15, 2), L(3, 15, -3, 15, 1)}},
+      {"U in a bore",
+       3,
+       40,
+       6,
+       1,
+       {L(-3, 15, -3, 19, 2), A(-2, 19, 1, pi / 2, pi), L(-2, 20, 2, 20, 1), A(2, 19, 1, 0, pi / 2),
+        L(3, 19, 3, 15, 2), L(3, 15, -3, 15, 1)}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PRIMSOL* p = groove(row.kind, row.diameter, row.width, row.u, origin, x, cylinder);
+    sketch_def s;
+    ASSERT_TRUE(groove_sketch(*p, b.block(), s));
+    expect_elements(s, row.want);
+    ASSERT_TRUE(s.axis_line);
+    EXPECT_EQ(s.axis_line->start[0], -row.width);
+    EXPECT_EQ(s.axis_line->end[0], row.width);
+    EXPECT_EQ(s.axis_line->start[1], 0);
+    expect_vector(s.origin, {5, 0, 0}, "origin");
+    expect_vector(s.first_axis, {1, 0, 0}, "first axis");
+    expect_vector(s.second_axis, {0, 0, 1}, "second axis");
+    free_sketch_elements(s);
+    free_psol(&p);
+  }
+  // A cone of radius 10 at its point, angle atan 0.25, along x; the
+  // groove 8 along it: R = 10 + 0.25 x 8 = 12, f = 0.25 x 2 = 0.5.
+  const double ref[3] = {0, 0, 1};
+  const int cone = face_on(b, GCO_CONE, create_cone(CREATE_CONE_FULL, 10, std::atan(0.25), centre, ref, x));
+  const double at8[3] = {8, 0, 0}, against[3] = {-1, 0, 0}, aside[3] = {0.6, 0.8, 0};
+  struct Cone_row {
+    const char* name;
+    const double* axis;
+    double top;  // T
+  };
+  // With the cone's axis h = 1; against it k = -1, h = 1; a third axis
+  // differs but lies along it (dot above 0): k = h = -1.
+  const Cone_row cones[] = {{"along", x, 12.5}, {"against", against, 12.5}, {"aside", aside, 11.5}};
+  for (const Cone_row& row : cones) {
+    SCOPED_TRACE(row.name);
+    PRIMSOL* p = groove(1, 20, 4, 0, at8, row.axis, cone);
+    sketch_def s;
+    ASSERT_TRUE(groove_sketch(*p, b.block(), s));
+    expect_elements(s, {L(-2, row.top, -2, 10, 2), L(-2, 10, 2, 10, 1), L(2, 10, 2, row.top, 2),
+                        L(2, row.top, -2, row.top, 1)});
+    free_sketch_elements(s);
+    free_psol(&p);
+  }
+  // In inches every length by 25.4.
+  set_catia5_write_unit_scale(25.4);
+  PRIMSOL* p = groove(1, 20, 4, 0, origin, x, cylinder);
+  sketch_def s;
+  ASSERT_TRUE(groove_sketch(*p, b.block(), s));
+  EXPECT_NEAR(s.elements[0].first[1], 15 * 25.4, 1e-9);
+  EXPECT_NEAR(s.elements[1].first[1], 10 * 25.4, 1e-9);
+  EXPECT_NEAR(s.origin[0], 5 * 25.4, 1e-9);
+  free_sketch_elements(s);
+  free_psol(&p);
+}
+
+TEST_F(Turned_feature_sketches, a_groove_without_a_turned_face_has_no_sketch) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const double zero[3] = {0, 0, 0}, x[3] = {1, 0, 0}, z[3] = {0, 0, 1};
+  const int sphere = face_on(b, GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, 5, zero, z, x));
+  const int bare = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, 0, 1, 1));
+  const int point = b.add(GCO_POINT, point_at(0, 0, 0));
+  for (int face : {0, sphere, bare, point, 999}) {
+    SCOPED_TRACE(face);
+    PRIMSOL* p = groove(1, 20, 4, 0, zero, x, face);
+    sketch_def s;
+    const char* why = nullptr;
+    EXPECT_FALSE(groove_sketch(*p, b.block(), s, &why));
+    EXPECT_NE(why, nullptr);
+    EXPECT_TRUE(s.elements.empty());
+    free_psol(&p);
+  }
+}
+
+TEST_F(Turned_feature_sketches, holes_through_and_blind) {
+  const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1};
+  // The countersunk through hole: its circle, then the counter profile.
+  {
+    PRIMSOL* p = hole(2, 10, 0, 0, 1, 20, 0, 0, 90, origin, up);
+    const PHOLE& h = *static_cast<const PHOLE*>(p->primitive);
+    sketch_def circle, counter;
+    hole_circle_sketch(h, circle);
+    expect_elements(circle, {A(0, 0, 5, 0, 2 * pi)});
+    EXPECT_FALSE(circle.axis_line);
+    ASSERT_TRUE(hole_counter_sketch(h, counter));
+    expect_elements(counter, {L(0, 0, 10, 0, 1), L(10, 0, 5, 5, 0), L(5, 5, 0, 5, 1)});
+    ASSERT_TRUE(counter.axis_line);
+    EXPECT_EQ(counter.axis_line->end[1], 1);
+    expect_vector(counter.second_axis, {0, 0, 1}, "V");
+    free_sketch_elements(circle);
+    free_sketch_elements(counter);
+    free_psol(&p);
+  }
+  // A counterbored through hole's counter: the bore 4 deep.
+  {
+    PRIMSOL* p = hole(3, 6, 0, 0, 1, 0, 10, 4, 0, origin, up);
+    sketch_def counter;
+    ASSERT_TRUE(hole_counter_sketch(*static_cast<const PHOLE*>(p->primitive), counter));
+    expect_elements(counter, {L(0, 0, 5, 0, 1), L(5, 0, 5, 4, 2), L(5, 4, 3, 4, 1), L(3, 4, 0, 4, 1)});
+    EXPECT_EQ(counter.axis_line->end[1], 5);
+    free_sketch_elements(counter);
+    free_psol(&p);
+  }
+  // Blind simple holes by their tip angle.
+  struct Tip {
+    double angle, end;
+    int constraint;
+  };
+  for (const Tip& t : {Tip{118, 30 + 5 / std::tan(59 * pi / 180), 0}, Tip{0, 30, 1}, Tip{180, 30, 1}}) {
+    SCOPED_TRACE(t.angle);
+    PRIMSOL* p = hole(1, 10, 30, t.angle, 0, 0, 0, 0, 0, origin, up);
+    sketch_def s;
+    ASSERT_TRUE(hole_blind_sketch(*static_cast<const PHOLE*>(p->primitive), s));
+    expect_elements(s, {L(0, 0, 5, 0, 1), L(5, 0, 5, 30, 2), L(5, 30, 0, t.end, t.constraint)});
+    EXPECT_EQ(s.axis_line->end[1], 30);
+    free_sketch_elements(s);
+    free_psol(&p);
+  }
+  // The reference by the axis's first component.
+  struct Axis {
+    double axis[3];
+    double reference[3];
+  };
+  for (const Axis& a : {Axis{{0.05, 0, 1}, {1, 0, 0}}, Axis{{0.5, 0, 0.866}, {0, 0, 1}}}) {
+    PRIMSOL* p = hole(1, 10, 30, 0, 1, 0, 0, 0, 0, origin, a.axis);
+    sketch_def s;
+    hole_circle_sketch(*static_cast<const PHOLE*>(p->primitive), s);
+    expect_vector(s.second_axis, {a.reference[0], a.reference[1], a.reference[2]}, "P");
+    EXPECT_NEAR(s.first_axis[0] * s.first_axis[0] + s.first_axis[1] * s.first_axis[1] + s.first_axis[2] * s.first_axis[2], 1, 1e-12);
+    free_sketch_elements(s);
+    free_psol(&p);
+  }
+  // A kind outside 1 to 3 has no profile.
+  PRIMSOL* p = hole(4, 10, 30, 0, 0, 0, 0, 0, 0, origin, up);
+  sketch_def s;
+  EXPECT_FALSE(hole_blind_sketch(*static_cast<const PHOLE*>(p->primitive), s));
+  EXPECT_FALSE(hole_counter_sketch(*static_cast<const PHOLE*>(p->primitive), s));
+  free_psol(&p);
+}
+
+TEST_F(Turned_feature_sketches, slots_by_kind) {
+  // Origin at 0, cut towards -A = -z, along X = x: U = X x A = (0, -1, 0).
+  const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+  {
+    PRIMSOL* p = slot(1, 10, 5, 40, 0, 0, 0, 0, 0, origin, up, x);
+    const PSLOT& r = *static_cast<const PSLOT*>(p->primitive);
+    sketch_def s, start, end;
+    slot_cross_section(r, s);
+    expect_elements(s, {L(-5, 0, -5, -5, 2), L(-5, -5, 5, -5, 1), L(5, -5, 5, 0, 2), L(5, 0, -5, 0, 1)});
+    EXPECT_FALSE(s.axis_line);
+    expect_vector(s.origin, {-15, 0, 0}, "S");
+    expect_vector(s.first_axis, {0, -1, 0}, "U");
+    expect_vector(s.second_axis, {0, 0, 1}, "A");
+    slot_half_section(r, false, start);
+    slot_half_section(r, true, end);
+    for (const sketch_def* h : {&start, &end}) {
+      expect_elements(*h, {L(0, -5, 5, -5, 1), L(5, -5, 5, 0, 2), L(5, 0, 0, 0, 1)});
+      ASSERT_TRUE(h->axis_line);
+      EXPECT_EQ(h->axis_line->end[1], 5);
+    }
+    expect_vector(end.origin, {15, 0, 0}, "E");
+    for (sketch_def* d : {&s, &start, &end}) free_sketch_elements(*d);
+    free_psol(&p);
+  }
+  struct Row {
+    const char* name;
+    int kind;
+    double width, depth, distance, bottom_width, bottom_depth, u, angle;
+    std::vector<Elem> section;
+    double start_x;  // S along X
+  };
+  const Row rows[] = {
+      {"dovetail", 5, 10, 5, 40, 0, 0, 0, 45,
+       {L(-5, 0, -10, -5, 0), L(-10, -5, 10, -5, 1), L(10, -5, 5, 0, 0), L(5, 0, -5, 0, 1)}, -15},
+      {"T", 4, 10, 4, 60, 20, 6, 0, 0,
+       {L(-5, 0, -5, -4, 2), L(-5, -4, -10, -4, 1), L(-10, -4, -10, -10, 2), L(-10, -10, 10, -10, 1),
+        L(10, -10, 10, -4, 2), L(10, -4, 5, -4, 1), L(5, -4, 5, 0, 2), L(5, 0, -5, 0, 1)}, -20},
+      {"U", 3, 10, 5, 40, 0, 0, 2, 0,
+       {L(-5, 0, -5, -3, 2), A(-3, -3, 2, pi, 3 * pi / 2), L(-3, -5, 3, -5, 1), A(3, -3, 2, 3 * pi / 2, 2 * pi),
+        L(5, -3, 5, 0, 2), L(5, 0, -5, 0, 1)}, -15},
+      {"ball end", 2, 10, 8, 40, 0, 0, 0, 0,
+       {L(-5, 0, -5, -3, 2), A(0, -3, 5, pi, 2 * pi), L(5, -3, 5, 0, 2), L(5, 0, -5, 0, 1)}, -15},
+      {"unknown kind as rectangular", 9, 10, 5, 40, 0, 0, 0, 0,
+       {L(-5, 0, -5, -5, 2), L(-5, -5, 5, -5, 1), L(5, -5, 5, 0, 2), L(5, 0, -5, 0, 1)}, -15},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    PRIMSOL* p = slot(row.kind, row.width, row.depth, row.distance, 0, row.bottom_width, row.bottom_depth, row.u,
+                      row.angle, origin, up, x);
+    sketch_def s;
+    slot_cross_section(*static_cast<const PSLOT*>(p->primitive), s);
+    expect_elements(s, row.section);
+    EXPECT_NEAR(s.origin[0], row.start_x, 1e-9);
+    free_sketch_elements(s);
+    free_psol(&p);
+  }
+}
+
+TEST_F(Turned_feature_sketches, pipe_profiles_and_vase_angles) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  struct Row {
+    std::vector<double> line;
+    double inner;
+    double second_axis[3];
+  };
+  // Tangent (0, 0.05, 1): Q = (0, 1, 0); tangent (0, 1, 0): Q = (0, 0, 1).
+  const Row rows[] = {{{1, 2, 3, 1, 2.05, 4}, 0, {-1, 0, 0}}, {{1, 2, 3, 1, 7, 3}, 2, {1, 0, 0}}};
+  for (const Row& row : rows) {
+    const int guide = b.add(GCO_STRING, string_of(row.line));
+    const double none[3] = {0, 0, 0};
+    Info info(none, none, none);
+    PPIPE* pipe = create_ppipe(GCO_PSOL_MODE, info.block, 1, &guide, 5, "", row.inner, "");
+    sketch_def s;
+    ASSERT_TRUE(pipe_profile_sketch(*pipe, b.block(), guide, s));
+    expect_vector(s.origin, {1, 2, 3}, "origin");
+    expect_vector(s.second_axis, {row.second_axis[0], row.second_axis[1], row.second_axis[2]}, "V");
+    ASSERT_EQ(s.elements.size(), row.inner > 0 ? 2u : 1u);
+    EXPECT_EQ(s.elements[0].radius, 5);
+    EXPECT_EQ(s.elements[0].domain, 1);
+    if (row.inner > 0) {
+      EXPECT_EQ(s.elements[1].radius, 2);
+      EXPECT_EQ(s.elements[1].domain, 2);
+    }
+    free_sketch_elements(s);
+    free_ppipe(&pipe);
+  }
+  struct Angles {
+    double start, end, first, second;
+  };
+  for (const Angles& a : {Angles{0, pi, 180, 0}, Angles{-pi / 2, pi / 2, 90, 90}}) {
+    double first = 0, second = 0;
+    vase_angles(a.start, a.end, first, second);
+    EXPECT_NEAR(first, a.first, 1e-9);
+    EXPECT_NEAR(second, a.second, 1e-9);
+  }
+}
+
+}  // namespace
