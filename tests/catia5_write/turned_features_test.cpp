@@ -401,4 +401,225 @@ TEST_F(Turned_feature_sketches, pipe_profiles_and_vase_angles) {
   }
 }
 
+// ---- the features in a part, measured ---------------------------------------------
+
+// Volume, area and centre of the feature's result.
+struct Mass {
+  double volume = 0, area = 0, centre[3] = {0, 0, 0};
+};
+bool measure(const CATISpecObject_var& feature, Mass& m) {
+  CATVar<CATIGeometricalElement> element{CATBaseUnknown_var(feature.get())};
+  CATBody* body = element ? element->GetBodyResult() : nullptr;
+  if (!body) return false;
+  CATDynMassProperties3D* mass = CATDynCreateMassProperties3D(nullptr, body);
+  if (mass) {
+    m.volume = mass->GetVolume();
+    m.area = mass->GetWetArea();
+    const CATMathPoint c = mass->GetCenterOfGravity();
+    m.centre[0] = c.GetX(), m.centre[1] = c.GetY(), m.centre[2] = c.GetZ();
+    mass->Release();
+  }
+  delete body;
+  return mass != nullptr;
+}
+void expect_relative(double got, double want, const char* what) {
+  EXPECT_LE(std::fabs(got - want), 1e-6 * std::max(1.0, std::fabs(want))) << what << " " << got << " against " << want;
+}
+
+class Turned_features_in_a_part : public Write_part_test {
+ protected:
+  void SetUp() override {
+    Write_part_test::SetUp();
+    factory_ = CATVar<CATIPrtFactory>{CATBaseUnknown_var(document_)};
+    sketches_ = CATVar<CATISketchFactory>{CATBaseUnknown_var(document_)};
+    f_.part = factory_.get();
+    f_.sketches = sketches_.get();
+    f_.datums = datums_.get();
+    f_.geometry = targets_.geometry;
+    f_.gsm = gsm_.get();
+  }
+  // A new body, current.
+  void new_body() {
+    const CATISpecObject_var body = roots_->CreatePRTTool(CATUnicodeString(""), part_->GetMainTool());
+    ASSERT_EQ(part_->SetCurrentFeature(body), S_OK);
+  }
+  // A block of the lengths from the corner in a new body.
+  void block_body(const double corner[3], double a, double b, double c) {
+    new_body();
+    const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, zero[3] = {0, 0, 0};
+    const double lengths[3] = {a, b, c};
+    const char* texts[3] = {"", "", ""};
+    Info info(zero, zero, zero);
+    PRIMSOL* p = static_cast<PRIMSOL*>(
+        primitive_of(PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, info.block, corner, x, y, z, lengths, texts, 0, "0")));
+    int status = 0;
+    ASSERT_TRUE(wr_cuboid_CATIA5(nullptr, options_, 1, *p, nullptr, f_, status));
+    free_psol(&p);
+  }
+  CATVar<CATIPrtFactory> factory_;
+  CATVar<CATISketchFactory> sketches_;
+  Feature_factories f_;
+};
+
+// Grooves round a cylinder of radius 15 along x, 40 long: the removed
+// ring by Pappus; only under GROOVE FEATURE.
+TEST_F(Turned_features_in_a_part, grooves_take_their_rings_from_the_cylinder) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const double centre[3] = {0, 0, 0}, x[3] = {1, 0, 0}, mid[3] = {20, 0, 0};
+  const int face = cylinder_face(b, 15, centre, x);
+  const double cylinder = pi * 225 * 40;
+  // Rectangular 20 across, 4 wide; ball end 20 across, 4 wide (a 2 radius
+  // half disc at 12 under a rectangle 12 to 15); U of 6 with radius 1.
+  const double ball = pi * (225 - 144) * 4 + 2 * pi * (12 - 8 / (3 * pi)) * pi * 4 / 2;
+  struct Row {
+    int kind;
+    double diameter, width, u, removed;
+  };
+  const Row rows[] = {{1, 20, 4, 0, pi * (225 - 100) * 4}, {2, 20, 4, 0, ball}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    new_body();
+    Info info(centre, centre, centre);
+    PRIMSOL* c = static_cast<PRIMSOL*>(primitive_of(
+        PSOL_CYLINDER, create_prot(GCO_PSOL_MODE, info.block, centre, x, 0, "0", 15, "15", 40, "40")));
+    int status = 9;
+    ASSERT_TRUE(wr_cylinder_CATIA5(nullptr, options_, 1, *c, nullptr, f_, status));
+    free_psol(&c);
+    PRIMSOL* g = groove(row.kind, row.diameter, row.width, row.u, mid, x, face);
+    const std::size_t before = progress_text().size();
+    // Under a union nothing is made and nothing updated.
+    EXPECT_FALSE(wr_groove_CATIA5(nullptr, options_, 1, *g, b.block(), f_, status));
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(progress_text().size(), before);
+    const CATISpecObject_var made = wr_groove_CATIA5(nullptr, options_, 102, *g, b.block(), f_, status);
+    free_psol(&g);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(made->GetType().utf8(), "Groove");
+    EXPECT_NE(progress_text().find("Info: Created groove primitive "), std::string::npos);
+    Mass m;
+    ASSERT_TRUE(measure(made, m));
+    expect_relative(m.volume, cylinder - row.removed, "volume");
+    expect_relative(m.centre[0], 20, "centre x");
+  }
+  // A face that is no cylinder or cone: the error line, status 1.
+  const int bare = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, 0, 1, 1));
+  PRIMSOL* g = groove(1, 20, 4, 0, mid, x, bare);
+  int status = 0;
+  EXPECT_FALSE(wr_groove_CATIA5(nullptr, options_, 102, *g, b.block(), f_, status));
+  free_psol(&g);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(progress_text().find("Error: Groove has a parent face without a surface: no groove is made"),
+            std::string::npos)
+      << progress_text();
+}
+
+// Holes in the top of a 60 x 40 x 20 block, drilled down.
+TEST_F(Turned_features_in_a_part, holes_take_their_volumes_from_the_block) {
+  const double corner[3] = {0, 0, 0}, down[3] = {0, 0, -1}, top[3] = {30, 20, 20};
+  const double block = 60 * 40 * 20;
+  struct Row {
+    const char* name;
+    int kind;
+    double diameter, depth, tip;
+    int through;
+    double csink, cbore, cbore_depth, csink_angle;
+    int operation;
+    const char* type;
+    double removed;
+    const char* line;
+  };
+  const Row rows[] = {
+      {"blind simple", 1, 6, 8, 0, 0, 0, 0, 0, 0, 100, "Groove", pi * 9 * 8, "Info: Created hole groove primitive "},
+      {"blind with a tip", 1, 6, 8, 90, 0, 0, 0, 0, 0, 100, "Groove", pi * 9 * 8 + pi * 9 * 3 / 3,
+       "Info: Created hole groove primitive "},
+      {"blind counterbored", 3, 6, 12, 0, 0, 0, 10, 4, 0, 100, "Groove", pi * 25 * 4 + pi * 9 * 8,
+       "Info: Created hole groove primitive "},
+      {"through simple", 1, 6, 0, 0, 1, 0, 0, 0, 0, 1, "Pocket", pi * 9 * 20, "Info: Created thru hole primitive "},
+      // The countersink: a cone from radius 10 at the top to 5 at 5 down.
+      {"through countersunk", 2, 10, 0, 0, 1, 20, 0, 0, 90, 100, "Groove",
+       pi * 25 * 20 + pi * 5 / 3 * (100 + 50 + 25) - pi * 25 * 5, "Info: Created groove primitive "},
+      // Without HOLE FEATURE the counter is not made: the pocket alone.
+      {"through countersunk, no counter", 2, 10, 0, 0, 1, 20, 0, 0, 90, 1, "Pocket", pi * 25 * 20,
+       "Info: Created thru hole primitive "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    block_body(corner, 60, 40, 20);
+    PRIMSOL* h = hole(row.kind, row.diameter, row.depth, row.tip, row.through, row.csink, row.cbore,
+                      row.cbore_depth, row.csink_angle, top, down);
+    const std::size_t before = progress_text().size();
+    int status = 9;
+    CATISpecObject_var current;
+    EXPECT_EQ(wr_hole_CATIA5(nullptr, options_, row.operation, *h, nullptr, f_, current, status), 0);
+    free_psol(&h);
+    ASSERT_TRUE(current);
+    EXPECT_EQ(current->GetType().utf8(), row.type);
+    EXPECT_NE(progress_text().find(row.line, before), std::string::npos) << progress_text().substr(before);
+    Mass m;
+    ASSERT_TRUE(measure(current, m));
+    expect_relative(m.volume, block - row.removed, "volume");
+  }
+  // A blind hole under another operation: nothing made, the handle kept.
+  block_body(corner, 60, 40, 20);
+  PRIMSOL* h = hole(1, 6, 8, 0, 0, 0, 0, 0, 0, top, down);
+  int status = 9;
+  CATISpecObject_var current;
+  wr_hole_CATIA5(nullptr, options_, 1, *h, nullptr, f_, current, status);
+  free_psol(&h);
+  EXPECT_FALSE(current);
+  EXPECT_EQ(status, 0);
+  // A kind outside 1 to 3: the error line, status 1, nothing made.
+  h = hole(4, 6, 8, 0, 1, 0, 0, 0, 0, top, down);
+  EXPECT_FALSE(wr_hole_feature_CATIA5(nullptr, options_, 100, *h, nullptr, f_, status));
+  free_psol(&h);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(progress_text().find("Error: Hole of kind 4 is neither simple, countersunk nor counterbored"),
+            std::string::npos);
+}
+
+// Slots in the top of a 60 x 40 x 20 block, their axis up (cut towards
+// -A): a blind slot's rounded ends by its two end grooves.
+TEST_F(Turned_features_in_a_part, slots_take_their_volumes_from_the_block) {
+  const double corner[3] = {0, 0, 0}, up[3] = {0, 0, 1}, x[3] = {1, 0, 0}, top[3] = {30, 20, 20};
+  const double block = 60 * 40 * 20;
+  struct Row {
+    const char* name;
+    int kind;
+    double width, depth, distance;
+    int through;
+    double bottom_width, bottom_depth, u, angle;
+    double removed;
+    const char* type;
+  };
+  const Row rows[] = {
+      {"rectangular", 1, 4, 3, 10, 0, 0, 0, 0, 0, 6 * 4 * 3 + pi * 4 * 3, "Groove"},
+      // Wider at the bottom (C = 3): a trapezoid of 4 and 10 pocketed 6,
+      // its ends a frustum of radii 2 and 5.
+      {"dovetail", 5, 4, 3, 10, 0, 0, 0, 0, 45, (4 + 10) / 2.0 * 3 * 6 + pi * 3 / 3 * (4 + 10 + 25), "Groove"},
+      {"through", 1, 4, 3, 10, 1, 0, 0, 0, 0, 60 * 4 * 3, "Pocket"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    block_body(corner, 60, 40, 20);
+    PRIMSOL* s = slot(row.kind, row.width, row.depth, row.distance, row.through, row.bottom_width,
+                      row.bottom_depth, row.u, row.angle, top, up, x);
+    const std::size_t before = progress_text().size();
+    int status = 9;
+    const CATISpecObject_var made = wr_slot_CATIA5(nullptr, options_, 1, *s, nullptr, f_, status);
+    free_psol(&s);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(made->GetType().utf8(), row.type);
+    const std::string text = progress_text().substr(before);
+    EXPECT_NE(text.find("Info: Created slot pocket primitive "), std::string::npos) << text;
+    EXPECT_EQ(text.find("Info: Created slot end primitive ") != std::string::npos, row.through == 0) << text;
+    Mass m;
+    ASSERT_TRUE(measure(made, m));
+    expect_relative(m.volume, block - row.removed, "volume");
+    expect_relative(m.centre[0], 30, "centre x");
+  }
+}
+
 }  // namespace
