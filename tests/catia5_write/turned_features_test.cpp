@@ -21,6 +21,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_sketch.h"
@@ -438,6 +439,12 @@ class Turned_features_in_a_part : public Write_part_test {
     f_.geometry = targets_.geometry;
     f_.gsm = gsm_.get();
   }
+  void TearDown() override {
+    f_ = Feature_factories{};
+    factory_ = CATVar<CATIPrtFactory>();
+    sketches_ = CATVar<CATISketchFactory>();
+    Write_part_test::TearDown();
+  }
   // A new body, current.
   void new_body() {
     const CATISpecObject_var body = roots_->CreatePRTTool(CATUnicodeString(""), part_->GetMainTool());
@@ -619,6 +626,254 @@ TEST_F(Turned_features_in_a_part, slots_take_their_volumes_from_the_block) {
     ASSERT_TRUE(measure(made, m));
     expect_relative(m.volume, block - row.removed, "volume");
     expect_relative(m.centre[0], 30, "centre x");
+  }
+}
+
+// A pipe of radius 2 along three straight guides (10, 6 and 4 long, in
+// line): one rib per guide by default, one along their join under
+// "multiple_pipes" (the datum curves hidden); a ring of inner radius 1.
+TEST_F(Turned_features_in_a_part, pipes_sweep_their_circles_along_their_guides) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const int guides[3] = {b.add(GCO_STRING, string_of({0, 0, 0, 10, 0, 0})),
+                         b.add(GCO_STRING, string_of({10, 0, 0, 16, 0, 0})),
+                         b.add(GCO_STRING, string_of({16, 0, 0, 20, 0, 0}))};
+  struct Row {
+    int segments;  // the option
+    double inner;
+    int operation;
+    std::size_t ribs;
+    const char* type;
+  };
+  const Row rows[] = {{1, 0, 1, 3, "Rib"}, {0, 0, 1, 1, "Rib"}, {0, 1, 1, 1, "Rib"}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.segments << " " << row.inner);
+    new_body();
+    const CATISpecObject_var body = part_->GetCurrentFeature();
+    options_.set_write_arg(write_slot::pipe_segments, row.segments);
+    const double none[3] = {0, 0, 0};
+    Info info(none, none, none);
+    PRIMSOL* p = static_cast<PRIMSOL*>(
+        primitive_of(PSOL_PIPE, create_ppipe(GCO_PSOL_MODE, info.block, 3, guides, 2, "", row.inner, "")));
+    int status = 9;
+    const std::size_t before = progress_text().size();
+    const CATISpecObject_var made = wr_pipe_prism_CATIA5(nullptr, options_, row.operation, *p, b.block(), f_, status);
+    free_psol(&p);
+    ASSERT_TRUE(made) << progress_text().substr(before);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(made->GetType().utf8(), row.type);
+    if (row.inner > 0) {
+      // The layer sweeps a profile of one loop only: the ring's rib is
+      // made and fails its update, named.
+      EXPECT_NE(progress_text().find("Error: While updating pipe prism : ", before), std::string::npos);
+      continue;
+    }
+    EXPECT_EQ(features_under(body, "Rib").size(), row.ribs);
+    EXPECT_EQ(features_under(body, "Sketch").size(), row.ribs);
+    const auto curves = features_under(body, "GSMCurve");
+    EXPECT_EQ(curves.size(), 3u);
+    for (const CATISpecObject_var& curve : curves) {
+      CATVar<CATIVisProperties> vis{CATBaseUnknown_var(curve.get())};
+      ASSERT_TRUE(vis);
+      CATVisPropertiesValues values;
+      ASSERT_EQ(vis->GetPropertiesAtt(values, CATVPShow, CATVPGlobalType), S_OK);
+      CATShowAttribut show = CATShowAttr;
+      values.GetShowAttr(show);
+      EXPECT_EQ(show, CATNoShowAttr) << alias(curve);
+    }
+    const std::string text = progress_text().substr(before);
+    std::size_t lines = 0;
+    for (std::size_t at = text.find("Info: Created pipe prism primitive "); at != std::string::npos;
+         at = text.find("Info: Created pipe prism primitive ", at + 1))
+      ++lines;
+    EXPECT_EQ(lines, row.ribs) << text;
+    Mass m;
+    ASSERT_TRUE(measure(made, m));
+    expect_relative(m.volume, pi * (4 - row.inner * row.inner) * 20, "volume");
+    expect_relative(m.centre[0], 10, "centre x");
+  }
+  options_.set_write_arg(write_slot::pipe_segments, 1);
+  // Under SUBTRACT the removing sweep.
+  new_body();
+  const double none[3] = {0, 0, 0};
+  Info info(none, none, none);
+  PRIMSOL* p = static_cast<PRIMSOL*>(
+      primitive_of(PSOL_PIPE, create_ppipe(GCO_PSOL_MODE, info.block, 1, guides, 2, "", 0, "")));
+  int status = 9;
+  const CATISpecObject_var slot_made = wr_pipe_prism_CATIA5(nullptr, options_, 3, *p, b.block(), f_, status);
+  free_psol(&p);
+  ASSERT_TRUE(slot_made);
+  EXPECT_EQ(slot_made->GetType().utf8(), "Slot");
+  // No guide: the error line, no sweep.
+  p = static_cast<PRIMSOL*>(primitive_of(PSOL_PIPE, create_ppipe(GCO_PSOL_MODE, info.block, 0, nullptr, 2, "", 0, "")));
+  EXPECT_FALSE(wr_pipe_prism_CATIA5(nullptr, options_, 1, *p, b.block(), f_, status));
+  free_psol(&p);
+  EXPECT_NE(progress_text().find("Error: Pipe has no guide curve: no pipe is made"), std::string::npos);
+}
+
+// A square of side 4 in the yz plane swept along two guides joined (10
+// along x, then 5 more); a half disc of radius 4 turned about its
+// diameter: a half ball for (0, pi), a whole one under a union of two
+// halves, a groove under SUBTRACT.
+TEST_F(Turned_features_in_a_part, sweeps_and_vases_of_their_contours) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  Slot_spec member;
+  member.usage = 'g';
+  auto contour_of = [&](const std::vector<int>& ids, const double plane[9]) {
+    const std::vector<double> values(ids.size(), 0.0);
+    std::vector<const char*> texts(ids.size(), "0");
+    CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, static_cast<int>(ids.size()), ids.data(), values.data(),
+                                    const_cast<char**>(texts.data()));
+    CONT_SOL* sol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
+    CONT_DEF* contour = create_cont_def(GCO_PSOL_MODE, 1, &sol, plane);
+    free_cont_sol(&sol);
+    free_cont_dom(&dom);
+    return contour;
+  };
+  {
+    const std::vector<int> sides = {b.add(GCO_STRING, string_of({0, -2, -2, 0, 2, -2}), member),
+                                    b.add(GCO_STRING, string_of({0, 2, -2, 0, 2, 2}), member),
+                                    b.add(GCO_STRING, string_of({0, 2, 2, 0, -2, 2}), member),
+                                    b.add(GCO_STRING, string_of({0, -2, 2, 0, -2, -2}), member)};
+    const int guides[2] = {b.add(GCO_STRING, string_of({0, 0, 0, 10, 0, 0})),
+                           b.add(GCO_STRING, string_of({10, 0, 0, 15, 0, 0}))};
+    const double plane[9] = {0, 0, 0, 0, 1, 0, 0, 0, 1};
+    CONT_DEF* contour = contour_of(sides, plane);
+    const double none[3] = {0, 0, 0};
+    Info info(none, none, none);
+    PRIMSOL* p = static_cast<PRIMSOL*>(primitive_of(
+        PSOL_SWEEP_GUIDE, create_pswgd(GCO_PSOL_MODE, info.block, contour, 0, "", 0, "", 0, "", 2, guides, -1, -1)));
+    free_cont_def(&contour);
+    new_body();
+    int status = 9;
+    const std::size_t before = progress_text().size();
+    const CATISpecObject_var made = wr_sweep_prism_CATIA5(nullptr, options_, 1, *p, b.block(), f_, status);
+    free_psol(&p);
+    ASSERT_TRUE(made) << progress_text().substr(before);
+    EXPECT_EQ(made->GetType().utf8(), "Rib");
+    EXPECT_NE(progress_text().find("Info: Created sweep prism primitive ", before), std::string::npos);
+    Mass m;
+    ASSERT_TRUE(measure(made, m));
+    expect_relative(m.volume, 16 * 15, "sweep volume");
+    expect_relative(m.area, 16 * 2 + 4 * 4 * 15, "sweep area");
+    expect_relative(m.centre[0], 7.5, "sweep centre");
+  }
+  const double cx = 40;
+  const int diameter = b.add(GCO_STRING, string_of({cx - 4, 0, 0, cx + 4, 0, 0}), member);
+  const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, centre[3] = {cx, 0, 0};
+  const int half = b.add(GCO_CONIC, create_conic(CONIC_MODE_ARC, centre, 4.0, 0.0, pi, frame), member);
+  struct Row {
+    double start, end;
+    int operation;
+    const char* type;
+    double volume;
+  };
+  const double ball = 4.0 / 3 * pi * 64;
+  const Row rows[] = {{0, pi, 1, "Shaft", ball / 2}, {-pi / 2, pi / 2, 1, "Shaft", ball / 2}, {0, 2 * pi, 1, "Shaft", ball}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.start << " " << row.end);
+    const double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, point[3] = {cx, 0, 0}, along[3] = {1, 0, 0};
+    CONT_DEF* contour = contour_of({diameter, half}, plane);
+    const double none[3] = {0, 0, 0};
+    Info info(none, none, none);
+    PRIMSOL* p = static_cast<PRIMSOL*>(primitive_of(
+        PSOL_VASE, create_prswp(GCO_PSOL_MODE, info.block, contour, point, along, row.start, "", row.end, "")));
+    free_cont_def(&contour);
+    new_body();
+    int status = 9;
+    const CATISpecObject_var made = wr_vase_CATIA5(nullptr, options_, row.operation, *p, b.block(), f_, status);
+    free_psol(&p);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(made->GetType().utf8(), row.type);
+    double first = 0, second = 0;
+    CATVar<CATIShaft> turned{CATBaseUnknown_var(made.get())};
+    ASSERT_TRUE(turned);
+    turned->GetAngle(1, first);
+    turned->GetAngle(2, second);
+    EXPECT_NEAR(first, row.end * 180 / pi, 1e-9);
+    EXPECT_NEAR(second, -row.start * 180 / pi, 1e-9);
+    Mass m;
+    ASSERT_TRUE(measure(made, m));
+    expect_relative(m.volume, row.volume, "vase volume");
+    EXPECT_NE(progress_text().find("Info: Created vase primitive "), std::string::npos);
+  }
+}
+
+// Update failures: each writer's line; grooves, holes and vases are
+// deactivated, slots and pipes not.
+TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const double centre[3] = {0, 0, 0}, x[3] = {1, 0, 0}, mid[3] = {20, 0, 0}, down[3] = {0, 0, -1},
+               up[3] = {0, 0, 1}, top[3] = {30, 20, 20};
+  const int face = cylinder_face(b, 15, centre, x);
+  const int guide = b.add(GCO_STRING, string_of({0, 0, 0, 10, 0, 0}));
+  struct Row {
+    const char* name;
+    const char* fault;
+    const char* line;
+    bool deactivated;
+  };
+  const Row rows[] = {
+      {"groove", "CATIGroove::Update", "Error: While updating groove : ", true},
+      {"hole", "CATIGroove::Update", "Error: While updating hole groove : ", true},
+      {"thru hole", "CATIPocket::Update", "Error: While updating thru hole : ", true},
+      {"slot", "CATIPocket::Update", "Error: While updating slot pocket instance : ", false},
+      {"pipe", "CATIRib::Update", "Error: While updating pipe prism : ", false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const std::string name = row.name;
+    const double corner[3] = {0, 0, 0};
+    if (name == "groove") {
+      new_body();
+      Info info(centre, centre, centre);
+      PRIMSOL* c = static_cast<PRIMSOL*>(primitive_of(
+          PSOL_CYLINDER, create_prot(GCO_PSOL_MODE, info.block, centre, x, 0, "0", 15, "15", 40, "40")));
+      int s = 0;
+      wr_cylinder_CATIA5(nullptr, options_, 1, *c, nullptr, f_, s);
+      free_psol(&c);
+    } else if (name != "pipe") {
+      block_body(corner, 60, 40, 20);
+    } else {
+      new_body();
+    }
+    const std::size_t before = progress_text().size();
+    caa_fault_set(row.fault, 1, E_FAIL);
+    int status = 9;
+    CATISpecObject_var made;
+    PRIMSOL* p = nullptr;
+    if (name == "groove") {
+      p = groove(1, 20, 4, 0, mid, x, face);
+      made = wr_groove_CATIA5(nullptr, options_, 102, *p, b.block(), f_, status);
+    } else if (name == "hole" || name == "thru hole") {
+      p = hole(1, 6, 8, 0, name == "thru hole" ? 1 : 0, 0, 0, 0, 0, top, down);
+      made = wr_hole_feature_CATIA5(nullptr, options_, 100, *p, nullptr, f_, status);
+    } else if (name == "slot") {
+      p = slot(1, 4, 3, 10, 0, 0, 0, 0, 0, top, up, x);
+      made = wr_slot_CATIA5(nullptr, options_, 1, *p, nullptr, f_, status);
+    } else {
+      const double none[3] = {0, 0, 0};
+      Info info(none, none, none);
+      p = static_cast<PRIMSOL*>(
+          primitive_of(PSOL_PIPE, create_ppipe(GCO_PSOL_MODE, info.block, 1, &guide, 2, "", 0, "")));
+      made = wr_pipe_prism_CATIA5(nullptr, options_, 1, *p, b.block(), f_, status);
+    }
+    caa_faults_off();
+    free_psol(&p);
+    ASSERT_TRUE(made);
+    const std::string text = progress_text().substr(before);
+    EXPECT_NE(text.find(row.line), std::string::npos) << text;
+    EXPECT_EQ(text.find("Info: Deactivating\n") != std::string::npos, row.deactivated) << text;
+    CATVar<CATIMechanicalProperties> properties{CATBaseUnknown_var(made.get())};
+    ASSERT_TRUE(properties);
+    EXPECT_EQ(properties->IsInactive(), row.deactivated ? 1 : 0);
+    // A failed slot pocket ends the slot: no end grooves.
+    if (name == "slot") {
+      EXPECT_EQ(made->GetType().utf8(), "Pocket");
+    }
   }
 }
 
