@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <regex>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -27,6 +29,11 @@
 #include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_topology.h"
+#include "catia5/helper_library/gco_block_helpers.h"
+#include "gco/file/gco_file.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
 #include "tests/catia5_write/primitive_fixture.h"
 #include "tests/catia5_write/write_part_fixture.h"
 
@@ -875,6 +882,73 @@ TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
       EXPECT_EQ(made->GetType().utf8(), "Pocket");
     }
   }
+}
+
+// The CATIA V4 solids sample with its facetted solids: no primitive is
+// named, and its two pipes are bodies of the volume and area of their
+// circles along their guides.
+TEST(Turned_features_chain, the_catia4_solids_pipes_are_ribs_of_their_closed_forms) {
+  Temp_folder folder;
+  const std::string gco = folder.path("sol.gco"), part = folder.path("sol.CATPart"), log = folder.path("sol.log");
+  const Program_run read = run_program({CVFIL_GCV, std::string(GCV_TEST_DATA_DIR) + "/catia4/solids.model", gco,
+                                        "pdegen"},
+                                       {{}, folder.path(), ""});
+  ASSERT_EQ(read.status, 0) << read.out << read.err;
+  const Program_run written =
+      run_program({GCV_CV5, gco, part}, {{{"VXC_PROG_FILE", log}, {"VX_CATIA5_FSOLIDS", "1"}}, folder.path(), ""});
+  const std::string progress = read_whole_file(log);
+  EXPECT_EQ(progress.find("type PRIMSOL"), std::string::npos) << progress;
+  EXPECT_EQ(progress.find("(Primitives) not written"), std::string::npos) << progress;
+  // The pipes' closed forms from their records.
+  struct Pipe {
+    double volume, area;
+  };
+  std::map<std::string, Pipe> pipes;
+  GCO_block_struct block{};
+  const double kept_units = run_settings.units;
+  ASSERT_GT(load_gco_file(gco.c_str(), &block), 0);
+  run_settings.units = kept_units;
+  for (int id = 0; id < block.num_ents; ++id) {
+    if (gco_slot_type(&block, id) != GCO_PRIMSOL) continue;
+    const auto* p = static_cast<const PRIMSOL*>(block.gco_data[id].entity);
+    if (!p || p->prim_type != PSOL_PIPE) continue;
+    const auto* pipe = static_cast<const PPIPE*>(p->primitive);
+    double length = 0;
+    for (int i = 0; i < pipe->ncurves; ++i) {
+      const int c = pipe->curve_ids[i];
+      if (gco_slot_type(&block, c) == GCO_CONIC) {
+        const auto* conic = static_cast<const CONIC*>(block.gco_data[c].entity);
+        ASSERT_EQ(conic->type, 'a');
+        length += conic->hmajor * (conic->end_angle - conic->start_angle);
+      } else {
+        ASSERT_EQ(gco_slot_type(&block, c), GCO_STRING);
+        const auto* s = static_cast<const STRING*>(block.gco_data[c].entity);
+        const STRING_SECTION& sec = s->sections[0];
+        for (int k = 1; k < sec.npoints; ++k)
+          length += std::hypot(sec.points[k].x - sec.points[k - 1].x, sec.points[k].y - sec.points[k - 1].y,
+                               sec.points[k].z - sec.points[k - 1].z);
+      }
+    }
+    const double r = pipe->outer_radius;
+    CATUnicodeString tag;
+    ASSERT_EQ(VXC_get_gco_data_tag(block.gco_data, id, tag), 0);
+    pipes[tag.ConvertToChar()] = {pi * r * r * length, 2 * pi * r * length + 2 * pi * r * r};
+  }
+  free_gco_block(&block);
+  ASSERT_EQ(pipes.size(), 2u);
+  const Program_run report = run_program({CAA_DOC_REPORT, part});
+  ASSERT_EQ(report.status, 0) << report.err;
+  for (const auto& [tag, want] : pipes) {
+    SCOPED_TRACE(tag);
+    std::smatch m;
+    const std::regex row("solid " + tag + " volume (\\S+) area (\\S+) centre");
+    ASSERT_TRUE(std::regex_search(report.out, m, row)) << report.out;
+    expect_relative(std::stod(m[1]), want.volume, "volume");
+    expect_relative(std::stod(m[2]), want.area, "area");
+  }
+  // What else the sample holds ends the run 1, named (an open solid not
+  // sewn, a facetted solid's edge without its P-curve), not the pipes.
+  EXPECT_EQ(written.status, 1) << written.out << written.err;
 }
 
 }  // namespace
