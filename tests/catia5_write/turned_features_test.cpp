@@ -629,6 +629,21 @@ TEST_F(Turned_features_in_a_part, slots_take_their_volumes_from_the_block) {
     const std::string text = progress_text().substr(before);
     EXPECT_NE(text.find("Info: Created slot pocket primitive "), std::string::npos) << text;
     EXPECT_EQ(text.find("Info: Created slot end primitive ") != std::string::npos, row.through == 0) << text;
+    // The slot groove turns the half section from -180 to 0 about the
+    // start centre's axis line (away from the slot), the slot end from 0
+    // to 180 about the end centre's.
+    const auto grooves = features_under(part_->GetCurrentFeature(), "Groove");
+    ASSERT_EQ(grooves.size(), row.through ? 0u : 2u);
+    const double angles[2][2] = {{0, 180}, {180, 0}};
+    for (std::size_t i = 0; i < grooves.size(); ++i) {
+      CATVar<CATIGroove> turned{CATBaseUnknown_var(grooves[i].get())};
+      ASSERT_TRUE(turned);
+      double first = -1, second = -1;
+      turned->GetAngle(1, first);
+      turned->GetAngle(2, second);
+      EXPECT_EQ(first, angles[i][0]) << i;
+      EXPECT_EQ(second, angles[i][1]) << i;
+    }
     Mass m;
     ASSERT_TRUE(measure(made, m));
     expect_relative(m.volume, block - row.removed, "volume");

@@ -5,11 +5,13 @@
 // direction.
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "catia5/write/features/feature_writers.h"
 #include "catia5/write/geometry/sketch_writer.h"
 #include "platform/caa/core/caa_math.h"
+#include "platform/caa/features/caa_sketch.h"
 
 namespace feature_elements {
 
@@ -59,6 +61,32 @@ inline void unit_in_place(double v[3]) {
   if (l2 < 1e-10) return;
   const double l = std::sqrt(l2);
   for (int i = 0; i < 3; ++i) v[i] /= l;
+}
+
+// The first and second angle (degrees) of a shaft or groove.  Each
+// change is checked against the other angle as it stands (the two
+// together above 0 and at most a turn), so the pair is reached through
+// pairs that hold on the way: true when the feature has it.
+inline bool set_turn_angles(CATIShaft& shaft, double first, double second) {
+  const std::vector<std::vector<std::pair<int, double>>> paths = {
+      {{1, first}, {2, second}},
+      {{2, second}, {1, first}},
+      {{2, 0}, {1, 360 - second}, {2, second}, {1, first}},
+      {{2, 0}, {1, 180}, {2, 180}, {1, 0}, {2, second}, {1, first}},
+  };
+  for (const auto& path : paths) {
+    for (const auto& [which, degrees] : path) shaft.ModifyAngle(which, degrees);
+    double a = 0, b = 0;
+    if (SUCCEEDED(shaft.GetAngle(1, a)) && SUCCEEDED(shaft.GetAngle(2, b)) && a == first && b == second) return true;
+  }
+  return false;
+}
+
+// The same on a groove or shaft feature; false for another feature.
+inline bool set_turn_angles(const CATISpecObject_var& feature, double first, double second) {
+  if (CATVar<CATIGroove> groove{CATBaseUnknown_var(feature.get())}) return set_turn_angles(*groove.get(), first, second);
+  if (CATVar<CATIShaft> shaft{CATBaseUnknown_var(feature.get())}) return set_turn_angles(*shaft.get(), first, second);
+  return false;
 }
 
 }  // namespace feature_elements

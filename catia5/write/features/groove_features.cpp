@@ -30,10 +30,7 @@ double radians(double degrees) { return degrees * pi / 180; }
 CATISpecObject_var full_groove(const Feature_factories& f, const CATISpecObject_var& sketch) {
   if (!f.part || !sketch) return CATISpecObject_var();
   CATISpecObject_var groove = f.part->CreateGroove(sketch);
-  if (CATVar<CATIShaft> turned{CATBaseUnknown_var(groove.get())}) {
-    turned->ModifyAngle(1, 360);
-    turned->ModifyAngle(2, 0);
-  }
+  feature_elements::set_turn_angles(groove, 360, 0);
   return groove;
 }
 

@@ -90,10 +90,7 @@ CATISpecObject_var half_turn(const Feature_factories& f, const CATISpecObject_va
                              double second) {
   if (!f.part || !sketch) return CATISpecObject_var();
   CATISpecObject_var groove = f.part->CreateGroove(sketch);
-  if (CATVar<CATIShaft> turned{CATBaseUnknown_var(groove.get())}) {
-    turned->ModifyAngle(1, first);
-    turned->ModifyAngle(2, second);
-  }
+  feature_elements::set_turn_angles(groove, first, second);
   return groove;
 }
 

@@ -282,10 +282,7 @@ CATISpecObject_var wr_vase_CATIA5(std::FILE* progress, const catia5_write_args& 
       csg_removes(operation) ? factories.part->CreateGroove(sketch) : factories.part->CreateShaft(sketch);
   double first = 0, second = 0;
   vase_angles(r->angle1, r->angle2, first, second);
-  if (CATVar<CATIShaft> turned{CATBaseUnknown_var(made.get())}) {
-    turned->ModifyAngle(1, first);
-    turned->ModifyAngle(2, second);
-  }
+  feature_elements::set_turn_angles(made, first, second);
   update_feature_guarded(made, {"Error: While updating vase instance : %s\n", "Info: Created vase primitive %s\n", true});
   return made;
 }
