@@ -823,6 +823,61 @@ TEST_F(Turned_features_in_a_part, sweeps_and_vases_of_their_contours) {
   }
 }
 
+// Through the entity driver (a primitive on its own, operation 1): a
+// groove makes nothing, is named as not written and fails, leaving no
+// sketch or body; a groove without a turned face gives its error line and
+// status 1; a pipe is a body of its rib, aliased by its TAG.
+TEST_F(Turned_features_in_a_part, the_driver_names_what_makes_nothing) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const double centre[3] = {0, 0, 0}, x[3] = {1, 0, 0}, mid[3] = {20, 0, 0};
+  const int face = cylinder_face(b, 15, centre, x);
+  const int bare = b.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, 0, 1, 1));
+  const int groove_id = b.add(GCO_PRIMSOL, groove(1, 20, 4, 0, mid, x, face));
+  const int faceless = b.add(GCO_PRIMSOL, groove(1, 20, 4, 0, mid, x, bare));
+  const int guide = b.add(GCO_STRING, string_of({0, 0, 0, 10, 0, 0}));
+  const double none[3] = {0, 0, 0};
+  Info info(none, none, none);
+  const int pipe_id =
+      b.add(GCO_PRIMSOL, primitive_of(PSOL_PIPE, create_ppipe(GCO_PSOL_MODE, info.block, 1, &guide, 2, "", 0, "")));
+  b.add_text(pipe_id, 1001, "TAG", "PIPE");
+  struct Row {
+    int id;
+    int flag;
+    const char* line;
+  };
+  const Row rows[] = {
+      {groove_id, 1, "type PRIMSOL: Primitive Groove made no feature (status 0)\n"},
+      {faceless, 1, "type PRIMSOL: Primitive Groove made no feature (status 1)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.id);
+    Catia5_write_context c = driver_context(b, row.id);
+    wr_open_bodies_and_solids_CATIA5(c);
+    EXPECT_EQ(c.error_flag, row.flag);
+    EXPECT_EQ(c.created_count, 0);
+    EXPECT_NE(progress_text().find("Error: Unprocessed entity gco id " + std::to_string(row.id) + " " + row.line),
+              std::string::npos)
+        << progress_text();
+  }
+  EXPECT_NE(progress_text().find("Error: Groove has a parent face without a surface: no groove is made\n"),
+            std::string::npos);
+  EXPECT_TRUE(features_under(part_->GetMainTool(), "Sketch").empty());
+  EXPECT_TRUE(features_under(part_->GetMainTool(), "Groove").empty());
+  EXPECT_TRUE(features_under(part_->GetMainTool(), "MechanicalTool").empty());
+  Catia5_write_context c = driver_context(b, pipe_id);
+  wr_open_bodies_and_solids_CATIA5(c);
+  EXPECT_EQ(c.error_flag, 0) << progress_text();
+  EXPECT_EQ(c.created_count, 1);
+  const auto bodies = features_under(part_->GetMainTool(), "MechanicalTool");
+  ASSERT_EQ(bodies.size(), 1u);
+  EXPECT_EQ(alias(bodies[0]), "PIPE");
+  ASSERT_EQ(features_under(bodies[0], "Rib").size(), 1u);
+  Mass m;
+  ASSERT_TRUE(measure(features_under(bodies[0], "Rib")[0], m));
+  expect_relative(m.volume, pi * 4 * 10, "volume");
+}
+
 // Update failures: each writer's line; grooves, holes and vases are
 // deactivated, slots and pipes not.
 TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
