@@ -30,6 +30,7 @@
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/platform/run_program.h"
@@ -490,7 +491,12 @@ TEST_F(Turned_features_in_a_part, grooves_take_their_rings_from_the_cylinder) {
     int kind;
     double diameter, width, u, removed;
   };
-  const Row rows[] = {{1, 20, 4, 0, pi * (225 - 100) * 4}, {2, 20, 4, 0, ball}};
+  // The U's two bottom corners (the square of side 1 less its quarter
+  // disc) stay: their area and the radius of their centroid.
+  const double corner = 1 - pi / 4;
+  const double corner_at = (10.5 - pi / 4 * (11 - 4 / (3 * pi))) / corner;
+  const double u = pi * (225 - 100) * 6 - 2 * 2 * pi * corner_at * corner;
+  const Row rows[] = {{1, 20, 4, 0, pi * (225 - 100) * 4}, {2, 20, 4, 0, ball}, {3, 20, 6, 1, u}};
   for (const Row& row : rows) {
     SCOPED_TRACE(row.kind);
     new_body();
@@ -876,6 +882,78 @@ TEST_F(Turned_features_in_a_part, the_driver_names_what_makes_nothing) {
   Mass m;
   ASSERT_TRUE(measure(features_under(bodies[0], "Rib")[0], m));
   expect_relative(m.volume, pi * 4 * 10, "volume");
+}
+
+// The kept NX samples' CSG solids of a primitive followed by features,
+// each step on the result before (the step walk itself is the solid
+// history's): every operand through the writers' table under its step's
+// operation, in one body, the body's result measured against the solid's
+// MPROPS.
+class Turned_features_samples : public Turned_features_in_a_part {
+ protected:
+  // The body of the solid of the tag; false when a step has no writer
+  // or the chain is not a simple one.
+  bool write_chain(GCO_block_struct* block, const char* tag, Mass& m, double mprops[5]) {
+    for (int id = 0; id < block->num_ents; ++id) {
+      if (gco_slot_type(block, id) != GCO_CSGSOL) continue;
+      CATUnicodeString name;
+      const int got = VXC_get_gco_data_tag(block->gco_data, id, name);
+      if (got != 0 || std::string(name.ConvertToChar()) != tag) continue;
+      const auto* csg = static_cast<const CSGSOL*>(block->gco_data[id].entity);
+      int item = -1, count = 5;
+      if (find_attribute_key(block, id, 80001, &item) != 0 ||
+          get_attribute_reals(block->gco_data, id, item, &count, mprops) != 0 || count < 5) {
+        ADD_FAILURE() << "no MPROPS";
+        return false;
+      }
+      new_body();
+      CATISpecObject_var last;
+      for (int k = 0; k < csg->noper; ++k) {
+        const int code = csg->oper[k][0];
+        const int operand = k == 0 ? csg->oper[k][1] : csg->oper[k][2];
+        const auto* p = static_cast<const PRIMSOL*>(block->gco_data[operand].entity);
+        if ((k > 0 && csg->oper[k][1] != -k) || !p || !feature_writer_row(p->prim_type).write) {
+          ADD_FAILURE() << "step " << k << " is not a feature step of the chain";
+          return false;
+        }
+        const Feature_writer_row& row = feature_writer_row(p->prim_type);
+        int status = 0;
+        if (CATISpecObject_var made = row.write(nullptr, options_, code, *p, block, f_, status)) last = made;
+      }
+      return last && measure(last, m);
+    }
+    return false;
+  }
+};
+
+TEST_F(Turned_features_samples, holes_pipes_sweeps_and_vases_measure_their_mprops) {
+  struct Row {
+    const char* file;
+    const char* tag;
+  };
+  const Row rows[] = {{"csg_placed", "BLOCK_HOLES"},  {"csg_kinds", "VASE_HALF_DISC"}, {"csg_kinds", "PRISM_STADIUM"},
+                      {"csg_sweeps", "VASE_RING"},    {"csg_sweeps", "PIPE"},          {"csg_sweeps", "BENT_PIPE"},
+                      {"csg_sweeps", "SWEEP"},        {"csg_sweeps", "BENT_SWEEP"}};
+  std::string loaded;
+  GCO_block_struct block{};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.tag);
+    if (loaded != row.file) {
+      if (!loaded.empty()) free_gco_block(&block);
+      block = GCO_block_struct{};
+      const double kept = run_settings.units;
+      ASSERT_GT(load_gco_file((std::string(GCV_TEST_DATA_DIR) + "/nx/" + row.file + ".gco").c_str(), &block), 0);
+      run_settings.units = kept;
+      loaded = row.file;
+    }
+    Mass m;
+    double mprops[5];
+    ASSERT_TRUE(write_chain(&block, row.tag, m, mprops)) << progress_text();
+    expect_relative(m.volume, mprops[0], "volume");
+    expect_relative(m.area, mprops[1], "area");
+    for (int i = 0; i < 3; ++i) expect_relative(m.centre[i], mprops[2 + i], "centre");
+  }
+  if (!loaded.empty()) free_gco_block(&block);
 }
 
 // Update failures: each writer's line; grooves, holes and vases are
