@@ -673,7 +673,7 @@ TEST_F(Turned_features_in_a_part, pipes_sweep_their_circles_along_their_guides) 
     std::size_t ribs;
     const char* type;
   };
-  const Row rows[] = {{1, 0, 1, 3, "Rib"}, {0, 0, 1, 1, "Rib"}, {0, 1, 1, 1, "Rib"}};
+  const Row rows[] = {{1, 0, 1, 3, "Rib"}, {0, 0, 1, 1, "Rib"}, {0, 1, 1, 1, "Rib"}, {1, 1.5, 1, 3, "Rib"}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.segments << " " << row.inner);
     new_body();
@@ -690,12 +690,6 @@ TEST_F(Turned_features_in_a_part, pipes_sweep_their_circles_along_their_guides) 
     ASSERT_TRUE(made) << progress_text().substr(before);
     EXPECT_EQ(status, 0);
     EXPECT_EQ(made->GetType().utf8(), row.type);
-    if (row.inner > 0) {
-      // The layer sweeps a profile of one loop only: the ring's rib is
-      // made and fails its update, named.
-      EXPECT_NE(progress_text().find("Error: While updating pipe prism : ", before), std::string::npos);
-      continue;
-    }
     EXPECT_EQ(features_under(body, "Rib").size(), row.ribs);
     EXPECT_EQ(features_under(body, "Sketch").size(), row.ribs);
     const auto curves = features_under(body, "GSMCurve");
