@@ -22,7 +22,7 @@ using feature_elements::line;
 using feature_vectors::cross;
 using feature_vectors::dot;
 
-void copy3(const double from[3], double to[3]) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
+using feature_vectors::copy3;
 double radians(double degrees) { return degrees * pi / 180; }
 
 // A groove of the sketch turned a full turn; null without a part factory
