@@ -4,6 +4,7 @@
 // and the writers' refusals and update failures.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <regex>
@@ -410,6 +411,31 @@ TEST_F(Turned_feature_sketches, pipe_profiles_and_vase_angles) {
   }
 }
 
+// A contour of one domain of the curves on the plane (origin, two axes).
+CONT_DEF* contour_of(const std::vector<int>& ids, const double plane[9]) {
+  const std::vector<double> values(ids.size(), 0.0);
+  std::vector<const char*> texts(ids.size(), "0");
+  CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, static_cast<int>(ids.size()), ids.data(), values.data(),
+                                  const_cast<char**>(texts.data()));
+  CONT_SOL* sol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
+  CONT_DEF* contour = create_cont_def(GCO_PSOL_MODE, 1, &sol, plane);
+  free_cont_sol(&sol);
+  free_cont_dom(&dom);
+  return contour;
+}
+// The closed polygon of the corners as STRINGs of a contour.
+std::vector<int> polygon(Test_block& b, const std::vector<std::array<double, 3>>& corners) {
+  Slot_spec member;
+  member.usage = 'g';
+  std::vector<int> ids;
+  for (std::size_t i = 0; i < corners.size(); ++i) {
+    const auto& a = corners[i];
+    const auto& c = corners[(i + 1) % corners.size()];
+    ids.push_back(b.add(GCO_STRING, string_of({a[0], a[1], a[2], c[0], c[1], c[2]}), member));
+  }
+  return ids;
+}
+
 // ---- the features in a part, measured ---------------------------------------------
 
 // Volume, area and centre of the feature's result.
@@ -742,22 +768,8 @@ TEST_F(Turned_features_in_a_part, sweeps_and_vases_of_their_contours) {
   b.add(GCO_DESIGN);
   Slot_spec member;
   member.usage = 'g';
-  auto contour_of = [&](const std::vector<int>& ids, const double plane[9]) {
-    const std::vector<double> values(ids.size(), 0.0);
-    std::vector<const char*> texts(ids.size(), "0");
-    CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, static_cast<int>(ids.size()), ids.data(), values.data(),
-                                    const_cast<char**>(texts.data()));
-    CONT_SOL* sol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
-    CONT_DEF* contour = create_cont_def(GCO_PSOL_MODE, 1, &sol, plane);
-    free_cont_sol(&sol);
-    free_cont_dom(&dom);
-    return contour;
-  };
   {
-    const std::vector<int> sides = {b.add(GCO_STRING, string_of({0, -2, -2, 0, 2, -2}), member),
-                                    b.add(GCO_STRING, string_of({0, 2, -2, 0, 2, 2}), member),
-                                    b.add(GCO_STRING, string_of({0, 2, 2, 0, -2, 2}), member),
-                                    b.add(GCO_STRING, string_of({0, -2, 2, 0, -2, -2}), member)};
+    const std::vector<int> sides = polygon(b, {{0, -2, -2}, {0, 2, -2}, {0, 2, 2}, {0, -2, 2}});
     const int guides[2] = {b.add(GCO_STRING, string_of({0, 0, 0, 10, 0, 0})),
                            b.add(GCO_STRING, string_of({10, 0, 0, 15, 0, 0}))};
     const double plane[9] = {0, 0, 0, 0, 1, 0, 0, 0, 1};
@@ -792,7 +804,11 @@ TEST_F(Turned_features_in_a_part, sweeps_and_vases_of_their_contours) {
     double volume;
   };
   const double ball = 4.0 / 3 * pi * 64;
-  const Row rows[] = {{0, pi, 1, "Shaft", ball / 2}, {-pi / 2, pi / 2, 1, "Shaft", ball / 2}, {0, 2 * pi, 1, "Shaft", ball}};
+  // Under SUBTRACT the ball is taken from a block of 10 about it.
+  const Row rows[] = {{0, pi, 1, "Shaft", ball / 2},
+                      {-pi / 2, pi / 2, 1, "Shaft", ball / 2},
+                      {0, 2 * pi, 1, "Shaft", ball},
+                      {0, 2 * pi, 3, "Groove", 1000 - ball}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.start << " " << row.end);
     const double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0}, point[3] = {cx, 0, 0}, along[3] = {1, 0, 0};
@@ -802,7 +818,12 @@ TEST_F(Turned_features_in_a_part, sweeps_and_vases_of_their_contours) {
     PRIMSOL* p = static_cast<PRIMSOL*>(primitive_of(
         PSOL_VASE, create_prswp(GCO_PSOL_MODE, info.block, contour, point, along, row.start, "", row.end, "")));
     free_cont_def(&contour);
-    new_body();
+    const double corner[3] = {cx - 5, -5, -5};
+    if (row.operation == 3) {
+      block_body(corner, 10, 10, 10);
+    } else {
+      new_body();
+    }
     int status = 9;
     const CATISpecObject_var made = wr_vase_CATIA5(nullptr, options_, row.operation, *p, b.block(), f_, status);
     free_psol(&p);
@@ -811,6 +832,7 @@ TEST_F(Turned_features_in_a_part, sweeps_and_vases_of_their_contours) {
     EXPECT_EQ(made->GetType().utf8(), row.type);
     double first = 0, second = 0;
     CATVar<CATIShaft> turned{CATBaseUnknown_var(made.get())};
+    if (!turned) turned = CATVar<CATIShaft>{CATVar<CATIGroove>{CATBaseUnknown_var(made.get())}.get()};
     ASSERT_TRUE(turned);
     turned->GetAngle(1, first);
     turned->GetAngle(2, second);
@@ -971,6 +993,10 @@ TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
       {"thru hole", "CATIPocket::Update", "Error: While updating thru hole : ", true},
       {"slot", "CATIPocket::Update", "Error: While updating slot pocket instance : ", false},
       {"pipe", "CATIRib::Update", "Error: While updating pipe prism : ", false},
+      {"sweep", "CATIRib::Update", "Error: While updating sweep prism instance : ", false},
+      {"vase", "CATIShaft::Update", "Error: While updating vase instance : ", true},
+      {"counter groove", "CATIGroove::Update", "Error: While updating groove : ", true},
+      {"slot groove", "CATIGroove::Update", "Error: While updating slot groove instance : ", false},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -984,7 +1010,7 @@ TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
       int s = 0;
       wr_cylinder_CATIA5(nullptr, options_, 1, *c, nullptr, f_, s);
       free_psol(&c);
-    } else if (name != "pipe") {
+    } else if (name != "pipe" && name != "sweep" && name != "vase") {
       block_body(corner, 60, 40, 20);
     } else {
       new_body();
@@ -1000,7 +1026,26 @@ TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
     } else if (name == "hole" || name == "thru hole") {
       p = hole(1, 6, 8, 0, name == "thru hole" ? 1 : 0, 0, 0, 0, 0, top, down);
       made = wr_hole_feature_CATIA5(nullptr, options_, 100, *p, nullptr, f_, status);
-    } else if (name == "slot") {
+    } else if (name == "counter groove") {
+      p = hole(2, 10, 0, 0, 1, 20, 0, 0, 90, top, down);
+      made = wr_hole_feature_CATIA5(nullptr, options_, 100, *p, nullptr, f_, status);
+      EXPECT_EQ(made->GetType().utf8(), "Groove");
+    } else if (name == "sweep" || name == "vase") {
+      const double plane[9] = {0, 0, 0, 0, 1, 0, 0, 0, 1}, along[3] = {0, 0, 1}, none[3] = {0, 0, 0};
+      CONT_DEF* contour = contour_of(polygon(b, {{0, 1, 0}, {0, 3, 0}, {0, 3, 2}, {0, 1, 2}}), plane);
+      Info info(none, none, none);
+      if (name == "sweep") {
+        const int line = b.add(GCO_STRING, string_of({0, 2, 1, 10, 2, 1}));
+        p = static_cast<PRIMSOL*>(primitive_of(
+            PSOL_SWEEP_GUIDE, create_pswgd(GCO_PSOL_MODE, info.block, contour, 0, "", 0, "", 0, "", 1, &line, -1, -1)));
+        made = wr_sweep_prism_CATIA5(nullptr, options_, 1, *p, b.block(), f_, status);
+      } else {
+        p = static_cast<PRIMSOL*>(primitive_of(
+            PSOL_VASE, create_prswp(GCO_PSOL_MODE, info.block, contour, none, along, 0, "", 2 * pi, "")));
+        made = wr_vase_CATIA5(nullptr, options_, 1, *p, b.block(), f_, status);
+      }
+      free_cont_def(&contour);
+    } else if (name == "slot" || name == "slot groove") {
       p = slot(1, 4, 3, 10, 0, 0, 0, 0, 0, top, up, x);
       made = wr_slot_CATIA5(nullptr, options_, 1, *p, nullptr, f_, status);
     } else {
@@ -1019,9 +1064,15 @@ TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
     CATVar<CATIMechanicalProperties> properties{CATBaseUnknown_var(made.get())};
     ASSERT_TRUE(properties);
     EXPECT_EQ(properties->IsInactive(), row.deactivated ? 1 : 0);
-    // A failed slot pocket ends the slot: no end grooves.
+    // A failed slot pocket ends the slot: no end grooves; a failed slot
+    // groove leaves it without its end.
     if (name == "slot") {
       EXPECT_EQ(made->GetType().utf8(), "Pocket");
+    }
+    if (name == "slot groove") {
+      EXPECT_EQ(made->GetType().utf8(), "Groove");
+      EXPECT_EQ(features_under(part_->GetCurrentFeature(), "Groove").size(), 1u);
+      EXPECT_EQ(text.find("slot end"), std::string::npos) << text;
     }
   }
 }
