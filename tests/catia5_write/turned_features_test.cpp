@@ -305,6 +305,22 @@ TEST_F(Turned_feature_sketches, holes_through_and_blind) {
     free_sketch_elements(s);
     free_psol(&p);
   }
+  // In inches every length by 25.4, the angles as they are.
+  {
+    set_catia5_write_unit_scale(25.4);
+    const double at[3] = {1, 2, 3};
+    PRIMSOL* p = hole(2, 10, 30, 118, 0, 20, 0, 0, 90, at, up);
+    sketch_def s;
+    ASSERT_TRUE(hole_blind_sketch(*static_cast<const PHOLE*>(p->primitive), s));
+    const double k = 25.4;
+    expect_elements(s, {L(0, 0, 10 * k, 0, 1), L(10 * k, 0, 5 * k, 5 * k, 0), L(5 * k, 5 * k, 5 * k, 30 * k, 2),
+                        L(5 * k, 30 * k, 0, (30 + 5 / std::tan(59 * pi / 180)) * k, 0)});
+    expect_vector(s.origin, {k, 2 * k, 3 * k}, "origin");
+    EXPECT_NEAR(s.axis_line->end[1], 30 * k, 1e-9);
+    free_sketch_elements(s);
+    free_psol(&p);
+    set_catia5_write_unit_scale(1);
+  }
   // A kind outside 1 to 3 has no profile.
   PRIMSOL* p = hole(4, 10, 30, 0, 0, 0, 0, 0, 0, origin, up);
   sketch_def s;
@@ -369,6 +385,17 @@ TEST_F(Turned_feature_sketches, slots_by_kind) {
     free_sketch_elements(s);
     free_psol(&p);
   }
+  // In inches: the T slot's lengths by 25.4, its start centre too.
+  set_catia5_write_unit_scale(25.4);
+  PRIMSOL* p = slot(4, 10, 4, 60, 0, 20, 6, 0, 0, origin, up, x);
+  sketch_def s;
+  slot_cross_section(*static_cast<const PSLOT*>(p->primitive), s);
+  ASSERT_EQ(s.elements.size(), 8u);
+  EXPECT_NEAR(s.elements[3].first[0], -10 * 25.4, 1e-9);
+  EXPECT_NEAR(s.elements[3].first[1], -10 * 25.4, 1e-9);
+  EXPECT_NEAR(s.origin[0], -20 * 25.4, 1e-9);
+  free_sketch_elements(s);
+  free_psol(&p);
 }
 
 TEST_F(Turned_feature_sketches, pipe_profiles_and_vase_angles) {
