@@ -779,6 +779,44 @@ TEST_F(Turned_features_in_a_part, pipes_sweep_their_circles_along_their_guides) 
   free_psol(&p);
   ASSERT_TRUE(slot_made);
   EXPECT_EQ(slot_made->GetType().utf8(), "Slot");
+  // Guides apart under "multiple_pipes": no join; the pipe along its
+  // last guide alone, said; the datum curves stay shown.
+  {
+    const int apart[2] = {guides[0], b.add(GCO_STRING, string_of({0, 10, 0, 6, 10, 0}))};
+    options_.set_write_arg(write_slot::pipe_segments, 0);
+    new_body();
+    const CATISpecObject_var body = part_->GetCurrentFeature();
+    PRIMSOL* p = static_cast<PRIMSOL*>(
+        primitive_of(PSOL_PIPE, create_ppipe(GCO_PSOL_MODE, info.block, 2, apart, 2, "", 0, "")));
+    int status = 9;
+    const std::size_t before = progress_text().size();
+    const CATISpecObject_var made = wr_pipe_prism_CATIA5(nullptr, options_, 1, *p, b.block(), f_, status);
+    free_psol(&p);
+    options_.set_write_arg(write_slot::pipe_segments, 1);
+    ASSERT_TRUE(made);
+    EXPECT_NE(progress_text().find("Warn: The guide curves of the pipe do not join: it is swept along the last one\n",
+                                   before),
+              std::string::npos)
+        << progress_text().substr(before);
+    Mass m;
+    ASSERT_TRUE(measure(made, m));
+    expect_relative(m.volume, pi * 4 * 6, "volume");
+    const auto curves = features_under(body, "GSMCurve");
+    ASSERT_EQ(curves.size(), 2u);
+    CATVar<CATIVisProperties> vis{CATBaseUnknown_var(curves[0].get())};
+    ASSERT_TRUE(vis);
+    CATVisPropertiesValues values;
+    CATShowAttribut show = CATShowAttr;  // none set: shown
+    if (vis->GetPropertiesAtt(values, CATVPShow, CATVPGlobalType) == S_OK) values.GetShowAttr(show);
+    EXPECT_EQ(show, CATShowAttr);
+    // The join left out stays out of the tree: the part saves and opens
+    // with its measure.
+    const std::string path = temp_path("apart.CATPart");
+    ASSERT_EQ(CATDocumentServices::SaveAs(*document_, CATUnicodeString(path.c_str())), S_OK);
+    const Program_run report = run_program({CAA_DOC_REPORT, path});
+    EXPECT_EQ(report.status, 0) << report.out << report.err;
+    EXPECT_EQ(report.out.find("GSMAssemble"), std::string::npos) << report.out;
+  }
   // No guide: the error line, no sweep.
   p = static_cast<PRIMSOL*>(primitive_of(PSOL_PIPE, create_ppipe(GCO_PSOL_MODE, info.block, 0, nullptr, 2, "", 0, "")));
   EXPECT_FALSE(wr_pipe_prism_CATIA5(nullptr, options_, 1, *p, b.block(), f_, status));

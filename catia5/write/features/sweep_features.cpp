@@ -80,15 +80,18 @@ CATISpecObject_var joined_guide(std::FILE* progress, const catia5_write_args& op
     if (error) error->Release();
   }
   if (!join) return join;
-  const int debug = options.get_write_arg(write_slot::debug);
-  for (const CATISpecObject_var& d : datums) wr_show_mode_CATIA5(progress, d.get(), debug, 0);
-  if (f.construction) f.construction->Append(join);
+  // A join whose curves do not meet end to end is no guide.
+  int joined = -1;
   try {
     CATXHContext frame;
-    join->Update();
+    joined = join->Update();
   } catch (CATError* error) {
     if (error) error->Release();
   }
+  if (joined < 0) return CATISpecObject_var();
+  const int debug = options.get_write_arg(write_slot::debug);
+  for (const CATISpecObject_var& d : datums) wr_show_mode_CATIA5(progress, d.get(), debug, 0);
+  if (f.construction) f.construction->Append(join);
   log_info("Info: Created %s\n", alias_of(join).c_str());
   return join;
 }
@@ -191,7 +194,12 @@ CATISpecObject_var wr_pipe_prism_CATIA5(std::FILE* progress, const catia5_write_
         if (options.get_write_arg(write_slot::debug) & 0x40) log_info("Info: Created %s\n", alias_of(guide).c_str());
       } else if (datums.size() > 1) {
         guide = joined_guide(progress, options, datums, factories);
-        if (!guide) guide = datums.back();
+        if (!guide) {
+          // Swept along its last guide curve alone, the pipe leaves the
+          // others out: it says so.
+          log_warning("Warn: The guide curves of the pipe do not join: it is swept along the last one\n");
+          guide = datums.back();
+        }
       }
       if (guide)
         if (CATISpecObject_var made = sweep(progress, options, operation, profile, guide, factories, pipe_lines))
@@ -234,6 +242,7 @@ CATISpecObject_var wr_sweep_prism_CATIA5(std::FILE* progress, const catia5_write
     if (options.get_write_arg(write_slot::debug) & 0x40) log_info("Info: Created %s\n", alias_of(guide).c_str());
   } else if (datums.size() > 1) {
     guide = joined_guide(progress, options, datums, factories);
+    if (!guide) log_error("Error: The guide curves of the sweep do not join: no sweep is made\n");
   }
   if (!guide) return CATISpecObject_var();
   return sweep(progress, options, operation, profile, guide, factories,

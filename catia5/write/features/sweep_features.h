@@ -11,12 +11,13 @@
 // SUBTRACT).  By default ("single_pipes") each guide curve is a pipe of
 // its own from its own start; under "multiple_pipes" one profile at the
 // start of the first guide is swept once along the guides joined (the
-// datum curves hidden; the last datum curve alone when the join cannot
-// be made).  A swept guide is hidden.  A pipe without guide curves is
+// datum curves hidden; the last datum curve alone, with a warning, when
+// they do not join).  A swept guide is hidden.  A pipe without guide curves is
 // named on the error channel and makes nothing.
 //
 // Guided sweep (type 27): the primitive's contour in its own frame swept
-// along its guides joined (no sweep when the join cannot be made).
+// along its guides joined (no sweep, an error line, when they do not
+// join).
 //
 // Vase (type 6): the primitive's contour turned about its axis from its
 // start angle to its end angle, a shaft (a groove under SUBTRACT),
