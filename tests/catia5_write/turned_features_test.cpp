@@ -857,6 +857,18 @@ TEST_F(Turned_features_in_a_part, sweeps_and_vases_of_their_contours) {
     expect_relative(m.volume, 16 * 15, "sweep volume");
     expect_relative(m.area, 16 * 2 + 4 * 4 * 15, "sweep area");
     expect_relative(m.centre[0], 7.5, "sweep centre");
+    // Guides apart: no sweep, said.
+    const int apart[2] = {guides[0], b.add(GCO_STRING, string_of({0, 10, 0, 6, 10, 0}))};
+    CONT_DEF* again = contour_of(sides, plane);
+    PRIMSOL* q = static_cast<PRIMSOL*>(primitive_of(
+        PSOL_SWEEP_GUIDE, create_pswgd(GCO_PSOL_MODE, info.block, again, 0, "", 0, "", 0, "", 2, apart, -1, -1)));
+    free_cont_def(&again);
+    new_body();
+    EXPECT_FALSE(wr_sweep_prism_CATIA5(nullptr, options_, 1, *q, b.block(), f_, status));
+    free_psol(&q);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(progress_text().find("Error: The guide curves of the sweep do not join: no sweep is made\n"),
+              std::string::npos);
   }
   const double cx = 40;
   const int diameter = b.add(GCO_STRING, string_of({cx - 4, 0, 0, cx + 4, 0, 0}), member);
