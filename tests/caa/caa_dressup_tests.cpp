@@ -732,6 +732,30 @@ TEST_F(CaaDressUp, RibsAndSlotsSweepTheirProfileAlongTheGuide) {
   EXPECT_FALSE(factory_->CreateRib(pad, round));  // the profile must be a sketch
 }
 
+// A ring's two circles (radii 2 and 1) swept along a line of 10 and a
+// quarter circle of radius 10: the outer loop's sweep less the inner's.
+TEST_F(CaaDressUp, RibsOfSeveralLoopsTakeTheInnerLoopsSweepsAway) {
+  const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  auto ring = [this](const double at[3], const double h[3], const double v[3]) {
+    CATISpecObject_var sketch = sketch_on(at, h, v);
+    const double c[2] = {0, 0};
+    CATVar<CATI2DWFFactory>(sketch)->CreateCircle(c, 2, 0, 2 * pi);
+    CATVar<CATI2DWFFactory>(sketch)->CreateCircle(c, 1, 0, 2 * pi);
+    CATVar<CATISketch>(sketch)->CloseEdition();
+    return sketch;
+  };
+  const double b[3] = {10, 0, 0};
+  CATISpecObject_var straight = factory_->CreateRib(ring(o, ey, ez), gsm_line(o, b));
+  ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+  double x = 0;
+  EXPECT_NEAR(volume_of(straight, &x), 3 * pi * 10, 1e-6 * 30 * pi);
+  EXPECT_NEAR(x, 5, 1e-6);
+  CATVar<CATIDescendants>(main_body())->RemoveChild(straight);
+  CATISpecObject_var bent = factory_->CreateRib(ring(o, ex, ez), quarter_circle());
+  ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+  EXPECT_NEAR(volume_of(bent), 3 * pi * 5 * pi, 1e-6 * 15 * pi * pi);
+}
+
 // A pattern of a slot, a split by a cylinder's face, and ribs whose
 // profile holds an elliptic arc (along a line and an arc) or whose guide
 // is a B-curve's datum curve or an elliptic arc.

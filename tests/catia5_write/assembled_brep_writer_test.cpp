@@ -403,7 +403,7 @@ int listed_count(const std::string& out, const char* kind) {
 
 // The CATIA V4 solids sample through cvfil_gcv, gcv_cv5 under
 // "single_skin" and under "assemble", and cv5_gcv: no B-rep or open solid
-// is named not written (only the primitives and facetted solids are),
+// is named not written (only the facetted solids are),
 // every solid and every face comes back (also a skin's face whose loop
 // runs through the side its surface draws together into a point), under
 // "assemble" each solid an open one (an assembled body bounds no volume).
@@ -416,6 +416,12 @@ TEST(Cv5_skin_and_assemble_chain, the_solids_sample_names_no_solid_as_not_writte
   ASSERT_EQ(read.status, 0) << read.out << read.err;
   const int faces = listed_count(read.out, "Faces");
   const int solids = listed_count(read.out, "Bsolids") + listed_count(read.out, "Open solids");
+  // The sample's two pipe primitives are ribs whatever the mode: each
+  // comes back as a solid of four faces (its ends and its wall in two
+  // halves) beside its profile sketch's disc, which the read takes as an
+  // open solid.
+  const int pipes = listed_count(read.out, "Primitives");
+  ASSERT_EQ(pipes, 2) << read.out;
   ASSERT_GT(faces, 0);
   for (const char* mode : {"single_skin", "assemble"}) {
     SCOPED_TRACE(mode);
@@ -428,17 +434,17 @@ TEST(Cv5_skin_and_assemble_chain, the_solids_sample_names_no_solid_as_not_writte
     EXPECT_EQ(progress.find("(Open solids) not written"), std::string::npos) << progress;
     EXPECT_EQ(progress.find("(Bsolids) not written"), std::string::npos) << progress;
     EXPECT_EQ(progress.find("(Solids) not written"), std::string::npos) << progress;
-    EXPECT_EQ(written.status, 1);  // the primitives and facetted solids
+    EXPECT_EQ(written.status, 1);  // the facetted solids
     const Program_run back = run_program({CV5_GCV, part, folder.path(std::string(mode) + ".gcv")}, {{}, folder.path(), ""});
     const int open = listed_count(back.out, "Open solids"), closed = listed_count(back.out, "Bsolids");
     // Every solid comes back (a skin may read back as more than one), and
     // every face.
-    EXPECT_GE(std::max(open, 0) + std::max(closed, 0), solids) << back.out;
+    EXPECT_GE(std::max(open, 0) + std::max(closed, 0), solids + 2 * pipes) << back.out;
     EXPECT_EQ(back.status, 0) << back.out;
-    EXPECT_EQ(listed_count(back.out, "Faces"), faces) << back.out;
+    EXPECT_EQ(listed_count(back.out, "Faces"), faces + 4 * pipes) << back.out;
     if (std::string(mode) == "assemble") {
-      EXPECT_EQ(std::max(closed, 0), 0) << back.out;
-      EXPECT_EQ(open, solids) << back.out;
+      EXPECT_EQ(std::max(closed, 0), pipes) << back.out;
+      EXPECT_EQ(open, solids + pipes) << back.out;
     }
   }
 }

@@ -198,13 +198,16 @@ TEST_F(Primitive_dispatch, kinds_without_a_writer_and_empty_results_fail_named) 
     const char* line;
   };
   const Row rows[] = {
-      {PSOL_VASE, "type PRIMSOL: Primitive Rotational Sweep of type 6 waits for wr_vase_CATIA5\n"},
-      {PSOL_HOLE, "type PRIMSOL: Primitive Hole of type 16 waits for wr_hole_CATIA5\n"},
+      {PSOL_CHAMFER, "type PRIMSOL: Primitive Chamfer of type 25 waits for wr_chamfer_CATIA5\n"},
+      {PSOL_INSTANCE, "type PRIMSOL: Primitive Instance of type 28 waits for wr_instance_CATIA5\n"},
       {PSOL_FILLET, "type PRIMSOL: Primitive Fillet of type 23 waits for wr_fillet_CATIA5\n"},
       {PSOL_PROJECT, "type PRIMSOL: Unsupported Primitive Project of type 13 has no writer\n"},
       {PSOL_USER, "type PRIMSOL: primitive of type 22 has no writer\n"},
       // A sphere without its record: its writer makes nothing, silently.
       {PSOL_SPHERE, "type PRIMSOL: Primitive Sphere made no feature (status 0)\n"},
+      {PSOL_VASE, "type PRIMSOL: Primitive Rotational Sweep made no feature (status 0)\n"},
+      {PSOL_HOLE, "type PRIMSOL: Primitive Hole made no feature (status 0)\n"},
+      {PSOL_PIPE, "type PRIMSOL: Primitive Pipe made no feature (status 0)\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.type);

@@ -380,12 +380,17 @@ TEST_F(Cv5_sample_trip, catia4_structure) {
           "whole 0, changed 1, wrong 3, lost 2, new 0, also made 0",
           "whole 3, changed 0, wrong 1, lost 0, new 0, also made 0"});
 }
+// Its two pipe primitives are ribs: each back as a B-rep solid (wrong: no
+// rule maps a primitive to its B-rep) beside its profile sketch's disc
+// (also made); on the second trip the pipes' solids fall back to their
+// faces (their seam edges hold one P-curve, which the closed B-rep writer
+// refuses), and one is lost.
 TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 5, wrong 2, lost 4, new 0, also made 3",
-          "whole 8, changed 0, wrong 2, lost 0, new 0, also made 0"});
+          "whole 0, changed 5, wrong 4, lost 2, new 0, also made 5",
+          "whole 10, changed 0, wrong 3, lost 1, new 0, also made 0"});
 }
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies.

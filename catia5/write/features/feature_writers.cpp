@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "catia5/write/features/groove_features.h"
 #include "catia5/write/features/primitive_features.h"
+#include "catia5/write/features/slot_features.h"
+#include "catia5/write/features/sweep_features.h"
 #include "platform/caa/core/caa_system.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "gco/records/features.h"
@@ -45,8 +48,8 @@ const Feature_writer_row rows[PSOL_MAX_TYPE + 1] = {
     {"wr_cylinder_CATIA5", "Primitive Cylinder", wr_cylinder_CATIA5},
     {"wr_cone_CATIA5", "Primitive Cone", wr_cone_CATIA5},
     {"wr_torus_CATIA5", "Primitive Torus", wr_torus_CATIA5},
-    {"wr_vase_CATIA5", "Primitive Rotational Sweep", nullptr},
-    {"wr_pipe_prism_CATIA5", "Primitive Pipe", nullptr},
+    {"wr_vase_CATIA5", "Primitive Rotational Sweep", wr_vase_CATIA5},
+    {"wr_pipe_prism_CATIA5", "Primitive Pipe", wr_pipe_prism_CATIA5},
     {"wr_prism_CATIA5", "Primitive Linear Sweep", wr_prism_CATIA5},
     {"wr_pyramid_CATIA5", nullptr, nullptr},
     {"", nullptr, nullptr},  // a plane: made by the dispatcher
@@ -55,9 +58,9 @@ const Feature_writer_row rows[PSOL_MAX_TYPE + 1] = {
     {"", "Unsupported Primitive Project", nullptr},
     {"remove_small_edge", "Unsupported Primitive Volume", nullptr},
     {"", "Unsupported Primitive Isolated Solid", nullptr},
-    {"wr_hole_CATIA5", "Primitive Hole", nullptr},
-    {"wr_slot_CATIA5", "Primitive Slot Unknown", nullptr},
-    {"wr_groove_CATIA5", "Primitive Groove", nullptr},
+    {"wr_hole_CATIA5", "Primitive Hole", wr_hole_feature_CATIA5},
+    {"wr_slot_CATIA5", "Primitive Slot Unknown", wr_slot_CATIA5},
+    {"wr_groove_CATIA5", "Primitive Groove", wr_groove_CATIA5},
     {"wr_pocket_CATIA5", "Primitive Pocket", wr_pocket_CATIA5},
     {"wr_pocket_CATIA5", "Primitive Boss", wr_pocket_CATIA5},
     {"wr_pocket_CATIA5", "Primitive Pad", wr_pocket_CATIA5},
@@ -66,7 +69,7 @@ const Feature_writer_row rows[PSOL_MAX_TYPE + 1] = {
     {"wr_draft_CATIA5", "Primitive Draft", nullptr},
     {"wr_chamfer_CATIA5", "Primitive Chamfer", nullptr},
     {"wr_shell_CATIA5", "Primitive Shell", nullptr},
-    {"wr_sweep_prism_CATIA5", "Unsupported Primitive Sweep Along Guide Solid", nullptr},
+    {"wr_sweep_prism_CATIA5", "Unsupported Primitive Sweep Along Guide Solid", wr_sweep_prism_CATIA5},
     {"wr_instance_CATIA5", "Primitive Instance", nullptr},
     {"wr_mirror_CATIA5", "Primitive Transform", nullptr},
     {"", "Unsupported Primitive Variable Fillet", nullptr},

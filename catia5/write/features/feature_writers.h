@@ -24,7 +24,11 @@
 #include "gco/model/gco_block.h"
 #include "catia5/utilities/feature_nodes.h"
 #include "platform/caa/features/caa_spec.h"
+#include "platform/caa/geometry/caa_geometry.h"
 
+class CATIDatumFactory;
+class CATIDescendants;
+class CATIGSMFactory;
 class CATIMf3DAxisSystemFactory;
 class CATIPrtFactory;
 class CATISketchFactory;
@@ -44,6 +48,13 @@ struct Feature_factories {
   CATIPrtFactory* part = nullptr;
   CATISketchFactory* sketches = nullptr;
   CATIMf3DAxisSystemFactory* axis_systems = nullptr;
+  // The guides of pipes and sweeps: their datum curves, the geometric
+  // factory their curves are made in, the shape-design factory that joins
+  // them and the container the join goes in.
+  CATIDatumFactory* datums = nullptr;
+  CATGeoFactory_var geometry;
+  CATIGSMFactory* gsm = nullptr;
+  CATIDescendants* construction = nullptr;
 };
 
 // The millimetres per model unit of the write.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "catia5/options/write_args.h"
+#include "catia5/write/features/feature_elements.h"
 #include "catia5/write/features/feature_vectors.h"
 #include "catia5/write/features/sketch_elements.h"
 #include "gco/records/features.h"
@@ -21,46 +22,13 @@
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr int white = 0xFFFFFF;
-
+using feature_elements::arc;
+using feature_elements::line;
+using feature_elements::make_sketch;
+using feature_elements::unit_or_x;
 using feature_vectors::cross;
 using feature_vectors::dot;
-void copy3(const double from[3], double to[3]) { to[0] = from[0], to[1] = from[1], to[2] = from[2]; }
-// The unit direction, (1, 0, 0) for one of no length.
-CATMathVector unit_or_x(const double v[3]) {
-  const double l = std::sqrt(dot(v, v));
-  if (l == 0) return CATMathVector(1, 0, 0);
-  return CATMathVector(v[0] / l, v[1] / l, v[2] / l);
-}
-
-sketch_elem line(double u0, double v0, double u1, double v1, int constraint, int domain = 1) {
-  sketch_elem e;
-  e.kind = 0;
-  e.domain = domain;
-  e.colour = white;
-  e.first[0] = u0, e.first[1] = v0;
-  e.second[0] = u1, e.second[1] = v1;
-  e.constraint = constraint;
-  return e;
-}
-sketch_elem arc(double u, double v, double radius, double start, double end, int domain = 1) {
-  sketch_elem e;
-  e.kind = 1;
-  e.domain = domain;
-  e.colour = white;
-  e.first[0] = u, e.first[1] = v;
-  e.radius = radius;
-  e.start_angle = start;
-  e.end_angle = end;
-  return e;
-}
-
-// The sketch (the sketch writer's, with the axis systems when given).
-CATISpecObject_var make_sketch(std::FILE* progress, const catia5_write_args& options, const sketch_def& s,
-                               const Feature_factories& f) {
-  std::vector<CATISpecObject_var> created;
-  return wr_sketch_CATIA5(progress, options, s, f.sketches, f.axis_systems, created);
-}
+using feature_vectors::copy3;
 
 // A pad or pocket of the sketch along the direction, limits 0 and the
 // offsets.
@@ -82,11 +50,7 @@ CATISpecObject_var extrusion(const Feature_factories& f, const CATISpecObject_va
 CATISpecObject_var revolution(const Feature_factories& f, const CATISpecObject_var& sketch, bool removing) {
   if (!f.part || !sketch) return CATISpecObject_var();
   CATISpecObject_var feature = removing ? f.part->CreateGroove(sketch) : f.part->CreateShaft(sketch);
-  CATVar<CATIShaft> shaft{CATBaseUnknown_var(feature.get())};
-  if (shaft) {
-    shaft->ModifyAngle(1, 360);
-    shaft->ModifyAngle(2, 0);
-  }
+  feature_elements::set_turn_angles(feature, 360, 0);
   return feature;
 }
 

@@ -104,6 +104,10 @@ void primitive(std::FILE* progress, catia5_write_args& options, int operation, i
   f.part = t.part_factory;
   f.sketches = t.sketches;
   f.axis_systems = t.axis_systems;
+  f.datums = t.datums;
+  f.geometry = t.geometry;
+  f.gsm = t.gsm;
+  f.construction = t.descendants;
   int word = 0;
   result = row.write(progress, options, operation, *record, block, f, word);
   if (status) *status = word;

@@ -12,6 +12,7 @@ constexpr int edge_curves = 36;         // 2 for "create_2d_edge_curves"
 constexpr int mprops = 11;              // "mprops"
 constexpr int create_gsm = 37;          // "create_gsm"
 constexpr int print_info = 38;          // "dont_print_info" 0, "verbose" 1, "print_info" 2
+constexpr int pipe_segments = 43;       // 1 the default, "single_pipes"; 0 "multiple_pipes"
 constexpr int open_bodies = 44;         // "single_open_body" 1, "maintain_open_bodies" 2
 constexpr int group_wire = 45;          // "group_wire" 1, "group_layer" 2
 constexpr int sew_ccrvs = 62;           // 1 the default, "dont_sew_ccrv" 0, "sew_ccrvs" with a value 2

@@ -42,6 +42,8 @@
 //                far
 //   CloseSurface the solid the closed surface bounds, united with it
 //   Rib, Slot    the profile sketch's one closed loop swept along the guide
+//                (a profile of several loops: the largest loop's sweep
+//                less the other loops' sweeps, as a ring's)
 //                (a feature whose result's edges chain from a free end:
 //                lines, circular arcs, other curves as B-curves; SWEEPC,
 //                the section following the guide's frame, the whole guide

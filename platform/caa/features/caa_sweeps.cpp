@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/caa/core/caa_state.h"
+#include "platform/caa/geometry/caa_kernel_lists.h"
+#include "platform/parasolid/api/kernel_booleans.h"
 #include "platform/parasolid/api/kernel_copies.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_pipes.h"
@@ -95,6 +97,95 @@ bool bcurve_piece(int edge, const V3& a, const V3& b, Kernel_pipe_piece& piece,
   return true;
 }
 
+// The piece of the edge's span, from its start (forward) or its end.
+bool piece_of(int edge, const Span& s, bool forward, bool all_bcurves, Kernel_pipe_piece& piece,
+              std::deque<std::vector<double>>& arrays, std::string& why) {
+  const V3& a = forward ? s.start : s.end;
+  const V3& b = forward ? s.end : s.start;
+  for (int c = 0; c < 3; ++c) piece.start[c] = a[c], piece.end[c] = b[c];
+  if (all_bcurves || (s.kind != KERNEL_CURVE_LINE && s.kind != KERNEL_CURVE_CIRCLE)) {
+    if (!bcurve_piece(edge, a, b, piece, arrays)) {
+      why = "the kernel cannot give an edge's curve as a B-curve";
+      return false;
+    }
+  } else if (s.kind == KERNEL_CURVE_CIRCLE) {
+    int kind = 0, ifail = 0;
+    double centre[3], axis[3], reference[3], radius = 0, unused = 0;
+    OUTCUR(&s.curve, &kind, centre, axis, reference, &radius, &unused, &ifail);
+    if (ifail != 0) {
+      why = "the kernel cannot give a circle's data";
+      return false;
+    }
+    piece.kind = 1;
+    // Anticlockwise about the axis along the curve; the other way back.
+    for (int c = 0; c < 3; ++c) piece.centre[c] = centre[c], piece.normal[c] = forward ? axis[c] : -axis[c];
+  }
+  return true;
+}
+
+// The edges of a profile as closed chains, one per loop, each from its
+// first unused edge; false with the reason when an edge's curve cannot be
+// given or a chain does not close.
+bool profile_loops(int body, std::vector<std::vector<Kernel_pipe_piece>>& loops,
+                   std::deque<std::vector<double>>& arrays, std::string& why) {
+  std::vector<int> edges;
+  if (!caa_kernel_constituents(body, KERNEL_CLASS_EDGE, edges) || edges.empty()) {
+    why = "it has no edges";
+    return false;
+  }
+  std::vector<Span> spans(edges.size());
+  for (std::size_t i = 0; i < edges.size(); ++i)
+    if (!span_of(edges[i], spans[i])) {
+      why = "the kernel cannot give an edge's curve";
+      return false;
+    }
+  std::vector<bool> used(spans.size(), false);
+  for (std::size_t first = 0; first < spans.size(); ++first) {
+    if (used[first]) continue;
+    std::vector<Kernel_pipe_piece> loop;
+    std::size_t at = first;
+    bool forward = true;
+    for (;;) {
+      used[at] = true;
+      Kernel_pipe_piece piece{};
+      if (!piece_of(edges[at], spans[at], forward, false, piece, arrays, why)) return false;
+      loop.push_back(piece);
+      const V3 b{piece.end[0], piece.end[1], piece.end[2]};
+      const V3 start{loop.front().start[0], loop.front().start[1], loop.front().start[2]};
+      if (gap(b, start) <= meet_tolerance) break;
+      bool found = false;
+      for (std::size_t j = 0; j < spans.size() && !found; ++j) {
+        if (used[j]) continue;
+        if (gap(b, spans[j].start) <= meet_tolerance) at = j, forward = true, found = true;
+        else if (gap(b, spans[j].end) <= meet_tolerance) at = j, forward = false, found = true;
+      }
+      if (!found) {
+        why = "a loop of its edges does not close";
+        return false;
+      }
+    }
+    loops.push_back(std::move(loop));
+  }
+  return true;
+}
+
+// The size of a loop: the diagonal of the box of its pieces' ends.
+double loop_size(const std::vector<Kernel_pipe_piece>& loop) {
+  V3 low{1e300, 1e300, 1e300}, high{-1e300, -1e300, -1e300};
+  for (const Kernel_pipe_piece& p : loop)
+    for (int c = 0; c < 3; ++c) {
+      low[c] = std::min({low[c], p.start[c], p.end[c]});
+      high[c] = std::max({high[c], p.start[c], p.end[c]});
+      if (p.kind == 1) {
+        // A circle's piece reaches out as far as its radius about its centre.
+        const double r = gap(V3{p.start[0], p.start[1], p.start[2]}, V3{p.centre[0], p.centre[1], p.centre[2]});
+        low[c] = std::min(low[c], p.centre[c] - r);
+        high[c] = std::max(high[c], p.centre[c] + r);
+      }
+    }
+  return gap(low, high);
+}
+
 }  // namespace
 
 // The edges of a kernel body chained end to end as pieces of a pipe's
@@ -133,26 +224,8 @@ bool caa_sweep_pieces(int body, bool closed, std::vector<Kernel_pipe_piece>& pie
     used[at] = true;
     const Span& s = spans[at];
     Kernel_pipe_piece piece{};
-    const V3& a = forward ? s.start : s.end;
-    const V3& b = forward ? s.end : s.start;
-    for (int c = 0; c < 3; ++c) piece.start[c] = a[c], piece.end[c] = b[c];
-    if (all_bcurves || (s.kind != KERNEL_CURVE_LINE && s.kind != KERNEL_CURVE_CIRCLE)) {
-      if (!bcurve_piece(edges[at], a, b, piece, arrays)) {
-        why = "the kernel cannot give an edge's curve as a B-curve";
-        return false;
-      }
-    } else if (s.kind == KERNEL_CURVE_CIRCLE) {
-      int kind = 0, ifail = 0;
-      double centre[3], axis[3], reference[3], radius = 0, unused = 0;
-      OUTCUR(&s.curve, &kind, centre, axis, reference, &radius, &unused, &ifail);
-      if (ifail != 0) {
-        why = "the kernel cannot give a circle's data";
-        return false;
-      }
-      piece.kind = 1;
-      // Anticlockwise about the axis along the curve; the other way back.
-      for (int c = 0; c < 3; ++c) piece.centre[c] = centre[c], piece.normal[c] = forward ? axis[c] : -axis[c];
-    }
+    if (!piece_of(edges[at], s, forward, all_bcurves, piece, arrays, why)) return false;
+    const V3 b{piece.end[0], piece.end[1], piece.end[2]};
     pieces.push_back(piece);
     if (k + 1 == spans.size()) break;
     // The next edge from this one's end.
@@ -176,6 +249,62 @@ bool caa_sweep_pieces(int body, bool closed, std::vector<Kernel_pipe_piece>& pie
   return true;
 }
 
+// The solid of the largest loop swept along the guide, less those of the
+// other loops (the holes of a ring); 0 with the reason.
+static int loops_swept(const std::vector<std::vector<Kernel_pipe_piece>>& loops, int guide, std::string& why) {
+  std::vector<Kernel_pipe_piece> path;
+  std::deque<std::vector<double>> arrays;
+  std::string wrong;
+  bool fitted = false;
+  for (const auto& loop : loops)
+    for (const Kernel_pipe_piece& p : loop) fitted = fitted || p.kind == 2;
+  if (!caa_sweep_pieces(guide, false, path, arrays, wrong, fitted)) {
+    why = "the guide cannot be followed: " + wrong;
+    return 0;
+  }
+  std::size_t outer = 0;
+  for (std::size_t i = 1; i < loops.size(); ++i)
+    if (loop_size(loops[i]) > loop_size(loops[outer])) outer = i;
+  const int n = static_cast<int>(path.size());
+  std::vector<int> solids;
+  int ifail = 0;
+  for (std::size_t i = 0; i < loops.size() && ifail == 0; ++i) {
+    const int m = static_cast<int>(loops[i].size());
+    int body = 0;
+    SWEEPC(&n, path.data(), &m, loops[i].data(), nullptr, &body, &ifail);
+    if (ifail == 0) solids.push_back(body);
+  }
+  auto drop = [&] {
+    for (int s : solids) {
+      int gone = 0;
+      DELENT(&s, &gone);
+    }
+  };
+  if (ifail != 0) {
+    drop();
+    why = "SWEEPC refuses the sweep of a loop (" + std::to_string(ifail) + ")";
+    return 0;
+  }
+  const int target = solids[outer];
+  std::vector<int> tools;
+  for (std::size_t i = 0; i < solids.size(); ++i)
+    if (i != outer) tools.push_back(solids[i]);
+  const int list = caa_kernel_tag_list(tools);
+  int count = 0, results = 0;
+  SUBBYS(&target, &list, &count, &results, &ifail);
+  int gone = 0;
+  DELENT(&list, &gone);
+  if (ifail != 0 || count != 1) {
+    if (ifail == 0) DELENT(&results, &gone);
+    if (ifail != 0) drop();
+    why = ifail != 0 ? "the loops' sweeps cannot be taken from the largest (" + std::to_string(ifail) + ")"
+                     : "the loops' sweeps leave the largest in pieces";
+    return 0;
+  }
+  DELENT(&results, &gone);
+  return target;
+}
+
 // The solid of the profile body's closed chain swept along the guide
 // body's chain, or 0 with the reason.
 int caa_sweep_solid(int profile, int guide, std::string& why) {
@@ -183,6 +312,11 @@ int caa_sweep_solid(int profile, int guide, std::string& why) {
   std::deque<std::vector<double>> arrays;
   std::string wrong;
   if (!caa_sweep_pieces(profile, true, section, arrays, wrong)) {
+    // A profile of several loops (a ring): the largest loop's sweep less
+    // the sweeps of the others.
+    std::vector<std::vector<Kernel_pipe_piece>> loops;
+    std::string loop_wrong;
+    if (profile_loops(profile, loops, arrays, loop_wrong) && loops.size() > 1) return loops_swept(loops, guide, why);
     why = "the profile cannot be swept: " + wrong;
     return 0;
   }
