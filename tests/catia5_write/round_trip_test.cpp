@@ -393,13 +393,14 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
           "whole 10, changed 0, wrong 3, lost 1, new 0, also made 0"});
 }
 // The CSG solids are written as their histories and read back (without
-// "smart") as the B-rep of their bodies.
+// "smart") as the B-rep of their bodies; the sketches of their grooves and
+// slots come back as strings of their own (new).
 TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 5, lost 0, new 0, also made 9",
-          "whole 9, changed 0, wrong 5, lost 0, new 0, also made 22"});
+          "whole 0, changed 0, wrong 5, lost 0, new 17, also made 10",
+          "whole 27, changed 0, wrong 5, lost 0, new 0, also made 34"});
 }
 TEST_F(Cv5_sample_trip, caa_features) {
   sample({"caa/features.CATPart",
