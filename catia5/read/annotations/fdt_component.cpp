@@ -269,6 +269,8 @@ int place_stroked_annotation(Fdt_walk& walk, void* annotation, DIMENSION2* recor
   slot.entity = record;
   slot.he_id = 1;
   slot.tg_id = 0;
+  // Counted in first: the block's attribute rows take only counted slots.
+  VXC_Increment_Gco_block_num_ents(block);
   add_colour_attribute(block->gco_data, id, 100, colour);
   for (int g = 0; g < record->ngraphics; ++g) {
     const Gco_dim_graphics* item = record->graphics[g];
@@ -294,7 +296,6 @@ int place_stroked_annotation(Fdt_walk& walk, void* annotation, DIMENSION2* recor
     VXC_add_integer_attribute(walk.progress, 0, block->gco_data, id, "view_visible_pmi", view_id);
   }
   if (debug & annotation_debug) log_info("Info: GCO ID %d\n", id);
-  VXC_Increment_Gco_block_num_ents(block);
   return id;
 }
 

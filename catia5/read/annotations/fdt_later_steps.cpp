@@ -16,8 +16,11 @@ namespace {
 
 // Set by a missing step during one annotation's type step.
 bool missing_met = false;
+Fdt_kind_stand_in kind_stand_in = nullptr;
+Fdt_rep_stand_in rep_stand_in = nullptr;
 
-int nothing_made() {
+int nothing_made(GCO_block_struct* block, void* annotation) {
+  if (kind_stand_in) return kind_stand_in(block, annotation);
   fdt_step_missing();
   return -1;
 }
@@ -25,6 +28,11 @@ int nothing_made() {
 }  // namespace
 
 void fdt_step_missing() { missing_met = true; }
+
+void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation) {
+  kind_stand_in = kind;
+  rep_stand_in = representation;
+}
 
 bool fdt_take_missing() {
   const bool met = missing_met;
@@ -43,50 +51,52 @@ void fdt_name_not_read(void* annotation, const char* kind) {
   set_read_error_flag();
 }
 
-int RD_annotation_rep_CATIA5(std::FILE*, catia5_read_args&, void*, double*, GCO_block_struct*, DIMENSION2*, int,
-                             int&, int, const char*, int) {
-  return nothing_made();
+int RD_annotation_rep_CATIA5(std::FILE*, catia5_read_args&, void* annotation, double* extents, GCO_block_struct*,
+                             DIMENSION2* record, int, int& colour, int, const char*, int) {
+  if (rep_stand_in) return rep_stand_in(annotation, record, extents, colour);
+  fdt_step_missing();
+  return -1;
 }
 
-int VXC_RD_CATIA5_FDT_coordinate_dimension(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_coordinate_dimension(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_flag_note(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_flag_note(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_GDT_data(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*, void*, int) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_GDT_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*, int) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_non_semantic_NOA_detail(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_non_semantic_NOA_detail(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_non_semantic_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*,
+int VXC_RD_CATIA5_FDT_non_semantic_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation,
                                                 void*) {
-  return nothing_made();
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_non_semantic_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_non_semantic_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_roughness_data(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_roughness_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_text(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_dimension_data(std::FILE*, catia5_read_args&, GCO_block_struct*, int, void*, void*, void*) {
-  return nothing_made();
+int VXC_RD_CATIA5_FDT_dimension_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*, void*) {
+  return nothing_made(block, annotation);
 }
 void VXC_RD_CATIA5_FDT_leader_line_data(std::FILE*, catia5_read_args*&, int, void*, void*, int) {
   fdt_step_missing();

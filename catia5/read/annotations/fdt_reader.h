@@ -159,6 +159,14 @@ int RD_annotation_rep_CATIA5(std::FILE* progress, catia5_read_args& args, void* 
 // gives and clears the mark).
 void fdt_step_missing();
 bool fdt_take_missing();
+// Stand-ins for those steps while they are missing, set by the test
+// programs to make the walk's own work visible: a per-kind stand-in makes
+// the semantic entity (its gco id, or -1), a representation stand-in fills
+// the stroked record (0) or makes nothing (-1).  Null (the default) for
+// none: the missing steps then make nothing.
+using Fdt_kind_stand_in = int (*)(GCO_block_struct* block, void* annotation);
+using Fdt_rep_stand_in = int (*)(void* annotation, DIMENSION2* record, double* extents, int& colour);
+void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation);
 // Names an annotation that no step could read yet: a warning, the data
 // counted as left unread.
 void fdt_name_not_read(void* annotation, const char* kind);
