@@ -21,7 +21,9 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/drawing_view.h"
+#include "gco/records/structure.h"
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/annotations/caa_tps_kinds.h"
 #include "platform/caa/annotations/caa_tps_views.h"
@@ -676,3 +678,102 @@ TEST(Annotation_program, CV5GcvNamesWhatItCannotReadAndMakesTheViews) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fastener's text on a face of a solid of a group, in a block of its own.
+struct Fastener_block {
+  Fastener_block() {
+    args.set_default_read_args();
+    blocks.add(GCO_DESIGN);
+    group = blocks.add(GCO_GROUP, create_detail(2));
+    solid = blocks.add(GCO_BREPSOL, create_bsolid(0));
+    FACE* record = create_face(0);
+    record->solid = solid;
+    Slot_spec spec;
+    spec.he_id = 4711;
+    face = blocks.add(GCO_FACE, record, spec);
+    text = blocks.add(GCO_DIMENSION2, create_dimension2(0));
+    VXC_add_integer_attribute(nullptr, 0, blocks.slots(), solid, "PARENT_GROUP_ID", group);
+    VXC_add_gco_data_tag(0, blocks.slots(), text, CATUnicodeString("Bolt_A:1_B:2.M8"));
+    walk.args = &args;
+    walk.block = blocks.block();
+  }
+  std::string run(const char* list, int fastjoint) {
+    if (list) VXC_add_text_attribute(nullptr, 0, blocks.slots(), text, "AT-TYPE", list);
+    args.set_read_arg(152, fastjoint);
+    Temp_folder folder("fastener");
+    return progress_of(folder.path("p.log"), [&](std::FILE*) { fdt_fastener_fixup(walk, text); });
+  }
+  std::string parameters() {
+    std::string out;
+    const ATTRIBUTES* a = blocks.slots()[group].attributes;
+    for (int i = 0; a && i < a->count; ++i) out += std::string(a->items[i].name) + "=" + a->items[i].values[0].t + " ";
+    return out;
+  }
+  catia5_read_args args;
+  Test_block blocks;
+  Fdt_walk walk;
+  int group = 0, solid = 0, face = 0, text = 0;
+};
+
+}  // namespace
+
+TEST(Annotation_fixups, AFastenerTextLabelsTheGroupOfItsFacesSolid) {
+  Fastener_block f;
+  const int source = f.blocks.slots()[f.text].he_id;
+  EXPECT_EQ(f.run("EDGE,3,FACE,4711", 2), "");
+  EXPECT_EQ(f.parameters(), "PARAMETER_NAME=A PARAMETER_VALUE=1 PARAMETER_NAME=B PARAMETER_VALUE=2 ");
+  EXPECT_EQ(f.blocks.slots()[f.text].he_id, source);
+  EXPECT_NE(source, -1);
+  Fastener_block hidden;
+  hidden.run("FACE,4711", 4);
+  EXPECT_EQ(hidden.parameters(), "");
+  EXPECT_EQ(hidden.blocks.slots()[hidden.text].he_id, -1);
+}
+
+TEST(Annotation_fixups, AFastenerTextThatLeadsToNoGroupIsNamed) {
+  struct Case {
+    const char* list;
+    int change;  // 0 none, 1 the face's solid beyond the block, 2 the solid no solid, 3 no group id
+    const char* warning;
+  };
+  const Case cases[] = {
+      {nullptr, 0, ""},
+      {"EDGE,3", 0, "Warn: Text not associated to FACE\n"},
+      {"FACE,99", 0, "Warn: Unable to located FACE tag 99\n"},
+      {"FACE,4711", 1, "Warn: Invalid SOLID id\n"},
+      {"FACE,4711", 2, "not a solid\n"},
+      {"FACE,4711", 3, "Warn: Invalid GROUP id\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.list ? c.list : "none");
+    Fastener_block f;
+    if (c.change == 1) static_cast<FACE*>(f.blocks.slots()[f.face].entity)->solid = 99;
+    if (c.change == 2) static_cast<FACE*>(f.blocks.slots()[f.face].entity)->solid = f.group;
+    if (c.change == 3) f.blocks.slots()[f.solid].attributes->items[0].values[0].i = -1;
+    const std::string progress = f.run(c.list, 2);
+    if (*c.warning) {
+      EXPECT_TRUE(has(progress, c.warning)) << progress;
+    } else {
+      EXPECT_EQ(progress, "");
+    }
+    EXPECT_EQ(f.parameters(), "");
+  }
+}
+
+TEST_F(Annotation_reader, AViewsPlaneGoesIntoATextItemToo) {
+  CATListValCATBaseUnknown_var views;
+  set(1)->GetViews(views);
+  ASSERT_EQ(views.Size(), 2);
+  Gco_char_block2* item = create_dimension2_text(0);
+  catia5_read_args* options = &args;
+  EXPECT_EQ(VXC_RD_CATIA5_FDT_view_coords(nullptr, options, views[1].get(), item), 0);
+  // The front view: origin (0, 0, 10) in the model's own frame.
+  EXPECT_NEAR(item->origin.z, 10, 1e-12);
+  EXPECT_NEAR(item->orient[0][0], 1, 1e-12);
+  item->origin.z = -1;
+  EXPECT_EQ(VXC_RD_CATIA5_FDT_view_coords(nullptr, options, nullptr, item), 0);
+  EXPECT_EQ(item->origin.z, -1);
+  free_dimension2_text(&item);
+}
