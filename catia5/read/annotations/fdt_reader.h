@@ -167,6 +167,10 @@ bool fdt_take_missing();
 using Fdt_kind_stand_in = int (*)(GCO_block_struct* block, void* annotation);
 using Fdt_rep_stand_in = int (*)(void* annotation, DIMENSION2* record, double* extents, int& colour);
 void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation);
+// A stand-in for the construction-geometry step: adds the set's geometry
+// to the block (its result is the step's).
+using Fdt_geometry_stand_in = int (*)(GCO_block_struct* block);
+void fdt_set_geometry_stand_in(Fdt_geometry_stand_in geometry);
 // Names an annotation that no step could read yet: a warning, the data
 // counted as left unread.
 void fdt_name_not_read(void* annotation, const char* kind);
