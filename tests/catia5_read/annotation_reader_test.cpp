@@ -467,6 +467,9 @@ TEST_F(Annotation_reader, WhatNoStepReadsYetIsNamedAndMarksTheRead) {
   EXPECT_TRUE(has(progress, "Warn: 3D annotation Linear Dimension.1 of kind Linear is not read yet\n")) << progress;
   EXPECT_TRUE(has(progress, "Warn: 3D annotation NOA.3 of kind NOA is not read yet\n")) << progress;
   EXPECT_FALSE(has(progress, "Text.2 of kind")) << progress;
+  // The roughness is of a known kind whose reader is missing.
+  EXPECT_TRUE(has(progress, "Warn: 3D annotation Roughness.1 of kind Roughness is not read yet\n")) << progress;
+  EXPECT_FALSE(has(progress, "Unsupported Annotation type")) << progress;
   EXPECT_EQ(run_read_error_flag, 1);
 }
 
@@ -837,4 +840,11 @@ TEST_F(Annotation_reader, ASetsConstructionGeometryBecomesItsGroup) {
     for (int i = 0; i < n; ++i) stored = stored || ids[i] == g;
     EXPECT_TRUE(stored);
   }
+}
+
+TEST_F(Annotation_reader, ANonSemanticAnnotationOfNoReadableKindIsUnsupported) {
+  caa_fault_refuse_interface(annotation("Roughness.1").get(), "CATITPSRoughness");
+  read();
+  EXPECT_TRUE(has(progress, "Warning: Unsupported Annotation type...\n   ...CATTPSRoughness\n")) << progress;
+  EXPECT_FALSE(has(progress, "Roughness.1 of kind")) << progress;
 }

@@ -159,7 +159,9 @@ int semantic_entity(Fdt_walk& walk, int super, void* annotation, bool& called) {
     }
     if (is(81, annotation)) return VXC_RD_CATIA5_FDT_non_semantic_Weld_wrapper(progress, args, block, n, annotation);
     const int id = VXC_RD_CATIA5_FDT_roughness_data_wrapper(progress, args, block, n, annotation);
-    if (id == -1) {
+    // A roughness whose reader is still missing is named as not read yet
+    // instead.
+    if (id == -1 && !fdt_missing_pending()) {
       std::fputs("Warning: Unsupported Annotation type...\n", progress);
       if (CATVar<CATISpecObject> spec = fdt_as<CATISpecObject>(annotation); spec)
         log_info("   ...%s\n", spec->GetType().utf8().c_str());

@@ -30,6 +30,8 @@ int nothing_made(GCO_block_struct* block, void* annotation) {
 
 void fdt_step_missing() { missing_met = true; }
 
+bool fdt_missing_pending() { return missing_met; }
+
 void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation) {
   kind_stand_in = kind;
   rep_stand_in = representation;

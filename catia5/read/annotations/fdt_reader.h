@@ -159,6 +159,8 @@ int RD_annotation_rep_CATIA5(std::FILE* progress, catia5_read_args& args, void* 
 // gives and clears the mark).
 void fdt_step_missing();
 bool fdt_take_missing();
+// Whether the mark is set, leaving it.
+bool fdt_missing_pending();
 // Stand-ins for those steps while they are missing, set by the test
 // programs to make the walk's own work visible: a per-kind stand-in makes
 // the semantic entity (its gco id, or -1), a representation stand-in fills
