@@ -535,6 +535,10 @@ TEST(Annotation_fixups, TheDatumTargetKeepsWhatItsDatumDoesNotHold) {
   ASSERT_NE(list, nullptr);
   EXPECT_STREQ(list, "FACE,123,EDGE,7");
   std::free(list);
+  // A target resting only on its datum's geometry keeps no list.
+  VXC_add_text_attribute(nullptr, 0, 0, 0, blocks.slots(), t, "AT-TYPE", CATUnicodeString("FACE,13,FACE,12"));
+  fdt_datum_target_fixup(walk, t);
+  EXPECT_EQ(VXC_get_text_attribute(blocks.slots(), t, "AT-TYPE"), nullptr);
 }
 
 // ---------------------------------------------------------------- plane, associations

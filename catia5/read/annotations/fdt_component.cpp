@@ -517,8 +517,12 @@ void fdt_datum_target_fixup(Fdt_walk& walk, int id) {
     const std::string trimmed = trim_datum_pairs(target_list ? target_list : "", datum_list ? datum_list : "");
     std::free(datum_list);
     std::free(target_list);
-    VXC_add_text_attribute(walk.progress, 0, walk.args->get_read_arg(arg_utf8), 0, slots, id, "AT-TYPE",
-                           CATUnicodeString::from_utf8(trimmed));
+    // Nothing left: the list goes (an empty text would leave the old one).
+    if (trimmed.empty())
+      delete_attribute_key(block, id, 8884);
+    else
+      VXC_add_text_attribute(walk.progress, 0, walk.args->get_read_arg(arg_utf8), 0, slots, id, "AT-TYPE",
+                             CATUnicodeString::from_utf8(trimmed));
     return;
   }
 }
