@@ -852,3 +852,22 @@ TEST_F(Annotation_reader, ANonSemanticAnnotationOfNoReadableKindIsUnsupported) {
   EXPECT_TRUE(has(progress, "Warning: Unsupported Annotation type...\n   ...CATTPSRoughness\n")) << progress;
   EXPECT_FALSE(has(progress, "Roughness.1 of kind")) << progress;
 }
+
+TEST_F(Annotation_reader, TheAnnotationDebugAccountsForEachView) {
+  args.set_read_arg(64, 1);
+  read();
+  EXPECT_FALSE(has(progress, "Info: TPS View Type:")) << progress;
+  args.set_read_arg(0, 64);
+  // A view standing for no drafting view.
+  CATVar<CATITPSView> view;
+  const CATMathPlane plane(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0));
+  ASSERT_EQ(set(2)->CreateView("CATTPSView", CATUnicodeString("Plain"), 0, plane, view), S_OK);
+  read();
+  EXPECT_TRUE(has(progress, "Info: View Plane Origin : 0, 0, 10\n")) << progress;
+  EXPECT_TRUE(has(progress, "Info: TPS View Type: The front view is a front representation of a part.\n")) << progress;
+  EXPECT_TRUE(has(progress, "Info: No Drafting View\n")) << progress;
+  EXPECT_TRUE(has(progress, "Info: Drafting View Name : Section view A-A\nInfo: Drafting View Alias: A-A\n"
+                            "Info: Drafting View Type: DftTopView\n"))
+      << progress;
+  EXPECT_TRUE(has(progress, "Info: View GetTPSs opiList 1 Text.1\n")) << progress;
+}

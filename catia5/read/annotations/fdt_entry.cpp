@@ -50,6 +50,46 @@ void add_reals(GCO_block_struct* block, int id, const char* name, const double* 
   add_real_attribute(block, id, real_code, name, n, values);
 }
 
+// The drafting view a view stands for, for the annotation debug.
+void print_drafting_view(CATITPSView* view) {
+  static const char* const types[] = {"DftBackgroundView", "DftFrontView",     "DftLeftView",     "DftRightView",
+                                      "DftTopView",        "DftBottomView",    "DftRearView",     "DftAuxiliaryView",
+                                      "DftIsomView",       "DftSectionView",   "DftSectionCutView", "DftDetailView",
+                                      "DftUntypedView",    "DftMainView",      "DftPureSketch",   "DftUnfoldedView"};
+  CATUnicodeString name, alias;
+  int type = -1;
+  if (FAILED(view->GetDrwViewName(name))) {
+    log_info("Info: No Drafting View\n");
+    return;
+  }
+  view->GetDrwViewAlias(alias);
+  view->GetDrwViewType(type);
+  log_info("Info: Drafting View Name : %s\n", name.utf8().c_str());
+  log_info("Info: Drafting View Alias: %s\n", alias.utf8().c_str());
+  log_info("Info: Drafting View Type: %s\n", type >= 0 && type < 16 ? types[type] : "");
+}
+
+// The annotation debug's account of one view: its annotations, its type
+// and its drafting view.
+void print_view(CATITPSView* view, int type) {
+  static const char* const texts[] = {
+      "The front view is a front representation of a part.",
+      "The section view is a view of a part which is first sectioned regarding to a user defined profile. The part "
+      "geometry beside the section plane is visible.",
+      "The section cut view is a view of a part which is first sectioned regarding to a user defined profile. Only "
+      "the geometry in the section plane is visible."};
+  CATListValCATBaseUnknown_var shown;
+  if (SUCCEEDED(view->GetTPSs(shown))) {
+    log_info("Info: View GetTPSs opiList %d\n", shown.Size());
+    for (int i = 1; i <= shown.Size(); ++i)
+      log_info("Info: View GetTPSs opiList %d %s\n", i, alias_of(shown[i].get()).c_str());
+  } else {
+    log_info("Info: No View GetTPSs opiList\n");
+  }
+  log_info("Info: TPS View Type: %s\n", type >= 0 && type <= 2 ? texts[type] : "");
+  print_drafting_view(view);
+}
+
 // The views of one set in the filling pass.
 void read_views(Fdt_walk& walk, CATITPSSet* set, double distance, annotation_placement_list& registry) {
   const int debug = walk.args->get_read_arg(arg_debug);
@@ -97,6 +137,7 @@ void read_views(Fdt_walk& walk, CATITPSSet* set, double distance, annotation_pla
       add_reals(walk.block, id, "CLIP_PLANE_NORM", normal, 3);
     }
     add_fdt_view(&registry, CATUnicodeString::from_utf8(alias), o, d1, d2, n, id);
+    if (debug & annotation_debug) print_view(view.get(), type);
   }
 }
 
