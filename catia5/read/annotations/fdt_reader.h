@@ -131,8 +131,8 @@ std::string trim_datum_pairs(const std::string& target, const std::string& datum
 // "name:value" up to the next "_", else the next ".", else the end.  A
 // segment without ":" gives none.
 std::vector<std::pair<std::string, std::string>> fastener_label_parameters(const std::string& tag);
-// The datum target and fastener fix-ups of one read annotation of the
-// specification type given (gco id `id`).
+// The datum target and fastener fix-ups of the read annotation whose
+// entity is gco id `id`.
 void fdt_datum_target_fixup(Fdt_walk& walk, int id);
 void fdt_fastener_fixup(Fdt_walk& walk, int id);
 
