@@ -180,6 +180,22 @@ int find_annotation_placement(const annotation_placement_list* list, const CATUn
                               const double direction[3]);
 void free_annotation_placement_list(annotation_placement_list* list);
 
+// The view registry of one annotation set: the views of the set by name
+// and plane (origin, first and second direction, normal) with the gco id of
+// the VIEW_3D made for each, kept in the placement list.
+inline void add_fdt_view(annotation_placement_list* list, const CATUnicodeString& name, const double origin[3],
+                         const double first[3], const double second[3], const double normal[3], int gco_id) {
+  add_annotation_placement(list, name, origin, first, second, normal, gco_id);
+}
+// The gco id of the first view of the same non-empty name whose twelve
+// numbers each differ from the given ones by less than 1e-4, or -1.
+inline int find_fdt_view(const annotation_placement_list* list, const CATUnicodeString& name, const double origin[3],
+                         const double first[3], const double second[3], const double normal[3]) {
+  return find_annotation_placement(list, name, origin, first, second, normal);
+}
+// Frees every view and empties the registry.
+inline void clear_fdt_views(annotation_placement_list* list) { free_annotation_placement_list(list); }
+
 // ---------------------------------------------------------------- joint element
 
 constexpr int JOINT_ELEMENT_NAME_SIZE = 256;

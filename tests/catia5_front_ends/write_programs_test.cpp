@@ -86,11 +86,12 @@ TEST_F(Cv5WritePrograms, RoundTripsOfTheWireframeSample) {
   const int points = points_;
   ASSERT_EQ(run(GCV_CV5_PATH, {"wire.gco", "wire.CATPart"}).status, 0);
   EXPECT_EQ(document_points("wire.CATPart"), points);
-  // The part holds the sample's text as an annotation set, which the read
+  // The part holds the sample's text as a text annotation, which the read
   // leg does not read yet: named, and the run ends 4.
   ASSERT_EQ(run(CV5_GCV_PATH, {"wire.CATPart", "back.gcv"}).status, 4);
   const std::string first = read_whole_file(work("back.progya.log"));
-  EXPECT_NE(first.find("1 annotation sets of the part (Annotation sets) not written"), std::string::npos) << first;
+  EXPECT_NE(first.find("(Annotations) not written : Warn: 3D annotation "), std::string::npos) << first;
+  EXPECT_NE(first.find(" of kind Text is not read yet"), std::string::npos) << first;
   EXPECT_EQ(standalone(first, "Points"), points);
 
   // What cv5_gcv read goes round again unchanged; the read gives the

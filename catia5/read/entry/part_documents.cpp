@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/entry/read_documents.h"
 #include "catia5/read/features/body_reader.h"
 #include "catia5/read/features/part_parameters.h"
@@ -16,7 +17,6 @@
 #include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
-#include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_dressup.h"
 #include "platform/caa/features/caa_inertia.h"
@@ -40,6 +40,7 @@ enum : int {
   arg_fac_to_fac = 50,
   arg_part_parameters = 56,
   arg_read_sets = 58,
+  arg_pmi_level = 27,
   arg_read_captures = 63,
   arg_read_views = 64,
   arg_material_prop = 67,
@@ -179,19 +180,26 @@ void name_left_out(const char* road, const char* kind, int count, const char* wh
   road_left_unread(road, kind, text_of);
 }
 
-// The annotation sets of the document that hold annotations (an empty
-// set, such as a writer leaves, carries nothing to read).
-int annotation_sets(CATDocument* document) {
-  CATVar<CATITPSDocument> tps{CATBaseUnknown_var(document)};
-  CATListValCATBaseUnknown_var sets;
-  if (!tps || FAILED(tps->GetSets(sets))) return 0;
-  int held = 0;
-  for (int i = 1; i <= sets.Size(); ++i) {
-    CATVar<CATITPSSet> set(sets[i]);
-    CATListValCATBaseUnknown_var annotations;
-    if (!set || FAILED(set->GetTPSs(annotations)) || annotations.Size() > 0) ++held;
-  }
-  return held;
+// The 3D annotations of the part: the ids the reader gives back are the
+// part's own entities, already in the block, so the array is only freed.
+void read_part_annotations(std::FILE* progress, catia5_read_args& args, CATDocument* document,
+                           GCO_block_struct* block, double scale, int part_id) {
+  CATListValCATUnicodeString map_names;
+  Fdt_walk walk;
+  walk.progress = progress;
+  walk.args = &args;
+  walk.map_names = &map_names;
+  walk.pmi_option = args.get_read_arg(arg_pmi_level);
+  walk.block = block;
+  walk.pass_down = -1;
+  walk.scale = scale;
+  walk.level = 1;
+  VXC_Catia5_groups groups;
+  walk.groups = &groups;
+  walk.owner = part_id;
+  int* ids = nullptr;
+  VXC_RD_CATIA5_FDT_wrapper(walk, document, ids);
+  std::free(ids);
 }
 
 // The names the product publishes.
@@ -283,7 +291,7 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     if (args.get_read_arg(arg_fac_to_fac)) warn_road_not_read_once("The face distance check");
     time_step(progress, args, "START GET PMI");
     if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
-      name_left_out("The 3D annotations of parts", "Annotation sets", annotation_sets(document), "annotation sets");
+      read_part_annotations(progress, args, document, block, display_scale, id);
     if (args.get_read_arg(arg_publish))
       name_left_out("The publications of parts", "Publications", product ? publications(product) : 0, "publications");
     (void)args.get_read_arg(arg_read_sets);

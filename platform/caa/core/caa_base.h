@@ -268,3 +268,6 @@ using CATBaseUnknown_var = CATVar<CATBaseUnknown>;
 // written, the errors recorded, the faults and test settings, and the
 // retired handles (a test fixture and a program's end call it).
 void caa_reset();
+// The handles made since the layer was last reset whose count has not
+// reached 0: the references their holders have not released yet.
+long long caa_handles_held();

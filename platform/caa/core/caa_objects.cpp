@@ -201,8 +201,16 @@ Caa_state& caa_state() {
 
 // ---------------------------------------------------------------- objects
 
+namespace {
+long long handles_held = 0;
+}  // namespace
+
+long long caa_handles_held() { return handles_held; }
+
 CATBaseUnknown::CATBaseUnknown(const Caa_ref& ref, const char* interface_name)
-    : ref_(ref), interface_name_(interface_name) {}
+    : ref_(ref), interface_name_(interface_name) {
+  ++handles_held;
+}
 
 CATBaseUnknown::~CATBaseUnknown() = default;
 
@@ -248,7 +256,10 @@ ULONG CATBaseUnknown::Release() {
     caa_fail(CAA_E_RELEASED, "CATBaseUnknown::Release", "the object was released already");
     return 0xFFFFFFFFu;
   }
-  if (--count_ == 0) caa_state().retired.push_back(this);
+  if (--count_ == 0) {
+    caa_state().retired.push_back(this);
+    --handles_held;
+  }
   return count_;
 }
 
@@ -761,4 +772,5 @@ void caa_reset() {
   caa_vis_reset();
   for (CATBaseUnknown* h : state.retired) delete h;
   state.retired.clear();
+  handles_held = 0;
 }

@@ -42,6 +42,9 @@
 //                                       into its groups (probe_groups.h)
 //   catia5_probe fdt-kinds <part>       "annotation <alias> tests <numbers>"
 //                                       per annotation (probe_fdt_kinds.h)
+//   catia5_probe fdt <document> <gco file> [words]
+//                                       the annotation reader's entry on the
+//                                       file's block (probe_fdt.h)
 #include <unistd.h>
 
 #include <cstdio>
@@ -57,6 +60,7 @@
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/hmd_sample.h"
+#include "tests/support/catia5/probe_fdt.h"
 #include "tests/support/catia5/probe_fdt_kinds.h"
 #include "tests/support/catia5/probe_lists.h"
 #include "tests/support/catia5/probe_frontend.h"
@@ -170,6 +174,7 @@ constexpr Sub_command sub_commands[] = {
     {"groups", probe_groups},
     {"shells", probe_shells},
     {"fdt-kinds", probe_fdt_kinds},
+    {"fdt", probe_fdt},
 };
 
 }  // namespace
@@ -190,6 +195,7 @@ int main(int argc, char** argv) {
                "       | read <document> [<words>] | geometry <part> <gco file> | shells <part> [<words>]\n"
                "       | comma-list <file> | name-list <list> [<file>] | pmi-map [<file>] | param-filter [<file>]\n"
                "       | vis <part> | material <document> <gco file> | attributes <document>\n"
-               "       | groups <part> <feature>... | fdt-kinds <part>\n");
+               "       | groups <part> <feature>... | fdt-kinds <part>\n"
+               "       | fdt <document> <gco file> [<words>]\n");
   return 2;
 }

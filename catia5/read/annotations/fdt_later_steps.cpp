@@ -1,0 +1,127 @@
+// The steps of the annotation reader that later readers fill: each makes
+// nothing yet and marks that it met the annotation, so that the type step
+// names the annotation as not read rather than dropping it.
+#include <cstdio>
+#include <string>
+
+#include "catia5/read/annotations/fdt_reader.h"
+#include "catia5/read/annotations/fdt_wrappers.h"
+#include "catia5/read/features/body_reader.h"
+#include "frame/reports/entity_account.h"
+#include "platform/caa/features/caa_spec.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
+
+namespace {
+
+// Set by a missing step during one annotation's type step.
+bool missing_met = false;
+Fdt_kind_stand_in kind_stand_in = nullptr;
+Fdt_rep_stand_in rep_stand_in = nullptr;
+Fdt_geometry_stand_in geometry_stand_in = nullptr;
+
+int nothing_made(GCO_block_struct* block, void* annotation) {
+  if (kind_stand_in) return kind_stand_in(block, annotation);
+  fdt_step_missing();
+  return -1;
+}
+
+}  // namespace
+
+void fdt_step_missing() { missing_met = true; }
+
+bool fdt_missing_pending() { return missing_met; }
+
+void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation) {
+  kind_stand_in = kind;
+  rep_stand_in = representation;
+}
+
+void fdt_set_geometry_stand_in(Fdt_geometry_stand_in geometry) { geometry_stand_in = geometry; }
+
+bool fdt_take_missing() {
+  const bool met = missing_met;
+  missing_met = false;
+  return met;
+}
+
+void fdt_name_not_read(void* annotation, const char* kind) {
+  std::string name;
+  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(annotation); alias) name = alias->GetAlias().utf8();
+  char reason[512];
+  std::snprintf(reason, sizeof reason, "Warn: 3D annotation %s of kind %s is not read yet", name.c_str(),
+                kind ? kind : "Unknown");
+  log_warning("%s\n", reason);
+  account_not_read("Annotations", name.c_str(), reason);
+  set_read_error_flag();
+}
+
+int RD_annotation_rep_CATIA5(std::FILE*, catia5_read_args&, void* annotation, double* extents, GCO_block_struct*,
+                             DIMENSION2* record, int, int& colour, int, const char*, int) {
+  if (rep_stand_in) return rep_stand_in(annotation, record, extents, colour);
+  fdt_step_missing();
+  return -1;
+}
+
+int VXC_RD_CATIA5_FDT_coordinate_dimension(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_flag_note(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_GDT_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*, int) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_non_semantic_NOA_detail(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_non_semantic_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation,
+                                                void*) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_non_semantic_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_roughness_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
+  return nothing_made(block, annotation);
+}
+int VXC_RD_CATIA5_FDT_dimension_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*, void*) {
+  return nothing_made(block, annotation);
+}
+void VXC_RD_CATIA5_FDT_leader_line_data(std::FILE*, catia5_read_args*&, int, void*, void*, int) {
+  fdt_step_missing();
+}
+void VXC_RD_CATIA5_FDT_text_properties(std::FILE*, catia5_read_args*&, void*, void*, void*, void*) {
+  fdt_step_missing();
+}
+void VXC_RD_CATIA5_FDT_dimension_line(std::FILE*, catia5_read_args&, void*, void*, int, int, double, double*, double*,
+                                      void*, int) {
+  fdt_step_missing();
+}
+
+// The construction geometry of a set: nothing is read yet.
+int VXC_RD_CATIA5_FDT_geometry(Fdt_walk& walk, int, void*, int&, int*) {
+  if (geometry_stand_in) return geometry_stand_in(walk.block);
+  warn_road_not_read_once("The construction geometry of annotation sets");
+  return -1;
+}
+
+// The geometry associations of a read annotation: none recorded yet.
+void VXC_RD_CATIA5_FDT_associations_wrapper(Fdt_walk&, int, void*) {
+  warn_road_not_read_once("The geometry associations of 3D annotations");
+}
