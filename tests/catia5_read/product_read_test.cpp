@@ -760,3 +760,159 @@ TEST_F(Product_read, TheLinkedCatiaV4ModelOfSubProductsIsReadOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The absolute position of every instance below the product, by the path
+// of instance names from the root ("sub.1/cube.1"), as the layer gives it.
+void absolute_positions(const CATIProduct_var& product, const std::string& prefix,
+                        std::map<std::string, CATMathTransformation>& out) {
+  CATListValCATBaseUnknown_var* children = product->GetChildren("CATIProduct");
+  if (!children) return;
+  for (int k = 1; k <= children->Size(); ++k) {
+    CATIProduct_var child((*children)[k]);
+    CATUnicodeString name;
+    if (!child || FAILED(child->GetPrdInstanceName(name))) continue;
+    const std::string path = prefix.empty() ? name.utf8() : prefix + "/" + name.utf8();
+    CATVar<CATIMovable> movable{CATBaseUnknown_var(child)};
+    if (movable) out[path] = movable->GetAbsPosition();
+    absolute_positions(child, path, out);
+  }
+  delete children;
+}
+
+// Every chain of dittos from the top of the block down, by the path of
+// their tags: the chain from the innermost ditto out.
+void ditto_chains(const Read_back& r, const Ditto_seen& d, const std::string& prefix,
+                  std::vector<const Ditto_seen*> outer, std::map<std::string, std::vector<const Ditto_seen*>>& out) {
+  const std::string path = prefix.empty() ? d.tag : prefix + "/" + d.tag;
+  outer.insert(outer.begin(), &d);
+  out[path] = outer;
+  const auto members = r.details.find(d.detail);
+  if (members == r.details.end()) return;
+  for (int m : members->second)
+    for (const Ditto_seen& inner : r.dittos)
+      if (inner.id == m) ditto_chains(r, inner, path, outer, out);
+}
+
+std::map<std::string, std::vector<const Ditto_seen*>> top_chains(const Read_back& r) {
+  std::map<std::string, std::vector<const Ditto_seen*>> chains;
+  for (const Ditto_seen& d : r.dittos)
+    if (r.usage.at(d.id) == 'n') ditto_chains(r, d, "", {}, chains);
+  return chains;
+}
+
+// Two levels of sub-products, a part placed at several depths and scales:
+// every ditto composed up its chain stands where the layer places the
+// instance.
+TEST_F(Product_read, DittoChainsGiveTheAbsolutePositions) {
+  Doc inner, sub, top;
+  inner.make("inner");
+  inner.place(cube, doubled);
+  inner.place(cube, turned);
+  inner.save(folder.path("inner.CATProduct"));
+  sub.make("sub");
+  sub.place(inner, quarter);
+  sub.place(cube, turned);
+  sub.save(folder.path("sub.CATProduct"));
+  top.make("top");
+  top.place(sub, turned);
+  top.place(sub, doubled);
+  top.place(inner, quarter);
+  top.save(folder.path("top.CATProduct"));
+  std::map<std::string, CATMathTransformation> absolute;
+  absolute_positions(top.root, "", absolute);
+  ASSERT_EQ(absolute.size(), 13u);
+
+  Read_back r;
+  read(folder.path("top.CATProduct"), r);
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const auto chains = top_chains(r);
+  ASSERT_EQ(chains.size(), absolute.size());
+  for (const auto& [path, position] : absolute) {
+    const auto chain = chains.find(path);
+    ASSERT_NE(chain, chains.end()) << path;
+    expect_places(chain->second, position, path.c_str());
+  }
+}
+
+// A component selection: "component" reads the first part of that part
+// number where it stands and nothing else, without structure;
+// "subassy" reads each component of that part number with its structure,
+// its ditto at the top of the block at its absolute position; "components"
+// does the same and explodes the structure; "entity_list" matches nothing,
+// so nothing below the root makes a detail.
+TEST_F(Product_read, ComponentSelections) {
+  Doc sub, top, ab;
+  fs::copy_file(folder.path("cube.CATPart"), folder.path("ab.CATPart"));
+  ab.open(folder.path("ab.CATPart"));
+  ASSERT_EQ(ab.root->SetPartNumber("AB1"), S_OK);
+  ab.save(folder.path("ab.CATPart"));
+  sub.make("sub");
+  sub.place(cube, quarter);
+  sub.place(ab, turned);
+  sub.save(folder.path("sub.CATProduct"));
+  top.make("top");
+  top.place(sub, turned);
+  top.place(ab, doubled);
+  top.place(cube, doubled);
+  top.place(sub, quarter);
+  top.save(folder.path("top.CATProduct"));
+  std::map<std::string, CATMathTransformation> absolute;
+  absolute_positions(top.root, "", absolute);
+
+  // Mode 1: the cube inside sub, read on its own: its solid at the top.
+  Read_back one;
+  read(folder.path("top.CATProduct"), one, {"component", "cube"});
+  EXPECT_EQ(one.status, 0) << one.screen;
+  EXPECT_EQ(one.solids.size(), 1u);
+  EXPECT_TRUE(one.details.empty());
+  EXPECT_TRUE(one.dittos.empty());
+  ASSERT_EQ(one.solids.size(), 1u);
+  EXPECT_EQ(one.usage[one.solids[0]], 'n');
+  EXPECT_EQ(one.report, folder.path("sub.CATProduct") + ";Available\n" + folder.path("cube.CATPart") + ";Available\n");
+
+  // Mode 3: every AB1, under both instances of sub and at the top, one
+  // detail placed three times at the top of the block; nothing else read.
+  Read_back subassy;
+  read(folder.path("top.CATProduct"), subassy, {"subassy", "AB1"});
+  EXPECT_EQ(subassy.status, 0) << subassy.screen;
+  ASSERT_EQ(subassy.details.size(), 1u);
+  EXPECT_EQ(subassy.detail_tags.begin()->second, "AB1");
+  ASSERT_EQ(subassy.dittos.size(), 3u);
+  for (const Ditto_seen& d : subassy.dittos) {
+    EXPECT_EQ(subassy.usage[d.id], 'n') << d.tag;
+    EXPECT_EQ(d.detail, subassy.details.begin()->first) << d.tag;
+  }
+  // In the walk's order.
+  expect_places({&subassy.dittos[0]}, absolute.at("sub.1/AB1.1"), "sub.1/AB1.1");
+  expect_places({&subassy.dittos[1]}, absolute.at("AB1.1"), "AB1.1");
+  expect_places({&subassy.dittos[2]}, absolute.at("sub.2/AB1.1"), "sub.2/AB1.1");
+
+  // Mode 3 on a sub-product: it is read with its structure.
+  Read_back whole;
+  read(folder.path("top.CATProduct"), whole, {"subassy", "sub"});
+  EXPECT_EQ(whole.status, 0) << whole.screen;
+  EXPECT_EQ(whole.details.size(), 3u);  // sub, cube, AB1
+  const auto sub_chains = top_chains(whole);
+  EXPECT_EQ(sub_chains.size(), 6u);  // sub.1 and sub.2 with their two parts
+  for (const auto& [path, chain] : sub_chains) expect_places(chain, absolute.at(path), path.c_str());
+
+  // Mode 2: the same components, exploded into plain entities.
+  Read_back flat;
+  read(folder.path("top.CATProduct"), flat, {"components", "AB1"});
+  EXPECT_EQ(flat.status, 0) << flat.screen;
+  EXPECT_EQ(flat.solids.size(), 3u);
+  EXPECT_TRUE(flat.details.empty());
+  EXPECT_TRUE(flat.dittos.empty());
+  EXPECT_NE(flat.progress.find("Following explosion of structure:-"), std::string::npos);
+
+  // Mode 4: no part is read, so there is no data.
+  fs::remove(folder.path("out.gcv"));
+  Read_back none;
+  read(folder.path("top.CATProduct"), none, {"entity_list", "AB1"}, false);
+  EXPECT_EQ(none.status, 5) << none.screen;
+  EXPECT_EQ(none.progress.find("Failed to read detail"), std::string::npos) << none.progress;
+}
+
+}  // namespace

@@ -733,11 +733,28 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
       }
       if (flexible && verbose) log_info("Info: Is Flexible         : True\n");
 
+      // A component selection: the first child met whose part number is
+      // the one asked for is read, with everything below it.
+      const int mode = reader_state.component_mode;
+      bool matched = false;
+      if (walk.selection_state == 0 && mode >= 1 && mode <= 3 &&
+          who.ref_name.Compare(CATUnicodeString::from_utf8(reader_state.component_name)) != 0) {
+        matched = true;
+        walk.selection_state = 1;
+      }
+      // The levels above a component of "components" or "subassy" make no
+      // detail, so that no ditto of theirs places it: its own ditto stands
+      // at the top of the block at its absolute position.
+      const bool placed_alone = matched && mode != 1 && level > 0;
+
       // A reference read before.
       int id = -1;
       int found_result = -1;
       Catia5_product* child_node = nullptr;
-      const bool lookup = (child_external || (!product_internal && !reader_state.structure_only)) && !flexible &&
+      // While a component selection searches, a reference read before is
+      // walked again rather than placed: only the components are placed.
+      const bool lookup = walk.selection_state != 0 &&
+                          (child_external || (!product_internal && !reader_state.structure_only)) && !flexible &&
                           !args.get_read_arg(arg_read_motion) &&
                           !(product_nodes && child_file.utf8().find(".CATProduct") != std::string::npos);
       if (lookup) {
@@ -751,6 +768,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
 
       CATVar<CATIMovable> movable{CATBaseUnknown_var(child)};
       if (!movable) {
+        if (matched) walk.selection_state = mode == 1 ? 2 : 0;
         name_unplaced(who.instance_name, "position");
         if (child_document) child_document->Release();
         continue;
@@ -762,6 +780,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
       }
       ditto_coefficients(movable->GetPosition(), coef);
       if (debug & 4) print_position("Relative", coef);
+      if (placed_alone) ditto_coefficients(movable->GetAbsPosition(), coef);
 
       CATIProduct* child_product = child.get();
       if (found_result != 2) {
@@ -779,8 +798,8 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
             child_node = node->add(who.ref_name, model_file.IsNull() ? link_file : model_file, child_product);
             child_node->set_detail_gco_id(id);
           }
-        } else {
-          // A sub-product.
+        } else if (!(matched && mode == 1)) {
+          // A sub-product (the one component of "component" is not walked).
           if (show)
             report_line_available(walk.report, text(child_file));
           else
@@ -805,6 +824,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
           }
         }
       }
+      if (walk.selection_state == 1 && mode == 1) walk.selection_state = 2;
       if (child_document) child_document->Release();
       if (detail_naming && id > 0) set_detail_name_from_attributes(walk.progress, args, detail_naming, block, id);
 
@@ -813,7 +833,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
       if (id > 0 && id < block->num_ents && block->gco_data[id].header &&
           block->gco_data[id].header->entity_type == GCO_DETAIL) {
         if (reader_state.component_mode != 1) {
-          const int ditto = put_ditto(walk, id, coef, level, show ? 'y' : 'n');
+          const int ditto = put_ditto(walk, id, coef, placed_alone ? 0 : level, show ? 'y' : 'n');
           if (ditto > 0) {
             if (own_colour) add_colour_attribute(block->gco_data, ditto, 100, static_cast<int>(colour));
             add_tag(walk, ditto, who.instance_name);
@@ -844,6 +864,8 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
         failed = true;
       }
       members[static_cast<std::size_t>(k - 1)] = member;
+      // A component of "components" or "subassy" read: the search goes on.
+      if (matched && mode != 1) walk.selection_state = 0;
     }
   }
 

@@ -36,7 +36,10 @@ struct Product_walk {
   Catia5_product* root_node = nullptr;
   CATListValCATUnicodeString filter_list;
   assembly_report report;
-  // 1 for an ordinary read; 0 while a component selection searches.
+  // 1 for an ordinary read and while a selected component is read; 0
+  // while a component selection searches ("component", "components",
+  // "subassy") and throughout a structure-only read; 2 once the one
+  // component of "component" was read (nothing further is read).
   int selection_state = 1;
   // The storage name of the document the walk started from.
   CATUnicodeString top_name;
