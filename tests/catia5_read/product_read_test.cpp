@@ -107,6 +107,7 @@ struct Read_back {
   std::map<int, std::string> detail_tags;
   std::map<int, std::string> original_names;  // "ORIGDETNAME" of details
   std::map<int, std::string> suppliers;       // "Supplier" of any entity
+  std::map<int, std::string> representations;  // "REPRESENTATION" of any entity
   std::vector<Ditto_seen> dittos;
   std::map<int, char> usage;
 
@@ -196,6 +197,10 @@ class Product_read : public ::testing::Test {
       if (char* supplier = VXC_get_text_attribute(block.gco_data, i, "Supplier")) {
         out.suppliers[i] = supplier;
         std::free(supplier);
+      }
+      if (char* representation = VXC_get_text_attribute(block.gco_data, i, "REPRESENTATION")) {
+        out.representations[i] = representation;
+        std::free(representation);
       }
       if (s.header->entity_type == GCO_DETAIL) {
         const DETAIL* d = static_cast<const DETAIL*>(s.entity);
@@ -913,6 +918,67 @@ TEST_F(Product_read, ComponentSelections) {
   read(folder.path("top.CATProduct"), none, {"entity_list", "AB1"}, false);
   EXPECT_EQ(none.status, 5) << none.screen;
   EXPECT_EQ(none.progress.find("Failed to read detail"), std::string::npos) << none.progress;
+}
+
+}  // namespace
+
+namespace {
+
+// A part with the representations Default (its own file) and Light
+// (another part file beside it), placed twice: "representations" reads
+// both, the second under bracketed names; "representation" reads the one
+// named, or "Default" with warnings when the part has no such one.
+TEST_F(Product_read, Representations) {
+  fs::copy_file(folder.path("cube.CATPart"), folder.path("light.CATPart"));
+  ASSERT_EQ(cube.root->AddShapeRepresentation("Default", "cube.CATPart", "CATPart"), S_OK);
+  ASSERT_EQ(cube.root->AddShapeRepresentation("Light", "light.CATPart", "CATPart"), S_OK);
+  cube.save(folder.path("cube.CATPart"));
+  Doc top;
+  top.make("top");
+  top.place(cube, turned);
+  top.place(cube, doubled);
+  top.save(folder.path("top.CATProduct"));
+
+  Read_back both;
+  read(folder.path("top.CATProduct"), both, {"representations"});
+  EXPECT_EQ(both.status, 0) << both.screen;
+  ASSERT_EQ(both.details.size(), 2u);
+  int plain = -1, light = -1;
+  for (const auto& [id, tag] : both.detail_tags) (tag == "cube[Light]" ? light : plain) = id;
+  ASSERT_GT(light, 0);
+  ASSERT_GT(plain, 0);
+  EXPECT_EQ(both.detail_tags[plain], "cube");
+  EXPECT_EQ(both.solids.size(), 2u);
+  ASSERT_EQ(both.dittos.size(), 4u);
+  const char* tags[] = {"cube.1", "cube.1[Light]", "cube.2", "cube.2[Light]"};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(both.dittos[k].tag, tags[k]);
+    EXPECT_EQ(both.dittos[k].detail, k % 2 ? light : plain) << tags[k];
+    EXPECT_EQ(both.representations[both.dittos[k].id], k % 2 ? "Light" : "Default") << tags[k];
+  }
+  expect_places({&both.dittos[3]}, transformation(doubled), "cube.2[Light]");
+  EXPECT_EQ(both.report, folder.path("cube.CATPart") + ";Available\n" + folder.path("light.CATPart") + ";Available\n");
+  EXPECT_NE(both.progress.find("Info: Product has 2 representations\n"), std::string::npos) << both.progress;
+  EXPECT_NE(both.progress.find("Info: piReference representation 2 : Light \n"), std::string::npos);
+
+  Read_back named;
+  read(folder.path("top.CATProduct"), named, {"representation", "Light"});
+  EXPECT_EQ(named.status, 0) << named.screen;
+  ASSERT_EQ(named.details.size(), 1u);
+  ASSERT_EQ(named.dittos.size(), 2u);
+  EXPECT_EQ(named.dittos[0].tag, "cube.1");
+  EXPECT_TRUE(named.representations.empty());
+  EXPECT_EQ(named.report, folder.path("light.CATPart") + ";Available\n");
+  EXPECT_EQ(named.progress.find("Warn: Failed"), std::string::npos) << named.progress;
+
+  Read_back missing;
+  read(folder.path("top.CATProduct"), missing, {"representation", "Heavy"});
+  EXPECT_EQ(missing.status, 0) << missing.screen;
+  ASSERT_EQ(missing.dittos.size(), 2u);
+  EXPECT_EQ(missing.report, folder.path("cube.CATPart") + ";Available\n");
+  EXPECT_NE(missing.progress.find("Warn: Failed to read Representation Heavy\n"), std::string::npos)
+      << missing.progress;
+  EXPECT_NE(missing.progress.find("Warn: Failed to read named representation Heavy\n"), std::string::npos);
 }
 
 }  // namespace

@@ -338,6 +338,81 @@ std::string model_path(Product_walk& walk, CATIProduct* reference, const std::st
   return cut == std::string::npos ? model : folder.substr(0, cut + 1) + model;
 }
 
+// The representation names a child is read for: the one of
+// "representation" ("Default" when not set), or with "representations"
+// every one its reference has ("Default" alone for none).  The layer gives
+// no default shape name of its own: it is "Default".
+void representation_names(Product_walk& walk, CATIProduct* reference, CATListValCATUnicodeString& names) {
+  catia5_read_args& args = *walk.args;
+  names.RemoveAll();
+  if (!args.get_read_arg(arg_representations)) {
+    const char* asked = args.get_read_arg_char(arg_representation);
+    names.Append(asked && *asked ? CATUnicodeString::from_utf8(asked) : CATUnicodeString("Default"));
+  } else {
+    if (reference && SUCCEEDED(reference->GetShapeRepresentations(names))) {
+      log_info("Info: Product has %d representations\n", names.Size());
+      for (int i = 1; i <= names.Size(); ++i)
+        log_info("Info: piReference representation %d : %s %s\n", i, text(names[i]),
+                 names[i] == CATUnicodeString("Default") ? "(Default)" : "");
+    }
+    if (names.Size() == 0) names.Append(CATUnicodeString("Default"));
+  }
+  log_info("Info: Product has %d representations\n", names.Size());
+}
+
+// The document a shape representation of the reference names, opened in
+// the session (a new reference): only a part document is one; the file is
+// taken relative to the reference's document unless absolute.  S_OK with
+// the document, S_FALSE (null) for a representation of another kind (a
+// CATIA V4 model or a visualisation file, read from its file), or the
+// failure: no such representation, or a file that does not open.
+HRESULT representation_document(Product_walk& walk, CATIProduct* reference, const CATUnicodeString& name,
+                                CATDocument** document) {
+  *document = nullptr;
+  CATUnicodeString path, type;
+  if (!reference) return E_INVALIDARG;
+  if (const HRESULT rc = reference->GetShapeRepresentation(name, path, type); FAILED(rc)) return rc;
+  if (type.utf8() != "CATPart") return S_FALSE;
+  const std::string file = model_path(walk, reference, path.utf8());
+  if (const HRESULT rc = CATDocumentServices::Open(CATUnicodeString::from_utf8(file), *document); FAILED(rc)) {
+    *document = nullptr;
+    return rc;
+  }
+  return *document ? S_OK : E_FAIL;
+}
+
+// Walk step B9 for one representation name: the child's document (a new
+// reference, or null) and, for a representation other than "Default" when
+// every representation is read, its name in square brackets after the
+// instance name and the reference's name.  False when nothing is to be
+// read for the name.  A reference stands for its own "Default"
+// representation when it names none.
+bool child_representation(Product_walk& walk, CATIProduct* reference, const CATUnicodeString& name,
+                          Child_identity& who, CATDocument** document) {
+  catia5_read_args& args = *walk.args;
+  *document = nullptr;
+  const bool several = args.get_read_arg(arg_representations) != 0;
+  const CATUnicodeString default_name("Default");
+  CATDocument* found = nullptr;
+  CATUnicodeString asked = name;
+  HRESULT rc = representation_document(walk, reference, asked, &found);
+  if (FAILED(rc) && asked != default_name) {
+    if (several) return false;
+    log_warning("Warn: Failed to read Representation %s\n", text(asked));
+    asked = default_name;
+    rc = representation_document(walk, reference, asked, &found);
+  }
+  if (rc == S_OK && found)
+    *document = found;
+  else
+    document_of_product(reference, document);
+  if (several && name != default_name && SUCCEEDED(rc)) {
+    who.instance_name = who.instance_name + "[" + name + "]";
+    who.ref_name = who.ref_name + "[" + name + "]";
+  }
+  return true;
+}
+
 // A CATIA V4 model as a part node's shape.  A model the product tree holds
 // already (the same part number and file) is not read again: *id is then
 // minus its detail, which the walk places.  Otherwise the model is read
@@ -447,7 +522,7 @@ void add_product_parameters(std::FILE* progress, catia5_read_args& args, CATIPro
 }
 
 void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct* product, CATIProduct* reference,
-                          Child_identity who, CATUnicodeString* model_file) {
+                          Child_identity who, const CATUnicodeString& representation, CATUnicodeString* model_file) {
   catia5_read_args& args = *walk.args;
   GCO_block_struct* block = walk.block;
   const int debug = args.get_read_arg(arg_debug);
@@ -472,12 +547,14 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
       return;
     }
   } else {
-    const char* asked = args.get_read_arg_char(arg_representation);
-    const CATUnicodeString name = asked && *asked ? CATUnicodeString::from_utf8(asked) : CATUnicodeString("Default");
+    CATUnicodeString name = representation.IsNull() ? CATUnicodeString("Default") : representation;
     CATUnicodeString rep_path, rep_type;
-    if (FAILED(reference->GetShapeRepresentation(name, rep_path, rep_type)) && asked && *asked &&
-        std::strcmp(asked, "Default") != 0 && !args.get_read_arg(arg_representations))
-      log_warning("Warn: Failed to read named representation %s\n", asked);
+    if (FAILED(reference->GetShapeRepresentation(name, rep_path, rep_type)) && name != CATUnicodeString("Default") &&
+        !args.get_read_arg(arg_representations)) {
+      log_warning("Warn: Failed to read named representation %s\n", text(name));
+      name = CATUnicodeString("Default");
+      reference->GetShapeRepresentation(name, rep_path, rep_type);
+    }
     // A CATIA V4 model as the shape: read once, by the CATIA V4 reader.
     if (const std::string model = rep_path.utf8();
         !model.empty() && (rep_type.utf8() == "model" ||
@@ -486,9 +563,10 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
       catia4_shape(walk, id, who, model_path(walk, reference, model), model_file);
       return;
     }
-    // The layer's representations name files it does not open: the
-    // reference's own document is the shape.
-    document_of_product(reference, &document);
+    // A part document named by the representation is the shape; for any
+    // other (a visualisation file) the reference's own document is.
+    if (representation_document(walk, reference, name, &document) != S_OK || !document)
+      document_of_product(reference, &document);
     if (document && !walk.top_name.IsNull() && document->StorageName() == walk.top_name) {
       if (node_document) {
         document->Release();
@@ -596,7 +674,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
   const std::time_t start = std::time(nullptr);
   if (level == 0) walk.top_name = file_name;
   if (args.get_read_arg(arg_hybrid_jt)) warn_road_not_read_once("Hybrid JT references");
-  if (args.get_read_arg(arg_representations)) warn_road_not_read_once("The several representations of a product");
+  const bool several_representations = args.get_read_arg(arg_representations) != 0;
   if (args.get_read_arg(arg_read_motion)) warn_road_not_read_once("Motion replay");
 
   int n = children ? children->Size() : 0;
@@ -630,242 +708,260 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
     for (int k = 1; k <= n; ++k) {
       CATIProduct_var child((*children)[k]);
       if (!child) continue;
-      Child_identity who;
-      who.ref_name = who.match_name = child->GetPartNumber();
-      int child_external = 0;
-      bool child_broken = false;
-      CATUnicodeString child_file = file_name;
-
-      if (FAILED(child->GetPrdInstanceName(who.instance_name))) {
+      Child_identity kept;
+      kept.ref_name = kept.match_name = child->GetPartNumber();
+      if (FAILED(child->GetPrdInstanceName(kept.instance_name))) {
         log_error("Error: Failed to get child info for node %d\n", k);
         continue;
       }
-      if (broken_links && who.ref_name.IsNull()) who.ref_name = cut_at_last_point(who.instance_name);
+      if (broken_links && kept.ref_name.IsNull()) kept.ref_name = cut_at_last_point(kept.instance_name);
 
-      // The document behind the child.
+      // The child is read once per representation name.
       const CATIProduct_var reference = child->GetReferenceProduct();
-      CATDocument* child_document = nullptr;
-      std::string missing;
-      if (reference) {
-        const CATUnicodeString stored = document_of_product(reference.get(), &child_document);
-        if (!stored.IsNull() && stored != file_name) {
-          child_file = stored;
-          child_external = 1;
-        }
-      } else {
-        child_broken = true;
-        CATUnicodeString link_path;
-        if (CATVar<CATIProductInSession> in_session{CATBaseUnknown_var(child)}; in_session)
-          in_session->GetLinkPath(link_path);
-        missing = link_path.utf8();
-        name_broken_link(who.instance_name, missing);
-      }
-      const int count = child->GetChildrenCount();
+      CATListValCATUnicodeString representations;
+      representation_names(walk, reference.get(), representations);
+      for (int r = 1; r <= representations.Size(); ++r) {
+        const CATUnicodeString& representation = representations[r];
+        log_info("Info: Representation %-4d : %s %s\n", r, text(representation),
+                 representation == CATUnicodeString("Default") ? "(Default)" : "");
+        Child_identity who = kept;
+        int child_external = 0;
+        bool child_broken = false;
+        CATUnicodeString child_file = file_name;
 
-      // The filter list chooses among the root's children.
-      bool selected = true;
-      if (level == 0 && walk.filter_list.Size() > 0) {
-        selected = false;
-        for (int f = 1; f <= walk.filter_list.Size() && !selected; ++f)
-          selected = who.match_name.utf8().rfind(walk.filter_list[f].utf8(), 0) == 0;
-      }
-      // Its show state and colour of its own; a hidden child is read only
-      // with the noshow bit of hidden structure.
-      int show = 1;
-      unsigned int layer = 0, colour = 0;
-      const bool own_colour =
-          rd_vis_colour_layer_show_CATIA5(walk.progress, debug, child.get(), show, layer, colour) == 1;
-      const bool hidden_structure = (reader_state.noshow & 2) != 0;
-      if (!selected || (!show && !hidden_structure)) {
-        if (!show && !hidden_structure) {
-          report_line_hidden(walk.report, text(child_file));
-          members[static_cast<std::size_t>(k - 1)] = -2;
-          log_info("Info: Ditto               : %d.%d Not in show\n", level, k);
-          log_info("Info: Refer : %s\n", text(who.ref_name));
-          log_info("Info: Inst  : %s\n", text(who.instance_name));
-          log_info("Info: Path  : %s\n", text(child_file));
-          log_screen("    Sub Model Hidden: %s(%s) %s\n", text(who.ref_name), text(who.instance_name), text(child_file));
-        }
-        if (child_document) child_document->Release();
-        continue;
-      }
-
-      if (!who.ref_name.IsNull()) {
-        if (child_document)
-          log_screen("    Sub Model       : %s(%s) %s\n", text(who.ref_name), text(who.instance_name), text(child_file));
-        else {
-          log_screen("    Sub Model       : %s(%s) External Reference NOT Found\n", text(who.ref_name),
-                     text(who.instance_name));
-          report_line_not_found(walk.report, text(who.ref_name));
-        }
-      }
-      if (verbose) {
-        log_info("Info: Ditto               : %d.%d\n", level, k);
-        log_info("Info: Refer               : %s\n", text(who.ref_name));
-        log_info("Info: Inst                : %s\n", text(who.instance_name));
-        log_info("Info: File                : %s\n", text(child_file));
-        log_info("Info: IsReference         : %s\n", reference && reference.get() == child.get() ? "yes" : "no");
-        if (child_external) log_info("Info:                     : External Reference found\n");
-      }
-      // The child's properties.
-      CATUnicodeString description_inst;
-      if (CATVar<CATIPrdProperties> properties{CATBaseUnknown_var(child)}; properties) {
-        read_identity(child.get(), who, verbose != 0);
-        if (CATUnicodeString value; SUCCEEDED(properties->GetDescriptionInst(value))) description_inst = value;
-      }
-      if (detail_naming) {
-        const std::string naming = detail_naming;
-        if (!who.nomenclature.IsNull() && (naming == "nomenclature" || naming == "nomenclature-definition"))
-          who.ref_name = who.nomenclature;
-        const std::string& match = who.match_name.utf8();
-        const std::string& definition = who.definition.utf8();
-        if (!definition.empty() && (naming == "nomenclature-definition" || naming == "part_number-definition") &&
-            match.size() >= definition.size() && match.compare(match.size() - definition.size(), std::string::npos, definition) == 0)
-          who.match_name = CATUnicodeString::from_utf8(match.substr(0, match.size() - definition.size()));
-      }
-
-      CATVar<CATIBlockMovable> block_movable{CATBaseUnknown_var(child)};
-      CATBoolean flexible = FALSE_CAA;
-      if (!block_movable || FAILED(block_movable->IsFlexible(flexible))) {
-        name_unplaced(who.instance_name, "flexibility");
-        if (child_document) child_document->Release();
-        continue;
-      }
-      if (flexible && verbose) log_info("Info: Is Flexible         : True\n");
-
-      // A component selection: the first child met whose part number is
-      // the one asked for is read, with everything below it.
-      const int mode = reader_state.component_mode;
-      bool matched = false;
-      if (walk.selection_state == 0 && mode >= 1 && mode <= 3 &&
-          who.ref_name.Compare(CATUnicodeString::from_utf8(reader_state.component_name)) != 0) {
-        matched = true;
-        walk.selection_state = 1;
-      }
-      // The levels above a component of "components" or "subassy" make no
-      // detail, so that no ditto of theirs places it: its own ditto stands
-      // at the top of the block at its absolute position.
-      const bool placed_alone = matched && mode != 1 && level > 0;
-
-      // A reference read before.
-      int id = -1;
-      int found_result = -1;
-      Catia5_product* child_node = nullptr;
-      // While a component selection searches, a reference read before is
-      // walked again rather than placed: only the components are placed.
-      const bool lookup = walk.selection_state != 0 &&
-                          (child_external || (!product_internal && !reader_state.structure_only)) && !flexible &&
-                          !args.get_read_arg(arg_read_motion) &&
-                          !(product_nodes && child_file.utf8().find(".CATProduct") != std::string::npos);
-      if (lookup) {
-        int found_id = -1;
-        found_result = walk.root_node->find(1, who.ref_name, child_file, found_id, child_node);
-        if (debug & 4)
-          log_info("Info: Found %d %s %s %d\n", found_result, text(who.ref_name), text(child_file), found_id);
-        if (found_result == 2) id = found_id;
-        if (found_result != 2) child_node = nullptr;
-      }
-
-      CATVar<CATIMovable> movable{CATBaseUnknown_var(child)};
-      if (!movable) {
-        if (matched) walk.selection_state = mode == 1 ? 2 : 0;
-        name_unplaced(who.instance_name, "position");
-        if (child_document) child_document->Release();
-        continue;
-      }
-      double coef[12];
-      if (debug & 4) {
-        ditto_coefficients(movable->GetAbsPosition(), coef);
-        print_position("Absolute", coef);
-      }
-      ditto_coefficients(movable->GetPosition(), coef);
-      if (debug & 4) print_position("Relative", coef);
-      if (placed_alone) ditto_coefficients(movable->GetAbsPosition(), coef);
-
-      CATIProduct* child_product = child.get();
-      if (found_result != 2) {
-        const CATUnicodeString link_file =
-            child_broken ? CATUnicodeString("broken_link") : child_external ? child_file : CATUnicodeString();
-        if (count == 0) {
-          // A part.
-          CATUnicodeString model_file;
-          if (walk.selection_state < 2)
-            rd_shape_reps_CATIA5(walk, child_external, &id, child_product, reference.get(), who, &model_file);
-          if (id < 0) {
-            // A CATIA V4 model read for an earlier node: its detail placed again.
-            id = -id;
-          } else if (id > 0) {
-            child_node = node->add(who.ref_name, model_file.IsNull() ? link_file : model_file, child_product);
-            child_node->set_detail_gco_id(id);
+        // The document behind the child.
+        CATDocument* child_document = nullptr;
+        std::string missing;
+        if (reference) {
+          if (!child_representation(walk, reference.get(), representation, who, &child_document)) continue;
+          const CATUnicodeString stored = child_document ? child_document->StorageName() : CATUnicodeString();
+          if (!stored.IsNull() && stored != file_name) {
+            child_file = stored;
+            child_external = 1;
           }
-        } else if (!(matched && mode == 1)) {
-          // A sub-product (the one component of "component" is not walked).
-          if (show)
-            report_line_available(walk.report, text(child_file));
-          else
+        } else {
+          child_broken = true;
+          CATUnicodeString link_path;
+          if (CATVar<CATIProductInSession> in_session{CATBaseUnknown_var(child)}; in_session)
+            in_session->GetLinkPath(link_path);
+          missing = link_path.utf8();
+          name_broken_link(who.instance_name, missing);
+        }
+        const int count = child->GetChildrenCount();
+
+        // The filter list chooses among the root's children.
+        bool selected = true;
+        if (level == 0 && walk.filter_list.Size() > 0) {
+          selected = false;
+          for (int f = 1; f <= walk.filter_list.Size() && !selected; ++f)
+            selected = who.match_name.utf8().rfind(walk.filter_list[f].utf8(), 0) == 0;
+        }
+        // Its show state and colour of its own; a hidden child is read only
+        // with the noshow bit of hidden structure.
+        int show = 1;
+        unsigned int layer = 0, colour = 0;
+        const bool own_colour =
+            rd_vis_colour_layer_show_CATIA5(walk.progress, debug, child.get(), show, layer, colour) == 1;
+        const bool hidden_structure = (reader_state.noshow & 2) != 0;
+        if (!selected || (!show && !hidden_structure)) {
+          if (!show && !hidden_structure) {
             report_line_hidden(walk.report, text(child_file));
-          if (debug & 4) log_info("Info: Number of direct sub children under level %d = %d\n", level, count);
-          CATListValCATBaseUnknown_var* grand_children = child->GetChildren("CATIProduct");
-          if (grand_children) {
-            child_node = node->add(who.ref_name, child_external ? child_file : CATUnicodeString(), child_product);
-            id = RD_product_CATIA5(walk, child_product, grand_children, level + 1, document_depth + child_external,
-                                   child_file, who.ref_name, child_document, child_node, child_external,
-                                   who.instance_name);
-            delete grand_children;
-            if (id >= 0) {
-              child_node->set_detail_gco_id(id);
-              add_text(walk, id, "PART_NUMBER", who.ref_name);
-              add_identity_texts(walk, id, who);
-              if (flexible) add_text(walk, id, "FLEXIBLE", child_file);
-              file_attributes(walk, id, child_file.utf8(), child_external != 0);
-              VXC_add_text_attribute(walk.progress, 0, block->gco_data, id, "Source", source_word(who.source));
-              if (child_document) add_product_parameters(walk.progress, args, reference.get(), block, id, false);
-            }
+            members[static_cast<std::size_t>(k - 1)] = -2;
+            log_info("Info: Ditto               : %d.%d Not in show\n", level, k);
+            log_info("Info: Refer : %s\n", text(who.ref_name));
+            log_info("Info: Inst  : %s\n", text(who.instance_name));
+            log_info("Info: Path  : %s\n", text(child_file));
+            log_screen("    Sub Model Hidden: %s(%s) %s\n", text(who.ref_name), text(who.instance_name),
+                       text(child_file));
           }
+          if (child_document) child_document->Release();
+          continue;
         }
-      }
-      if (walk.selection_state == 1 && mode == 1) walk.selection_state = 2;
-      if (child_document) child_document->Release();
-      if (detail_naming && id > 0) set_detail_name_from_attributes(walk.progress, args, detail_naming, block, id);
 
-      // The ditto: only of a detail (a slot above 0 that holds one).
-      int member = -1;
-      if (id > 0 && id < block->num_ents && block->gco_data[id].header &&
-          block->gco_data[id].header->entity_type == GCO_DETAIL) {
-        if (reader_state.component_mode != 1) {
-          const int ditto = put_ditto(walk, id, coef, placed_alone ? 0 : level, show ? 'y' : 'n');
-          if (ditto > 0) {
-            if (own_colour) add_colour_attribute(block->gco_data, ditto, 100, static_cast<int>(colour));
-            add_tag(walk, ditto, who.instance_name);
-            if (instance_naming) {
-              add_text(walk, ditto, "INST_NAME", who.instance_name, verbose);
-              set_instance_name_from_format(
-                  walk.progress, args, instance_naming, block, ditto,
-                  child_external ? CATUnicodeString() : CATUnicodeString::from_utf8(after_separator(child_file.utf8())));
-            }
-            if (!description_inst.IsNull() && description_inst != CATUnicodeString(" "))
-              add_text(walk, ditto, "Description_Inst", description_inst);
-            if (verbose) log_info("Info: Created ditto tag %s gco_id %d\n", tag_text(walk, ditto).c_str(), id);
-            rd_instance_attributes_CATIA5(walk.progress, args, block->gco_data, ditto, CATBaseUnknown_var(child));
-            if (child_node) child_node->add_instance(who.instance_name, ditto);
-            VXC_Increment_Gco_block_num_ents(block);
-            member = ditto;
+        if (!who.ref_name.IsNull()) {
+          if (child_document)
+            log_screen("    Sub Model       : %s(%s) %s\n", text(who.ref_name), text(who.instance_name),
+                       text(child_file));
+          else {
+            log_screen("    Sub Model       : %s(%s) External Reference NOT Found\n", text(who.ref_name),
+                       text(who.instance_name));
+            report_line_not_found(walk.report, text(who.ref_name));
           }
         }
-      } else if (reader_state.component_mode == 0) {
-        // Nothing to place (no detail, or a gco id that holds none, such as
-        // the DESIGN's 0): the instance is named once as not read.
-        log_error("Error: Failed to read detail\n");
-        char reason[512];
-        std::snprintf(reason, sizeof reason, "Error: Failed to read detail of instance %s",
-                      who.instance_name.ConvertToChar());
-        account_not_read("Dittos", who.instance_name.ConvertToChar(), reason);
-        set_read_error_flag();
-        failed = true;
+        if (verbose) {
+          log_info("Info: Ditto               : %d.%d\n", level, k);
+          log_info("Info: Refer               : %s\n", text(who.ref_name));
+          log_info("Info: Inst                : %s\n", text(who.instance_name));
+          log_info("Info: File                : %s\n", text(child_file));
+          log_info("Info: IsReference         : %s\n", reference && reference.get() == child.get() ? "yes" : "no");
+          if (child_external) log_info("Info:                     : External Reference found\n");
+        }
+        // The child's properties.
+        CATUnicodeString description_inst;
+        if (CATVar<CATIPrdProperties> properties{CATBaseUnknown_var(child)}; properties) {
+          read_identity(child.get(), who, verbose != 0);
+          if (CATUnicodeString value; SUCCEEDED(properties->GetDescriptionInst(value))) description_inst = value;
+        }
+        if (detail_naming) {
+          const std::string naming = detail_naming;
+          if (!who.nomenclature.IsNull() && (naming == "nomenclature" || naming == "nomenclature-definition"))
+            who.ref_name = who.nomenclature;
+          const std::string& match = who.match_name.utf8();
+          const std::string& definition = who.definition.utf8();
+          if (!definition.empty() && (naming == "nomenclature-definition" || naming == "part_number-definition") &&
+              match.size() >= definition.size() && match.compare(match.size() - definition.size(), std::string::npos, definition) == 0)
+            who.match_name = CATUnicodeString::from_utf8(match.substr(0, match.size() - definition.size()));
+        }
+
+        CATVar<CATIBlockMovable> block_movable{CATBaseUnknown_var(child)};
+        CATBoolean flexible = FALSE_CAA;
+        if (!block_movable || FAILED(block_movable->IsFlexible(flexible))) {
+          name_unplaced(who.instance_name, "flexibility");
+          if (child_document) child_document->Release();
+          continue;
+        }
+        if (flexible && verbose) log_info("Info: Is Flexible         : True\n");
+
+        // A component selection: the first child met whose part number is
+        // the one asked for is read, with everything below it.
+        const int mode = reader_state.component_mode;
+        bool matched = false;
+        if (walk.selection_state == 0 && mode >= 1 && mode <= 3 &&
+            who.ref_name.Compare(CATUnicodeString::from_utf8(reader_state.component_name)) != 0) {
+          matched = true;
+          walk.selection_state = 1;
+        }
+        // The levels above a component of "components" or "subassy" make no
+        // detail, so that no ditto of theirs places it: its own ditto stands
+        // at the top of the block at its absolute position.
+        const bool placed_alone = matched && mode != 1 && level > 0;
+
+        // A reference read before.
+        int id = -1;
+        int found_result = -1;
+        Catia5_product* child_node = nullptr;
+        // While a component selection searches, a reference read before is
+        // walked again rather than placed: only the components are placed.
+        const bool lookup = walk.selection_state != 0 &&
+                            (child_external || (!product_internal && !reader_state.structure_only)) && !flexible &&
+                            !args.get_read_arg(arg_read_motion) &&
+                            !(product_nodes && child_file.utf8().find(".CATProduct") != std::string::npos);
+        if (lookup) {
+          int found_id = -1;
+          found_result = walk.root_node->find(1, who.ref_name, child_file, found_id, child_node);
+          if (debug & 4)
+            log_info("Info: Found %d %s %s %d\n", found_result, text(who.ref_name), text(child_file), found_id);
+          if (found_result == 2) id = found_id;
+          if (found_result != 2) child_node = nullptr;
+        }
+
+        CATVar<CATIMovable> movable{CATBaseUnknown_var(child)};
+        if (!movable) {
+          if (matched) walk.selection_state = mode == 1 ? 2 : 0;
+          name_unplaced(who.instance_name, "position");
+          if (child_document) child_document->Release();
+          continue;
+        }
+        double coef[12];
+        if (debug & 4) {
+          ditto_coefficients(movable->GetAbsPosition(), coef);
+          print_position("Absolute", coef);
+        }
+        ditto_coefficients(movable->GetPosition(), coef);
+        if (debug & 4) print_position("Relative", coef);
+        if (placed_alone) ditto_coefficients(movable->GetAbsPosition(), coef);
+
+        CATIProduct* child_product = child.get();
+        if (found_result != 2) {
+          const CATUnicodeString link_file =
+              child_broken ? CATUnicodeString("broken_link") : child_external ? child_file : CATUnicodeString();
+          if (count == 0) {
+            // A part.
+            CATUnicodeString model_file;
+            if (walk.selection_state < 2)
+              rd_shape_reps_CATIA5(walk, child_external, &id, child_product, reference.get(), who, representation,
+                                   &model_file);
+            if (id < 0) {
+              // A CATIA V4 model read for an earlier node: its detail placed again.
+              id = -id;
+            } else if (id > 0) {
+              child_node = node->add(who.ref_name, model_file.IsNull() ? link_file : model_file, child_product);
+              child_node->set_detail_gco_id(id);
+            }
+          } else if (!(matched && mode == 1)) {
+            // A sub-product (the one component of "component" is not walked).
+            if (show)
+              report_line_available(walk.report, text(child_file));
+            else
+              report_line_hidden(walk.report, text(child_file));
+            if (debug & 4) log_info("Info: Number of direct sub children under level %d = %d\n", level, count);
+            CATListValCATBaseUnknown_var* grand_children = child->GetChildren("CATIProduct");
+            if (grand_children) {
+              child_node = node->add(who.ref_name, child_external ? child_file : CATUnicodeString(), child_product);
+              id = RD_product_CATIA5(walk, child_product, grand_children, level + 1, document_depth + child_external,
+                                     child_file, who.ref_name, child_document, child_node, child_external,
+                                     who.instance_name);
+              delete grand_children;
+              if (id >= 0) {
+                child_node->set_detail_gco_id(id);
+                add_text(walk, id, "PART_NUMBER", who.ref_name);
+                add_identity_texts(walk, id, who);
+                if (flexible) add_text(walk, id, "FLEXIBLE", child_file);
+                file_attributes(walk, id, child_file.utf8(), child_external != 0);
+                VXC_add_text_attribute(walk.progress, 0, block->gco_data, id, "Source", source_word(who.source));
+                if (child_document) add_product_parameters(walk.progress, args, reference.get(), block, id, false);
+              }
+            }
+          }
+        }
+        if (walk.selection_state == 1 && mode == 1) walk.selection_state = 2;
+        if (child_document) child_document->Release();
+        if (detail_naming && id > 0) set_detail_name_from_attributes(walk.progress, args, detail_naming, block, id);
+
+        // The ditto: only of a detail (a slot above 0 that holds one).
+        int member = -1;
+        if (id > 0 && id < block->num_ents && block->gco_data[id].header &&
+            block->gco_data[id].header->entity_type == GCO_DETAIL) {
+          if (reader_state.component_mode != 1) {
+            const int ditto = put_ditto(walk, id, coef, placed_alone ? 0 : level, show ? 'y' : 'n');
+            if (ditto > 0) {
+              if (own_colour) add_colour_attribute(block->gco_data, ditto, 100, static_cast<int>(colour));
+              add_tag(walk, ditto, who.instance_name);
+              if (several_representations) add_text(walk, ditto, "REPRESENTATION", representation, verbose);
+              if (instance_naming) {
+                add_text(walk, ditto, "INST_NAME", who.instance_name, verbose);
+                set_instance_name_from_format(
+                    walk.progress, args, instance_naming, block, ditto,
+                    child_external ? CATUnicodeString()
+                                   : CATUnicodeString::from_utf8(after_separator(child_file.utf8())));
+              }
+              if (!description_inst.IsNull() && description_inst != CATUnicodeString(" "))
+                add_text(walk, ditto, "Description_Inst", description_inst);
+              if (verbose) log_info("Info: Created ditto tag %s gco_id %d\n", tag_text(walk, ditto).c_str(), id);
+              rd_instance_attributes_CATIA5(walk.progress, args, block->gco_data, ditto, CATBaseUnknown_var(child));
+              if (child_node) child_node->add_instance(who.instance_name, ditto);
+              VXC_Increment_Gco_block_num_ents(block);
+              member = ditto;
+            }
+          }
+        } else if (reader_state.component_mode == 0) {
+          // Nothing to place (no detail, or a gco id that holds none, such as
+          // the DESIGN's 0): the instance is named once as not read.
+          log_error("Error: Failed to read detail\n");
+          char reason[512];
+          std::snprintf(reason, sizeof reason, "Error: Failed to read detail of instance %s",
+                        who.instance_name.ConvertToChar());
+          account_not_read("Dittos", who.instance_name.ConvertToChar(), reason);
+          set_read_error_flag();
+          failed = true;
+        }
+        members[static_cast<std::size_t>(k - 1)] = member;
+        // A component of "components" or "subassy" read: the search goes on.
+        if (matched && mode != 1) {
+          walk.selection_state = 0;
+          break;
+        }
       }
-      members[static_cast<std::size_t>(k - 1)] = member;
-      // A component of "components" or "subassy" read: the search goes on.
-      if (matched && mode != 1) walk.selection_state = 0;
     }
   }
 

@@ -71,5 +71,9 @@ struct Child_identity {
 // when none was made, or minus the detail of a CATIA V4 model read before
 // for another node (placed again, not read).  A CATIA V4 model read here
 // gives its file in *model_file (may be null), for the product tree.
+// The representation is the one the walk settled on for the node (empty
+// for "Default"): the walk hands it over rather than set the
+// "representation" option, which stays the user's for every node.
 void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct* product, CATIProduct* reference,
-                          Child_identity identity, CATUnicodeString* model_file = nullptr);
+                          Child_identity identity, const CATUnicodeString& representation,
+                          CATUnicodeString* model_file = nullptr);
