@@ -982,3 +982,88 @@ TEST_F(Product_read, Representations) {
 }
 
 }  // namespace
+
+namespace {
+
+// A hybrid JT instance: a child whose part file is gone, named Engine_1,
+// in a product beside the file Engine.CATProduct.  With "hybrid_jt" that
+// product stands in for it; without, it is a broken link.  A product whose
+// own name would make the instance read it again, and an instance name
+// that would lead out of the folder, leave the child broken.
+TEST_F(Product_read, HybridJtInstances) {
+  Doc engine;
+  engine.make("Engine");
+  engine.place(cube, quarter);
+  engine.save(folder.path("Engine.CATProduct"));
+  auto hybrid_product = [&](const std::string& path, const char* part_number, const char* instance_name) {
+    fs::copy_file(folder.path("cube.CATPart"), folder.path("jt.CATPart"), fs::copy_options::overwrite_existing);
+    Doc jt, product;
+    jt.open(folder.path("jt.CATPart"));
+    ASSERT_EQ(jt.root->SetPartNumber("jt"), S_OK);
+    jt.save(folder.path("jt.CATPart"));
+    product.make(part_number);
+    product.place(jt, turned);
+    CATListValCATBaseUnknown_var* children = product.root->GetChildren();
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(CATIProduct_var((*children)[1])->SetPrdInstanceName(instance_name), S_OK);
+    delete children;
+    product.save(path);
+    jt.release();
+    product.release();
+  };
+
+  hybrid_product(folder.path("top.CATProduct"), "top", "Engine_1");
+  fs::remove(folder.path("jt.CATPart"));
+  Read_back plain;
+  read(folder.path("top.CATProduct"), plain);
+  EXPECT_EQ(plain.status, 4) << plain.screen;
+  Read_back hybrid;
+  read(folder.path("top.CATProduct"), hybrid, {"hybrid_jt"});
+  EXPECT_EQ(hybrid.status, 0) << hybrid.screen;
+  int stand_in = -1;
+  for (const auto& [id, tag] : hybrid.detail_tags)
+    if (tag == "Engine") stand_in = id;
+  ASSERT_GT(stand_in, 0) << hybrid.progress;
+  const Ditto_seen* instance = hybrid.ditto("Engine_1");
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance->detail, stand_in);
+  ASSERT_EQ(hybrid.details[stand_in].size(), 1u);
+  const Ditto_seen* inner = hybrid.ditto("cube.1");
+  ASSERT_NE(inner, nullptr);
+  expect_places({inner, instance}, transformation(turned) * transformation(quarter), "Engine_1/cube.1");
+  EXPECT_EQ(hybrid.progress.find("Broken link"), std::string::npos) << hybrid.progress;
+
+  // One level down, in a product of the name Engine_Top: cyclic.
+  hybrid_product(folder.path("holder.CATProduct"), "Engine_Top", "Engine_1");
+  fs::remove(folder.path("jt.CATPart"));
+  {
+    Doc holder, top;
+    holder.open(folder.path("holder.CATProduct"));
+    top.make("top");
+    top.place(holder, doubled);
+    top.save(folder.path("cyclic.CATProduct"));
+  }
+  Read_back cyclic;
+  read(folder.path("cyclic.CATProduct"), cyclic, {"hybrid_jt"});
+  EXPECT_EQ(cyclic.status, 4) << cyclic.screen;
+  EXPECT_NE(cyclic.progress.find("Error: hybrid_jt part name Engine is the same as the current CATProduct name.\n"),
+            std::string::npos)
+      << cyclic.progress;
+  EXPECT_NE(cyclic.progress.find("Cyclic hybrid JT assembly condition encountered"), std::string::npos);
+
+  // An instance name that leads out of the folder is no file name.
+  fs::create_directories(folder.path("asm"));
+  hybrid_product(folder.path("asm/top.CATProduct"), "top", "../Engine_1");
+  fs::remove(folder.path("jt.CATPart"));
+  Read_back outside;
+  read(folder.path("asm/top.CATProduct"), outside, {"hybrid_jt"});
+  EXPECT_EQ(outside.status, 4) << outside.screen;
+  EXPECT_NE(outside.progress.find("Warn: hybrid_jt instance ../Engine_1 names no product file of the assembly's "
+                                  "folder\n"),
+            std::string::npos)
+      << outside.progress;
+  EXPECT_EQ(outside.detail_tags.size(), 1u);  // the broken link's empty detail
+  EXPECT_EQ(outside.progress.find("Info: Created detail tag Engine"), std::string::npos);
+}
+
+}  // namespace

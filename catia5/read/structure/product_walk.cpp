@@ -413,6 +413,58 @@ bool child_representation(Product_walk& walk, CATIProduct* reference, const CATU
   return true;
 }
 
+// The product file that stands in for a hybrid JT instance without a
+// reference: in the folder of the level's document, named by the instance
+// name before its last "_" with ".CATProduct".  S_OK with the opened
+// document (a new reference); a failure, with its lines, when there is
+// none: an instance name without "_", a name that would leave the folder
+// (a directory separator or ".."), a product that would read itself, or a
+// file that does not open.
+HRESULT hybrid_jt_document(Product_walk& walk, const CATUnicodeString& file_name, const CATUnicodeString& product_name,
+                           const CATUnicodeString& instance_name, CATDocument** document) {
+  *document = nullptr;
+  const std::string& file = file_name.utf8();
+  const std::string& instance = instance_name.utf8();
+  const std::size_t cut = instance.rfind('_');
+  if (cut == std::string::npos) {
+    log_warning("Warn: hybrid_jt instance %s names no product file\n", instance.c_str());
+    return E_INVALIDARG;
+  }
+  const std::string prefix = instance.substr(0, cut);
+  if (prefix.empty() || prefix.find_first_of("/\\") != std::string::npos || prefix.find("..") != std::string::npos) {
+    log_warning("Warn: hybrid_jt instance %s names no product file of the assembly's folder\n", instance.c_str());
+    return E_INVALIDARG;
+  }
+  const std::size_t slash = file.find_last_of("/\\");
+  const std::string path = (slash == std::string::npos ? std::string() : file.substr(0, slash + 1)) + prefix +
+                           ".CATProduct";
+  const std::string& product = product_name.utf8();
+  const std::size_t own = product.rfind('_');
+  if (own != std::string::npos && own >= 1 && prefix == product.substr(0, own)) {
+    log_error("Error: hybrid_jt part name %s is the same as the current CATProduct name.\n", prefix.c_str());
+    log_error("       Cyclic hybrid JT assembly condition encountered please ensure V5 can find all CATParts "
+              "referenced from %s\n",
+              path.c_str());
+    return E_FAIL;
+  }
+  if (walk.args->get_read_arg(arg_debug) & 4) {
+    log_info("Info: Opening hybrid_jt\n");
+    log_info("Info: Parent %s\n", file.c_str());
+    log_info("Info: Instance %s\n", instance.c_str());
+    log_info("Info: Doc %s\n", path.c_str());
+  }
+  if (const HRESULT rc = CATDocumentServices::Open(CATUnicodeString::from_utf8(path), *document);
+      FAILED(rc) || !*document) {
+    *document = nullptr;
+    log_warning("Warn: Failed to locate hybrid_jt\n");
+    log_warning("Warn: Parent %s\n", file.c_str());
+    log_warning("Warn: Instance %s\n", instance.c_str());
+    log_warning("Warn: Doc %s\n", path.c_str());
+    return FAILED(rc) ? rc : E_FAIL;
+  }
+  return S_OK;
+}
+
 // A CATIA V4 model as a part node's shape.  A model the product tree holds
 // already (the same part number and file) is not read again: *id is then
 // minus its detail, which the walk places.  Otherwise the model is read
@@ -673,7 +725,6 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
   const bool timing = std::getenv("VXC_DEBUG_TIME") != nullptr;
   const std::time_t start = std::time(nullptr);
   if (level == 0) walk.top_name = file_name;
-  if (args.get_read_arg(arg_hybrid_jt)) warn_road_not_read_once("Hybrid JT references");
   const bool several_representations = args.get_read_arg(arg_representations) != 0;
   if (args.get_read_arg(arg_read_motion)) warn_road_not_read_once("Motion replay");
 
@@ -731,6 +782,8 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
 
         // The document behind the child.
         CATDocument* child_document = nullptr;
+        CATDocument* hybrid_document = nullptr;
+        CATIProduct_var stand_in;
         std::string missing;
         if (reference) {
           if (!child_representation(walk, reference.get(), representation, who, &child_document)) continue;
@@ -739,6 +792,18 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
             child_file = stored;
             child_external = 1;
           }
+        } else if (args.get_read_arg(arg_hybrid_jt) &&
+                   hybrid_jt_document(walk, file_name, product_name, who.instance_name, &child_document) == S_OK) {
+          // The product file of the hybrid JT instance stands in for it.
+          hybrid_document = child_document;
+          child_file = child_document->StorageName();
+          child_external = 1;
+          if (CATVar<CATIDocRoots> roots{CATBaseUnknown_var(child_document)}; roots)
+            if (CATListValCATBaseUnknown_var* list = roots->GiveDocRoots()) {
+              if (list->Size() > 0) stand_in = CATIProduct_var((*list)[1]);
+              delete list;
+            }
+          if (stand_in) who.ref_name = who.match_name = stand_in->GetPartNumber();
         } else {
           child_broken = true;
           CATUnicodeString link_path;
@@ -747,7 +812,10 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
           missing = link_path.utf8();
           name_broken_link(who.instance_name, missing);
         }
-        const int count = child->GetChildrenCount();
+        // What holds the child's shape and children: its reference, or the
+        // stand-in of a hybrid JT instance.
+        const CATIProduct_var shape = stand_in ? stand_in : reference;
+        const int count = (stand_in ? stand_in : child)->GetChildrenCount();
 
         // The filter list chooses among the root's children.
         bool selected = true;
@@ -879,7 +947,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
             // A part.
             CATUnicodeString model_file;
             if (walk.selection_state < 2)
-              rd_shape_reps_CATIA5(walk, child_external, &id, child_product, reference.get(), who, representation,
+              rd_shape_reps_CATIA5(walk, child_external, &id, child_product, shape.get(), who, representation,
                                    &model_file);
             if (id < 0) {
               // A CATIA V4 model read for an earlier node: its detail placed again.
@@ -895,10 +963,11 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
             else
               report_line_hidden(walk.report, text(child_file));
             if (debug & 4) log_info("Info: Number of direct sub children under level %d = %d\n", level, count);
-            CATListValCATBaseUnknown_var* grand_children = child->GetChildren("CATIProduct");
+            CATListValCATBaseUnknown_var* grand_children = (stand_in ? stand_in : child)->GetChildren("CATIProduct");
             if (grand_children) {
               child_node = node->add(who.ref_name, child_external ? child_file : CATUnicodeString(), child_product);
-              id = RD_product_CATIA5(walk, child_product, grand_children, level + 1, document_depth + child_external,
+              id = RD_product_CATIA5(walk, stand_in ? stand_in.get() : child_product, grand_children, level + 1,
+                                     document_depth + child_external,
                                      child_file, who.ref_name, child_document, child_node, child_external,
                                      who.instance_name);
               delete grand_children;
@@ -909,12 +978,17 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
                 if (flexible) add_text(walk, id, "FLEXIBLE", child_file);
                 file_attributes(walk, id, child_file.utf8(), child_external != 0);
                 VXC_add_text_attribute(walk.progress, 0, block->gco_data, id, "Source", source_word(who.source));
-                if (child_document) add_product_parameters(walk.progress, args, reference.get(), block, id, false);
+                if (child_document) add_product_parameters(walk.progress, args, shape.get(), block, id, false);
               }
             }
           }
         }
         if (walk.selection_state == 1 && mode == 1) walk.selection_state = 2;
+        // A hybrid JT document opened here may be ended again.
+        if (hybrid_document && std::getenv("VX_REMOVE_HYBRID_XML")) {
+          stand_in = CATIProduct_var();
+          CATDocumentServices::Remove(*hybrid_document);
+        }
         if (child_document) child_document->Release();
         if (detail_naming && id > 0) set_detail_name_from_attributes(walk.progress, args, detail_naming, block, id);
 
