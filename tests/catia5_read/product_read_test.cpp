@@ -23,6 +23,7 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_attributes.h"
 #include "platform/caa/features/caa_spec.h"
+#include "platform/caa/materials/caa_material.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
@@ -1064,6 +1065,81 @@ TEST_F(Product_read, HybridJtInstances) {
       << outside.progress;
   EXPECT_EQ(outside.detail_tags.size(), 1u);  // the broken link's empty detail
   EXPECT_EQ(outside.progress.find("Info: Created detail tag Engine"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The text attribute of an entity in a .gcv file, or "(none)".
+std::string text_in_file(const std::string& gcv, int id, const char* name) {
+  GCO_block_struct block{};
+  if (load_gco_file(gcv.c_str(), &block) <= 0) return "(no file)";
+  std::string out = "(none)";
+  if (char* value = id < block.num_ents ? VXC_get_text_attribute(block.gco_data, id, name) : nullptr) {
+    out = value;
+    std::free(value);
+  }
+  free_gco_block(&block);
+  return out;
+}
+
+// With "material_prop" a part's material goes on its detail and an
+// instance's on its ditto; with "mprops" the part's inertia goes on its
+// detail (an instance of the layer has none of its own: the warning).
+TEST_F(Product_read, MaterialsAndMassPropertiesOfDetailsAndDittos) {
+  fs::create_directories(folder.path("mat"));
+  for (const char* name : {"part.CATPart", "catalog.CATMaterial"})
+    fs::copy_file(data + "/caa/materials/" + name, folder.path(std::string("mat/") + name));
+  Doc part, top;
+  part.open(folder.path("mat/part.CATPart"));
+  top.make("top");
+  top.place(cube, turned);
+  top.place(part, doubled);
+  top.place(part, quarter);
+  {
+    CATDocument* catalogue = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("mat/catalog.CATMaterial")), catalogue),
+              S_OK);
+    CATVar<CATIMaterialDocument> materials{CATBaseUnknown_var(catalogue)};
+    CATIMaterialFeature* composite = nullptr;
+    ASSERT_TRUE(materials && materials->GetMaterial(2, 1, composite) == S_OK && composite);
+    CATListValCATBaseUnknown_var* children = top.root->GetChildren();
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(ApplyMaterialOnSupport(composite, (*children)[3].get(), 1), 0);
+    delete children;
+    composite->Release();
+    catalogue->Release();
+  }
+  top.save(folder.path("top.CATProduct"));
+
+  Read_back plain;
+  read(folder.path("top.CATProduct"), plain);
+  EXPECT_EQ(plain.progress.find("Material Label"), std::string::npos);
+  EXPECT_EQ(plain.progress.find("Inertia"), std::string::npos);
+
+  Read_back r;
+  read(folder.path("top.CATProduct"), r, {"material_prop", "mprops"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  int cube_detail = -1, part_detail = -1;
+  for (const auto& [id, tag] : r.detail_tags) (tag == "cube" ? cube_detail : part_detail) = id;
+  ASSERT_GT(cube_detail, 0);
+  ASSERT_GT(part_detail, 0);
+  const std::string gcv = folder.path("out.gcv");
+  EXPECT_EQ(text_in_file(gcv, part_detail, "MATERIAL_NAME"), "Steel") << r.progress;
+  EXPECT_EQ(text_in_file(gcv, cube_detail, "MATERIAL_NAME"), "(none)");
+  const std::vector<const Ditto_seen*> placed = r.dittos_of(part_detail);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(text_in_file(gcv, placed[0]->id, "MATERIAL_NAME"), "(none)");
+  EXPECT_EQ(text_in_file(gcv, placed[1]->id, "MATERIAL_NAME"), "Composite") << r.progress;
+  // Each part's detail is measured, no ditto is.
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = r.progress.find(what); at != std::string::npos; at = r.progress.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Info: Mass                : 0.001    Kg\n"), 2) << r.progress;
+  EXPECT_EQ(count("Warn: Failed to read Inertia\n"), 3);
 }
 
 }  // namespace

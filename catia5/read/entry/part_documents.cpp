@@ -13,13 +13,11 @@
 #include "catia5/read/state/reader_state.h"
 #include "catia5/read/visualisation/materials.h"
 #include "catia5/utilities/reports.h"
-#include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_dressup.h"
-#include "platform/caa/features/caa_inertia.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_publication.h"
 #include "platform/caa/materials/caa_material.h"
@@ -49,7 +47,6 @@ enum : int {
   arg_remove_adds = 121,
 };
 
-constexpr int inertia_code = 444448;
 
 const char* text(const CATUnicodeString& s) { return s.ConvertToChar(); }
 
@@ -101,41 +98,6 @@ void product_properties(std::FILE* progress, catia5_read_args& args, const CATIP
     rd_part_parameters_CATIA5(progress, args.get_read_arg(arg_debug), args.get_read_arg(arg_utf8),
                               CATBaseUnknown_var(product), block, id, 1);
   if (args.get_read_arg_char(arg_detail_naming)) warn_road_not_read_once("The part identity attributes");
-}
-
-void mass_properties(catia5_read_args& args, const CATIProduct_var& product, GCO_block_struct* block, int id) {
-  CATVar<CATIInertia> inertia{CATBaseUnknown_var(product)};
-  if (!inertia) return;
-  const int verbose = args.get_read_arg(arg_verbose);
-  double density = 0, mass = 0, cog[3], matrix[9], axes[9], moments[3], volume = 0, area = 0;
-  if (FAILED(inertia->GetDensity(density)) || FAILED(inertia->GetMass(mass)) || FAILED(inertia->GetCOGPosition(cog)) ||
-      FAILED(inertia->GetInertiaMatrix(matrix)) || FAILED(inertia->GetPrincipalAxes(axes)) ||
-      FAILED(inertia->GetPrincipalMoments(moments)) || FAILED(inertia->GetVolume(volume)) ||
-      FAILED(inertia->GetWetArea(area))) {
-    if (verbose) log_warning("Warn: Failed to read Inertia\n");
-    return;
-  }
-  if (density != 0) add_real_attribute(block, id, inertia_code, "DENSITY Kg/M^3", 1, &density);
-  add_real_attribute(block, id, inertia_code, "MASS Kg", 1, &mass);
-  add_real_attribute(block, id, inertia_code, "COG M", 3, cog);
-  add_real_attribute(block, id, inertia_code, "INERTIA MATRIX KgM2", 9, matrix);
-  add_real_attribute(block, id, inertia_code, "COMPONENTS PRINCIPAL AXES", 9, axes);
-  add_real_attribute(block, id, inertia_code, "PRINCIPAL MOMENTS KgM^2", 3, moments);
-  add_real_attribute(block, id, inertia_code, "INERTIA VOLUME M^3", 1, &volume);
-  add_real_attribute(block, id, inertia_code, "INERTIA WET AREA M^2", 1, &area);
-  if (!verbose) return;
-  if (density != 0) log_info("Info: Density             : %-8g Kg/M^3\n", density);
-  log_info("Info: Mass                : %-8g Kg\n", mass);
-  log_info("Info: COG xyz             : %-8g, %-8g, %-8g M\n", cog[0], cog[1], cog[2]);
-  log_info("Info: Inertia Matrix      : %-8g, %-8g, %-8g KgM^2\n", matrix[0], matrix[1], matrix[2]);
-  log_info("Info:                     : %-8g, %-8g, %-8g KgM^2\n", matrix[3], matrix[4], matrix[5]);
-  log_info("Info:                     : %-8g, %-8g, %-8g KgM^2\n", matrix[6], matrix[7], matrix[8]);
-  log_info("Info: Principle Axes      : %-8g, %-8g, %-8g \n", axes[0], axes[1], axes[2]);
-  log_info("Info:                     : %-8g, %-8g, %-8g \n", axes[3], axes[4], axes[5]);
-  log_info("Info:                     : %-8g, %-8g, %-8g \n", axes[6], axes[7], axes[8]);
-  log_info("Info: Principle Moments   : %-8g, %-8g, %-8g KgM^2\n", moments[0], moments[1], moments[2]);
-  log_info("Info: Inertia Wetted Area : %-8g M^2\n", area);
-  log_info("Info: Inertia Volume      : %-8g M^3\n", volume);
 }
 
 // The CGR copy of the document under "product_path" (a "cgr" product type).
@@ -256,7 +218,7 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     time_step(progress, args, "START GET PROD PROP");
     if (product) {
       product_properties(progress, args, product, block, id);
-      if (args.get_read_arg(arg_mprops)) mass_properties(args, product, block, id);
+      if (args.get_read_arg(arg_mprops)) add_inertia_attributes(args, product.get(), block, id);
     }
     if (args.get_read_arg(arg_material_prop)) {
       CATDocument* catalogue = nullptr;

@@ -52,8 +52,6 @@ void warn_roads_not_read(catia5_read_args& args) {
   if (args.get_read_arg(arg_read_esplice) || args.get_read_arg(arg_electrical))
     warn_road_not_read_once("The electrical data of products");
   if (args.get_read_arg(arg_selection_sets)) warn_road_not_read_once("The selection sets of products");
-  if (args.get_read_arg(arg_mprops)) warn_road_not_read_once("The mass properties of product details and dittos");
-  if (args.get_read_arg(arg_material_prop)) warn_road_not_read_once("The materials of product details and dittos");
 }
 
 // The root's identity on the DESIGN entity.

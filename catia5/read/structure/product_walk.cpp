@@ -15,6 +15,7 @@
 #include "catia5/read/state/group_list.h"
 #include "catia5/read/state/read_log.h"
 #include "catia5/read/state/reader_state.h"
+#include "catia5/read/visualisation/materials.h"
 #include "catia5/read/visualisation/vis_properties.h"
 #include "catia5/read/visualisation/weld_entities.h"
 #include "catia5/read/visualisation/weld_search.h"
@@ -28,6 +29,7 @@
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_spec.h"
+#include "platform/caa/materials/caa_material.h"
 #include "platform/os/os_file.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -38,12 +40,14 @@ namespace {
 // The option slots the walk reads.
 enum : int {
   arg_debug = 0,
+  arg_mprops = 6,
   arg_extension = 7,
   arg_external_ref = 8,
   arg_instance_naming = 9,
   arg_detail_naming = 10,
   arg_verbose = 23,
   arg_broken_links = 47,
+  arg_material_prop = 67,
   arg_read_welds = 69,
   arg_read_motion = 75,
   arg_hybrid_jt = 78,
@@ -269,11 +273,52 @@ void name_unplaced(const CATUnicodeString& instance_name, const char* what) {
   set_read_error_flag();
 }
 
+// The material manager of a part's or product's automation face (its item
+// "CATMatManagerVBExt"), or null.
+template <class Automation>
+CATVar<CATIAMaterialManager> material_manager(CATBaseUnknown* object) {
+  CATVar<Automation> automation{CATBaseUnknown_var(object)};
+  CATBaseUnknown* item = nullptr;
+  if (!automation || FAILED(automation->GetItem(CATBSTR("CATMatManagerVBExt"), item)) || !item)
+    return CATVar<CATIAMaterialManager>();
+  CATVar<CATIAMaterialManager> manager{CATBaseUnknown_var::adopt(item)};
+  return manager;
+}
+
+// The material applied to a part onto its detail: through the material
+// manager of the part's automation face, else read from the part itself.
+void part_material(Product_walk& walk, CATBaseUnknown* part, int id) {
+  if (!part) return;
+  CATVar<CATIAPart> automation{CATBaseUnknown_var(part)};
+  const CATVar<CATIAMaterialManager> manager = material_manager<CATIAPart>(part);
+  if (!manager) {
+    rd_material_CATIA5(walk.progress, *walk.args, part, walk.block, id);
+    return;
+  }
+  CATIAMaterial* material = nullptr;
+  if (manager->GetMaterialOnPart(automation.get(), material) == S_OK && material) {
+    rd_material_properties_CATIA5(walk.progress, *walk.args, material, walk.block, id);
+    material->Release();
+  }
+}
+
+// The material applied to an instance onto its ditto.
+void instance_material(Product_walk& walk, CATIProduct* instance, int id) {
+  CATVar<CATIAProduct> automation{CATBaseUnknown_var(instance)};
+  const CATVar<CATIAMaterialManager> manager = material_manager<CATIAProduct>(instance);
+  CATIAMaterial* material = nullptr;
+  if (automation && manager && manager->GetMaterialOnProduct(automation.get(), material) == S_OK && material) {
+    rd_material_properties_CATIA5(walk.progress, *walk.args, material, walk.block, id);
+    material->Release();
+  }
+}
+
 // The DETAIL of a part node: every new top-level entity from first_id on,
 // with the part's identity (an empty one for a part that failed or a
 // structure-only read).
 void shape_detail(Product_walk& walk, int* id, Child_identity& who, CATIProduct* reference, int external,
-                  const std::string& path, const CATUnicodeString& doc_type, bool failed, int first_id) {
+                  const std::string& path, const CATUnicodeString& doc_type, bool failed, int first_id,
+                  CATBaseUnknown* part = nullptr) {
   catia5_read_args& args = *walk.args;
   GCO_block_struct* block = walk.block;
   const int verbose = args.get_read_arg(arg_verbose);
@@ -299,6 +344,8 @@ void shape_detail(Product_walk& walk, int* id, Child_identity& who, CATIProduct*
     if (!slots[slot].attributes) slots[slot].attributes = create_attributes(0);
     modify_attributes(&slots[slot].attributes, '=', &slots[first_id].attributes);
   }
+  if (args.get_read_arg(arg_material_prop)) part_material(walk, part, slot);
+  if (args.get_read_arg(arg_mprops) && reference) add_inertia_attributes(args, reference, block, slot);
   // The document's root product (the reference): an empty part number
   // filled from it, its attributes and its parameters.
   if (reference) {
@@ -645,6 +692,7 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
   }
 
   bool failed = false, catia4_model = false;
+  CATISpecObject_var part_feature;
   CATInit* init = nullptr;
   if (SUCCEEDED(document->QueryInterface(CATInit::interface_name(), reinterpret_cast<void**>(&init))) && init) {
     CATBaseUnknown* root = init->GetRootContainer("CATIPrtContainer");
@@ -657,6 +705,7 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
       if (has_factory) {
         const double display_scale = catia5_display_scale(container.get());
         const CATISpecObject_var part = container->GetPart();
+        part_feature = part;
         if (part && !reader_state.structure_only && walk.selection_state != 0) {
           HEntity_definition& s = block->gco_data[first_id];
           s.header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
@@ -701,7 +750,7 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
     return;
   }
 
-  shape_detail(walk, id, who, reference, external, path, doc_type, failed, first_id);
+  shape_detail(walk, id, who, reference, external, path, doc_type, failed, first_id, part_feature.get());
 }
 
 int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBaseUnknown_var* children, int level,
@@ -1012,6 +1061,8 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
               if (!description_inst.IsNull() && description_inst != CATUnicodeString(" "))
                 add_text(walk, ditto, "Description_Inst", description_inst);
               if (verbose) log_info("Info: Created ditto tag %s gco_id %d\n", tag_text(walk, ditto).c_str(), id);
+              if (args.get_read_arg(arg_material_prop)) instance_material(walk, child.get(), ditto);
+              if (args.get_read_arg(arg_mprops)) add_inertia_attributes(args, child.get(), block, ditto);
               rd_instance_attributes_CATIA5(walk.progress, args, block->gco_data, ditto, CATBaseUnknown_var(child));
               if (child_node) child_node->add_instance(who.instance_name, ditto);
               VXC_Increment_Gco_block_num_ents(block);
