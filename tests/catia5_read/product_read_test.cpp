@@ -1143,3 +1143,158 @@ TEST_F(Product_read, MaterialsAndMassPropertiesOfDetailsAndDittos) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kept_product = data + "/caa/product";
+// The kept files the builder makes beside top.CATProduct and its parts.
+const char* const grown_files[] = {"ab.CATPart", "rep.CATPart", "light.CATPart", "holder.CATProduct",
+                                   "grown.CATProduct"};
+
+// The grown product: holder (a product named bolt that holds the bolt),
+// the bolt twice (scales 1 and 2), sub twice and once more flexible, the
+// plate hidden, the part gone (its file not kept), the part AB1 (for a
+// filter list) and a part with the representations Default and Light.
+void build_grown_product(const Temp_folder& folder) {
+  for (const char* name : {"bolt.CATPart", "plate.CATPart", "sub.CATProduct"})
+    fs::copy_file(kept_product + "/" + name, folder.path(name), fs::copy_options::overwrite_existing);
+  Doc bolt, plate, sub;
+  bolt.open(folder.path("bolt.CATPart"));
+  plate.open(folder.path("plate.CATPart"));
+  sub.open(folder.path("sub.CATProduct"));
+  auto new_part = [&](Doc& d, const char* part_number, const char* file) {
+    ASSERT_EQ(CATDocumentServices::New("Part", d.document), S_OK);
+    d.take_root();
+    ASSERT_EQ(d.root->SetPartNumber(part_number), S_OK);
+    if (std::string(part_number) == "rep") {
+      ASSERT_EQ(d.root->AddShapeRepresentation("Default", "rep.CATPart", "CATPart"), S_OK);
+      ASSERT_EQ(d.root->AddShapeRepresentation("Light", "light.CATPart", "CATPart"), S_OK);
+    }
+    d.save(folder.path(file));
+  };
+  Doc ab, rep, light, gone, holder, grown;
+  new_part(ab, "AB1", "ab.CATPart");
+  new_part(light, "light", "light.CATPart");
+  new_part(rep, "rep", "rep.CATPart");
+  new_part(gone, "gone", "gone.CATPart");
+  holder.make("bolt");
+  holder.place(bolt, quarter);
+  holder.save(folder.path("holder.CATProduct"));
+  grown.make("grown");
+  grown.place(holder, turned);
+  grown.place(bolt, turned);
+  grown.place(bolt, doubled);
+  grown.place(sub, quarter);
+  grown.place(sub, turned);
+  grown.place(plate, doubled);
+  grown.place(gone, turned);
+  grown.place(sub, doubled);
+  grown.place(ab, quarter);
+  grown.place(rep, doubled);
+  CATListValCATBaseUnknown_var* children = grown.root->GetChildren();
+  ASSERT_NE(children, nullptr);
+  CATVar<CATIVisProperties> hidden_plate{(*children)[6]};
+  CATVar<CATIBlockMovable> flexible{(*children)[8]};
+  delete children;
+  ASSERT_TRUE(hidden_plate && flexible);
+  CATVisPropertiesValues hidden;
+  ASSERT_EQ(hidden.SetShowAttr(CATNoShowAttr), S_OK);
+  ASSERT_EQ(hidden_plate->SetPropertiesAtt(hidden, CATVPShow, CATVPGlobalType), S_OK);
+  ASSERT_EQ(flexible->SetFlexible(TRUE_CAA), S_OK);
+  grown.save(folder.path("grown.CATProduct"));
+}
+
+// The builder makes the kept files (GCV_WRITE_SAMPLES=1 makes them anew).
+TEST_F(Product_read, TheBuilderMakesTheGrownProduct) {
+  Temp_folder built("gcv_grown_product");
+  build_grown_product(built);
+  for (const char* name : grown_files) {
+    ASSERT_TRUE(fs::exists(built.path(name))) << name;
+    if (std::getenv("GCV_WRITE_SAMPLES"))
+      fs::copy_file(built.path(name), kept_product + "/" + name, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(read_whole_file(built.path(name)), read_whole_file(kept_product + "/" + name)) << name;
+  }
+}
+
+// The kept grown product read whole, then by depth, by a filter list and
+// with every representation.
+TEST_F(Product_read, TheGrownProduct) {
+  fs::create_directories(folder.path("product"));
+  for (const char* name : {"bolt.CATPart", "plate.CATPart", "sub.CATProduct"})
+    fs::copy_file(kept_product + "/" + name, folder.path(std::string("product/") + name));
+  for (const char* name : grown_files)
+    fs::copy_file(kept_product + "/" + name, folder.path(std::string("product/") + name));
+  const std::string grown = folder.path("product/grown.CATProduct");
+  const std::string in = folder.path("product/");
+
+  Read_back r;
+  read(grown, r);
+  EXPECT_EQ(r.status, 4) << r.screen;  // gone
+  EXPECT_NE(r.progress.find("gone.CATPart not found or not readable"), std::string::npos) << r.progress;
+  std::map<std::string, std::vector<int>> by_tag;
+  for (const auto& [id, tag] : r.detail_tags) by_tag[tag].push_back(id);
+  ASSERT_EQ(by_tag["bolt"].size(), 1u) << r.progress;
+  const int bolt = by_tag["bolt"][0];
+  const std::vector<const Ditto_seen*> bolts = r.dittos_of(bolt);
+  ASSERT_EQ(bolts.size(), 3u);  // in holder, and twice at the top
+  EXPECT_NEAR(bolts[1]->scale, 1.0, 1e-12);
+  EXPECT_NEAR(bolts[2]->scale, 2.0, 1e-12);
+  // holder: named like its part, with its gco id, and ORIGDETNAME.
+  ASSERT_EQ(r.original_names.size(), 1u);
+  const int holder = r.original_names.begin()->first;
+  EXPECT_EQ(r.original_names[holder], "bolt");
+  EXPECT_EQ(r.detail_tags[holder], "bolt." + std::to_string(holder));
+  // sub twice on one detail, and its flexible instance on one of its own.
+  ASSERT_EQ(by_tag["sub"].size(), 2u);
+  const std::size_t shared = r.dittos_of(by_tag["sub"][0]).size() == 2 ? 0 : 1;
+  EXPECT_EQ(r.dittos_of(by_tag["sub"][shared]).size(), 2u);
+  EXPECT_EQ(r.dittos_of(by_tag["sub"][1 - shared]).size(), 1u);
+  EXPECT_TRUE(r.details[by_tag["gone.1"].at(0)].empty());
+  EXPECT_EQ(r.dittos_of(by_tag["AB1"].at(0)).size(), 1u);
+  EXPECT_EQ(r.ditto("plate.2"), nullptr);  // hidden
+  // The report, verbatim.
+  EXPECT_EQ(r.report, in + "holder.CATProduct;Available\n" + in + "bolt.CATPart;Available\n" + in +
+                          "sub.CATProduct;Available\n" + in + "plate.CATPart;Available\n" + in +
+                          "plate.CATPart;Hidden\ngone;Show ** But file not found on filesystem **\n" + in +
+                          "sub.CATProduct;Available\n" + in + "ab.CATPart;Available\n" + in + "rep.CATPart;Available\n")
+      << r.report;
+  // The chains stand where the layer places the instances.
+  Doc top;
+  top.open(grown);
+  std::map<std::string, CATMathTransformation> absolute;
+  absolute_positions(top.root, "", absolute);
+  for (const auto& [path, chain] : top_chains(r))
+    if (absolute.count(path)) expect_places(chain, absolute.at(path), path.c_str());
+
+  // "depth" 1: sub-products one document down keep empty details.
+  Read_back one;
+  read(grown, one, {"depth", "1"});
+  EXPECT_EQ(one.status, 4) << one.screen;
+  for (const auto& [id, tag] : one.detail_tags)
+    if (tag == "sub") {
+      EXPECT_TRUE(one.details[id].empty());
+    }
+  EXPECT_EQ(one.progress.find("Whilst reading children"), std::string::npos) << one.progress;
+  // "depth" 0: no child at all.
+  fs::remove(folder.path("out.gcv"));
+  Read_back none;
+  read(grown, none, {"depth", "0"}, false);
+  EXPECT_EQ(none.status, 5) << none.screen;
+
+  // A filter list AB: the root's children of part numbers from AB alone.
+  std::ofstream(folder.path("filter.txt")) << "AB\n";
+  Read_back filtered;
+  read(grown, filtered, {"filter_list", folder.path("filter.txt")});
+  EXPECT_EQ(filtered.status, 0) << filtered.screen;
+  ASSERT_EQ(filtered.dittos.size(), 1u);
+  EXPECT_EQ(filtered.dittos[0].tag, "AB1.1");
+
+  // Every representation: rep's Light beside its Default.
+  Read_back reps;
+  read(grown, reps, {"representations"});
+  ASSERT_NE(reps.ditto("rep.1[Light]"), nullptr) << reps.progress;
+  ASSERT_NE(reps.ditto("rep.1"), nullptr);
+  EXPECT_EQ(reps.detail_tags[reps.ditto("rep.1[Light]")->detail], "rep[Light]");
+}
+
+}  // namespace

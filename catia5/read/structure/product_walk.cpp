@@ -859,7 +859,6 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
           if (CATVar<CATIProductInSession> in_session{CATBaseUnknown_var(child)}; in_session)
             in_session->GetLinkPath(link_path);
           missing = link_path.utf8();
-          name_broken_link(who.instance_name, missing);
         }
         // What holds the child's shape and children: its reference, or the
         // stand-in of a hybrid JT instance.
@@ -895,6 +894,8 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
           continue;
         }
 
+        // A broken link read (not one left out or hidden) is a read error.
+        if (child_broken) name_broken_link(who.instance_name, missing);
         if (!who.ref_name.IsNull()) {
           if (child_document)
             log_screen("    Sub Model       : %s(%s) %s\n", text(who.ref_name), text(who.instance_name),
