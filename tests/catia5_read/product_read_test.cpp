@@ -413,6 +413,10 @@ TEST_F(Product_read, AttributesOfPartsAndInstances) {
   const Ditto_seen* second = r.ditto("cube.2");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(r.suppliers, (std::map<int, std::string>{{detail, "ACME"}, {second->id, "Bolts Ltd"}}));
+  // The properties of each instance as the walk reads them.
+  for (const char* line : {"Info: Part Number         : cube\n", "Info: Instance Name       : cube.2\n",
+                           "Info: DescriptionInst     : \n", "Info: Representation 1    : Default (Default)\n"})
+    EXPECT_NE(r.progress.find(line), std::string::npos) << line << r.progress;
 }
 
 // A flexible sub-product is read again for its instance; the part inside

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -13,6 +14,7 @@
 #include "catia5/read/features/body_reader.h"
 #include "catia5/read/features/part_parameters.h"
 #include "catia5/read/state/group_list.h"
+#include "catia5/read/state/outside_components.h"
 #include "catia5/read/state/read_log.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/read/visualisation/materials.h"
@@ -47,6 +49,7 @@ enum : int {
   arg_detail_naming = 10,
   arg_verbose = 23,
   arg_broken_links = 47,
+  arg_part_parameters = 56,
   arg_material_prop = 67,
   arg_read_welds = 69,
   arg_read_motion = 75,
@@ -55,6 +58,7 @@ enum : int {
   arg_utf8 = 107,
   arg_representation = 149,
   arg_representations = 150,
+  arg_harness = 156,
 };
 
 const char* text(const CATUnicodeString& s) { return s.ConvertToChar(); }
@@ -353,8 +357,19 @@ void shape_detail(Product_walk& walk, int* id, Child_identity& who, CATIProduct*
       who.ref_name = reference->GetPartNumber();
       if (verbose) log_info("Info: Part Number         : %s\n", text(who.ref_name));
       read_identity(reference, who, verbose != 0);
+      if (verbose) {
+        // Only shown: a reference has no instance description nor name.
+        CATUnicodeString inst_description(" "), inst_name(" ");
+        if (CATVar<CATIPrdProperties> properties{CATBaseUnknown_var(reference)}; properties)
+          properties->GetDescriptionInst(inst_description);
+        reference->GetPrdInstanceName(inst_name);
+        log_info("Info: DescriptionInst     : %s\n", text(inst_description));
+        log_info("Info: Instance Name       : %s\n", text(inst_name));
+      }
     }
-    rd_instance_attributes_CATIA5(walk.progress, args, slots, slot, CATBaseUnknown_var(reference));
+    const CATISpecObject_var root_spec{CATBaseUnknown_var(reference)};
+    if (args.get_read_arg(arg_harness) || !root_spec || root_spec->GetType().utf8().rfind("Elec", 0) != 0)
+      rd_instance_attributes_CATIA5(walk.progress, args, slots, slot, CATBaseUnknown_var(reference));
     add_product_parameters(walk.progress, args, reference, block, slot, false);
   }
   CATUnicodeString tag = who.ref_name;
@@ -753,6 +768,39 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
   shape_detail(walk, id, who, reference, external, path, doc_type, failed, first_id, part_feature.get());
 }
 
+namespace {
+
+// The steps of a part's new detail: the harness attributes of an
+// "ElecWireLight" part, and the naming of a broken link whose reference
+// gave no part number (the instance's name, the link file "broken_link").
+bool part_detail_steps(Product_walk& walk, const CATIProduct_var& child, int id, Child_identity& who,
+                       const CATUnicodeString& type) {
+  catia5_read_args& args = *walk.args;
+  const int verbose = args.get_read_arg(arg_verbose);
+  if (args.get_read_arg(arg_part_parameters) && args.get_read_arg(arg_harness) && type.utf8() == "ElecWireLight") {
+    if (verbose) log_info("Info: Read VXC_RD_Harness_attribute\n");
+    CATISpecObject_var spec{CATBaseUnknown_var(child)};
+    CATISpecObject* object = spec.get();
+    std::FILE* progress = walk.progress;
+    VXC_RD_Harness_attribute(progress, args, walk.block, id, object);
+  }
+  if (who.ref_name.IsNull()) who.ref_name = child->GetPartNumber();
+  if (who.ref_name.IsNull()) {
+    who.ref_name = who.instance_name;
+    if (verbose) {
+      log_screen("Info: Alias               : broken link\n");
+      log_info("Info: Created detail for broken link ditto %s gco_id %d\n", text(who.instance_name), id);
+      CATISpecObject_var spec{CATBaseUnknown_var(child)};
+      log_info("Info: Node type %s super_type %s\n", spec ? text(spec->GetType()) : "",
+               spec ? text(spec->GetSuperType()) : "");
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBaseUnknown_var* children, int level,
                       int document_depth, const CATUnicodeString& file_name, CATUnicodeString product_name,
                       CATDocument* level_document, Catia5_product* node, int external,
@@ -815,6 +863,20 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
         continue;
       }
       if (broken_links && kept.ref_name.IsNull()) kept.ref_name = cut_at_last_point(kept.instance_name);
+
+      // The type of the child's spec object.
+      CATUnicodeString child_type, child_super_type;
+      if (CATISpecObject_var spec{CATBaseUnknown_var(child)}; spec) {
+        child_type = spec->GetType();
+        child_super_type = spec->GetSuperType();
+        if (debug & 4) {
+          CATUnicodeString alias;
+          if (CATVar<CATIAlias> named{CATBaseUnknown_var(child)}; named) alias = named->GetAlias();
+          log_info("Info: Node type %s super_type %s name %s display name %s alias %s\n", text(child_type),
+                   text(child_super_type), text(spec->GetName()), text(spec->GetDisplayName()), text(alias));
+          std::printf("\n");
+        }
+      }
 
       // The child is read once per representation name.
       const CATIProduct_var reference = child->GetReferenceProduct();
@@ -917,8 +979,13 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
         // The child's properties.
         CATUnicodeString description_inst;
         if (CATVar<CATIPrdProperties> properties{CATBaseUnknown_var(child)}; properties) {
+          if (verbose) log_info("Info: Part Number         : %s\n", text(who.match_name));
           read_identity(child.get(), who, verbose != 0);
-          if (CATUnicodeString value; SUCCEEDED(properties->GetDescriptionInst(value))) description_inst = value;
+          if (CATUnicodeString value; SUCCEEDED(properties->GetDescriptionInst(value))) {
+            description_inst = value;
+            if (verbose) log_info("Info: DescriptionInst     : %s\n", text(value));
+          }
+          if (verbose) log_info("Info: Instance Name       : %s\n", text(who.instance_name));
         }
         if (detail_naming) {
           const std::string naming = detail_naming;
@@ -991,7 +1058,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
 
         CATIProduct* child_product = child.get();
         if (found_result != 2) {
-          const CATUnicodeString link_file =
+          CATUnicodeString link_file =
               child_broken ? CATUnicodeString("broken_link") : child_external ? child_file : CATUnicodeString();
           if (count == 0) {
             // A part.
@@ -1003,6 +1070,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
               // A CATIA V4 model read for an earlier node: its detail placed again.
               id = -id;
             } else if (id > 0) {
+              if (part_detail_steps(walk, child, id, who, child_type)) link_file = CATUnicodeString("broken_link");
               child_node = node->add(who.ref_name, model_file.IsNull() ? link_file : model_file, child_product);
               child_node->set_detail_gco_id(id);
             }
@@ -1064,7 +1132,8 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
               if (verbose) log_info("Info: Created ditto tag %s gco_id %d\n", tag_text(walk, ditto).c_str(), id);
               if (args.get_read_arg(arg_material_prop)) instance_material(walk, child.get(), ditto);
               if (args.get_read_arg(arg_mprops)) add_inertia_attributes(args, child.get(), block, ditto);
-              rd_instance_attributes_CATIA5(walk.progress, args, block->gco_data, ditto, CATBaseUnknown_var(child));
+              if (args.get_read_arg(arg_harness) || child_type.utf8().rfind("Elec", 0) != 0)
+                rd_instance_attributes_CATIA5(walk.progress, args, block->gco_data, ditto, CATBaseUnknown_var(child));
               if (child_node) child_node->add_instance(who.instance_name, ditto);
               VXC_Increment_Gco_block_num_ents(block);
               member = ditto;
