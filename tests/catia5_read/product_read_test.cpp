@@ -984,6 +984,16 @@ TEST_F(Product_read, Representations) {
   EXPECT_NE(missing.progress.find("Warn: Failed to read Representation Heavy\n"), std::string::npos)
       << missing.progress;
   EXPECT_NE(missing.progress.find("Warn: Failed to read named representation Heavy\n"), std::string::npos);
+
+  // The debug lines of a node's default representation and document.
+  Read_back traced;
+  read(folder.path("top.CATProduct"), traced, {"debug", "5"});
+  EXPECT_EQ(traced.status, 0) << traced.screen;
+  for (const std::string& line : {std::string("    Default Rep mode      : Design\n"),
+                                 "    Shape name 1    : Default " + folder.path("cube.CATPart") + "\n",
+                                 std::string("Info: Env Name            : File\n"),
+                                 "Info: Disp Name           : " + folder.path("cube.CATPart") + "\n"})
+    EXPECT_NE(traced.progress.find(line), std::string::npos) << line << traced.progress;
 }
 
 }  // namespace

@@ -428,15 +428,13 @@ void representation_names(Product_walk& walk, CATIProduct* reference, CATListVal
 // the document, S_FALSE (null) for a representation of another kind (a
 // CATIA V4 model or a visualisation file, read from its file), or the
 // failure: no such representation, or a file that does not open.
-HRESULT representation_document(Product_walk& walk, CATIProduct* reference, const CATUnicodeString& name,
-                                CATDocument** document) {
+HRESULT representation_document(CATIProduct* reference, const CATUnicodeString& name, CATDocument** document) {
   *document = nullptr;
-  CATUnicodeString path, type;
   if (!reference) return E_INVALIDARG;
-  if (const HRESULT rc = reference->GetShapeRepresentation(name, path, type); FAILED(rc)) return rc;
-  if (type.utf8() != "CATPart") return S_FALSE;
-  const std::string file = model_path(walk, reference, path.utf8());
-  if (const HRESULT rc = CATDocumentServices::Open(CATUnicodeString::from_utf8(file), *document); FAILED(rc)) {
+  CATListValCATUnicodeString identifiers, types;
+  if (const HRESULT rc = reference->GetShapeRepresentationDocIds(name, identifiers, types); FAILED(rc)) return rc;
+  if (identifiers.Size() < 1 || types[1].utf8() != "CATPart") return S_FALSE;
+  if (const HRESULT rc = CATDocumentServices::Open(identifiers[1], *document); FAILED(rc)) {
     *document = nullptr;
     return rc;
   }
@@ -457,12 +455,12 @@ bool child_representation(Product_walk& walk, CATIProduct* reference, const CATU
   const CATUnicodeString default_name("Default");
   CATDocument* found = nullptr;
   CATUnicodeString asked = name;
-  HRESULT rc = representation_document(walk, reference, asked, &found);
+  HRESULT rc = representation_document(reference, asked, &found);
   if (FAILED(rc) && asked != default_name) {
     if (several) return false;
     log_warning("Warn: Failed to read Representation %s\n", text(asked));
     asked = default_name;
-    rc = representation_document(walk, reference, asked, &found);
+    rc = representation_document(reference, asked, &found);
   }
   if (rc == S_OK && found)
     *document = found;
@@ -645,6 +643,23 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
   if (reader_state.structure_only && std::getenv("ZRM_NEW_SR"))
     warn_road_not_read_once("The sub-model details of a structure-only read (ZRM_NEW_SR)");
 
+  // The node's default shape representation (the layer names it
+  // "Default") and, under debug bit 1, its name, mode and documents.
+  const CATUnicodeString shape_name("Default");
+  if (debug & 1) {
+    log_info("    Default Rep name      : %s\n", text(shape_name));
+    int mode = -1;
+    if (SUCCEEDED(product->GetShapeRepresentationMode(shape_name, mode))) {
+      log_info("    Default Rep name      : %s\n", text(shape_name));
+      static const char* const modes[] = {"Default", "Visualization", "Design"};
+      if (mode >= 0 && mode <= 2) log_info("    Default Rep mode      : %s\n", modes[mode]);
+      CATListValCATUnicodeString identifiers, types;
+      if (SUCCEEDED(product->GetShapeRepresentationDocIds(shape_name, identifiers, types)))
+        for (int i = 1; i <= identifiers.Size(); ++i)
+          log_info("    Shape name %d    : %s %s\n", i, text(shape_name), text(identifiers[i]));
+    }
+  }
+
   // The node's link in the session and its document.
   CATILinkableObject* node_link = nullptr;
   if (CATVar<CATIProductInSession> in_session{CATBaseUnknown_var(product)}; in_session)
@@ -679,7 +694,7 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
     }
     // A part document named by the representation is the shape; for any
     // other (a visualisation file) the reference's own document is.
-    if (representation_document(walk, reference, name, &document) != S_OK || !document)
+    if (representation_document(reference, name, &document) != S_OK || !document)
       document_of_product(reference, &document);
     if (document && !walk.top_name.IsNull() && document->StorageName() == walk.top_name) {
       if (node_document) {
@@ -704,6 +719,13 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
     if ((debug & 4) && have_identifier) log_info("Info: Identifier          : %s\n", text(identifier));
     if ((debug & 4) && have_type) log_info("Info: Doc Type            : %s\n", text(doc_type));
     doc_id->Release();
+  }
+  if (CATIDocEnvironment* environment = nullptr;
+      (debug & 4) && SUCCEEDED(document->GetDocEnvironment(&environment)) && environment) {
+    CATUnicodeString name, display;
+    if (SUCCEEDED(environment->GetEnvironmentName(name))) log_info("Info: Env Name            : %s\n", text(name));
+    if (SUCCEEDED(environment->GetDisplayName(display))) log_info("Info: Disp Name           : %s\n", text(display));
+    environment->Release();
   }
 
   bool failed = false, catia4_model = false;
