@@ -1312,3 +1312,57 @@ TEST_F(Product_read, TheGrownProduct) {
 }
 
 }  // namespace
+
+namespace {
+
+void hide_child(Doc& product, int k) {
+  CATListValCATBaseUnknown_var* children = product.root->GetChildren();
+  ASSERT_NE(children, nullptr);
+  CATVar<CATIVisProperties> child{(*children)[k]};
+  delete children;
+  ASSERT_TRUE(child);
+  CATVisPropertiesValues hidden;
+  ASSERT_EQ(hidden.SetShowAttr(CATNoShowAttr), S_OK);
+  ASSERT_EQ(child->SetPropertiesAtt(hidden, CATVPShow, CATVPGlobalType), S_OK);
+}
+
+// A hidden sub-product: one "Hidden" line and nothing for what lies below
+// it.  A sub-product whose every child is hidden makes no detail: its
+// parent names it as not read and places nothing.
+TEST_F(Product_read, HiddenSubProducts) {
+  Doc sub, top;
+  sub.make("sub");
+  sub.place(cube, quarter);
+  sub.save(folder.path("sub.CATProduct"));
+  top.make("top");
+  top.place(sub, turned);
+  top.place(cube, doubled);
+  hide_child(top, 1);
+  top.save(folder.path("top.CATProduct"));
+  Read_back r;
+  read(folder.path("top.CATProduct"), r);
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.report, folder.path("sub.CATProduct") + ";Hidden\n" + folder.path("cube.CATPart") + ";Available\n");
+  ASSERT_EQ(r.dittos.size(), 1u);
+  EXPECT_EQ(r.dittos[0].tag, "cube.1");
+
+  Doc empty, outer;
+  empty.make("empty");
+  empty.place(cube, quarter);
+  hide_child(empty, 1);
+  empty.save(folder.path("empty.CATProduct"));
+  outer.make("outer");
+  outer.place(empty, turned);
+  outer.place(cube, doubled);
+  outer.save(folder.path("outer.CATProduct"));
+  Read_back e;
+  read(folder.path("outer.CATProduct"), e);
+  EXPECT_EQ(e.status, 4) << e.screen;
+  EXPECT_NE(e.progress.find("Error: Failed to read detail\n"), std::string::npos) << e.progress;
+  EXPECT_EQ(e.progress.find("Whilst reading children"), std::string::npos) << e.progress;
+  ASSERT_EQ(e.dittos.size(), 1u);
+  EXPECT_EQ(e.dittos[0].tag, "cube.1");
+  EXPECT_EQ(e.details.size(), 1u);
+}
+
+}  // namespace
