@@ -1366,3 +1366,54 @@ TEST_F(Product_read, HiddenSubProducts) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file names on a sub-product's detail by "extension", and those of a
+// flexible one, which carry its detail's gco id.
+TEST_F(Product_read, FileNamesOfSubProducts) {
+  Doc sub, top;
+  sub.make("S1");
+  sub.place(cube, quarter);
+  sub.save(folder.path("Sub1.CATProduct"));
+  top.make("top");
+  top.place(sub, turned);
+  top.place(sub, doubled);
+  CATListValCATBaseUnknown_var* children = top.root->GetChildren();
+  ASSERT_NE(children, nullptr);
+  CATVar<CATIBlockMovable> flexible{(*children)[2]};
+  delete children;
+  ASSERT_TRUE(flexible);
+  ASSERT_EQ(flexible->SetFlexible(TRUE_CAA), S_OK);
+  top.save(folder.path("top.CATProduct"));
+  const std::string file = folder.path("Sub1.CATProduct");
+  const std::string gcv = folder.path("out.gcv");
+  struct Case {
+    std::vector<std::string> options;
+    std::string plain, flexible;  // "MPARTNAME" of each
+  };
+  for (const Case& c : {Case{{}, "Sub1.CATProduct", "Sub1_@.CATProduct"}, Case{{"no_extension"}, "Sub1", "Sub1_@"},
+                        Case{{"full_name"}, file, folder.path("Sub1_@.CATProduct")},
+                        Case{{"extension"}, "(none)", "(none)"}}) {
+    Read_back r;
+    read(folder.path("top.CATProduct"), r, c.options);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const Ditto_seen* one = r.ditto("S1.1");
+    const Ditto_seen* two = r.ditto("S1.2");
+    ASSERT_TRUE(one && two);
+    const std::string id = std::to_string(two->detail);
+    auto with_id = [&](std::string text) {
+      if (const std::size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, id);
+      return text;
+    };
+    const std::string what = c.options.empty() ? "default" : c.options[0];
+    EXPECT_EQ(text_in_file(gcv, one->detail, "MPARTNAME"), c.plain) << what;
+    EXPECT_EQ(text_in_file(gcv, two->detail, "MPARTNAME"), with_id(c.flexible)) << what;
+    EXPECT_EQ(text_in_file(gcv, one->detail, "REFASSYNAME"), file) << what;
+    EXPECT_EQ(text_in_file(gcv, one->detail, "ALTMPARTNAME"), "(none)") << what;
+    EXPECT_EQ(text_in_file(gcv, two->detail, "ALTMPARTNAME"), "S1_" + id) << what;
+    EXPECT_EQ(text_in_file(gcv, two->detail, "FLEXIBLE"), file) << what;
+  }
+}
+
+}  // namespace

@@ -143,21 +143,28 @@ int put_detail(Product_walk& walk, const std::vector<int>& members) {
   return slot;
 }
 
-// The file rule of a part's or sub-product's detail: "REFASSYNAME" and
-// "ALTMPARTNAME" of an external document, and "MPARTNAME" by "extension".
-void file_attributes(Product_walk& walk, int id, const std::string& path, bool external) {
-  if (!external || path.empty()) return;
+// "REFASSYNAME" and "ALTMPARTNAME" of an external document's detail: its
+// file when readable, else its printable and real paths.
+void reference_file_names(Product_walk& walk, int id, const std::string& path) {
   HEntity_definition* slots = walk.block->gco_data;
   if (readable_file(path)) {
     VXC_add_text_attribute(walk.progress, 0, slots, id, "REFASSYNAME", path.c_str());
-  } else {
-    CATUnicodeString real, printable;
-    if (SUCCEEDED(CATGetRealPath(CATUnicodeString::from_utf8(path), real))) add_text(walk, id, "ALTMPARTNAME", real);
-    if (SUCCEEDED(CATGetPrintablePath(CATUnicodeString::from_utf8(path), printable)))
-      add_text(walk, id, "REFASSYNAME", printable);
-    else
-      VXC_add_text_attribute(walk.progress, 0, slots, id, "REFASSYNAME", path.c_str());
+    return;
   }
+  CATUnicodeString real, printable;
+  if (SUCCEEDED(CATGetRealPath(CATUnicodeString::from_utf8(path), real))) add_text(walk, id, "ALTMPARTNAME", real);
+  if (SUCCEEDED(CATGetPrintablePath(CATUnicodeString::from_utf8(path), printable)))
+    add_text(walk, id, "REFASSYNAME", printable);
+  else
+    VXC_add_text_attribute(walk.progress, 0, slots, id, "REFASSYNAME", path.c_str());
+}
+
+// The file rule of a part's detail: "REFASSYNAME" and "ALTMPARTNAME" of
+// an external document, and "MPARTNAME" by "extension" (2 the whole path,
+// -1 the name after the last separator, else the base name).
+void file_attributes(Product_walk& walk, int id, const std::string& path, bool external) {
+  if (!external || path.empty()) return;
+  reference_file_names(walk, id, path);
   const int extension = walk.args->get_read_arg(arg_extension);
   std::string name;
   if (extension == 2)
@@ -166,7 +173,34 @@ void file_attributes(Product_walk& walk, int id, const std::string& path, bool e
     name = after_separator(path);
   else
     name = base_name(path);
-  if (!name.empty()) VXC_add_text_attribute(walk.progress, 0, slots, id, "MPARTNAME", name.c_str());
+  if (!name.empty()) VXC_add_text_attribute(walk.progress, 0, walk.block->gco_data, id, "MPARTNAME", name.c_str());
+}
+
+// The file rule of a sub-product's detail: as a part's for "REFASSYNAME"
+// and "ALTMPARTNAME" (a readable file of a flexible one gives the
+// reference's name, "_" and the detail's gco id as "ALTMPARTNAME"), and
+// "MPARTNAME" by "extension": 2 the whole path, 1 (the default) the name
+// after the last separator, 0 that name without its extension, -1 none.
+// A flexible one's file name gets "_" and the detail's gco id before its
+// ".CATProduct".
+void sub_product_file_attributes(Product_walk& walk, int id, const std::string& path, bool external, bool flexible,
+                                 const CATUnicodeString& ref_name) {
+  if (!external || path.empty()) return;
+  reference_file_names(walk, id, path);
+  const std::string suffix = "_" + std::to_string(id);
+  if (flexible && readable_file(path)) add_text(walk, id, "ALTMPARTNAME", ref_name + CATUnicodeString::from_utf8(suffix));
+  std::string file = path;
+  if (flexible)
+    if (const std::size_t at = file.find(".CATProduct"); at != std::string::npos) file.replace(at, 11, suffix + ".CATProduct");
+  const int extension = walk.args->get_read_arg(arg_extension);
+  std::string name;
+  if (extension == 2) {
+    name = file;
+  } else if (extension == 1 || extension == 0) {
+    name = after_separator(file);
+    if (const std::size_t dot = name.rfind('.'); extension == 0 && dot != std::string::npos) name.erase(dot);
+  }
+  if (!name.empty()) VXC_add_text_attribute(walk.progress, 0, walk.block->gco_data, id, "MPARTNAME", name.c_str());
 }
 
 // The reference's version, name, definition and description on a detail,
@@ -1116,7 +1150,7 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
                 add_text(walk, id, "PART_NUMBER", who.ref_name);
                 add_identity_texts(walk, id, who);
                 if (flexible) add_text(walk, id, "FLEXIBLE", child_file);
-                file_attributes(walk, id, child_file.utf8(), child_external != 0);
+                sub_product_file_attributes(walk, id, child_file.utf8(), child_external != 0, flexible, who.ref_name);
                 VXC_add_text_attribute(walk.progress, 0, block->gco_data, id, "Source", source_word(who.source));
                 if (child_document) add_product_parameters(walk.progress, args, shape.get(), block, id, false);
               }
