@@ -84,6 +84,8 @@ void root_identity(std::FILE* progress, catia5_read_args& args, const CATIProduc
   }
   if (SUCCEEDED(properties->GetDescriptionRef(value))) text("Description_Ref", value, verbose);
   if (SUCCEEDED(properties->GetDescriptionInst(value))) text("Description_Inst", value, verbose);
+  if (CATUnicodeString instance; verbose && SUCCEEDED(root->GetPrdInstanceName(instance)))
+    log_info("Info: Instance Name       : %s\n", instance.ConvertToChar());
   if (args.get_read_arg(arg_part_parameters)) add_product_parameters(progress, args, root.get(), block, 0, true);
   rd_instance_attributes_CATIA5(progress, args, slots, 0, CATBaseUnknown_var(root));
 }

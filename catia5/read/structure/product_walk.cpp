@@ -188,10 +188,12 @@ void sub_product_file_attributes(Product_walk& walk, int id, const std::string& 
   if (!external || path.empty()) return;
   reference_file_names(walk, id, path);
   const std::string suffix = "_" + std::to_string(id);
-  if (flexible && readable_file(path)) add_text(walk, id, "ALTMPARTNAME", ref_name + CATUnicodeString::from_utf8(suffix));
+  if (flexible && readable_file(path))
+    add_text(walk, id, "ALTMPARTNAME", ref_name + CATUnicodeString::from_utf8(suffix));
   std::string file = path;
   if (flexible)
-    if (const std::size_t at = file.find(".CATProduct"); at != std::string::npos) file.replace(at, 11, suffix + ".CATProduct");
+    if (const std::size_t at = file.find(".CATProduct"); at != std::string::npos)
+      file.replace(at, 11, suffix + ".CATProduct");
   const int extension = walk.args->get_read_arg(arg_extension);
   std::string name;
   if (extension == 2) {
@@ -921,13 +923,12 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
       if (broken_links && kept.ref_name.IsNull()) kept.ref_name = cut_at_last_point(kept.instance_name);
 
       // The type of the child's spec object.
-      CATUnicodeString child_type, child_super_type;
+      CATUnicodeString child_type, child_super_type, alias;
+      if (CATVar<CATIAlias> named{CATBaseUnknown_var(child)}; named) alias = named->GetAlias();
       if (CATISpecObject_var spec{CATBaseUnknown_var(child)}; spec) {
         child_type = spec->GetType();
         child_super_type = spec->GetSuperType();
         if (debug & 4) {
-          CATUnicodeString alias;
-          if (CATVar<CATIAlias> named{CATBaseUnknown_var(child)}; named) alias = named->GetAlias();
           log_info("Info: Node type %s super_type %s name %s display name %s alias %s\n", text(child_type),
                    text(child_super_type), text(spec->GetName()), text(spec->GetDisplayName()), text(alias));
           std::printf("\n");
@@ -1031,6 +1032,10 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
           log_info("Info: File                : %s\n", text(child_file));
           log_info("Info: IsReference         : %s\n", reference && reference.get() == child.get() ? "yes" : "no");
           if (child_external) log_info("Info:                     : External Reference found\n");
+          if (!alias.IsNull()) {
+            log_info("Info: Alias               : %s\n", text(alias));
+            log_screen("Info: Alias               : %s\n", text(alias));
+          }
         }
         // The child's properties.
         CATUnicodeString description_inst;
