@@ -187,7 +187,9 @@ void sub_product_file_attributes(Product_walk& walk, int id, const std::string& 
                                  const CATUnicodeString& ref_name) {
   if (!external || path.empty()) return;
   reference_file_names(walk, id, path);
-  const std::string suffix = "_" + std::to_string(id);
+  char suffix_text[16];
+  std::snprintf(suffix_text, sizeof suffix_text, "_%d", id);
+  const std::string suffix = suffix_text;
   if (flexible && readable_file(path))
     add_text(walk, id, "ALTMPARTNAME", ref_name + CATUnicodeString::from_utf8(suffix));
   std::string file = path;
