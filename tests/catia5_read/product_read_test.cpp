@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "catia5/helper_library/colours.h"
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
@@ -98,6 +99,7 @@ struct Ditto_seen {
   double scale, transform[12];
   char visible = 'y';
   int colour = -1;  // the COLOUR attribute's second value, -1 without one
+  bool opacity = false;  // material colours of opacity written
 };
 
 struct Read_back {
@@ -217,6 +219,8 @@ class Product_read : public ::testing::Test {
         Ditto_seen seen{i, d->detail_id, tag_of(block, i), d->scale, {}};
         std::copy(d->transform, d->transform + 12, seen.transform);
         seen.visible = s.header->visible;
+        int given = 0, value = 0;
+        seen.opacity = get_material_colours(block.gco_data, i, 99991006, given, value) == 1;
         for (int a = 0; s.attributes && a < s.attributes->count; ++a)
           if (s.attributes->items[a].code == 1002 && s.attributes->items[a].nvalues == 2)
             seen.colour = s.attributes->items[a].values[1].i;
@@ -491,6 +495,9 @@ TEST_F(Product_read, HiddenInstancesAndColours) {
   ASSERT_NE(all.ditto("cube.2"), nullptr);
   EXPECT_EQ(all.ditto("cube.2")->visible, 'n');
   EXPECT_EQ(all.ditto("cube.2")->colour, -1);
+  // Material colours on every ditto, own colour or not.
+  EXPECT_TRUE(all.ditto("cube.2")->opacity);
+  EXPECT_TRUE(all.ditto("cube.1")->opacity);
   EXPECT_EQ(all.ditto("cube.1")->visible, 'y');
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "catia5/helper_library/colours.h"
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/read/features/body_reader.h"
 #include "catia5/read/features/part_parameters.h"
@@ -56,6 +57,7 @@ enum : int {
   arg_hybrid_jt = 78,
   arg_depth = 100,
   arg_utf8 = 107,
+  arg_opacity_zero = 120,
   arg_representation = 149,
   arg_representations = 150,
   arg_harness = 156,
@@ -313,6 +315,21 @@ void name_unplaced(const CATUnicodeString& instance_name, const char* what) {
   log_error("%s\n", reason);
   account_not_read("Dittos", instance_name.ConvertToChar(), reason);
   set_read_error_flag();
+}
+
+// The colour of a part (when it has one of its own) and its material
+// colours on the entity that stands for it.
+void part_colours(Product_walk& walk, CATBaseUnknown* part, int id) {
+  if (!part) return;
+  const int debug = walk.args->get_read_arg(arg_debug);
+  int show = 1;
+  unsigned int layer = 0, colour = 0xFFFFFF, edge_colour = 0xFFFFFF, opacity = 256;
+  rd_entity_vis_attributes_CATIA5(walk.progress, debug, part, 0, show, layer, colour, edge_colour, opacity, 0, 0);
+  if (debug & 1) log_info("Info: Colour :  %d Opacity %d \n", static_cast<int>(colour), static_cast<int>(opacity));
+  const bool own = rd_vis_colour_layer_show_CATIA5(walk.progress, debug, part, show, layer, colour) == 1;
+  if (debug & 1) log_info("Info: Colour :  %d Opacity %d \n", static_cast<int>(colour), static_cast<int>(opacity));
+  if (own) add_colour_attribute(walk.block->gco_data, id, 100, static_cast<int>(colour));
+  add_material_colours(walk.block->gco_data, id, 100, opacity, 99991006, walk.args->get_read_arg_double(arg_opacity_zero));
 }
 
 // The material manager of a part's or product's automation face (its item
@@ -786,6 +803,7 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
           s.header = create_entity_header(600, GCO_DESIGN, 0, 'm', 'n', 'n', 'n');
           s.entity = create_design(900, identifier.ConvertToChar(), 6, 0, 0, 1.0);
           VXC_add_gco_file_stats(identifier.ConvertToChar(), block->gco_data, first_id);
+          part_colours(walk, part.get(), first_id);
           VXC_Increment_Gco_block_num_ents(block);
           VXC_Catia5_groups groups;
           rd_existing_part_CATIA5(walk.progress, args, block, document, part.get(), groups, 0, walk.no_data);
@@ -996,7 +1014,13 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
         // Its show state and colour of its own; a hidden child is read only
         // with the noshow bit of hidden structure.
         int show = 1;
-        unsigned int layer = 0, colour = 0;
+        unsigned int layer = 0, colour = 0, opacity = 256;
+        {
+          int shown = 1;
+          unsigned int edge_colour = 0;
+          rd_entity_vis_attributes_CATIA5(walk.progress, debug, child.get(), 0, shown, layer, colour, edge_colour,
+                                          opacity, 0, 1);
+        }
         const bool own_colour =
             rd_vis_colour_layer_show_CATIA5(walk.progress, debug, child.get(), show, layer, colour) == 1;
         const bool hidden_structure = (reader_state.noshow & 2) != 0;
@@ -1181,6 +1205,8 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
             const int ditto = put_ditto(walk, id, coef, placed_alone ? 0 : level, show ? 'y' : 'n');
             if (ditto > 0) {
               if (own_colour) add_colour_attribute(block->gco_data, ditto, 100, static_cast<int>(colour));
+              add_material_colours(block->gco_data, ditto, 100, opacity, 99991006,
+                                   args.get_read_arg_double(arg_opacity_zero));
               add_tag(walk, ditto, who.instance_name);
               if (several_representations) add_text(walk, ditto, "REPRESENTATION", representation, verbose);
               if (instance_naming) {
