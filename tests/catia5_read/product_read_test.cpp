@@ -1424,3 +1424,25 @@ TEST_F(Product_read, FileNamesOfSubProducts) {
 }
 
 }  // namespace
+
+namespace {
+
+// A part of a product that holds 3D annotations: they are named as not
+// read, and the run marks it.
+TEST_F(Product_read, AnnotationsOfAPartInAProductAreNamed) {
+  fs::copy_file(data + "/caa/annotations.CATPart", folder.path("annotations.CATPart"));
+  Doc part, top;
+  part.open(folder.path("annotations.CATPart"));
+  top.make("top");
+  top.place(part, turned);
+  top.place(cube, doubled);
+  top.save(folder.path("top.CATProduct"));
+  Read_back r;
+  read(folder.path("top.CATProduct"), r);
+  EXPECT_NE(r.progress.find("Warn: The 3D annotations of parts is not read yet"), std::string::npos) << r.progress;
+  EXPECT_NE(r.screen.find("Annotation se1        0        0          1"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.details.size(), 2u);
+}
+
+}  // namespace

@@ -15,7 +15,6 @@
 #include "catia5/utilities/reports.h"
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
-#include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_dressup.h"
 #include "platform/caa/features/caa_knowledge.h"
@@ -132,30 +131,6 @@ int open_part(CATDocument* document, CATVar<CATIPrtContainer>& container) {
   return 0;
 }
 
-// The roads not read yet name what the part holds for them, and stay
-// silent for a part without such data.
-void name_left_out(const char* road, const char* kind, int count, const char* what) {
-  if (count <= 0) return;
-  char text_of[96];
-  std::snprintf(text_of, sizeof text_of, "%d %s of the part", count, what);
-  road_left_unread(road, kind, text_of);
-}
-
-// The annotation sets of the document that hold annotations (an empty
-// set, such as a writer leaves, carries nothing to read).
-int annotation_sets(CATDocument* document) {
-  CATVar<CATITPSDocument> tps{CATBaseUnknown_var(document)};
-  CATListValCATBaseUnknown_var sets;
-  if (!tps || FAILED(tps->GetSets(sets))) return 0;
-  int held = 0;
-  for (int i = 1; i <= sets.Size(); ++i) {
-    CATVar<CATITPSSet> set(sets[i]);
-    CATListValCATBaseUnknown_var annotations;
-    if (!set || FAILED(set->GetTPSs(annotations)) || annotations.Size() > 0) ++held;
-  }
-  return held;
-}
-
 // The names the product publishes.
 int publications(const CATIProduct_var& product) {
   CATVar<CATIPrdObjectPublisher> publisher{CATBaseUnknown_var(product)};
@@ -233,7 +208,7 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     time_step(progress, args, "END GET PROD PROP");
     const CATISpecObject_var part = part_of(container.get());
     if (args.get_read_arg(arg_remove_adds))
-      name_left_out("The inter-part copy of added bodies", "Added bodies", added_bodies(part), "added bodies");
+      name_part_left_out("The inter-part copy of added bodies", "Added bodies", added_bodies(part), "added bodies");
     if (scale) *scale = display_scale;
     if (part && !reader_state.structure_only) {
       if (args.get_read_arg(arg_selection_sets)) warn_road_not_read_once("The selection sets of parts");
@@ -245,9 +220,11 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     if (args.get_read_arg(arg_fac_to_fac)) warn_road_not_read_once("The face distance check");
     time_step(progress, args, "START GET PMI");
     if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
-      name_left_out("The 3D annotations of parts", "Annotation sets", annotation_sets(document), "annotation sets");
+      name_part_left_out("The 3D annotations of parts", "Annotation sets", part_annotation_sets(document),
+                         "annotation sets");
     if (args.get_read_arg(arg_publish))
-      name_left_out("The publications of parts", "Publications", product ? publications(product) : 0, "publications");
+      name_part_left_out("The publications of parts", "Publications", product ? publications(product) : 0,
+                         "publications");
     (void)args.get_read_arg(arg_read_sets);
   }
   time_step(progress, args, "END GET CATPART");

@@ -18,6 +18,7 @@
 #include "geometry/brep/curves/edge_curve_ends.h"
 #include "math/vectors.h"
 #include "model_ops/extents.h"
+#include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_inertia.h"
@@ -215,4 +216,28 @@ void add_inertia_attributes(catia5_read_args& args, CATBaseUnknown* object, GCO_
   log_info("Info: Principle Moments   : %-8g, %-8g, %-8g KgM^2\n", moments[0], moments[1], moments[2]);
   log_info("Info: Inertia Wetted Area : %-8g M^2\n", area);
   log_info("Info: Inertia Volume      : %-8g M^3\n", volume);
+}
+
+// The roads not read yet name what the part holds for them, and stay
+// silent for a part without such data.
+void name_part_left_out(const char* road, const char* kind, int count, const char* what) {
+  if (count <= 0) return;
+  char text_of[96];
+  std::snprintf(text_of, sizeof text_of, "%d %s of the part", count, what);
+  road_left_unread(road, kind, text_of);
+}
+
+// The annotation sets of the document that hold annotations (an empty
+// set, such as a writer leaves, carries nothing to read).
+int part_annotation_sets(CATDocument* document) {
+  CATVar<CATITPSDocument> tps{CATBaseUnknown_var(document)};
+  CATListValCATBaseUnknown_var sets;
+  if (!tps || FAILED(tps->GetSets(sets))) return 0;
+  int held = 0;
+  for (int i = 1; i <= sets.Size(); ++i) {
+    CATVar<CATITPSSet> set(sets[i]);
+    CATListValCATBaseUnknown_var annotations;
+    if (!set || FAILED(set->GetTPSs(annotations)) || annotations.Size() > 0) ++held;
+  }
+  return held;
 }

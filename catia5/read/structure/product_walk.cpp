@@ -52,6 +52,7 @@ enum : int {
   arg_broken_links = 47,
   arg_part_parameters = 56,
   arg_material_prop = 67,
+  arg_read_views = 64,
   arg_read_welds = 69,
   arg_read_motion = 75,
   arg_hybrid_jt = 78,
@@ -807,6 +808,10 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
           VXC_Increment_Gco_block_num_ents(block);
           VXC_Catia5_groups groups;
           rd_existing_part_CATIA5(walk.progress, args, block, document, part.get(), groups, 0, walk.no_data);
+          // The part's 3D annotations are not read in a product yet.
+          if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
+            name_part_left_out("The 3D annotations of parts", "Annotation sets", part_annotation_sets(document),
+                               "annotation sets");
           if (block->num_ents - first_id <= 1) {
             log_warning("Warn: Part was empty\n");
             failed = true;
