@@ -888,6 +888,12 @@ TEST_F(Product_read, ComponentSelections) {
   ASSERT_EQ(one.solids.size(), 1u);
   EXPECT_EQ(one.usage[one.solids[0]], 'n');
   EXPECT_EQ(one.report, folder.path("sub.CATProduct") + ";Available\n" + folder.path("cube.CATPart") + ";Available\n");
+  // The part number compares as the platform compares, the case of ASCII
+  // letters aside.
+  Read_back upper;
+  read(folder.path("top.CATProduct"), upper, {"component", "CUBE"});
+  EXPECT_EQ(upper.solids.size(), 1u);
+  EXPECT_EQ(upper.report, one.report);
 
   // Mode 3: every AB1, under both instances of sub and at the top, one
   // detail placed three times at the top of the block; nothing else read.
