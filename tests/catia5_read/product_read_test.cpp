@@ -1426,6 +1426,10 @@ TEST_F(Product_read, FileNamesOfSubProducts) {
     EXPECT_EQ(text_in_file(gcv, one->detail, "ALTMPARTNAME"), "(none)") << what;
     EXPECT_EQ(text_in_file(gcv, two->detail, "ALTMPARTNAME"), "S1_" + id) << what;
     EXPECT_EQ(text_in_file(gcv, two->detail, "FLEXIBLE"), file) << what;
+    for (const auto& [id, tag] : r.detail_tags)
+      if (tag == "cube") {
+        EXPECT_EQ(text_in_file(gcv, id, "SHAPE_NAME"), "Default") << what;
+      }
   }
 }
 

@@ -437,6 +437,8 @@ void shape_detail(Product_walk& walk, int* id, Child_identity& who, CATIProduct*
   if (verbose) log_info("Info: Created detail tag %s gco_id %d\n", tag_text(walk, slot).c_str(), slot);
   add_text(walk, slot, "PART_NUMBER", who.match_name);
   add_identity_texts(walk, slot, who);
+  // The node's default shape name: the layer names it "Default".
+  add_text(walk, slot, "SHAPE_NAME", CATUnicodeString("Default"));
   file_attributes(walk, slot, path, external != 0);
   add_text(walk, slot, "REFASSYTYPE", doc_type);
   VXC_add_text_attribute(walk.progress, 0, slots, slot, "Source", source_word(who.source));
