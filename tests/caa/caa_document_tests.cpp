@@ -520,3 +520,63 @@ TEST_F(CaaDocuments, SpaceAnalysisStartsAndEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A shape representation's mode and the documents it links, and the
+// environment a document is kept in.
+TEST_F(CaaDocuments, ShapeRepresentationModesDocIdsAndEnvironments) {
+  Temp_folder folder("caa_shape_reps");
+  copy_fixture(folder);
+  CATDocument* document = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("bolt.CATPart")), document), S_OK);
+  CATIProduct_var bolt = root_of(document);
+  ASSERT_TRUE(bolt);
+  ASSERT_EQ(bolt->AddShapeRepresentation("Light", "/parts/light.CATPart", "CATPart"), S_OK);
+  int mode = -1;
+  EXPECT_EQ(bolt->GetShapeRepresentationMode("CGR", mode), S_OK);
+  EXPECT_EQ(mode, 1);
+  EXPECT_EQ(bolt->GetShapeRepresentationMode("Light", mode), S_OK);
+  EXPECT_EQ(mode, 2);
+  EXPECT_EQ(bolt->GetShapeRepresentationMode("Heavy", mode), CAA_E_NOT_FOUND);
+  CATListValCATUnicodeString identifiers, types;
+  ASSERT_EQ(bolt->GetShapeRepresentationDocIds("CGR", identifiers, types), S_OK);
+  ASSERT_EQ(identifiers.Size(), 1);
+  EXPECT_EQ(identifiers[1].utf8(), folder.path("bolt.cgr"));  // relative to the part's folder
+  EXPECT_EQ(types[1].utf8(), "cgr");
+  ASSERT_EQ(bolt->GetShapeRepresentationDocIds("Light", identifiers, types), S_OK);
+  EXPECT_EQ(identifiers[1].utf8(), "/parts/light.CATPart");
+  EXPECT_EQ(bolt->GetShapeRepresentationDocIds("Heavy", identifiers, types), CAA_E_NOT_FOUND);
+  EXPECT_EQ(identifiers.Size(), 0);
+  EXPECT_EQ(types.Size(), 0);
+
+  CATIDocEnvironment* environment = nullptr;
+  EXPECT_EQ(document->GetDocEnvironment(nullptr), E_INVALIDARG);
+  ASSERT_EQ(document->GetDocEnvironment(&environment), S_OK);
+  CATUnicodeString name, display;
+  EXPECT_EQ(environment->GetEnvironmentName(name), S_OK);
+  EXPECT_EQ(name.utf8(), "File");
+  EXPECT_EQ(environment->GetDisplayName(display), S_OK);
+  EXPECT_EQ(display.utf8(), folder.path("bolt.CATPart"));
+  environment->Release();
+  // A document never saved shows its identifier.
+  CATDocument* made = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", made), S_OK);
+  ASSERT_EQ(made->GetDocEnvironment(&environment), S_OK);
+  CATIDocId* id = nullptr;
+  ASSERT_EQ(made->GetDocId(&id), S_OK);
+  CATUnicodeString identifier;
+  EXPECT_EQ(id->GetIdentifier(identifier), S_OK);
+  id->Release();
+  EXPECT_EQ(environment->GetDisplayName(display), S_OK);
+  EXPECT_EQ(display, identifier);
+  // Gone with its document.
+  ASSERT_EQ(CATDocumentServices::Remove(*made), S_OK);
+  EXPECT_TRUE(FAILED(environment->GetDisplayName(display)));
+  environment->Release();
+  made->Release();
+  bolt = CATIProduct_var();
+  document->Release();
+}
+
+}  // namespace

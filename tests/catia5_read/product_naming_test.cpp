@@ -6,12 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
 #include "catia5/read/state/reader_state.h"
+#include "catia5/read/structure/assembly_report.h"
 #include "catia5/read/structure/naming.h"
 #include "catia5/read/structure/product_documents.h"
 #include "frame/reports/entity_account.h"
@@ -24,6 +26,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/caa/caa_fixture.h"
+#include "tests/catia5_read/progress_capture.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -270,6 +273,46 @@ TEST_F(Product_naming_read, PartWithoutDetailIsNamedAndNotPlaced) {
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].kind, "Dittos");
   EXPECT_EQ(rows[0].not_written, 2);  // plate.1 and sub.1
+}
+
+}  // namespace
+
+namespace {
+
+// The assembly report: no file without a path, the three line forms
+// verbatim, a second close that does nothing, and a path that cannot be
+// opened named by its warning, every line writer then doing nothing.
+TEST(Assembly_report, LinesOpenAndClose) {
+  Temp_folder folder("gcv_assembly_report");
+  assembly_report none;
+  open_assembly_report(none, nullptr);
+  EXPECT_EQ(none.output.file, nullptr);
+  report_line_available(none, "a");
+
+  assembly_report report;
+  const std::string path = folder.path("r.txt");
+  open_assembly_report(report, path.c_str());
+  ASSERT_NE(report.output.file, nullptr);
+  report_line_available(report, "/p/sub.CATProduct");
+  report_line_hidden(report, "/p/plate.CATPart");
+  report_line_not_found(report, "gone");
+  report_line_available(report, nullptr);
+  close_assembly_report(report);
+  close_assembly_report(report);
+  EXPECT_EQ(report.output.file, nullptr);
+  EXPECT_EQ(read_whole_file(path), "/p/sub.CATProduct;Available\n/p/plate.CATPart;Hidden\n"
+                                   "gone;Show ** But file not found on filesystem **\n");
+
+  const std::string nowhere = folder.path("no/such/folder/r.txt");
+  const std::string logged = progress_of(folder.path("progress.txt"), [&](std::FILE*) {
+    assembly_report failed;
+    open_assembly_report(failed, nowhere.c_str());
+    EXPECT_EQ(failed.output.file, nullptr);
+    report_line_hidden(failed, "x");
+    close_assembly_report(failed);
+  });
+  EXPECT_NE(logged.find("Warning: Unable to open assy report file " + nowhere + "\n"), std::string::npos) << logged;
+  EXPECT_FALSE(std::filesystem::exists(nowhere));
 }
 
 }  // namespace

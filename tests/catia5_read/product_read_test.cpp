@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "catia5/helper_library/colours.h"
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
@@ -23,6 +24,7 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_attributes.h"
 #include "platform/caa/features/caa_spec.h"
+#include "platform/caa/materials/caa_material.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
@@ -97,6 +99,7 @@ struct Ditto_seen {
   double scale, transform[12];
   char visible = 'y';
   int colour = -1;  // the COLOUR attribute's second value, -1 without one
+  bool opacity = false;  // material colours of opacity written
 };
 
 struct Read_back {
@@ -107,6 +110,7 @@ struct Read_back {
   std::map<int, std::string> detail_tags;
   std::map<int, std::string> original_names;  // "ORIGDETNAME" of details
   std::map<int, std::string> suppliers;       // "Supplier" of any entity
+  std::map<int, std::string> representations;  // "REPRESENTATION" of any entity
   std::vector<Ditto_seen> dittos;
   std::map<int, char> usage;
 
@@ -197,6 +201,10 @@ class Product_read : public ::testing::Test {
         out.suppliers[i] = supplier;
         std::free(supplier);
       }
+      if (char* representation = VXC_get_text_attribute(block.gco_data, i, "REPRESENTATION")) {
+        out.representations[i] = representation;
+        std::free(representation);
+      }
       if (s.header->entity_type == GCO_DETAIL) {
         const DETAIL* d = static_cast<const DETAIL*>(s.entity);
         out.details[i] = std::vector<int>(d->member_ids, d->member_ids + d->num_ents);
@@ -211,6 +219,8 @@ class Product_read : public ::testing::Test {
         Ditto_seen seen{i, d->detail_id, tag_of(block, i), d->scale, {}};
         std::copy(d->transform, d->transform + 12, seen.transform);
         seen.visible = s.header->visible;
+        int given = 0, value = 0;
+        seen.opacity = get_material_colours(block.gco_data, i, 99991006, given, value) == 1;
         for (int a = 0; s.attributes && a < s.attributes->count; ++a)
           if (s.attributes->items[a].code == 1002 && s.attributes->items[a].nvalues == 2)
             seen.colour = s.attributes->items[a].values[1].i;
@@ -407,6 +417,10 @@ TEST_F(Product_read, AttributesOfPartsAndInstances) {
   const Ditto_seen* second = r.ditto("cube.2");
   ASSERT_NE(second, nullptr);
   EXPECT_EQ(r.suppliers, (std::map<int, std::string>{{detail, "ACME"}, {second->id, "Bolts Ltd"}}));
+  // The properties of each instance as the walk reads them.
+  for (const char* line : {"Info: Part Number         : cube\n", "Info: Instance Name       : cube.2\n",
+                           "Info: DescriptionInst     : \n", "Info: Representation 1    : Default (Default)\n"})
+    EXPECT_NE(r.progress.find(line), std::string::npos) << line << r.progress;
 }
 
 // A flexible sub-product is read again for its instance; the part inside
@@ -481,6 +495,9 @@ TEST_F(Product_read, HiddenInstancesAndColours) {
   ASSERT_NE(all.ditto("cube.2"), nullptr);
   EXPECT_EQ(all.ditto("cube.2")->visible, 'n');
   EXPECT_EQ(all.ditto("cube.2")->colour, -1);
+  // Material colours on every ditto, own colour or not.
+  EXPECT_TRUE(all.ditto("cube.2")->opacity);
+  EXPECT_TRUE(all.ditto("cube.1")->opacity);
   EXPECT_EQ(all.ditto("cube.1")->visible, 'y');
 }
 
@@ -757,6 +774,685 @@ TEST_F(Product_read, TheLinkedCatiaV4ModelOfSubProductsIsReadOnce) {
   EXPECT_NE(r.progress.find("Info: Linked reference already read gco id " + std::to_string(model_detail)),
             std::string::npos)
       << r.progress;
+}
+
+}  // namespace
+
+namespace {
+
+// The absolute position of every instance below the product, by the path
+// of instance names from the root ("sub.1/cube.1"), as the layer gives it.
+void absolute_positions(const CATIProduct_var& product, const std::string& prefix,
+                        std::map<std::string, CATMathTransformation>& out) {
+  CATListValCATBaseUnknown_var* children = product->GetChildren("CATIProduct");
+  if (!children) return;
+  for (int k = 1; k <= children->Size(); ++k) {
+    CATIProduct_var child((*children)[k]);
+    CATUnicodeString name;
+    if (!child || FAILED(child->GetPrdInstanceName(name))) continue;
+    const std::string path = prefix.empty() ? name.utf8() : prefix + "/" + name.utf8();
+    CATVar<CATIMovable> movable{CATBaseUnknown_var(child)};
+    if (movable) out[path] = movable->GetAbsPosition();
+    absolute_positions(child, path, out);
+  }
+  delete children;
+}
+
+// Every chain of dittos from the top of the block down, by the path of
+// their tags: the chain from the innermost ditto out.
+void ditto_chains(const Read_back& r, const Ditto_seen& d, const std::string& prefix,
+                  std::vector<const Ditto_seen*> outer, std::map<std::string, std::vector<const Ditto_seen*>>& out) {
+  const std::string path = prefix.empty() ? d.tag : prefix + "/" + d.tag;
+  outer.insert(outer.begin(), &d);
+  out[path] = outer;
+  const auto members = r.details.find(d.detail);
+  if (members == r.details.end()) return;
+  for (int m : members->second)
+    for (const Ditto_seen& inner : r.dittos)
+      if (inner.id == m) ditto_chains(r, inner, path, outer, out);
+}
+
+std::map<std::string, std::vector<const Ditto_seen*>> top_chains(const Read_back& r) {
+  std::map<std::string, std::vector<const Ditto_seen*>> chains;
+  for (const Ditto_seen& d : r.dittos)
+    if (r.usage.at(d.id) == 'n') ditto_chains(r, d, "", {}, chains);
+  return chains;
+}
+
+// Two levels of sub-products, a part placed at several depths and scales:
+// every ditto composed up its chain stands where the layer places the
+// instance.
+TEST_F(Product_read, DittoChainsGiveTheAbsolutePositions) {
+  Doc inner, sub, top;
+  inner.make("inner");
+  inner.place(cube, doubled);
+  inner.place(cube, turned);
+  inner.save(folder.path("inner.CATProduct"));
+  sub.make("sub");
+  sub.place(inner, quarter);
+  sub.place(cube, turned);
+  sub.save(folder.path("sub.CATProduct"));
+  top.make("top");
+  top.place(sub, turned);
+  top.place(sub, doubled);
+  top.place(inner, quarter);
+  top.save(folder.path("top.CATProduct"));
+  std::map<std::string, CATMathTransformation> absolute;
+  absolute_positions(top.root, "", absolute);
+  ASSERT_EQ(absolute.size(), 13u);
+
+  Read_back r;
+  read(folder.path("top.CATProduct"), r);
+  EXPECT_EQ(r.status, 0) << r.screen;
+  const auto chains = top_chains(r);
+  ASSERT_EQ(chains.size(), absolute.size());
+  for (const auto& [path, position] : absolute) {
+    const auto chain = chains.find(path);
+    ASSERT_NE(chain, chains.end()) << path;
+    expect_places(chain->second, position, path.c_str());
+  }
+}
+
+// A component selection: "component" reads the first part of that part
+// number where it stands and nothing else, without structure;
+// "subassy" reads each component of that part number with its structure,
+// its ditto at the top of the block at its absolute position; "components"
+// does the same and explodes the structure; "entity_list" matches nothing,
+// so nothing below the root makes a detail.
+TEST_F(Product_read, ComponentSelections) {
+  Doc sub, top, ab;
+  fs::copy_file(folder.path("cube.CATPart"), folder.path("ab.CATPart"));
+  ab.open(folder.path("ab.CATPart"));
+  ASSERT_EQ(ab.root->SetPartNumber("AB1"), S_OK);
+  ab.save(folder.path("ab.CATPart"));
+  sub.make("sub");
+  sub.place(cube, quarter);
+  sub.place(ab, turned);
+  sub.save(folder.path("sub.CATProduct"));
+  top.make("top");
+  top.place(sub, turned);
+  top.place(ab, doubled);
+  top.place(cube, doubled);
+  top.place(sub, quarter);
+  top.save(folder.path("top.CATProduct"));
+  std::map<std::string, CATMathTransformation> absolute;
+  absolute_positions(top.root, "", absolute);
+
+  // Mode 1: the cube inside sub, read on its own: its solid at the top.
+  Read_back one;
+  read(folder.path("top.CATProduct"), one, {"component", "cube"});
+  EXPECT_EQ(one.status, 0) << one.screen;
+  EXPECT_EQ(one.solids.size(), 1u);
+  EXPECT_TRUE(one.details.empty());
+  EXPECT_TRUE(one.dittos.empty());
+  ASSERT_EQ(one.solids.size(), 1u);
+  EXPECT_EQ(one.usage[one.solids[0]], 'n');
+  EXPECT_EQ(one.report, folder.path("sub.CATProduct") + ";Available\n" + folder.path("cube.CATPart") + ";Available\n");
+  // The part number compares as the platform compares, the case of ASCII
+  // letters aside.
+  Read_back upper;
+  read(folder.path("top.CATProduct"), upper, {"component", "CUBE"});
+  EXPECT_EQ(upper.solids.size(), 1u);
+  EXPECT_EQ(upper.report, one.report);
+
+  // Mode 3: every AB1, under both instances of sub and at the top, one
+  // detail placed three times at the top of the block; nothing else read.
+  Read_back subassy;
+  read(folder.path("top.CATProduct"), subassy, {"subassy", "AB1"});
+  EXPECT_EQ(subassy.status, 0) << subassy.screen;
+  ASSERT_EQ(subassy.details.size(), 1u);
+  EXPECT_EQ(subassy.detail_tags.begin()->second, "AB1");
+  ASSERT_EQ(subassy.dittos.size(), 3u);
+  for (const Ditto_seen& d : subassy.dittos) {
+    EXPECT_EQ(subassy.usage[d.id], 'n') << d.tag;
+    EXPECT_EQ(d.detail, subassy.details.begin()->first) << d.tag;
+  }
+  // In the walk's order.
+  expect_places({&subassy.dittos[0]}, absolute.at("sub.1/AB1.1"), "sub.1/AB1.1");
+  expect_places({&subassy.dittos[1]}, absolute.at("AB1.1"), "AB1.1");
+  expect_places({&subassy.dittos[2]}, absolute.at("sub.2/AB1.1"), "sub.2/AB1.1");
+
+  // Mode 3 on a sub-product: it is read with its structure.
+  Read_back whole;
+  read(folder.path("top.CATProduct"), whole, {"subassy", "sub"});
+  EXPECT_EQ(whole.status, 0) << whole.screen;
+  EXPECT_EQ(whole.details.size(), 3u);  // sub, cube, AB1
+  const auto sub_chains = top_chains(whole);
+  EXPECT_EQ(sub_chains.size(), 6u);  // sub.1 and sub.2 with their two parts
+  for (const auto& [path, chain] : sub_chains) expect_places(chain, absolute.at(path), path.c_str());
+
+  // Mode 2: the same components, exploded into plain entities.
+  Read_back flat;
+  read(folder.path("top.CATProduct"), flat, {"components", "AB1"});
+  EXPECT_EQ(flat.status, 0) << flat.screen;
+  EXPECT_EQ(flat.solids.size(), 3u);
+  EXPECT_TRUE(flat.details.empty());
+  EXPECT_TRUE(flat.dittos.empty());
+  EXPECT_NE(flat.progress.find("Following explosion of structure:-"), std::string::npos);
+
+  // Mode 4: no part is read, so there is no data.
+  fs::remove(folder.path("out.gcv"));
+  Read_back none;
+  read(folder.path("top.CATProduct"), none, {"entity_list", "AB1"}, false);
+  EXPECT_EQ(none.status, 5) << none.screen;
+  EXPECT_EQ(none.progress.find("Failed to read detail"), std::string::npos) << none.progress;
+}
+
+}  // namespace
+
+namespace {
+
+// A part with the representations Default (its own file) and Light
+// (another part file beside it), placed twice: "representations" reads
+// both, the second under bracketed names; "representation" reads the one
+// named, or "Default" with warnings when the part has no such one.
+TEST_F(Product_read, Representations) {
+  fs::copy_file(folder.path("cube.CATPart"), folder.path("light.CATPart"));
+  ASSERT_EQ(cube.root->AddShapeRepresentation("Default", "cube.CATPart", "CATPart"), S_OK);
+  ASSERT_EQ(cube.root->AddShapeRepresentation("Light", "light.CATPart", "CATPart"), S_OK);
+  cube.save(folder.path("cube.CATPart"));
+  Doc top;
+  top.make("top");
+  top.place(cube, turned);
+  top.place(cube, doubled);
+  top.save(folder.path("top.CATProduct"));
+
+  Read_back both;
+  read(folder.path("top.CATProduct"), both, {"representations"});
+  EXPECT_EQ(both.status, 0) << both.screen;
+  ASSERT_EQ(both.details.size(), 2u);
+  int plain = -1, light = -1;
+  for (const auto& [id, tag] : both.detail_tags) (tag == "cube[Light]" ? light : plain) = id;
+  ASSERT_GT(light, 0);
+  ASSERT_GT(plain, 0);
+  EXPECT_EQ(both.detail_tags[plain], "cube");
+  EXPECT_EQ(both.solids.size(), 2u);
+  ASSERT_EQ(both.dittos.size(), 4u);
+  const char* tags[] = {"cube.1", "cube.1[Light]", "cube.2", "cube.2[Light]"};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(both.dittos[k].tag, tags[k]);
+    EXPECT_EQ(both.dittos[k].detail, k % 2 ? light : plain) << tags[k];
+    EXPECT_EQ(both.representations[both.dittos[k].id], k % 2 ? "Light" : "Default") << tags[k];
+  }
+  expect_places({&both.dittos[3]}, transformation(doubled), "cube.2[Light]");
+  EXPECT_EQ(both.report, folder.path("cube.CATPart") + ";Available\n" + folder.path("light.CATPart") + ";Available\n");
+  EXPECT_NE(both.progress.find("Info: Product has 2 representations\n"), std::string::npos) << both.progress;
+  EXPECT_NE(both.progress.find("Info: piReference representation 2 : Light \n"), std::string::npos);
+
+  Read_back named;
+  read(folder.path("top.CATProduct"), named, {"representation", "Light"});
+  EXPECT_EQ(named.status, 0) << named.screen;
+  ASSERT_EQ(named.details.size(), 1u);
+  ASSERT_EQ(named.dittos.size(), 2u);
+  EXPECT_EQ(named.dittos[0].tag, "cube.1");
+  EXPECT_TRUE(named.representations.empty());
+  EXPECT_EQ(named.report, folder.path("light.CATPart") + ";Available\n");
+  EXPECT_EQ(named.progress.find("Warn: Failed"), std::string::npos) << named.progress;
+
+  Read_back missing;
+  read(folder.path("top.CATProduct"), missing, {"representation", "Heavy"});
+  EXPECT_EQ(missing.status, 0) << missing.screen;
+  ASSERT_EQ(missing.dittos.size(), 2u);
+  EXPECT_EQ(missing.report, folder.path("cube.CATPart") + ";Available\n");
+  EXPECT_NE(missing.progress.find("Warn: Failed to read Representation Heavy\n"), std::string::npos)
+      << missing.progress;
+  EXPECT_NE(missing.progress.find("Warn: Failed to read named representation Heavy\n"), std::string::npos);
+
+  // The debug lines of a node's default representation and document.
+  Read_back traced;
+  read(folder.path("top.CATProduct"), traced, {"debug", "5"});
+  EXPECT_EQ(traced.status, 0) << traced.screen;
+  for (const std::string& line : {std::string("    Default Rep mode      : Design\n"),
+                                 "    Shape name 1    : Default " + folder.path("cube.CATPart") + "\n",
+                                 std::string("Info: Env Name            : File\n"),
+                                 "Info: Disp Name           : " + folder.path("cube.CATPart") + "\n"})
+    EXPECT_NE(traced.progress.find(line), std::string::npos) << line << traced.progress;
+}
+
+}  // namespace
+
+namespace {
+
+// A hybrid JT instance: a child whose part file is gone, named Engine_1,
+// in a product beside the file Engine.CATProduct.  With "hybrid_jt" that
+// product stands in for it; without, it is a broken link.  A product whose
+// own name would make the instance read it again, and an instance name
+// that would lead out of the folder, leave the child broken.
+TEST_F(Product_read, HybridJtInstances) {
+  Doc engine;
+  engine.make("Engine");
+  engine.place(cube, quarter);
+  engine.save(folder.path("Engine.CATProduct"));
+  auto hybrid_product = [&](const std::string& path, const char* part_number, const char* instance_name) {
+    fs::copy_file(folder.path("cube.CATPart"), folder.path("jt.CATPart"), fs::copy_options::overwrite_existing);
+    Doc jt, product;
+    jt.open(folder.path("jt.CATPart"));
+    ASSERT_EQ(jt.root->SetPartNumber("jt"), S_OK);
+    jt.save(folder.path("jt.CATPart"));
+    product.make(part_number);
+    product.place(jt, turned);
+    CATListValCATBaseUnknown_var* children = product.root->GetChildren();
+    ASSERT_NE(children, nullptr);
+    ASSERT_EQ(CATIProduct_var((*children)[1])->SetPrdInstanceName(instance_name), S_OK);
+    delete children;
+    product.save(path);
+    jt.release();
+    product.release();
+  };
+
+  hybrid_product(folder.path("top.CATProduct"), "top", "Engine_1");
+  fs::remove(folder.path("jt.CATPart"));
+  Read_back plain;
+  read(folder.path("top.CATProduct"), plain);
+  EXPECT_EQ(plain.status, 4) << plain.screen;
+  Read_back hybrid;
+  read(folder.path("top.CATProduct"), hybrid, {"hybrid_jt"});
+  EXPECT_EQ(hybrid.status, 0) << hybrid.screen;
+  int stand_in = -1;
+  for (const auto& [id, tag] : hybrid.detail_tags)
+    if (tag == "Engine") stand_in = id;
+  ASSERT_GT(stand_in, 0) << hybrid.progress;
+  const Ditto_seen* instance = hybrid.ditto("Engine_1");
+  ASSERT_NE(instance, nullptr);
+  EXPECT_EQ(instance->detail, stand_in);
+  ASSERT_EQ(hybrid.details[stand_in].size(), 1u);
+  const Ditto_seen* inner = hybrid.ditto("cube.1");
+  ASSERT_NE(inner, nullptr);
+  expect_places({inner, instance}, transformation(turned) * transformation(quarter), "Engine_1/cube.1");
+  EXPECT_EQ(hybrid.progress.find("Broken link"), std::string::npos) << hybrid.progress;
+
+  // One level down, in a product of the name Engine_Top: cyclic.
+  hybrid_product(folder.path("holder.CATProduct"), "Engine_Top", "Engine_1");
+  fs::remove(folder.path("jt.CATPart"));
+  {
+    Doc holder, top;
+    holder.open(folder.path("holder.CATProduct"));
+    top.make("top");
+    top.place(holder, doubled);
+    top.save(folder.path("cyclic.CATProduct"));
+  }
+  Read_back cyclic;
+  read(folder.path("cyclic.CATProduct"), cyclic, {"hybrid_jt"});
+  EXPECT_EQ(cyclic.status, 4) << cyclic.screen;
+  EXPECT_NE(cyclic.progress.find("Error: hybrid_jt part name Engine is the same as the current CATProduct name.\n"),
+            std::string::npos)
+      << cyclic.progress;
+  EXPECT_NE(cyclic.progress.find("Cyclic hybrid JT assembly condition encountered"), std::string::npos);
+
+  // An instance name that leads out of the folder is no file name.
+  fs::create_directories(folder.path("asm"));
+  hybrid_product(folder.path("asm/top.CATProduct"), "top", "../Engine_1");
+  fs::remove(folder.path("jt.CATPart"));
+  Read_back outside;
+  read(folder.path("asm/top.CATProduct"), outside, {"hybrid_jt"});
+  EXPECT_EQ(outside.status, 4) << outside.screen;
+  EXPECT_NE(outside.progress.find("Warn: hybrid_jt instance ../Engine_1 names no product file of the assembly's "
+                                  "folder\n"),
+            std::string::npos)
+      << outside.progress;
+  EXPECT_EQ(outside.detail_tags.size(), 1u);  // the broken link's empty detail
+  EXPECT_EQ(outside.progress.find("Info: Created detail tag Engine"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The text attribute of an entity in a .gcv file, or "(none)".
+std::string text_in_file(const std::string& gcv, int id, const char* name) {
+  GCO_block_struct block{};
+  if (load_gco_file(gcv.c_str(), &block) <= 0) return "(no file)";
+  std::string out = "(none)";
+  if (char* value = id < block.num_ents ? VXC_get_text_attribute(block.gco_data, id, name) : nullptr) {
+    out = value;
+    std::free(value);
+  }
+  free_gco_block(&block);
+  return out;
+}
+
+// With "material_prop" a part's material goes on its detail and an
+// instance's on its ditto; with "mprops" the part's inertia goes on its
+// detail (an instance of the layer has none of its own: the warning).
+TEST_F(Product_read, MaterialsAndMassPropertiesOfDetailsAndDittos) {
+  fs::create_directories(folder.path("mat"));
+  for (const char* name : {"part.CATPart", "catalog.CATMaterial"})
+    fs::copy_file(data + "/caa/materials/" + name, folder.path(std::string("mat/") + name));
+  Doc part, top;
+  part.open(folder.path("mat/part.CATPart"));
+  top.make("top");
+  top.place(cube, turned);
+  top.place(part, doubled);
+  top.place(part, quarter);
+  {
+    CATDocument* catalogue = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("mat/catalog.CATMaterial")), catalogue),
+              S_OK);
+    CATVar<CATIMaterialDocument> materials{CATBaseUnknown_var(catalogue)};
+    CATIMaterialFeature* composite = nullptr;
+    ASSERT_TRUE(materials && materials->GetMaterial(2, 1, composite) == S_OK && composite);
+    CATListValCATBaseUnknown_var* children = top.root->GetChildren();
+    ASSERT_NE(children, nullptr);
+    EXPECT_EQ(ApplyMaterialOnSupport(composite, (*children)[3].get(), 1), 0);
+    delete children;
+    composite->Release();
+    catalogue->Release();
+  }
+  top.save(folder.path("top.CATProduct"));
+
+  Read_back plain;
+  read(folder.path("top.CATProduct"), plain);
+  EXPECT_EQ(plain.progress.find("Material Label"), std::string::npos);
+  EXPECT_EQ(plain.progress.find("Inertia"), std::string::npos);
+
+  Read_back r;
+  read(folder.path("top.CATProduct"), r, {"material_prop", "mprops"});
+  EXPECT_EQ(r.status, 0) << r.screen;
+  int cube_detail = -1, part_detail = -1;
+  for (const auto& [id, tag] : r.detail_tags) (tag == "cube" ? cube_detail : part_detail) = id;
+  ASSERT_GT(cube_detail, 0);
+  ASSERT_GT(part_detail, 0);
+  const std::string gcv = folder.path("out.gcv");
+  EXPECT_EQ(text_in_file(gcv, part_detail, "MATERIAL_NAME"), "Steel") << r.progress;
+  EXPECT_EQ(text_in_file(gcv, cube_detail, "MATERIAL_NAME"), "(none)");
+  const std::vector<const Ditto_seen*> placed = r.dittos_of(part_detail);
+  ASSERT_EQ(placed.size(), 2u);
+  EXPECT_EQ(text_in_file(gcv, placed[0]->id, "MATERIAL_NAME"), "(none)");
+  EXPECT_EQ(text_in_file(gcv, placed[1]->id, "MATERIAL_NAME"), "Composite") << r.progress;
+  // Each part's detail is measured, no ditto is.
+  auto count = [&](const std::string& what) {
+    int n = 0;
+    for (std::size_t at = r.progress.find(what); at != std::string::npos; at = r.progress.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count("Info: Mass                : 0.001    Kg\n"), 2) << r.progress;
+  EXPECT_EQ(count("Warn: Failed to read Inertia\n"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+const std::string kept_product = data + "/caa/product";
+// The kept files the builder makes beside top.CATProduct and its parts.
+const char* const grown_files[] = {"ab.CATPart", "rep.CATPart", "light.CATPart", "holder.CATProduct",
+                                   "grown.CATProduct"};
+
+// The grown product: holder (a product named bolt that holds the bolt),
+// the bolt twice (scales 1 and 2), sub twice and once more flexible, the
+// plate hidden, the part gone (its file not kept), the part AB1 (for a
+// filter list) and a part with the representations Default and Light.
+void build_grown_product(const Temp_folder& folder) {
+  for (const char* name : {"bolt.CATPart", "plate.CATPart", "sub.CATProduct"})
+    fs::copy_file(kept_product + "/" + name, folder.path(name), fs::copy_options::overwrite_existing);
+  Doc bolt, plate, sub;
+  bolt.open(folder.path("bolt.CATPart"));
+  plate.open(folder.path("plate.CATPart"));
+  sub.open(folder.path("sub.CATProduct"));
+  auto new_part = [&](Doc& d, const char* part_number, const char* file) {
+    ASSERT_EQ(CATDocumentServices::New("Part", d.document), S_OK);
+    d.take_root();
+    ASSERT_EQ(d.root->SetPartNumber(part_number), S_OK);
+    if (std::string(part_number) == "rep") {
+      ASSERT_EQ(d.root->AddShapeRepresentation("Default", "rep.CATPart", "CATPart"), S_OK);
+      ASSERT_EQ(d.root->AddShapeRepresentation("Light", "light.CATPart", "CATPart"), S_OK);
+    }
+    d.save(folder.path(file));
+  };
+  Doc ab, rep, light, gone, holder, grown;
+  new_part(ab, "AB1", "ab.CATPart");
+  new_part(light, "light", "light.CATPart");
+  new_part(rep, "rep", "rep.CATPart");
+  new_part(gone, "gone", "gone.CATPart");
+  holder.make("bolt");
+  holder.place(bolt, quarter);
+  holder.save(folder.path("holder.CATProduct"));
+  grown.make("grown");
+  grown.place(holder, turned);
+  grown.place(bolt, turned);
+  grown.place(bolt, doubled);
+  grown.place(sub, quarter);
+  grown.place(sub, turned);
+  grown.place(plate, doubled);
+  grown.place(gone, turned);
+  grown.place(sub, doubled);
+  grown.place(ab, quarter);
+  grown.place(rep, doubled);
+  CATListValCATBaseUnknown_var* children = grown.root->GetChildren();
+  ASSERT_NE(children, nullptr);
+  CATVar<CATIVisProperties> hidden_plate{(*children)[6]};
+  CATVar<CATIBlockMovable> flexible{(*children)[8]};
+  delete children;
+  ASSERT_TRUE(hidden_plate && flexible);
+  CATVisPropertiesValues hidden;
+  ASSERT_EQ(hidden.SetShowAttr(CATNoShowAttr), S_OK);
+  ASSERT_EQ(hidden_plate->SetPropertiesAtt(hidden, CATVPShow, CATVPGlobalType), S_OK);
+  ASSERT_EQ(flexible->SetFlexible(TRUE_CAA), S_OK);
+  grown.save(folder.path("grown.CATProduct"));
+}
+
+// The builder makes the kept files (GCV_WRITE_SAMPLES=1 makes them anew).
+TEST_F(Product_read, TheBuilderMakesTheGrownProduct) {
+  Temp_folder built("gcv_grown_product");
+  build_grown_product(built);
+  for (const char* name : grown_files) {
+    ASSERT_TRUE(fs::exists(built.path(name))) << name;
+    if (std::getenv("GCV_WRITE_SAMPLES"))
+      fs::copy_file(built.path(name), kept_product + "/" + name, fs::copy_options::overwrite_existing);
+    EXPECT_EQ(read_whole_file(built.path(name)), read_whole_file(kept_product + "/" + name)) << name;
+  }
+}
+
+// The kept grown product read whole, then by depth, by a filter list and
+// with every representation.
+TEST_F(Product_read, TheGrownProduct) {
+  fs::create_directories(folder.path("product"));
+  for (const char* name : {"bolt.CATPart", "plate.CATPart", "sub.CATProduct"})
+    fs::copy_file(kept_product + "/" + name, folder.path(std::string("product/") + name));
+  for (const char* name : grown_files)
+    fs::copy_file(kept_product + "/" + name, folder.path(std::string("product/") + name));
+  const std::string grown = folder.path("product/grown.CATProduct");
+  const std::string in = folder.path("product/");
+
+  Read_back r;
+  read(grown, r);
+  EXPECT_EQ(r.status, 4) << r.screen;  // gone
+  EXPECT_NE(r.progress.find("gone.CATPart not found or not readable"), std::string::npos) << r.progress;
+  std::map<std::string, std::vector<int>> by_tag;
+  for (const auto& [id, tag] : r.detail_tags) by_tag[tag].push_back(id);
+  ASSERT_EQ(by_tag["bolt"].size(), 1u) << r.progress;
+  const int bolt = by_tag["bolt"][0];
+  const std::vector<const Ditto_seen*> bolts = r.dittos_of(bolt);
+  ASSERT_EQ(bolts.size(), 3u);  // in holder, and twice at the top
+  EXPECT_NEAR(bolts[1]->scale, 1.0, 1e-12);
+  EXPECT_NEAR(bolts[2]->scale, 2.0, 1e-12);
+  // holder: named like its part, with its gco id, and ORIGDETNAME.
+  ASSERT_EQ(r.original_names.size(), 1u);
+  const int holder = r.original_names.begin()->first;
+  EXPECT_EQ(r.original_names[holder], "bolt");
+  EXPECT_EQ(r.detail_tags[holder], "bolt." + std::to_string(holder));
+  // sub twice on one detail, and its flexible instance on one of its own.
+  ASSERT_EQ(by_tag["sub"].size(), 2u);
+  const std::size_t shared = r.dittos_of(by_tag["sub"][0]).size() == 2 ? 0 : 1;
+  EXPECT_EQ(r.dittos_of(by_tag["sub"][shared]).size(), 2u);
+  EXPECT_EQ(r.dittos_of(by_tag["sub"][1 - shared]).size(), 1u);
+  EXPECT_TRUE(r.details[by_tag["gone.1"].at(0)].empty());
+  EXPECT_EQ(r.dittos_of(by_tag["AB1"].at(0)).size(), 1u);
+  EXPECT_EQ(r.ditto("plate.2"), nullptr);  // hidden
+  // The report, verbatim.
+  EXPECT_EQ(r.report, in + "holder.CATProduct;Available\n" + in + "bolt.CATPart;Available\n" + in +
+                          "sub.CATProduct;Available\n" + in + "plate.CATPart;Available\n" + in +
+                          "plate.CATPart;Hidden\ngone;Show ** But file not found on filesystem **\n" + in +
+                          "sub.CATProduct;Available\n" + in + "ab.CATPart;Available\n" + in + "rep.CATPart;Available\n")
+      << r.report;
+  // The chains stand where the layer places the instances.
+  Doc top;
+  top.open(grown);
+  std::map<std::string, CATMathTransformation> absolute;
+  absolute_positions(top.root, "", absolute);
+  for (const auto& [path, chain] : top_chains(r))
+    if (absolute.count(path)) expect_places(chain, absolute.at(path), path.c_str());
+
+  // "depth" 1: sub-products one document down keep empty details.
+  Read_back one;
+  read(grown, one, {"depth", "1"});
+  EXPECT_EQ(one.status, 4) << one.screen;
+  for (const auto& [id, tag] : one.detail_tags)
+    if (tag == "sub") {
+      EXPECT_TRUE(one.details[id].empty());
+    }
+  EXPECT_EQ(one.progress.find("Whilst reading children"), std::string::npos) << one.progress;
+  // "depth" 0: no child at all.
+  fs::remove(folder.path("out.gcv"));
+  Read_back none;
+  read(grown, none, {"depth", "0"}, false);
+  EXPECT_EQ(none.status, 5) << none.screen;
+
+  // A filter list AB: the root's children of part numbers from AB alone.
+  std::ofstream(folder.path("filter.txt")) << "AB\n";
+  Read_back filtered;
+  read(grown, filtered, {"filter_list", folder.path("filter.txt")});
+  EXPECT_EQ(filtered.status, 0) << filtered.screen;
+  ASSERT_EQ(filtered.dittos.size(), 1u);
+  EXPECT_EQ(filtered.dittos[0].tag, "AB1.1");
+
+  // Every representation: rep's Light beside its Default.
+  Read_back reps;
+  read(grown, reps, {"representations"});
+  ASSERT_NE(reps.ditto("rep.1[Light]"), nullptr) << reps.progress;
+  ASSERT_NE(reps.ditto("rep.1"), nullptr);
+  EXPECT_EQ(reps.detail_tags[reps.ditto("rep.1[Light]")->detail], "rep[Light]");
+}
+
+}  // namespace
+
+namespace {
+
+void hide_child(Doc& product, int k) {
+  CATListValCATBaseUnknown_var* children = product.root->GetChildren();
+  ASSERT_NE(children, nullptr);
+  CATVar<CATIVisProperties> child{(*children)[k]};
+  delete children;
+  ASSERT_TRUE(child);
+  CATVisPropertiesValues hidden;
+  ASSERT_EQ(hidden.SetShowAttr(CATNoShowAttr), S_OK);
+  ASSERT_EQ(child->SetPropertiesAtt(hidden, CATVPShow, CATVPGlobalType), S_OK);
+}
+
+// A hidden sub-product: one "Hidden" line and nothing for what lies below
+// it.  A sub-product whose every child is hidden makes no detail: its
+// parent names it as not read and places nothing.
+TEST_F(Product_read, HiddenSubProducts) {
+  Doc sub, top;
+  sub.make("sub");
+  sub.place(cube, quarter);
+  sub.save(folder.path("sub.CATProduct"));
+  top.make("top");
+  top.place(sub, turned);
+  top.place(cube, doubled);
+  hide_child(top, 1);
+  top.save(folder.path("top.CATProduct"));
+  Read_back r;
+  read(folder.path("top.CATProduct"), r);
+  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.report, folder.path("sub.CATProduct") + ";Hidden\n" + folder.path("cube.CATPart") + ";Available\n");
+  ASSERT_EQ(r.dittos.size(), 1u);
+  EXPECT_EQ(r.dittos[0].tag, "cube.1");
+
+  Doc empty, outer;
+  empty.make("empty");
+  empty.place(cube, quarter);
+  hide_child(empty, 1);
+  empty.save(folder.path("empty.CATProduct"));
+  outer.make("outer");
+  outer.place(empty, turned);
+  outer.place(cube, doubled);
+  outer.save(folder.path("outer.CATProduct"));
+  Read_back e;
+  read(folder.path("outer.CATProduct"), e);
+  EXPECT_EQ(e.status, 4) << e.screen;
+  EXPECT_NE(e.progress.find("Error: Failed to read detail\n"), std::string::npos) << e.progress;
+  EXPECT_EQ(e.progress.find("Whilst reading children"), std::string::npos) << e.progress;
+  ASSERT_EQ(e.dittos.size(), 1u);
+  EXPECT_EQ(e.dittos[0].tag, "cube.1");
+  EXPECT_EQ(e.details.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// The file names on a sub-product's detail by "extension", and those of a
+// flexible one, which carry its detail's gco id.
+TEST_F(Product_read, FileNamesOfSubProducts) {
+  Doc sub, top;
+  sub.make("S1");
+  sub.place(cube, quarter);
+  sub.save(folder.path("Sub1.CATProduct"));
+  top.make("top");
+  top.place(sub, turned);
+  top.place(sub, doubled);
+  CATListValCATBaseUnknown_var* children = top.root->GetChildren();
+  ASSERT_NE(children, nullptr);
+  CATVar<CATIBlockMovable> flexible{(*children)[2]};
+  delete children;
+  ASSERT_TRUE(flexible);
+  ASSERT_EQ(flexible->SetFlexible(TRUE_CAA), S_OK);
+  top.save(folder.path("top.CATProduct"));
+  const std::string file = folder.path("Sub1.CATProduct");
+  const std::string gcv = folder.path("out.gcv");
+  struct Case {
+    std::vector<std::string> options;
+    std::string plain, flexible;  // "MPARTNAME" of each
+  };
+  for (const Case& c : {Case{{}, "Sub1.CATProduct", "Sub1_@.CATProduct"}, Case{{"no_extension"}, "Sub1", "Sub1_@"},
+                        Case{{"full_name"}, file, folder.path("Sub1_@.CATProduct")},
+                        Case{{"extension"}, "(none)", "(none)"}}) {
+    Read_back r;
+    read(folder.path("top.CATProduct"), r, c.options);
+    ASSERT_EQ(r.status, 0) << r.screen;
+    const Ditto_seen* one = r.ditto("S1.1");
+    const Ditto_seen* two = r.ditto("S1.2");
+    ASSERT_TRUE(one && two);
+    const std::string id = std::to_string(two->detail);
+    auto with_id = [&](std::string text) {
+      if (const std::size_t at = text.find('@'); at != std::string::npos) text.replace(at, 1, id);
+      return text;
+    };
+    const std::string what = c.options.empty() ? "default" : c.options[0];
+    EXPECT_EQ(text_in_file(gcv, one->detail, "MPARTNAME"), c.plain) << what;
+    EXPECT_EQ(text_in_file(gcv, two->detail, "MPARTNAME"), with_id(c.flexible)) << what;
+    EXPECT_EQ(text_in_file(gcv, one->detail, "REFASSYNAME"), file) << what;
+    EXPECT_EQ(text_in_file(gcv, one->detail, "ALTMPARTNAME"), "(none)") << what;
+    EXPECT_EQ(text_in_file(gcv, two->detail, "ALTMPARTNAME"), "S1_" + id) << what;
+    EXPECT_EQ(text_in_file(gcv, two->detail, "FLEXIBLE"), file) << what;
+    for (const auto& [id, tag] : r.detail_tags)
+      if (tag == "cube") {
+        EXPECT_EQ(text_in_file(gcv, id, "SHAPE_NAME"), "Default") << what;
+      }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A part of a product that holds 3D annotations: they are named as not
+// read, and the run marks it.
+TEST_F(Product_read, AnnotationsOfAPartInAProductAreNamed) {
+  fs::copy_file(data + "/caa/annotations.CATPart", folder.path("annotations.CATPart"));
+  Doc part, top;
+  part.open(folder.path("annotations.CATPart"));
+  top.make("top");
+  top.place(part, turned);
+  top.place(cube, doubled);
+  top.save(folder.path("top.CATProduct"));
+  Read_back r;
+  read(folder.path("top.CATProduct"), r);
+  EXPECT_NE(r.progress.find("Warn: The 3D annotations of parts is not read yet"), std::string::npos) << r.progress;
+  EXPECT_NE(r.screen.find("Annotation se1        0        0          1"), std::string::npos) << r.screen;
+  EXPECT_EQ(r.status, 4);
+  EXPECT_EQ(r.details.size(), 2u);
 }
 
 }  // namespace

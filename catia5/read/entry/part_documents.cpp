@@ -14,12 +14,10 @@
 #include "catia5/read/state/reader_state.h"
 #include "catia5/read/visualisation/materials.h"
 #include "catia5/utilities/reports.h"
-#include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_dressup.h"
-#include "platform/caa/features/caa_inertia.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_publication.h"
 #include "platform/caa/materials/caa_material.h"
@@ -50,7 +48,6 @@ enum : int {
   arg_remove_adds = 121,
 };
 
-constexpr int inertia_code = 444448;
 
 const char* text(const CATUnicodeString& s) { return s.ConvertToChar(); }
 
@@ -104,41 +101,6 @@ void product_properties(std::FILE* progress, catia5_read_args& args, const CATIP
   if (args.get_read_arg_char(arg_detail_naming)) warn_road_not_read_once("The part identity attributes");
 }
 
-void mass_properties(catia5_read_args& args, const CATIProduct_var& product, GCO_block_struct* block, int id) {
-  CATVar<CATIInertia> inertia{CATBaseUnknown_var(product)};
-  if (!inertia) return;
-  const int verbose = args.get_read_arg(arg_verbose);
-  double density = 0, mass = 0, cog[3], matrix[9], axes[9], moments[3], volume = 0, area = 0;
-  if (FAILED(inertia->GetDensity(density)) || FAILED(inertia->GetMass(mass)) || FAILED(inertia->GetCOGPosition(cog)) ||
-      FAILED(inertia->GetInertiaMatrix(matrix)) || FAILED(inertia->GetPrincipalAxes(axes)) ||
-      FAILED(inertia->GetPrincipalMoments(moments)) || FAILED(inertia->GetVolume(volume)) ||
-      FAILED(inertia->GetWetArea(area))) {
-    if (verbose) log_warning("Warn: Failed to read Inertia\n");
-    return;
-  }
-  if (density != 0) add_real_attribute(block, id, inertia_code, "DENSITY Kg/M^3", 1, &density);
-  add_real_attribute(block, id, inertia_code, "MASS Kg", 1, &mass);
-  add_real_attribute(block, id, inertia_code, "COG M", 3, cog);
-  add_real_attribute(block, id, inertia_code, "INERTIA MATRIX KgM2", 9, matrix);
-  add_real_attribute(block, id, inertia_code, "COMPONENTS PRINCIPAL AXES", 9, axes);
-  add_real_attribute(block, id, inertia_code, "PRINCIPAL MOMENTS KgM^2", 3, moments);
-  add_real_attribute(block, id, inertia_code, "INERTIA VOLUME M^3", 1, &volume);
-  add_real_attribute(block, id, inertia_code, "INERTIA WET AREA M^2", 1, &area);
-  if (!verbose) return;
-  if (density != 0) log_info("Info: Density             : %-8g Kg/M^3\n", density);
-  log_info("Info: Mass                : %-8g Kg\n", mass);
-  log_info("Info: COG xyz             : %-8g, %-8g, %-8g M\n", cog[0], cog[1], cog[2]);
-  log_info("Info: Inertia Matrix      : %-8g, %-8g, %-8g KgM^2\n", matrix[0], matrix[1], matrix[2]);
-  log_info("Info:                     : %-8g, %-8g, %-8g KgM^2\n", matrix[3], matrix[4], matrix[5]);
-  log_info("Info:                     : %-8g, %-8g, %-8g KgM^2\n", matrix[6], matrix[7], matrix[8]);
-  log_info("Info: Principle Axes      : %-8g, %-8g, %-8g \n", axes[0], axes[1], axes[2]);
-  log_info("Info:                     : %-8g, %-8g, %-8g \n", axes[3], axes[4], axes[5]);
-  log_info("Info:                     : %-8g, %-8g, %-8g \n", axes[6], axes[7], axes[8]);
-  log_info("Info: Principle Moments   : %-8g, %-8g, %-8g KgM^2\n", moments[0], moments[1], moments[2]);
-  log_info("Info: Inertia Wetted Area : %-8g M^2\n", area);
-  log_info("Info: Inertia Volume      : %-8g M^3\n", volume);
-}
-
 // The CGR copy of the document under "product_path" (a "cgr" product type).
 void cgr_copy(catia5_read_args& args, CATDocument* document) {
   const char* type = args.get_read_arg_char(arg_product_type);
@@ -169,15 +131,6 @@ int open_part(CATDocument* document, CATVar<CATIPrtContainer>& container) {
   }
   init->Release();
   return 0;
-}
-
-// The roads not read yet name what the part holds for them, and stay
-// silent for a part without such data.
-void name_left_out(const char* road, const char* kind, int count, const char* what) {
-  if (count <= 0) return;
-  char text_of[96];
-  std::snprintf(text_of, sizeof text_of, "%d %s of the part", count, what);
-  road_left_unread(road, kind, text_of);
 }
 
 // The 3D annotations of the part: the ids the reader gives back are the
@@ -264,7 +217,7 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     time_step(progress, args, "START GET PROD PROP");
     if (product) {
       product_properties(progress, args, product, block, id);
-      if (args.get_read_arg(arg_mprops)) mass_properties(args, product, block, id);
+      if (args.get_read_arg(arg_mprops)) add_inertia_attributes(args, product.get(), block, id);
     }
     if (args.get_read_arg(arg_material_prop)) {
       CATDocument* catalogue = nullptr;
@@ -279,7 +232,7 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     time_step(progress, args, "END GET PROD PROP");
     const CATISpecObject_var part = part_of(container.get());
     if (args.get_read_arg(arg_remove_adds))
-      name_left_out("The inter-part copy of added bodies", "Added bodies", added_bodies(part), "added bodies");
+      name_part_left_out("The inter-part copy of added bodies", "Added bodies", added_bodies(part), "added bodies");
     if (scale) *scale = display_scale;
     if (part && !reader_state.structure_only) {
       if (args.get_read_arg(arg_selection_sets)) warn_road_not_read_once("The selection sets of parts");
@@ -293,7 +246,8 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
       read_part_annotations(progress, args, document, block, display_scale, id);
     if (args.get_read_arg(arg_publish))
-      name_left_out("The publications of parts", "Publications", product ? publications(product) : 0, "publications");
+      name_part_left_out("The publications of parts", "Publications", product ? publications(product) : 0,
+                         "publications");
     (void)args.get_read_arg(arg_read_sets);
   }
   time_step(progress, args, "END GET CATPART");

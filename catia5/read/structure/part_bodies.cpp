@@ -12,13 +12,16 @@
 #include "catia5/read/state/reader_state.h"
 #include "catia5/utilities/list_files.h"
 #include "catia5/utilities/reports.h"
+#include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/structure.h"
 #include "geometry/brep/curves/edge_curve_ends.h"
 #include "math/vectors.h"
 #include "model_ops/extents.h"
+#include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_gsm.h"
+#include "platform/caa/features/caa_inertia.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_parm_stored.h"
 #include "runtime/core/progress.h"
@@ -41,6 +44,8 @@ enum : int {
 void time_step(std::FILE* progress, catia5_read_args& args, const char* step) {
   if (args.get_read_arg(arg_time) > 0) log_time_step(progress, 0, step, -1);
 }
+
+constexpr int inertia_attribute_code = 444448;
 
 }  // namespace
 
@@ -172,4 +177,67 @@ int rd_existing_part_CATIA5(std::FILE* progress, catia5_read_args& args, GCO_blo
   }
   time_step(progress, args, "END READ PART");
   return result;
+}
+
+void add_inertia_attributes(catia5_read_args& args, CATBaseUnknown* object, GCO_block_struct* block, int id) {
+  if (!object || !block || id < 0) return;
+  const int verbose = args.get_read_arg(arg_verbose);
+  CATVar<CATIInertia> inertia{CATBaseUnknown_var(object)};
+  if (!inertia) {
+    if (verbose) log_warning("Warn: Failed to read Inertia\n");
+    return;
+  }
+  double density = 0, mass = 0, cog[3], matrix[9], axes[9], moments[3], volume = 0, area = 0;
+  if (FAILED(inertia->GetDensity(density)) || FAILED(inertia->GetMass(mass)) || FAILED(inertia->GetCOGPosition(cog)) ||
+      FAILED(inertia->GetInertiaMatrix(matrix)) || FAILED(inertia->GetPrincipalAxes(axes)) ||
+      FAILED(inertia->GetPrincipalMoments(moments)) || FAILED(inertia->GetVolume(volume)) ||
+      FAILED(inertia->GetWetArea(area))) {
+    if (verbose) log_warning("Warn: Failed to read Inertia\n");
+    return;
+  }
+  if (density != 0) add_real_attribute(block, id, inertia_attribute_code, "DENSITY Kg/M^3", 1, &density);
+  add_real_attribute(block, id, inertia_attribute_code, "MASS Kg", 1, &mass);
+  add_real_attribute(block, id, inertia_attribute_code, "COG M", 3, cog);
+  add_real_attribute(block, id, inertia_attribute_code, "INERTIA MATRIX KgM2", 9, matrix);
+  add_real_attribute(block, id, inertia_attribute_code, "COMPONENTS PRINCIPAL AXES", 9, axes);
+  add_real_attribute(block, id, inertia_attribute_code, "PRINCIPAL MOMENTS KgM^2", 3, moments);
+  add_real_attribute(block, id, inertia_attribute_code, "INERTIA VOLUME M^3", 1, &volume);
+  add_real_attribute(block, id, inertia_attribute_code, "INERTIA WET AREA M^2", 1, &area);
+  if (!verbose) return;
+  if (density != 0) log_info("Info: Density             : %-8g Kg/M^3\n", density);
+  log_info("Info: Mass                : %-8g Kg\n", mass);
+  log_info("Info: COG xyz             : %-8g, %-8g, %-8g M\n", cog[0], cog[1], cog[2]);
+  log_info("Info: Inertia Matrix      : %-8g, %-8g, %-8g KgM^2\n", matrix[0], matrix[1], matrix[2]);
+  log_info("Info:                     : %-8g, %-8g, %-8g KgM^2\n", matrix[3], matrix[4], matrix[5]);
+  log_info("Info:                     : %-8g, %-8g, %-8g KgM^2\n", matrix[6], matrix[7], matrix[8]);
+  log_info("Info: Principle Axes      : %-8g, %-8g, %-8g \n", axes[0], axes[1], axes[2]);
+  log_info("Info:                     : %-8g, %-8g, %-8g \n", axes[3], axes[4], axes[5]);
+  log_info("Info:                     : %-8g, %-8g, %-8g \n", axes[6], axes[7], axes[8]);
+  log_info("Info: Principle Moments   : %-8g, %-8g, %-8g KgM^2\n", moments[0], moments[1], moments[2]);
+  log_info("Info: Inertia Wetted Area : %-8g M^2\n", area);
+  log_info("Info: Inertia Volume      : %-8g M^3\n", volume);
+}
+
+// The roads not read yet name what the part holds for them, and stay
+// silent for a part without such data.
+void name_part_left_out(const char* road, const char* kind, int count, const char* what) {
+  if (count <= 0) return;
+  char text_of[96];
+  std::snprintf(text_of, sizeof text_of, "%d %s of the part", count, what);
+  road_left_unread(road, kind, text_of);
+}
+
+// The annotation sets of the document that hold annotations (an empty
+// set, such as a writer leaves, carries nothing to read).
+int part_annotation_sets(CATDocument* document) {
+  CATVar<CATITPSDocument> tps{CATBaseUnknown_var(document)};
+  CATListValCATBaseUnknown_var sets;
+  if (!tps || FAILED(tps->GetSets(sets))) return 0;
+  int held = 0;
+  for (int i = 1; i <= sets.Size(); ++i) {
+    CATVar<CATITPSSet> set(sets[i]);
+    CATListValCATBaseUnknown_var annotations;
+    if (!set || FAILED(set->GetTPSs(annotations)) || annotations.Size() > 0) ++held;
+  }
+  return held;
 }

@@ -29,3 +29,18 @@ double catia5_display_scale(CATBaseUnknown* container);
 // is a STRING) from `first` on to the box of the other geometry there,
 // widened by the model size / 2000.
 void trim_infinite_lines(GCO_block_struct* block, int first, double model_size);
+
+// The inertia of a part or product (CATIInertia: density, mass, centre of
+// gravity, inertia matrix, principal axes and moments, volume, wet area,
+// in SI units) as mass property attributes of the entity (code 444448;
+// the density only when not 0), with their info lines under "verbose";
+// "Warn: Failed to read Inertia" when it cannot be had.
+void add_inertia_attributes(catia5_read_args& args, CATBaseUnknown* object, GCO_block_struct* block, int gco_id);
+
+// The roads not read yet name what the part holds for them ("<count>
+// <what> of the part"), and stay silent for a part without such data.
+void name_part_left_out(const char* road, const char* kind, int count, const char* what);
+
+// The annotation sets of the document that hold annotations (an empty
+// set, such as a writer leaves, carries nothing to read).
+int part_annotation_sets(CATDocument* document);

@@ -18,7 +18,6 @@
 #include "gco/model/attributes.h"
 #include "platform/caa/documents/caa_document.h"
 #include "runtime/core/progress.h"
-#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -53,14 +52,6 @@ void warn_roads_not_read(catia5_read_args& args) {
   if (args.get_read_arg(arg_read_esplice) || args.get_read_arg(arg_electrical))
     warn_road_not_read_once("The electrical data of products");
   if (args.get_read_arg(arg_selection_sets)) warn_road_not_read_once("The selection sets of products");
-  if (args.get_read_arg(arg_mprops)) warn_road_not_read_once("The mass properties of product details and dittos");
-  if (args.get_read_arg(arg_material_prop)) warn_road_not_read_once("The materials of product details and dittos");
-  // The whole product is read in place of the component asked for: an
-  // error of the read, not a warning alone.
-  if (reader_state.component_mode != 0) {
-    warn_road_not_read_once("The component selection of a product");
-    set_read_error_flag();
-  }
 }
 
 // The root's identity on the DESIGN entity.
@@ -93,6 +84,8 @@ void root_identity(std::FILE* progress, catia5_read_args& args, const CATIProduc
   }
   if (SUCCEEDED(properties->GetDescriptionRef(value))) text("Description_Ref", value, verbose);
   if (SUCCEEDED(properties->GetDescriptionInst(value))) text("Description_Inst", value, verbose);
+  if (CATUnicodeString instance; verbose && SUCCEEDED(root->GetPrdInstanceName(instance)))
+    log_info("Info: Instance Name       : %s\n", instance.ConvertToChar());
   if (args.get_read_arg(arg_part_parameters)) add_product_parameters(progress, args, root.get(), block, 0, true);
   rd_instance_attributes_CATIA5(progress, args, slots, 0, CATBaseUnknown_var(root));
 }
@@ -154,6 +147,9 @@ int RD_product_document_CATIA5(std::FILE* progress, catia5_read_args& args, CATD
   walk.block = block;
   walk.local_scale = scale;
   walk.no_data = no_data;
+  // A component selection searches (0) until its component is met; a
+  // structure-only read makes its details all the same.
+  walk.selection_state = reader_state.component_mode != 0 || reader_state.structure_only ? 0 : 1;
   read_attribute_filter_list("Filter List", args.get_read_arg_char(arg_filter_list), walk.filter_list);
   open_assembly_report(walk.report, args.get_read_arg_char(arg_assy_report_file));
 

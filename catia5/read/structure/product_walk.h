@@ -36,7 +36,10 @@ struct Product_walk {
   Catia5_product* root_node = nullptr;
   CATListValCATUnicodeString filter_list;
   assembly_report report;
-  // 1 for an ordinary read; 0 while a component selection searches.
+  // 1 for an ordinary read and while a selected component is read; 0
+  // while a component selection searches ("component", "components",
+  // "subassy") and throughout a structure-only read; 2 once the one
+  // component of "component" was read (nothing further is read).
   int selection_state = 1;
   // The storage name of the document the walk started from.
   CATUnicodeString top_name;
@@ -68,5 +71,9 @@ struct Child_identity {
 // when none was made, or minus the detail of a CATIA V4 model read before
 // for another node (placed again, not read).  A CATIA V4 model read here
 // gives its file in *model_file (may be null), for the product tree.
+// The representation is the one the walk settled on for the node (empty
+// for "Default"): the walk hands it over rather than set the
+// "representation" option, which stays the user's for every node.
 void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct* product, CATIProduct* reference,
-                          Child_identity identity, CATUnicodeString* model_file = nullptr);
+                          Child_identity identity, const CATUnicodeString& representation,
+                          CATUnicodeString* model_file = nullptr);

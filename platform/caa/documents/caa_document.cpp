@@ -630,7 +630,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
   switch (ref.kind) {
     case caa_kind_document:
       if (n == "CATDocument" || n == "CATIDocRoots" || n == "CATIDocId" || n == "CATInit" ||
-          n == "CATISpaEnvironment")
+          n == "CATISpaEnvironment" || n == "CATIDocEnvironment")
         return true;
       if (n == "CATIContainer") {
         const Caa_doc* doc = caa_find_document(ref);
@@ -687,6 +687,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (n == "CATDocument") return new CATDocument(ref, "CATDocument");
   if (n == "CATIDocRoots") return new CATIDocRoots(ref, "CATIDocRoots");
   if (n == "CATIDocId") return new CATIDocId(ref, "CATIDocId");
+  if (n == "CATIDocEnvironment") return new CATIDocEnvironment(ref, "CATIDocEnvironment");
   if (n == "CATInit") return new CATInit(ref, "CATInit");
   if (n == "CATISpaEnvironment") return new CATISpaEnvironment(ref, "CATISpaEnvironment");
   if (n == "CATIContainer") return new CATIContainer(ref, "CATIContainer");
@@ -733,6 +734,26 @@ HRESULT CATDocument::GetDocId(CATIDocId** id) {
   if (!id) return caa_fail(E_INVALIDARG, "CATDocument::GetDocId", "a null result");
   *id = nullptr;
   return QueryInterface("CATIDocId", reinterpret_cast<void**>(id));
+}
+
+HRESULT CATDocument::GetDocEnvironment(CATIDocEnvironment** environment) {
+  if (!environment) return caa_fail(E_INVALIDARG, "CATDocument::GetDocEnvironment", "a null result");
+  *environment = nullptr;
+  return QueryInterface("CATIDocEnvironment", reinterpret_cast<void**>(environment));
+}
+
+HRESULT CATIDocEnvironment::GetEnvironmentName(CATUnicodeString& name) {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(this, "CATIDocEnvironment::GetEnvironmentName", doc); FAILED(rc)) return rc;
+  name = "File";
+  return S_OK;
+}
+
+HRESULT CATIDocEnvironment::GetDisplayName(CATUnicodeString& name) {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = document_of(this, "CATIDocEnvironment::GetDisplayName", doc); FAILED(rc)) return rc;
+  name = CATUnicodeString::from_utf8(doc->storage.empty() ? doc->store.settings["identifier"].text : doc->storage);
+  return S_OK;
 }
 
 HRESULT CATIDocId::GetIdentifier(CATUnicodeString& identifier) {
@@ -1014,6 +1035,31 @@ HRESULT CATIProduct::GetShapeRepresentation(const CATUnicodeString& name, CATUni
     return S_OK;
   }
   return caa_fail(CAA_E_NOT_FOUND, routine, "no representation " + name.utf8());
+}
+
+HRESULT CATIProduct::GetShapeRepresentationMode(const CATUnicodeString& name, int& mode) {
+  CATUnicodeString path, type;
+  if (const HRESULT rc = GetShapeRepresentation(name, path, type); FAILED(rc)) return rc;
+  mode = type.utf8() == "cgr" || type.utf8() == "jt" ? 1 : 2;
+  return S_OK;
+}
+
+HRESULT CATIProduct::GetShapeRepresentationDocIds(const CATUnicodeString& name,
+                                                  CATListValCATUnicodeString& identifiers,
+                                                  CATListValCATUnicodeString& types) {
+  identifiers.RemoveAll();
+  types.RemoveAll();
+  CATUnicodeString path, type;
+  if (const HRESULT rc = GetShapeRepresentation(name, path, type); FAILED(rc)) return rc;
+  Product ref;
+  if (const HRESULT rc = reference_of_handle(this, "CATIProduct::GetShapeRepresentationDocIds", ref); FAILED(rc))
+    return rc;
+  const std::filesystem::path file(path.utf8());
+  const std::string folder = std::filesystem::path(ref.doc->storage).parent_path().string();
+  const std::string identifier = file.is_absolute() || folder.empty() ? file.string() : folder + "/" + file.string();
+  identifiers.Append(CATUnicodeString::from_utf8(identifier));
+  types.Append(type);
+  return S_OK;
 }
 
 CATMathTransformation CATIMovable::GetPosition() {

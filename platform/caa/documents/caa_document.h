@@ -23,6 +23,7 @@
 inline constexpr int caa_text_version = 20;
 
 class CATIDocId;
+class CATIDocEnvironment;
 class CATIParmPublisher;
 
 class CATDocument : public CATBaseUnknown {
@@ -34,6 +35,21 @@ class CATDocument : public CATBaseUnknown {
   CATUnicodeString StorageName();
   // The identity interface (a new reference): S_OK, or the failure.
   HRESULT GetDocId(CATIDocId** id);
+  // The environment the document is kept in (a new reference): S_OK, or
+  // the failure.
+  HRESULT GetDocEnvironment(CATIDocEnvironment** environment);
+};
+
+// The environment a document is kept in.  Ours are all files (values
+// ours): the name "File"; the display name the path of the file the
+// document was opened from or saved to, or its identifier when it has
+// never been saved.
+class CATIDocEnvironment : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIDocEnvironment"; }
+  HRESULT GetEnvironmentName(CATUnicodeString& name);
+  HRESULT GetDisplayName(CATUnicodeString& name);
 };
 
 // The identifier and type of a document.  Types: "CATPart", "CATProduct",
@@ -135,6 +151,17 @@ class CATIProduct : public CATBaseUnknown {
                                  const CATUnicodeString& type);
   HRESULT GetShapeRepresentations(CATListValCATUnicodeString& names);
   HRESULT GetShapeRepresentation(const CATUnicodeString& name, CATUnicodeString& path, CATUnicodeString& type);
+  // The mode of a shape representation (values ours): 1 visualisation for
+  // a "cgr" or "jt" file, 2 design for a "CATPart" or "model" file; 0
+  // (default) is no stored representation's.  CAA_E_NOT_FOUND for no
+  // representation of that name.
+  HRESULT GetShapeRepresentationMode(const CATUnicodeString& name, int& mode);
+  // The documents a shape representation links, each an identifier (the
+  // file's path, taken relative to the folder of the reference's document
+  // unless absolute) and a type: ours link one.  CAA_E_NOT_FOUND (lists
+  // emptied) for no representation of that name.
+  HRESULT GetShapeRepresentationDocIds(const CATUnicodeString& name, CATListValCATUnicodeString& identifiers,
+                                       CATListValCATUnicodeString& types);
   // The reference's connector to a feature of its own part document (a
   // new reference; features/caa_publication.h): S_OK; CAA_E_NOT_FOUND when
   // it has none; CAA_E_FOREIGN for an object that is no feature of that
