@@ -1439,6 +1439,8 @@ namespace {
 
 // A part of a product that holds 3D annotations: they are named as not
 // read, and the run marks it.
+// A part's 3D annotations in a product go through the annotation reader as
+// the part's own read does: each one it cannot read yet is named.
 TEST_F(Product_read, AnnotationsOfAPartInAProductAreNamed) {
   fs::copy_file(data + "/caa/annotations.CATPart", folder.path("annotations.CATPart"));
   Doc part, top;
@@ -1449,8 +1451,9 @@ TEST_F(Product_read, AnnotationsOfAPartInAProductAreNamed) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_NE(r.progress.find("Warn: The 3D annotations of parts is not read yet"), std::string::npos) << r.progress;
-  EXPECT_NE(r.screen.find("Annotation se1        0        0          1"), std::string::npos) << r.screen;
+  EXPECT_NE(r.progress.find("Warn: 3D annotation Text.1 of kind Text is not read yet"), std::string::npos)
+      << r.progress;
+  EXPECT_NE(r.screen.find("Annotations  1        0        0          1"), std::string::npos) << r.screen;
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.details.size(), 2u);
 }

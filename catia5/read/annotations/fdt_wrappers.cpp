@@ -2,9 +2,12 @@
 #include "catia5/read/annotations/fdt_wrappers.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 
 #include "catia5/annotation_wrappers/fdt_accessors.h"
+#include "catia5/options/read_args.h"
+#include "catia5/read/state/group_list.h"
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/annotations/caa_tps_dimension.h"
 #include "platform/caa/annotations/caa_tps_drafting.h"
@@ -13,6 +16,9 @@
 #include "platform/caa/annotations/caa_tps_views.h"
 
 namespace {
+
+// The read's PMI level (as the part reader's slot table has it).
+constexpr int pmi_level_slot = 27;
 
 // The element at `index` (from 0) of a list the wrapper was given.
 CATBaseUnknown* element_of(void* list, unsigned int index) {
@@ -30,6 +36,26 @@ int with_interface(void* annotation, Step step) {
 }
 
 }  // namespace
+
+void read_part_annotations_CATIA5(std::FILE* progress, catia5_read_args& args, void* document,
+                                  GCO_block_struct* block, double scale, int part_id) {
+  CATListValCATUnicodeString map_names;
+  Fdt_walk walk;
+  walk.progress = progress;
+  walk.args = &args;
+  walk.map_names = &map_names;
+  walk.pmi_option = args.get_read_arg(pmi_level_slot);
+  walk.block = block;
+  walk.pass_down = -1;
+  walk.scale = scale;
+  walk.level = 1;
+  VXC_Catia5_groups groups;
+  walk.groups = &groups;
+  walk.owner = part_id;
+  int* ids = nullptr;
+  VXC_RD_CATIA5_FDT_wrapper(walk, document, ids);
+  std::free(ids);
+}
 
 int VXC_RD_CATIA5_FDT_wrapper(Fdt_walk& walk, void* root, int*& result) {
   if (!root) return 0;

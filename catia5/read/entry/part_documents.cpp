@@ -133,28 +133,6 @@ int open_part(CATDocument* document, CATVar<CATIPrtContainer>& container) {
   return 0;
 }
 
-// The 3D annotations of the part: the ids the reader gives back are the
-// part's own entities, already in the block, so the array is only freed.
-void read_part_annotations(std::FILE* progress, catia5_read_args& args, CATDocument* document,
-                           GCO_block_struct* block, double scale, int part_id) {
-  CATListValCATUnicodeString map_names;
-  Fdt_walk walk;
-  walk.progress = progress;
-  walk.args = &args;
-  walk.map_names = &map_names;
-  walk.pmi_option = args.get_read_arg(arg_pmi_level);
-  walk.block = block;
-  walk.pass_down = -1;
-  walk.scale = scale;
-  walk.level = 1;
-  VXC_Catia5_groups groups;
-  walk.groups = &groups;
-  walk.owner = part_id;
-  int* ids = nullptr;
-  VXC_RD_CATIA5_FDT_wrapper(walk, document, ids);
-  std::free(ids);
-}
-
 // The names the product publishes.
 int publications(const CATIProduct_var& product) {
   CATVar<CATIPrdObjectPublisher> publisher{CATBaseUnknown_var(product)};
@@ -244,7 +222,7 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     if (args.get_read_arg(arg_fac_to_fac)) warn_road_not_read_once("The face distance check");
     time_step(progress, args, "START GET PMI");
     if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
-      read_part_annotations(progress, args, document, block, display_scale, id);
+      read_part_annotations_CATIA5(progress, args, document, block, display_scale, id);
     if (args.get_read_arg(arg_publish))
       name_part_left_out("The publications of parts", "Publications", product ? publications(product) : 0,
                          "publications");

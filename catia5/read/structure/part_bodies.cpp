@@ -18,7 +18,6 @@
 #include "geometry/brep/curves/edge_curve_ends.h"
 #include "math/vectors.h"
 #include "model_ops/extents.h"
-#include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_inertia.h"
@@ -225,19 +224,4 @@ void name_part_left_out(const char* road, const char* kind, int count, const cha
   char text_of[96];
   std::snprintf(text_of, sizeof text_of, "%d %s of the part", count, what);
   road_left_unread(road, kind, text_of);
-}
-
-// The annotation sets of the document that hold annotations (an empty
-// set, such as a writer leaves, carries nothing to read).
-int part_annotation_sets(CATDocument* document) {
-  CATVar<CATITPSDocument> tps{CATBaseUnknown_var(document)};
-  CATListValCATBaseUnknown_var sets;
-  if (!tps || FAILED(tps->GetSets(sets))) return 0;
-  int held = 0;
-  for (int i = 1; i <= sets.Size(); ++i) {
-    CATVar<CATITPSSet> set(sets[i]);
-    CATListValCATBaseUnknown_var annotations;
-    if (!set || FAILED(set->GetTPSs(annotations)) || annotations.Size() > 0) ++held;
-  }
-  return held;
 }

@@ -41,6 +41,3 @@ void add_inertia_attributes(catia5_read_args& args, CATBaseUnknown* object, GCO_
 // <what> of the part"), and stay silent for a part without such data.
 void name_part_left_out(const char* road, const char* kind, int count, const char* what);
 
-// The annotation sets of the document that hold annotations (an empty
-// set, such as a writer leaves, carries nothing to read).
-int part_annotation_sets(CATDocument* document);

@@ -12,6 +12,7 @@
 
 #include "catia5/helper_library/colours.h"
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/features/body_reader.h"
 #include "catia5/read/features/part_parameters.h"
 #include "catia5/read/state/group_list.h"
@@ -825,10 +826,10 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
           VXC_Increment_Gco_block_num_ents(block);
           VXC_Catia5_groups groups;
           rd_existing_part_CATIA5(walk.progress, args, block, document, part.get(), groups, 0, walk.no_data);
-          // The part's 3D annotations are not read in a product yet.
+          // The part's 3D annotations, members of its detail like its
+          // geometry.
           if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
-            name_part_left_out("The 3D annotations of parts", "Annotation sets", part_annotation_sets(document),
-                               "annotation sets");
+            read_part_annotations_CATIA5(walk.progress, args, document, block, display_scale, first_id);
           if (block->num_ents - first_id <= 1) {
             log_warning("Warn: Part was empty\n");
             failed = true;
