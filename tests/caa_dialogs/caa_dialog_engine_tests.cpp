@@ -231,6 +231,18 @@ TEST_F(Engine, MessageBoxesUnderTheFaultTableAnswerNothing) {
   caa_fault_set("CATDlgNotify::DisplayBlocked", 1, E_FAIL);
   EXPECT_EQ(box->DisplayBlocked("again", "T"), 0);
   EXPECT_NE(caa_dialog_state_text().find("message 2 style 0x10800000 \"T\" \"again\" answer 0\n"), std::string::npos);
+  // In a script the box under the fault waits for no line: the probe's OK
+  // then takes no answer as leave to go on.
+  caa_session_end();
+  ASSERT_EQ(caa_session_begin(), S_OK);
+  std::string why;
+  ASSERT_EQ(caa_session_load_module(DIALOG_PROBE_MODULE, &why), S_OK) << why;
+  caa_fault_set("CATDlgNotify::DisplayBlocked", 1, E_FAIL);
+  std::istringstream script("ok\n");
+  EXPECT_EQ(caa_session_run("DialogProbeCmd", script), caa_session_ended);
+  EXPECT_NE(caa_dialog_state_text().find("\"Overwrite  ?\" answer 0\ncommand DialogProbeCmd ended\n"),
+            std::string::npos)
+      << caa_dialog_state_text();
 }
 
 TEST_F(Engine, InteractiveSessionOpensDocumentsButNoCgr) {
@@ -360,6 +372,27 @@ TEST_F(Engine, ScriptStatesShowTheWidgetsBetweenEvents) {
     caa_session_end();
     ASSERT_EQ(caa_session_begin(), S_OK);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Engine, TerminalDrawsThePanelAfterEachEvent) {
+  std::string why;
+  ASSERT_EQ(caa_session_load_module(DIALOG_PROBE_MODULE, &why), S_OK) << why;
+  std::istringstream script("set Name alpha\ncheck Flag on\nok\nanswer yes\n");
+  std::ostringstream out;
+  EXPECT_EQ(caa_session_run_terminal("DialogProbeCmd", script, out), caa_session_ended);
+  const std::string text = out.str();
+  EXPECT_EQ(text.rfind("== Probe Export ==\n  Frame\n    Name of the output\n    Name []\n", 0), 0u) << text;
+  EXPECT_NE(text.find("    Name [alpha]\n    ( Browse... ) (Browse)\n    Kinds <*C | B | A>\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("    [x] Flag (Flag)\n    View:\n      | first\n      | second\n  ( OK ) ( Cancel )\n"),
+            std::string::npos)
+      << text;
+  EXPECT_NE(text.find("( Browse... ) (Browse) -- off\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("== Probe Overwrite ==\n  Overwrite alpha ?\n  ( Yes ) ( No )\n> "), std::string::npos) << text;
 }
 
 }  // namespace
