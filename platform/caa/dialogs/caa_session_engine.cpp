@@ -20,9 +20,9 @@
 #include "platform/caa/dialogs/caa_session_engine.h"
 
 #include <dlfcn.h>
-#include <stdlib.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <iostream>
 #include <sstream>
@@ -33,6 +33,8 @@
 #include "platform/caa/dialogs/caa_dlg.h"
 #include "platform/caa/dialogs/caa_frame.h"
 #include "platform/caa/documents/caa_document.h"
+#include "platform/os/os_errors.h"
+#include "platform/os/os_output.h"
 
 namespace {
 
@@ -146,27 +148,8 @@ HRESULT caa_dialog_save_state(const char* path) {
   static const char* const routine = "caa_dialog_save_state";
   if (!path || !*path) return caa_fail(E_INVALIDARG, routine, "no path");
   const std::string text = caa_dialog_state_text();
-  std::string temp = std::string(path) + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return caa_fail(CAA_E_WRITE, routine, std::string("cannot write beside ") + path);
-  const char* p = text.data();
-  std::size_t left = text.size();
-  bool ok = true;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n <= 0) {
-      ok = false;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (::close(fd) != 0) ok = false;
-  if (ok && std::rename(temp.c_str(), path) != 0) ok = false;
-  if (!ok) {
-    ::unlink(temp.c_str());
+  if (os_output_write_whole(path, text.data(), text.size()) != OS_OK)
     return caa_fail(CAA_E_WRITE, routine, std::string("cannot write ") + path);
-  }
   return S_OK;
 }
 
