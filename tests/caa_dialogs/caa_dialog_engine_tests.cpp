@@ -396,3 +396,67 @@ TEST_F(Engine, TerminalDrawsThePanelAfterEachEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+// A command whose OK condition asks a question and swallows whatever the
+// box's display throws, then says yes: after a bad line its action must
+// still not run.
+int swallowing_actions = 0;
+class Swallowing_cmd : public CATStateCommand {
+ public:
+  Swallowing_cmd() : CATStateCommand("SwallowingCmd") {
+    panel_ = new CATDlgDialog(CATApplicationFrame::GetFrame()->GetMainWindow(), "Panel", CATDlgWndBtnOKCancel);
+    panel_->SetVisibility(CATDlgShow);
+    box_ = new CATDlgNotify(CATApplicationFrame::GetFrame()->GetMainWindow(), "File", 0x10800000);
+  }
+  void BuildGraph() override {
+    ok_ = new CATDialogAgent("OK Agent");
+    ok_->AcceptOnNotify(panel_, panel_->GetDiaOKNotification());
+    CATDialogState* state = GetInitialState("only");
+    state->AddDialogAgent(ok_);
+    AddTransition(state, nullptr,
+                  AndCondition(IsOutputSetCondition(ok_), Condition(static_cast<ConditionMethod>(&Swallowing_cmd::Ask))),
+                  Action(static_cast<ActionMethod>(&Swallowing_cmd::Act)));
+  }
+  bool Ask(void*) {
+    try {
+      box_->DisplayBlocked("Sure ?", "Question");
+    } catch (...) {
+    }
+    return true;
+  }
+  bool Act(void*) {
+    ++swallowing_actions;
+    return true;
+  }
+
+ protected:
+  ~Swallowing_cmd() override {
+    ok_->RequestDelayedDestruction();
+    panel_->RequestDelayedDestruction();
+    box_->RequestDelayedDestruction();
+  }
+
+ private:
+  CATDlgDialog* panel_;
+  CATDlgNotify* box_;
+  CATDialogAgent* ok_ = nullptr;
+};
+
+TEST_F(Engine, BadLineStopsACommandThatSwallowsTheUnwinding) {
+  ASSERT_TRUE(CATCommandDictionary::Bind("SwallowingCmd", [] { return static_cast<CATCommand*>(new Swallowing_cmd); }));
+  swallowing_actions = 0;
+  std::istringstream bad("ok\nnonsense\n");
+  EXPECT_EQ(caa_session_run("SwallowingCmd", bad), caa_session_bad_event);
+  EXPECT_EQ(swallowing_actions, 0);
+  EXPECT_NE(caa_dialog_state_text().find("command SwallowingCmd cancelled\n"), std::string::npos);
+  // A new run starts afresh.
+  caa_session_end();
+  ASSERT_EQ(caa_session_begin(), S_OK);
+  std::istringstream good("ok\nanswer yes\n");
+  EXPECT_EQ(caa_session_run("SwallowingCmd", good), caa_session_ended);
+  EXPECT_EQ(swallowing_actions, 1);
+}
+
+}  // namespace

@@ -71,8 +71,8 @@ void CATCommand::RequestDelayedDestruction() {
 }
 
 void CATCommand::SendNotification(CATNotification* notification) {
-  if (destruction_requested_ || !notification) return;
   auto& s = caa_dialog_state();
+  if (destruction_requested_ || !notification || s.cancelled) return;
   ++s.depth;
   struct Leave {
     ~Leave() {
@@ -87,11 +87,12 @@ void CATCommand::SendNotification(CATNotification* notification) {
   for (CATCallback id : ids) {
     auto it = std::find_if(s.subscriptions.begin(), s.subscriptions.end(),
                            [id](const Caa_subscription& sub) { return sub.id == id; });
-    if (it == s.subscriptions.end() || destruction_requested_) continue;
+    if (it == s.subscriptions.end() || destruction_requested_ || s.cancelled) continue;
     const Caa_subscription sub = *it;
     (sub.subscriber->*sub.method)(this, notification, sub.data);
   }
-  if (s.command && !s.command->DestructionRequested() && !destruction_requested_) s.command->Dispatch(this, notification);
+  if (s.command && !s.command->DestructionRequested() && !destruction_requested_ && !s.cancelled)
+    s.command->Dispatch(this, notification);
 }
 
 // ---------------------------------------------------------------- agents and states
@@ -144,7 +145,9 @@ class Method_condition : public CATStateCondition {
  public:
   Method_condition(CATStateCommand* command, CATStateCommand::ConditionMethod method, void* data)
       : command_(command), method_(method), data_(data) {}
-  bool Evaluate() override { return !command_->DestructionRequested() && (command_->*method_)(data_); }
+  bool Evaluate() override {
+    return !command_->DestructionRequested() && !caa_dialog_state().cancelled && (command_->*method_)(data_);
+  }
 
  private:
   CATStateCommand* command_;
@@ -156,7 +159,9 @@ class Method_action : public CATDiaAction {
  public:
   Method_action(CATStateCommand* command, CATStateCommand::ActionMethod method, void* data)
       : command_(command), method_(method), data_(data) {}
-  bool Run() override { return method_ && !command_->DestructionRequested() && (command_->*method_)(data_); }
+  bool Run() override {
+    return method_ && !command_->DestructionRequested() && !caa_dialog_state().cancelled && (command_->*method_)(data_);
+  }
 
  private:
   CATStateCommand* command_;
@@ -228,7 +233,7 @@ CATDiaAction* CATStateCommand::Action(ActionMethod method, ActionMethod, ActionM
 }
 
 void CATStateCommand::Dispatch(CATCommand* publisher, CATNotification* notification) {
-  if (ended_ || !current_ || DestructionRequested()) return;
+  if (ended_ || !current_ || DestructionRequested() || caa_dialog_state().cancelled) return;
   bool accepted = false;
   for (CATDialogAgent* agent : current_->agents())
     if (agent->Accept(publisher, notification)) accepted = true;
@@ -238,7 +243,8 @@ void CATStateCommand::Dispatch(CATCommand* publisher, CATNotification* notificat
     const Graph::Transition t = graph_->transitions[i];
     if (t.from != current_) continue;
     if (t.condition && !t.condition->Evaluate()) continue;
-    if (DestructionRequested() && !t.action) return;
+    // A condition that met a bad event takes the command nowhere.
+    if (caa_dialog_state().cancelled) return;
     if (t.action) t.action->Run();
     current_ = t.to;
     if (!t.to) {

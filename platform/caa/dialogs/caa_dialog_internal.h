@@ -52,6 +52,9 @@ struct Caa_dialog_state {
   std::vector<Caa_editor_record> editors;
   int current_editor = -1;
   bool busy = false;
+  // Set by a bad event: from then on no notification is given and no
+  // condition or action of the command runs.
+  bool cancelled = false;
   // The blocking display's source of answers (the engine's script), or null.
   int (*answer_source)(CATDlgNotify* box, void* context) = nullptr;
   void* answer_context = nullptr;

@@ -259,6 +259,7 @@ void caa_session_end() {
   s.command_name.clear();
   s.command_status = "none";
   s.busy = false;
+  s.cancelled = false;
   s.answer_source = nullptr;
 }
 

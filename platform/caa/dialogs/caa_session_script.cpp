@@ -169,11 +169,16 @@ bool give(Script& script, const std::string& line, int* answer) {
 // A waiting box's answers come from the script.
 int answer_from_script(CATDlgNotify* box, void* context) {
   Script& script = *static_cast<Script*>(context);
+  // After a bad line (a callback that caught its way out) nothing more is read.
+  if (caa_dialog_state().cancelled) throw Bad_event{};
   save_and_draw(script);
   std::string line;
   while (next_line(script, &line)) {
     int answer = 0;
-    if (!give(script, line, &answer)) throw Bad_event{};
+    if (!give(script, line, &answer)) {
+      caa_dialog_state().cancelled = true;
+      throw Bad_event{};
+    }
     if (answer != 0) return answer;
     save_and_draw(script);
   }
@@ -190,6 +195,7 @@ bool command_over() {
 // itself, and deleted.
 void finish(const char* status) {
   auto& s = caa_dialog_state();
+  if (std::string(status) == "cancelled") s.cancelled = true;
   if (s.command_status == "running") s.command_status = status;
   if (s.command && !s.command->DestructionRequested()) s.command->RequestDelayedDestruction();
   caa_dialog_collect();
@@ -202,6 +208,7 @@ int run(const char* name, Script& script) {
     std::fprintf(stderr, "No command %s is registered\n", name ? name : "(none)");
     return caa_session_refused;
   }
+  s.cancelled = false;
   s.answer_source = answer_from_script;
   s.answer_context = &script;
   s.command_name = name;
@@ -245,6 +252,12 @@ int run(const char* name, Script& script) {
         return caa_session_bad_event;
       }
     } catch (const Bad_event&) {
+      finish("cancelled");
+      save_and_draw(script);
+      return caa_session_bad_event;
+    }
+    // A bad line inside a callback that caught its way out.
+    if (s.cancelled) {
       finish("cancelled");
       save_and_draw(script);
       return caa_session_bad_event;
