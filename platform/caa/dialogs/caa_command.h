@@ -153,18 +153,19 @@ class CATDialogAgent : public CATCommand {
   CATNotification* value_ = nullptr;
 };
 
-// The engine modes of a state command (values ours but for the two the
-// callers pass: 64 the engine mode, 0 the command mode).
-enum CATCommandMode { CATCommandModeExclusive = 0, CATCommandModeShared = 1, CATCommandModeUndefined = 2 };
-constexpr int CATDlgEngOneShot = 64;  // the engine mode the callers pass
-constexpr int CATDlgEngRepeat = 1;    // ours
+// The engine mode the callers pass (64: the command ends after one pass
+// through its graph) and their command mode (0, exclusive); both are kept
+// and answered, and the engine runs every command as one of that mode.
+constexpr int CATDlgEngOneShot = 64;
+constexpr int CATCommandModeExclusive = 0;
 
 class CATStateCommand : public CATCommand {
  public:
   using ConditionMethod = bool (CATStateCommand::*)(void* data);
   using ActionMethod = bool (CATStateCommand::*)(void* data);
 
-  explicit CATStateCommand(const CATString& identifier, int engine_mode = CATDlgEngOneShot, int command_mode = 0);
+  explicit CATStateCommand(const CATString& identifier, int engine_mode = CATDlgEngOneShot,
+                           int command_mode = CATCommandModeExclusive);
 
   // Builds the states, agents and transitions; the engine calls it once,
   // after construction, before the first event.

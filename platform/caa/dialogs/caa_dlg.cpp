@@ -47,9 +47,6 @@ void CATDialog::SetGridConstraints(int row, int column, int, int, CATULong) {
   column_ = column;
 }
 
-void CATDialog::SetGridRowResizable(int) {}
-void CATDialog::SetGridColumnResizable(int) {}
-
 const char* CATDialog::GetResourceName(int) const { return nullptr; }
 
 bool CATDialog::Reachable() const {

@@ -71,8 +71,12 @@ class CATDialog : public CATCommand {
   void SetGridConstraints(int row, int column, int rows, int columns, CATULong justification);
   int grid_row() const { return row_; }
   int grid_column() const { return column_; }
-  void SetGridRowResizable(int row);
-  void SetGridColumnResizable(int column);
+  // The rows and columns of this container's grid that take the extra
+  // room when the window grows (kept in the order given).
+  void SetGridRowResizable(int row) { resizable_rows_.push_back(row); }
+  void SetGridColumnResizable(int column) { resizable_columns_.push_back(column); }
+  const std::vector<int>& resizable_rows() const { return resizable_rows_; }
+  const std::vector<int>& resizable_columns() const { return resizable_columns_; }
 
   // The resource names this widget's resources are looked up under, from
   // index 0 (null at the end).  The base answers none.
@@ -97,6 +101,7 @@ class CATDialog : public CATCommand {
   bool sensitive_ = true;
   bool visible_ = true;
   int row_ = -1, column_ = -1;
+  std::vector<int> resizable_rows_, resizable_columns_;
 };
 
 // The main window of the application frame.

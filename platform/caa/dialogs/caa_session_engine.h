@@ -37,7 +37,8 @@
 
 class CATDocument;
 
-// The exit codes of a session (ours but for 0, 2 and 3).
+// The exit codes of a session: 0 the command ended, 2 a bad event, 3 no
+// module, document or command.
 enum Caa_session_exit { caa_session_ended = 0, caa_session_bad_event = 2, caa_session_refused = 3 };
 
 // Starts the engine: its state emptied, the main window made, a session
