@@ -31,6 +31,8 @@ void caa_dialog_collect() {
 
 CATCommand::CATCommand(CATCommand* parent, const CATString& identifier) : name_(identifier), father_(parent) {}
 
+const char* CATCommand::GetResourceName(int) const { return nullptr; }
+
 CATCommand::~CATCommand() {
   auto& s = caa_dialog_state();
   std::erase_if(s.subscriptions,

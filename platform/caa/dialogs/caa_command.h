@@ -64,6 +64,11 @@ class CATCommand {
   const CATString& GetName() const { return name_; }
   CATCommand* GetFather() const { return father_; }
 
+  // The names of the resource texts (CATDlgResources) this command's texts
+  // are looked up under, from index 0 (null at the end); a widget looks in
+  // its own and its parents'.  The base answers none.
+  virtual const char* GetResourceName(int index) const;
+
   // Subscribes this command's method to the notification publisher sends
   // (a null notification: every notification of publisher).  The handle,
   // or 0 for a null publisher or method, or a publisher or subscriber

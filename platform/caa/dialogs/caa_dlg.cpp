@@ -47,8 +47,6 @@ void CATDialog::SetGridConstraints(int row, int column, int, int, CATULong) {
   column_ = column;
 }
 
-const char* CATDialog::GetResourceName(int) const { return nullptr; }
-
 bool CATDialog::Reachable() const {
   for (const CATDialog* w = this; w; w = w->parent_)
     if (!w->visible_ || !w->sensitive_ || w->DestructionRequested()) return false;

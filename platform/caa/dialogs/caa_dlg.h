@@ -78,10 +78,6 @@ class CATDialog : public CATCommand {
   const std::vector<int>& resizable_rows() const { return resizable_rows_; }
   const std::vector<int>& resizable_columns() const { return resizable_columns_; }
 
-  // The resource names this widget's resources are looked up under, from
-  // index 0 (null at the end).  The base answers none.
-  virtual const char* GetResourceName(int index) const;
-
   // Whether a user can reach it: it and every parent visible and
   // sensitive.
   bool Reachable() const;
