@@ -3,10 +3,7 @@
 // state text, the frame's editors and the interactive session's Open, the
 // message boxes under the fault table.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,8 +15,8 @@
 #include "platform/caa/dialogs/caa_frame.h"
 #include "platform/caa/dialogs/caa_session_engine.h"
 #include "platform/caa/documents/caa_document.h"
+#include "tests/support/platform/test_files.h"
 
-namespace fs = std::filesystem;
 
 namespace {
 
@@ -211,13 +208,9 @@ TEST_F(Engine, StateTextShowsWidgetsChoosersAndTitles) {
             "  filter \" File (*.log)\" \"*.log\"\n"
             "busy 1\n"
             "end\n");
-  const fs::path file = fs::temp_directory_path() / ("caa_dialog_state." + std::to_string(getpid()));
-  ASSERT_EQ(caa_dialog_save_state(file.c_str()), S_OK);
-  std::ifstream in(file);
-  std::stringstream text;
-  text << in.rdbuf();
-  EXPECT_EQ(text.str(), caa_dialog_state_text());
-  fs::remove(file);
+  Temp_folder temp("caa_dialog_state");
+  ASSERT_EQ(caa_dialog_save_state(temp.path("state").c_str()), S_OK);
+  EXPECT_EQ(read_whole_file(temp.path("state")), caa_dialog_state_text());
   EXPECT_EQ(caa_dialog_save_state("/nonexistent/folder/state"), CAA_E_WRITE);
   EXPECT_EQ(caa_dialog_save_state(""), E_INVALIDARG);
 }
@@ -306,13 +299,6 @@ class Snapshot_script : public std::streambuf {
   std::string current_;
 };
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 TEST_F(Engine, ProbePanelStateIsTheKeptText) {
   std::string why;
   ASSERT_EQ(caa_session_load_module(DIALOG_PROBE_MODULE, &why), S_OK) << why;
@@ -324,7 +310,7 @@ TEST_F(Engine, ProbePanelStateIsTheKeptText) {
   // Read before each line: the first before "set", the fourth after "check
   // Flag on", the fifth while the box waits.
   ASSERT_GE(script.states.size(), 7u);
-  std::string golden = read_text(fs::path(GCV_TEST_DATA_DIR) / "caa/dialogs/probe_panel.state");
+  std::string golden = read_whole_file(std::string(GCV_TEST_DATA_DIR) + "/caa/dialogs/probe_panel.state");
   const std::string mark = "@DOCUMENT@";
   ASSERT_NE(golden.find(mark), std::string::npos);
   golden.replace(golden.find(mark), mark.size(), cube);

@@ -2,38 +2,29 @@
 // event scripts, their refusals and bad lines, the exit codes, the state
 // file it writes after each event.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_text(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
 struct Session : ::testing::Test {
+  Temp_folder temp{"cv5_session"};
   fs::path folder;
   fs::path cube;
   void SetUp() override {
-    std::string name = (fs::temp_directory_path() / "cv5_session.XXXXXX").string();
-    ASSERT_NE(mkdtemp(name.data()), nullptr);
-    folder = name;
+    ASSERT_FALSE(temp.path().empty());
+    folder = temp.path();
     cube = folder / "cube.CATPart";
     fs::copy_file(fs::path(GCV_TEST_DATA_DIR) / "caa/cube.CATPart", cube);
   }
-  void TearDown() override { fs::remove_all(folder); }
 
   Program_run run(const std::vector<std::string>& args, const std::string& script) {
     std::vector<std::string> argv{CV5_SESSION};
@@ -51,8 +42,8 @@ struct Session : ::testing::Test {
     args.insert(args.end(), {"--load", DIALOG_PROBE_MODULE, "DialogProbeCmd"});
     return run(args, script);
   }
-  std::string out() { return read_text(folder / "probe.out"); }
-  std::string state() { return read_text(folder / "dialog.state"); }
+  std::string out() { return read_whole_file((folder / "probe.out").string()); }
+  std::string state() { return read_whole_file((folder / "dialog.state").string()); }
   // The message lines of the state, in order.
   std::vector<std::string> messages() {
     std::vector<std::string> lines;
