@@ -545,8 +545,6 @@ int CATCloseDirectory(CATDirectory* dir) {
 
 // ---------------------------------------------------------------- sessions
 
-class CATSession {};
-
 namespace {
 
 CATSession the_session_handle;
@@ -579,6 +577,8 @@ HRESULT Delete_Session(const char* name, int reserved, int reserved2) {
   caa_end_session();
   return S_OK;
 }
+
+CATSession* CATSession::GetPtrSession() { return caa_current_session(); }
 
 CATSession* caa_current_session() { return caa_state().session ? &the_session_handle : nullptr; }
 

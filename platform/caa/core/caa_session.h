@@ -6,7 +6,12 @@
 #include "platform/caa/core/caa_base.h"
 #include "platform/caa/core/caa_string.h"
 
-class CATSession;
+// The open session (one at a time).
+class CATSession {
+ public:
+  // The open session, or null (the same as caa_current_session).
+  static CATSession* GetPtrSession();
+};
 
 // S_OK with the new session; S_FALSE (1) when one is open already
 // (*session null, the open one unchanged), E_INVALIDARG for a null or
