@@ -82,6 +82,42 @@ int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations
   return block.add(GCO_CSGSOL, csg);
 }
 
+// What a CSG history computes, written out so that two histories of the
+// same solid compare equal: "p<n>" the n-th operand entity met in record
+// order, U(a,b) a union, I(a,b) an intersection (both with their operands
+// in order), S(a,b) a less b, "<code>(a,b)" any other operation.  A union
+// or NULL with an empty operand, and a NULL of one operand twice, is that
+// operand.
+std::string history_form(const CSGSOL* c) {
+  if (!c || c->noper < 1 || !c->oper) return "";
+  std::vector<int> leaves;
+  for (int k = 0; k < c->noper; ++k)
+    for (int j = 1; j <= 2; ++j)
+      if (const int v = c->oper[k][j]; v > 0 && std::find(leaves.begin(), leaves.end(), v) == leaves.end())
+        leaves.push_back(v);
+  std::function<std::string(int)> result = [&](int k) -> std::string {
+    const int code = c->oper[k][0];
+    std::string operand[2];
+    for (int j = 0; j < 2; ++j) {
+      const int v = c->oper[k][j + 1];
+      if (v > 0)
+        operand[j] = "p" + std::to_string(std::find(leaves.begin(), leaves.end(), v) - leaves.begin());
+      else if (v < 0)
+        operand[j] = -v - 1 < k ? result(-v - 1) : "?";
+    }
+    std::string& a = operand[0];
+    std::string& b = operand[1];
+    if (code == 0 || code == 1) {
+      if (a.empty()) return b;
+      if (b.empty() || (code == 0 && a == b)) return a;
+    }
+    if ((code == 1 || code == 2) && b < a) std::swap(a, b);
+    const std::string verb = code == 1 ? "U" : code == 2 ? "I" : code == 3 ? "S" : std::to_string(code);
+    return verb + "(" + a + "," + b + ")";
+  };
+  return result(c->noper - 1);
+}
+
 class Solid_history : public Write_part_test {
  protected:
   // The CSGSOL through the entity driver: its error flag.
@@ -157,6 +193,16 @@ void Solid_history::run(const std::vector<History_row>& rows) {
     const std::regex printed("Info: Total volume      : (\\S+) +mm\\*\\*3\n");
     ASSERT_TRUE(std::regex_search(text, m, printed)) << text;
     EXPECT_NEAR(std::stod(m[1]), row.volume, 1e-4 * row.volume) << text;
+    // Read back in smart mode the body that holds the result (the last
+    // one made) computes what the history does.
+    GCO_block_struct back{};
+    read_part_back(&back, "history.CATPart", false, true);
+    std::string form = "(no CSG solid)";
+    for (int k = 1; k < back.num_ents; ++k)
+      if (gco_slot_type(&back, k) == GCO_CSGSOL && back.gco_data[k].entity)
+        form = history_form(static_cast<const CSGSOL*>(back.gco_data[k].entity));
+    free_gco_block(&back);
+    EXPECT_EQ(form, history_form(static_cast<const CSGSOL*>(block[id].entity)));
   }
 }
 
@@ -335,42 +381,6 @@ struct Solid_row {
   double volume, area, centre[3];
   std::string form;  // its history's form (history_form)
 };
-
-// What a CSG history computes, written out so that two histories of the
-// same solid compare equal: "p<n>" the n-th operand entity met in record
-// order, U(a,b) a union, I(a,b) an intersection (both with their operands
-// in order), S(a,b) a less b, "<code>(a,b)" any other operation.  A union
-// or NULL with an empty operand, and a NULL of one operand twice, is that
-// operand.
-std::string history_form(const CSGSOL* c) {
-  if (!c || c->noper < 1 || !c->oper) return "";
-  std::vector<int> leaves;
-  for (int k = 0; k < c->noper; ++k)
-    for (int j = 1; j <= 2; ++j)
-      if (const int v = c->oper[k][j]; v > 0 && std::find(leaves.begin(), leaves.end(), v) == leaves.end())
-        leaves.push_back(v);
-  std::function<std::string(int)> result = [&](int k) -> std::string {
-    const int code = c->oper[k][0];
-    std::string operand[2];
-    for (int j = 0; j < 2; ++j) {
-      const int v = c->oper[k][j + 1];
-      if (v > 0)
-        operand[j] = "p" + std::to_string(std::find(leaves.begin(), leaves.end(), v) - leaves.begin());
-      else if (v < 0)
-        operand[j] = -v - 1 < k ? result(-v - 1) : "?";
-    }
-    std::string& a = operand[0];
-    std::string& b = operand[1];
-    if (code == 0 || code == 1) {
-      if (a.empty()) return b;
-      if (b.empty() || (code == 0 && a == b)) return a;
-    }
-    if ((code == 1 || code == 2) && b < a) std::swap(a, b);
-    const std::string verb = code == 1 ? "U" : code == 2 ? "I" : code == 3 ? "S" : std::to_string(code);
-    return verb + "(" + a + "," + b + ")";
-  };
-  return result(c->noper - 1);
-}
 
 // The CSGSOLs of a GCO file with their TAG and MPROPS.
 std::vector<Solid_row> stored_solids(const std::string& path) {
