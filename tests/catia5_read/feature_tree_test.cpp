@@ -257,7 +257,42 @@ TEST_F(FeatureTree, HistoriesFollowTheTree) {
          CATVar<CATIPrtBooleanFactory>(CATBaseUnknown_var(t.document()))->CreateAssemble(tool, t.main_body());
          return t.main_body();
        },
-       "1 0 Pad.1; 1 -1 Pad.2; 1 -2 -1"},
+       "1 0 Pad.1; 1 0 Pad.2; 1 -2 -1"},
+      // The operand body's history is a solid of its own: its empty first
+      // operand stays empty, and the boolean joins the two results.
+      {"add of a sketch and pad",
+       [](FeatureTree& t) {
+         t.pad(5);
+         CATISpecObject_var tool = t.new_body();
+         t.parts_->CreatePad(t.rectangle(30, 0, 35, 5));
+         t.current(t.main_body());
+         CATVar<CATIPrtBooleanFactory>(CATBaseUnknown_var(t.document()))->CreateAdd(tool, t.main_body());
+         return t.main_body();
+       },
+       "1 0 Pad.1; 1 0 Pad.2; 1 -2 -1"},
+      {"intersect of a sketch and pad",
+       [](FeatureTree& t) {
+         t.pad(5);
+         CATISpecObject_var tool = t.new_body();
+         t.parts_->CreatePad(t.rectangle(10, 0, 30, 5));
+         t.current(t.main_body());
+         CATVar<CATIPrtBooleanFactory>(CATBaseUnknown_var(t.document()))->CreateIntersect(tool, t.main_body());
+         return t.main_body();
+       },
+       "1 0 Pad.1; 1 0 Pad.2; 2 -2 -1"},
+      // An operand body of one entity is not merged: the caller's result
+      // less that entity.
+      {"remove of a body of one pad",
+       [](FeatureTree& t) {
+         t.pad(5);
+         CATISpecObject_var sketch = t.rectangle(2, 2, 8, 8);
+         CATISpecObject_var tool = t.new_body();
+         t.parts_->CreatePad(sketch);
+         t.current(t.main_body());
+         CATVar<CATIPrtBooleanFactory>(CATBaseUnknown_var(t.document()))->CreateRemove(tool, t.main_body());
+         return t.main_body();
+       },
+       "1 0 Pad.1; 3 -1 Pad.2"},
       {"remove of a body of several features",
        [](FeatureTree& t) {
          t.pad(5);
@@ -268,7 +303,19 @@ TEST_F(FeatureTree, HistoriesFollowTheTree) {
          CATVar<CATIPrtBooleanFactory>(CATBaseUnknown_var(t.document()))->CreateRemove(tool, t.main_body());
          return t.main_body();
        },
-       "1 0 Pad.1; 1 -1 Pad.2; 3 -2 Pocket.1; 3 -1 -3"},
+       "1 0 Pad.1; 1 0 Pad.2; 3 -2 Pocket.1; 3 -1 -3"},
+      // A body made in the body is read on its own, no step of this one.
+      {"a body made in the body, then a pad",
+       [](FeatureTree& t) {
+         CATISpecObject_var inner = CATVar<CATIMechanicalRootFactory>(CATBaseUnknown_var(t.document()))
+                                        ->CreatePRTTool(CATUnicodeString(""), t.main_body());
+         t.current(inner);
+         t.pad(5);
+         t.current(t.main_body());
+         t.parts_->CreatePad(t.rectangle(30, 0, 35, 5));
+         return t.main_body();
+       },
+       "1 0 Pad.2"},
       {"an empty body",
        [](FeatureTree& t) {
          t.pad(5);
@@ -285,6 +332,25 @@ TEST_F(FeatureTree, HistoriesFollowTheTree) {
     EXPECT_EQ(history(id), c.history);
     EXPECT_EQ(block_.gco_data[id].header->usage, 'n');
   }
+}
+
+// The main body that holds the bodies made in it (and a geometrical set)
+// and nothing of its own gives no CSGSOL; each body in it gives its own.
+TEST_F(FeatureTree, ABodyHoldingOnlyBodiesHasNoHistoryOfItsOwn) {
+  CATVar<CATIMechanicalRootFactory> roots{CATBaseUnknown_var(document_)};
+  CATISpecObject_var set;
+  ASSERT_EQ(roots->CreateGeometricalSet(CATUnicodeString(""), main_body(), set), S_OK);
+  CATISpecObject_var first = roots->CreatePRTTool(CATUnicodeString(""), main_body());
+  current(first);
+  pad(5);
+  CATISpecObject_var second = roots->CreatePRTTool(CATUnicodeString(""), main_body());
+  current(second);
+  parts_->CreatePad(rectangle(30, 0, 35, 5));
+  const int before = block_.num_ents;
+  EXPECT_EQ(read(main_body()), -1);
+  EXPECT_EQ(block_.num_ents, before);
+  EXPECT_EQ(history(read(first, FEATURE_TREE_READ, false)), "1 0 Pad.1");
+  EXPECT_EQ(history(read(second, FEATURE_TREE_READ, false)), "1 0 Pad.2");
 }
 
 // A pad of 20 on a rectangle in the xy plane: one closed contour of four
@@ -1067,7 +1133,7 @@ TEST_F(FeatureTree, TheTraceFollowsEveryKind) {
   }
   EXPECT_EQ(history(id),
             "1 0 Pad.1; 11 -1 EdgeFillet.1; 3 -2 Pocket.1; 107 Pocket.1 RectPattern.1; 107 Pocket.1 CircPattern.1; "
-            "100 -5 Hole.1; 30 -6 Mirror.1; 1 -7 Pad.2; 1 -8 -7");
+            "100 -5 Hole.1; 30 -6 Mirror.1; 1 0 Pad.2; 1 -8 -7");
 }
 
 }  // namespace

@@ -8,8 +8,11 @@
 #include <array>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -77,6 +80,42 @@ int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations
   CSGSOL* csg = create_csol(CREATE_CSOL_FULL, static_cast<int>(operations.size()), ops, status.data());
   delete[] ops;
   return block.add(GCO_CSGSOL, csg);
+}
+
+// What a CSG history computes, written out so that two histories of the
+// same solid compare equal: "p<n>" the n-th operand entity met in record
+// order, U(a,b) a union, I(a,b) an intersection (both with their operands
+// in order), S(a,b) a less b, "<code>(a,b)" any other operation.  A union
+// or NULL with an empty operand, and a NULL of one operand twice, is that
+// operand.
+std::string history_form(const CSGSOL* c) {
+  if (!c || c->noper < 1 || !c->oper) return "";
+  std::vector<int> leaves;
+  for (int k = 0; k < c->noper; ++k)
+    for (int j = 1; j <= 2; ++j)
+      if (const int v = c->oper[k][j]; v > 0 && std::find(leaves.begin(), leaves.end(), v) == leaves.end())
+        leaves.push_back(v);
+  std::function<std::string(int)> result = [&](int k) -> std::string {
+    const int code = c->oper[k][0];
+    std::string operand[2];
+    for (int j = 0; j < 2; ++j) {
+      const int v = c->oper[k][j + 1];
+      if (v > 0)
+        operand[j] = "p" + std::to_string(std::find(leaves.begin(), leaves.end(), v) - leaves.begin());
+      else if (v < 0)
+        operand[j] = -v - 1 < k ? result(-v - 1) : "?";
+    }
+    std::string& a = operand[0];
+    std::string& b = operand[1];
+    if (code == 0 || code == 1) {
+      if (a.empty()) return b;
+      if (b.empty() || (code == 0 && a == b)) return a;
+    }
+    if ((code == 1 || code == 2) && b < a) std::swap(a, b);
+    const std::string verb = code == 1 ? "U" : code == 2 ? "I" : code == 3 ? "S" : std::to_string(code);
+    return verb + "(" + a + "," + b + ")";
+  };
+  return result(c->noper - 1);
 }
 
 class Solid_history : public Write_part_test {
@@ -154,6 +193,16 @@ void Solid_history::run(const std::vector<History_row>& rows) {
     const std::regex printed("Info: Total volume      : (\\S+) +mm\\*\\*3\n");
     ASSERT_TRUE(std::regex_search(text, m, printed)) << text;
     EXPECT_NEAR(std::stod(m[1]), row.volume, 1e-4 * row.volume) << text;
+    // Read back in smart mode the body that holds the result (the last
+    // one made) computes what the history does.
+    GCO_block_struct back{};
+    read_part_back(&back, "history.CATPart", false, true);
+    std::string form = "(no CSG solid)";
+    for (int k = 1; k < back.num_ents; ++k)
+      if (gco_slot_type(&back, k) == GCO_CSGSOL && back.gco_data[k].entity)
+        form = history_form(static_cast<const CSGSOL*>(back.gco_data[k].entity));
+    free_gco_block(&back);
+    EXPECT_EQ(form, history_form(static_cast<const CSGSOL*>(block[id].entity)));
   }
 }
 
@@ -330,6 +379,7 @@ TEST(Solid_history_operands, sheared_blocks_and_heightless_cylinders_and_cones_k
 struct Solid_row {
   std::string tag;
   double volume, area, centre[3];
+  std::string form;  // its history's form (history_form)
 };
 
 // The CSGSOLs of a GCO file with their TAG and MPROPS.
@@ -345,7 +395,8 @@ std::vector<Solid_row> stored_solids(const std::string& path) {
     double m[5];
     if (get_solid_mprops(read.gco_data, id, m) != 0) continue;
     CATUnicodeString tag;
-    Solid_row row{"", m[0], m[1], {m[2], m[3], m[4]}};
+    Solid_row row{"", m[0], m[1], {m[2], m[3], m[4]},
+                  history_form(static_cast<const CSGSOL*>(read.gco_data[id].entity))};
     if (VXC_get_gco_data_tag(read.gco_data, id, tag) == 0) row.tag = tag.ConvertToChar();
     rows.push_back(row);
   }
@@ -366,6 +417,27 @@ std::vector<Reported> reported_solids(const std::string& report) {
   return out;
 }
 
+// The volumes of the solids of the report's bodies that stand in a body or
+// in the part (not under a boolean), in the report's order.
+std::vector<double> top_body_volumes(const std::string& report) {
+  std::map<std::string, std::pair<std::string, std::string>> objects;  // name: type, father
+  std::vector<double> volumes;
+  const std::regex object("^object (\\S+) (.+) alias .* father (.+)$"), solid("^solid (\\S+) volume (\\S+) ");
+  std::istringstream lines(report);
+  std::smatch m;
+  for (std::string line; std::getline(lines, line);) {
+    if (std::regex_search(line, m, object)) {
+      objects[m[2]] = {m[1], m[3]};
+    } else if (std::regex_search(line, m, solid)) {
+      const auto body = objects.find(m[1]);
+      const auto father = body == objects.end() ? objects.end() : objects.find(body->second.second);
+      const std::string type = father == objects.end() ? "" : father->second.first;
+      if (type == "MechanicalTool" || type == "HybridBody" || type == "MechanicalPart") volumes.push_back(std::stod(m[2]));
+    }
+  }
+  return volumes;
+}
+
 bool close_to(double got, double want) { return std::fabs(got - want) <= 1e-6 * std::max(1.0, std::fabs(want)); }
 
 int listed(const std::string& out, const char* kind) {
@@ -379,7 +451,9 @@ class Solid_history_file : public Gcv_test {};
 // The NX primitives: each solid with a writer for all its operands a body
 // of its MPROPS (within 1e-6 relative; the skewed block a pad of a
 // parallelogram), the splits and the pyramid named,
-// exit 1; read back in smart mode as a CSG solid per body written.
+// exit 1; read back in smart mode as a CSG solid per body written, whose
+// history computes what its source's does, the body of the volume its
+// source stored.
 TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_properties) {
   Temp_folder folder;
   const std::string gco = std::string(GCV_TEST_DATA_DIR) + "/nx/csg_primitives.gco";
@@ -405,34 +479,42 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
     EXPECT_TRUE(found) << want.tag << " volume " << want.volume << "\n" << report.out;
   }
   EXPECT_EQ(written_solids, 8);
+  // Read back in smart mode: one CSG solid per body written (the main body
+  // the others were made in holds none), each history computing what its
+  // source's does, in the order written.
+  std::vector<Solid_row> sources;
+  for (const Solid_row& row : stored_solids(gco))
+    if (std::find(std::begin(exact), std::end(exact), row.tag) != std::end(exact)) sources.push_back(row);
+  std::vector<std::string> written_forms;
+  for (const Solid_row& row : sources) written_forms.push_back(row.form);
+  // The block less a cylinder, the sphere and cone united, the two blocks
+  // intersected, the NULL of a block and the single primitives.
+  ASSERT_EQ(written_forms,
+            (std::vector<std::string>{"S(p0,p1)", "U(p0,p1)", "I(p0,p1)", "p0", "p0", "p0", "p0", "p0"}));
+  const auto load = [&](const std::string& path, GCO_block_struct& block) {
+    const double kept_units = run_settings.units;  // the load takes the file's units
+    const int loaded = load_gco_file(path.c_str(), &block);
+    run_settings.units = kept_units;
+    return loaded;
+  };
   const Program_run back = run_program({CV5_GCV, part, folder.path("back.gcv"), "smart"}, {{}, folder.path(), ""});
   ASSERT_EQ(back.status, 0) << back.out << back.err;
-  // The eight bodies and the empty main body.
-  EXPECT_EQ(listed(back.out, "CSG Solids"), 9) << back.out;
-  // The histories read back by their operation codes: the block less a
-  // cylinder a pad and a pocket, the sphere and cone two shafts united,
-  // the intersection of two blocks an intersection.
+  EXPECT_EQ(listed(back.out, "CSG Solids"), 8) << back.out;
   GCO_block_struct read{};
-  const double kept_units = run_settings.units;  // the load takes the file's units
-  ASSERT_GT(load_gco_file(folder.path("back.gcv").c_str(), &read), 0);
-  run_settings.units = kept_units;
-  std::vector<std::vector<int>> codes;
-  for (int id = 1; id < read.num_ents; ++id) {
-    if (gco_slot_type(&read, id) != GCO_CSGSOL || !read.gco_data[id].entity) continue;
-    const auto* csg = static_cast<const CSGSOL*>(read.gco_data[id].entity);
-    std::vector<int> list;
-    for (int k = 0; k < csg->noper; ++k) list.push_back(csg->oper[k][0]);
-    codes.push_back(list);
-  }
+  ASSERT_GT(load(folder.path("back.gcv"), read), 0);
+  std::vector<std::string> forms;
+  for (int id = 1; id < read.num_ents; ++id)
+    if (gco_slot_type(&read, id) == GCO_CSGSOL && read.gco_data[id].entity)
+      forms.push_back(history_form(static_cast<const CSGSOL*>(read.gco_data[id].entity)));
   free_gco_block(&read);
-  const auto holds = [&](const std::vector<int>& want) {
-    return std::find(codes.begin(), codes.end(), want) != codes.end();
-  };
-  EXPECT_TRUE(holds({1, 3}));
-  EXPECT_TRUE(holds({1, 1}));
-  EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::vector<int>& c) {
-    return !c.empty() && c.back() == 2;
-  }));
+  EXPECT_EQ(forms, written_forms) << back.out;
+  // Each of those bodies, in the report's order, the volume its source
+  // stored in its MPROPS (within 1e-6 relative); a body under a boolean is
+  // that boolean's operand, part of the body that holds the boolean.
+  const std::vector<double> volumes = top_body_volumes(report.out);
+  ASSERT_EQ(volumes.size(), sources.size()) << report.out;
+  for (std::size_t i = 0; i < sources.size(); ++i)
+    EXPECT_TRUE(close_to(volumes[i], sources[i].volume)) << sources[i].tag << " " << sources[i].volume << " " << volumes[i];
 }
 
 // The Parasolid sample: box less cylinder and two boxes united, measured

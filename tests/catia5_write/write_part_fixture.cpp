@@ -126,7 +126,7 @@ Catia5_write_context Write_part_test::driver_context(Test_block& block, int id) 
   return c;
 }
 
-void Write_part_test::read_part_back(GCO_block_struct* read, const char* name, bool mprops) {
+void Write_part_test::read_part_back(GCO_block_struct* read, const char* name, bool mprops, bool smart) {
   catia5_read_args args;
   args.set_default_read_args();
   if (mprops) args.set_read_arg(6, 1);  // "mprops"
@@ -136,7 +136,7 @@ void Write_part_test::read_part_back(GCO_block_struct* read, const char* name, b
   int assembly = 1, no_data = 0;
   double scale = 1;
   Stdout_capture screen;
-  VXC_get_CATIA5_gco_block(nullptr, name, args, entities, layers, 0, 0, nullptr, 0, nullptr, 0, read, &assembly,
+  VXC_get_CATIA5_gco_block(nullptr, name, args, entities, layers, 0, 0, nullptr, 0, nullptr, smart ? 1 : 0, read, &assembly,
                            &scale, 0, 0, -1, &no_data, 0, document_);
 }
 

@@ -34,8 +34,9 @@ class Write_part_test : public Gcv_test {
                             CATIDescendants* descendants = nullptr);
   // The part read back through the read entry (every entity and layer)
   // into *read, under the file name given; with `mprops` the read leg
-  // stores the mass properties it measures on each solid.
-  void read_part_back(GCO_block_struct* read, const char* name, bool mprops = false);
+  // stores the mass properties it measures on each solid, with `smart` it
+  // reads the bodies as their feature trees.
+  void read_part_back(GCO_block_struct* read, const char* name, bool mprops = false, bool smart = false);
 
   CATDocument* document_ = nullptr;
   CATVar<CATIPrtContainer> container_;

@@ -39,6 +39,24 @@ void grow(Csg_history& h, std::size_t size) {
   if (h.flags.size() < size) h.flags.resize(size, 0);
 }
 
+// A body in the body (or a geometrical set): the part's list of bodies
+// holds it, and it is read on its own; it is no step of this history.
+bool is_body(CATISpecObject* child) {
+  return child->IsSubTypeOf(CATUnicodeString("MechanicalTool")) == 1 ||
+         child->IsSubTypeOf(CATUnicodeString("GSMTool")) == 1;
+}
+
+bool is_boolean(const CATUnicodeString& type) {
+  return is(type, "Assemble") || is(type, "Add") || is(type, "Remove") || is(type, "Intersect");
+}
+
+// Whether a record of the history names an entity.
+bool names_an_entity(const Csg_history& h) {
+  for (int k = 0; k < h.count; ++k)
+    if (h.records[static_cast<std::size_t>(k)][1] > 0 || h.records[static_cast<std::size_t>(k)][2] > 0) return true;
+  return false;
+}
+
 // A feature that shapes the solid but has no reader here: every shape
 // feature, boolean and solid copy not in the table.
 bool shapes_the_solid(CATISpecObject* child) {
@@ -108,6 +126,7 @@ int RD_feature_tree_CATIA5(std::FILE* progress, catia5_read_args& args, const Fe
     if (progress) std::fflush(progress);
   }
   grow(history, static_cast<std::size_t>(children->Size() + history.count));
+  int bodies = 0;  // bodies in the body, read on their own
   for (int i = 1; i <= children->Size(); ++i) {
     if (trace) log_info("=CSG %s\n", std::string(105, '=').c_str());
     CATISpecObject_var child((*children)[i]);
@@ -122,6 +141,10 @@ int RD_feature_tree_CATIA5(std::FILE* progress, catia5_read_args& args, const Fe
       log_info("CINFO: ======================================= Child %d.%d ", level, i);
       log_info("CINFO:  User Id %s Alias %s\n", text(user_id), text(alias));
       print_csg_node(progress, child.get());
+    }
+    if (is_body(child.get())) {
+      ++bodies;
+      continue;
     }
     CATVar<CATIMechanicalProperties> properties{CATBaseUnknown_var(child)};
     if (!properties) continue;
@@ -173,13 +196,18 @@ int RD_feature_tree_CATIA5(std::FILE* progress, catia5_read_args& args, const Fe
       code = 30;
       if (CATVar<CATIMirror> mirror(as); mirror)
         RD_mirror_CATIA5(progress, args, context, mirror.get(), part, block, &entity);
-    } else if (is(type, "Assemble") || is(type, "Remove") || is(type, "Intersect")) {
-      code = is(type, "Assemble") ? 1 : is(type, "Remove") ? 3 : 2;
-      new_first = is(type, "Remove");
+    } else if (is_boolean(type)) {
+      code = is(type, "Remove") ? 3 : is(type, "Intersect") ? 2 : 1;
       if (CATVar<CATIPrtBooleanOperation> operation(as); operation) {
+        const int before = history.count;
         const int status = RD_boolean_CATIA5(progress, args, context, level, part, operation.get(), nested,
                                              children->Size(), history, &entity, block);
         if (status != FEATURE_TREE_READ) return status;
+        // The caller's result goes first in a subtraction: with the operand
+        // body's records merged the entity stands for the caller's result;
+        // an operand body of one entity (not merged) is that entity, which
+        // goes second.
+        new_first = code == 3 && history.count != before;
       }
     } else if (is(type, "EdgeFillet")) {
       code = 11;
@@ -207,8 +235,7 @@ int RD_feature_tree_CATIA5(std::FILE* progress, catia5_read_args& args, const Fe
     }
     // A feature of a kind read here that its reader could not make into an
     // entity would drop out of the history: the body is read as its B-rep.
-    const bool boolean = is(type, "Assemble") || is(type, "Remove") || is(type, "Intersect");
-    if (code != 0 && !boolean && entity == 0) {
+    if (code != 0 && !is_boolean(type) && entity == 0) {
       log_warning("Warn: Feature %s of type %s could not be read: the body is read as its B-rep\n",
                   text(display_name), text(type));
       return FEATURE_TREE_UNREAD_KIND;
@@ -225,6 +252,9 @@ int RD_feature_tree_CATIA5(std::FILE* progress, catia5_read_args& args, const Fe
              feature_tree_operation_name(r[0]), r[1], r[2], text(type), text(user_id), text(alias));
   }
   if (history.count >= 2) --history.count;
+  // A body that holds only bodies of its own (the main body the others
+  // were made in) has no solid of its own to record.
+  if (nested == 0 && bodies > 0 && !names_an_entity(history)) return FEATURE_TREE_READ;
   if (nested == 0) {
     if (trace)
       for (int k = 0; k < history.count; ++k)
@@ -280,8 +310,11 @@ int RD_boolean_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature
   if (n >= 2) {
     for (int k = 0; k < m; ++k) {
       auto r = tool.records[k];
+      // The result of operation k of the operand body becomes the result
+      // of operation k + n - 1; an empty operand stays empty: the operand
+      // body is a solid of its own, not yet joined to the caller's.
       for (int j = 1; j <= 2; ++j)
-        if (r[j] <= 0) r[j] -= n - 1;
+        if (r[j] < 0) r[j] -= n - 1;
       history.records[n - 1 + k] = r;
       history.flags[n - 1 + k] = 1;
     }

@@ -3,9 +3,12 @@
 // construction history.  Each pad, pocket, shaft, groove, rib, slot, hole,
 // edge fillet, pattern, mirror and split of the body becomes one PRIMSOL
 // primitive (a split the body read from its splitting element), and the
-// operations that join them, in tree order, one CSGSOL.  Booleans read
-// their operand body as a nested tree and merge its history.  With bit
-// 8192 of "debug" the trace writers (feature_trace.h) explain what is read.
+// operations that join them, in tree order, one CSGSOL.  Booleans (add,
+// assemble, remove, intersect) read their operand body as a nested tree,
+// a solid of its own, and merge its history.  A body or geometrical set
+// made in the body is read on its own and is no step of it; a body that
+// holds only such bodies gives no CSGSOL.  With bit 8192 of "debug" the
+// trace writers (feature_trace.h) explain what is read.
 #include <array>
 #include <cstdio>
 #include <vector>
