@@ -181,6 +181,30 @@ int caa_tps_cell_link_validate(const Store& store, int tag, const Store_object& 
   return 0;
 }
 
+bool caa_tps_dead_cells(const Store& store) {
+  for (const auto& [tag, o] : store.objects)
+    if (o.type == caa_cell_link)
+      for (int persistent : o.properties[1].ints)
+        if (place_of(store, persistent).body == 0) return true;
+  return false;
+}
+
+void caa_tps_drop_dead_cells(Store& store) {
+  std::vector<int> links;
+  for (const auto& [tag, o] : store.objects)
+    if (o.type == caa_cell_link) links.push_back(tag);
+  for (int tag : links) {
+    Store_object o = *store_find(store, tag);
+    std::vector<int>& tags = o.properties[1].ints;
+    tags.erase(std::remove_if(tags.begin(), tags.end(), [&](int t) { return place_of(store, t).body == 0; }),
+               tags.end());
+    if (tags.empty())
+      store_erase(store, tag);
+    else if (tags.size() != store_find(store, tag)->properties[1].ints.size())
+      store_replace(store, tag, std::move(o));
+  }
+}
+
 // ---------------------------------------------------------------- texts
 
 const char* caa_tps_ttrs_class_text(int ttrs_class) {

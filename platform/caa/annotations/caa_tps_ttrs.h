@@ -24,12 +24,14 @@
 // In the document: TTRS "TTRSClass", "TTRSComponents"; annotations
 // "TPSTTRS"; construction items "TPSGeometryType", "TPSGeometryStatus",
 // "TPSFirstTTRS", "TPSSecondTTRS"; threads "TPSThreadDiameter",
-// "TPSThreadPosition", "TPSThreadStart", "TPSThreadEnd", "TPSThreadTTRS";
+// "TPSThreadPoints" (position, start, end), "TPSThreadTTRS";
 // planes "TPSPlanePoints" (position, left down, left up, right down, right
 // up) and "TPSPlaneAngle".  An RGE's cells are one row (from version 21):
 //   <tag> cell_link l1 <RGE feature> i.. <the cells' persistent tags>
 // A load refuses a row that names no RGE, a second row of one RGE, or a
-// tag that is no cell (face, edge or vertex) of the document's bodies.
+// tag that is no cell (face, edge or vertex) of the document's bodies; a
+// save keeps the living cells only (a row left with none is not written:
+// the RGE names no cell).
 //
 // Calls answer as those of caa_tps_captures.h; the fault table fires on
 // each under its name ("CATITTRS::GetComponents").

@@ -435,6 +435,11 @@ int caa_tps_validate(const Store& store, int tag, const Store_object& o);
 // (caa_tps_captures.cpp, caa_tps_ttrs.cpp).
 int caa_tps_capture_list_validate(const Store& store, int tag, const Store_object& o);
 int caa_tps_cell_link_validate(const Store& store, int tag, const Store_object& o);
+// Whether a reference element names a cell no longer of the document's
+// bodies (its body since replaced), and the store without those cells (an
+// element left with none names no cell), as a save leaves it.
+bool caa_tps_dead_cells(const Store& store);
+void caa_tps_drop_dead_cells(Store& store);
 // The drawings' share of caa_answers and caa_make_handle, the check of a
 // sheet or sheet element row being loaded, and a drawing document plotted
 // to files of the format ("pdf", "dxf", "cgm", "tif" or "gl2") at the

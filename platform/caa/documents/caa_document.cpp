@@ -1313,6 +1313,9 @@ bool document_text(Caa_doc& doc, const fs::path& folder, std::string& text, std:
       store_replace(doc.store, tag, std::move(changed));
     }
   }
+  // Cells of replaced bodies are dead: the document keeps the living ones,
+  // so that its text opens again.
+  if (caa_tps_dead_cells(doc.store)) caa_tps_drop_dead_cells(doc.store);
   text.assign(signature, sizeof signature);
   text += store_save_text(doc.store);
   return true;
