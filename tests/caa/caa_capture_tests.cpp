@@ -194,6 +194,7 @@ TEST_F(CaaCapture, EachCaptureOperationReadsBackAsBuilt) {
   ASSERT_EQ(children->Size(), 1);
   CATVar<CATISketch> sketch((*children)[1]);
   ASSERT_TRUE(sketch);
+  EXPECT_EQ(CATISpecObject_var((*children)[1])->GetType().utf8(), "PRTSketch");
   double origin[3], h[3], v[3];
   EXPECT_EQ(sketch->GetAbsolutePosition(origin, h, v), S_OK);
   EXPECT_EQ(three(origin), (std::vector<double>{5, 0, 0}));

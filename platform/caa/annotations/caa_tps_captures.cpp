@@ -438,6 +438,33 @@ HRESULT CATITPSCamera::GetZoom(double& zoom) {
   return get_double(this, "TPSCameraZoom", zoom);
 }
 
+// ---------------------------------------------------------------- section sketches
+
+HRESULT caa_tps_take_section_sketch(const CATBaseUnknown_var& view, const CATBaseUnknown_var& sketch) {
+  static const char* const routine = "CATITPSView::TakeSectionSketch";
+  if (!view || !sketch) return caa_fail(E_INVALIDARG, routine, "no view or sketch");
+  if (const HRESULT rc = changeable(view.get(), routine); FAILED(rc)) return rc;
+  Caa_doc* doc = caa_find_document(view->ref());
+  const Store_object* v = feature_at(doc->store, view->ref().tag);
+  if (!v || v->properties[fe_type].text != "CATTPSExtractionView" || !same_document(sketch->ref(), view->ref()) ||
+      !caa_answers(sketch->ref(), "CATISketch"))
+    return caa_fail(E_INVALIDARG, routine, "no extraction view, or no sketch of its document");
+  const CATISpecObject_var spec = CATISpecObject_var::adopt(
+      static_cast<CATISpecObject*>(caa_make_handle(sketch->ref(), "CATISpecObject")));
+  const CATISpecObject_var father = CATISpecObject_var::adopt(spec->GetFather());
+  const CATVar<CATIDescendants> from = CATVar<CATIDescendants>::adopt(
+      father ? static_cast<CATIDescendants*>(caa_make_handle(father->ref(), "CATIDescendants")) : nullptr);
+  const CATVar<CATIDescendants> to = CATVar<CATIDescendants>::adopt(
+      static_cast<CATIDescendants*>(caa_make_handle(view->ref(), "CATIDescendants")));
+  if (from)
+    if (const HRESULT rc = from->RemoveChild(spec); FAILED(rc)) return caa_fail(rc, routine, "the sketch stays");
+  if (const HRESULT rc = to->Append(spec); FAILED(rc)) return caa_fail(rc, routine, "the sketch was not taken");
+  Store_object changed = *feature_at(doc->store, sketch->ref().tag);
+  changed.properties[fe_type].text = "PRTSketch";
+  store_replace(doc->store, sketch->ref().tag, std::move(changed));
+  return S_OK;
+}
+
 // ---------------------------------------------------------------- views' states
 
 HRESULT caa_tps_view_states(const CATBaseUnknown_var& view, CATBoolean& associative, CATBoolean& active) {

@@ -123,6 +123,14 @@ HRESULT caa_tps_captures(const CATBaseUnknown_var& set, CATListValCATBaseUnknown
 HRESULT caa_tps_create_capture(const CATBaseUnknown_var& set, const CATUnicodeString& name,
                                const CATUnicodeString& alias, CATVar<CATITPSCapture>& capture);
 
+// The layer's own: takes a sketch of the part (CATISketch, made by the
+// sketch factory) under the extraction view as a sketch of its section,
+// where it carries the host's type word of such sketches, "PRTSketch":
+// S_OK; E_INVALIDARG for no extraction view or no sketch of its document;
+// CAA_E_LOCKED for a read-only document.  The body the sketch was under is
+// left to be updated.
+HRESULT caa_tps_take_section_sketch(const CATBaseUnknown_var& view, const CATBaseUnknown_var& sketch);
+
 // A view's associative and active states (off until set).
 HRESULT caa_tps_view_states(const CATBaseUnknown_var& view, CATBoolean& associative, CATBoolean& active);
 HRESULT caa_tps_set_view_states(const CATBaseUnknown_var& view, CATBoolean associative, CATBoolean active);

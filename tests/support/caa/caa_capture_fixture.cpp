@@ -111,9 +111,9 @@ HRESULT section_sketch(CATDocument& document, CATITPSView& view) {
   }
   if (FAILED(edition->CloseEdition())) return E_FAIL;
   CATISpecObject_var father = CATISpecObject_var::adopt(sketch->GetFather());
-  CATVar<CATIDescendants> from(father), to{CATBaseUnknown_var(&view)};
-  if (!from || !to || FAILED(from->RemoveChild(sketch))) return E_FAIL;
-  if (const HRESULT rc = to->Append(sketch); FAILED(rc)) return rc;
+  if (!father) return E_FAIL;
+  if (const HRESULT rc = caa_tps_take_section_sketch(CATBaseUnknown_var(&view), CATBaseUnknown_var(sketch)); FAILED(rc))
+    return rc;
   // The body the sketch was made in is as it was before.
   return father->Update() == 0 ? S_OK : E_FAIL;
 }
