@@ -198,10 +198,18 @@ TEST_F(CaaCapture, EachCaptureOperationReadsBackAsBuilt) {
   double origin[3], h[3], v[3];
   EXPECT_EQ(sketch->GetAbsolutePosition(origin, h, v), S_OK);
   EXPECT_EQ(three(origin), (std::vector<double>{5, 0, 0}));
-  CATListValCATBaseUnknown_var* lines = CATVar<CATINavigateObject>((*children)[1])->GetChildren();
-  ASSERT_NE(lines, nullptr);
+  CATBoolean empty = TRUE_CAA;
+  EXPECT_EQ(sketch->IsEmpty(empty), S_OK);
+  EXPECT_FALSE(empty);
+  CATListValCATBaseUnknown_var curves, wrong;
+  ASSERT_EQ(sketch->GetComponents(CATI2DCurve::ClassName(), curves), S_OK);
+  EXPECT_EQ(sketch->GetComponents("CATI2DCircle", wrong), S_OK);
+  EXPECT_EQ(wrong.Size(), 0);
+  CATListValCATBaseUnknown_var* lines = new CATListValCATBaseUnknown_var(curves);
   ASSERT_EQ(lines->Size(), 3);
   for (int i = 1; i <= 3; ++i) {
+    EXPECT_EQ(CATISpecObject_var((*lines)[i])->GetType().utf8(), "Line2D");
+    EXPECT_TRUE(CATVar<CATI2DLine>((*lines)[i]));
     CATVar<CATI2DCurve> curve((*lines)[i]);
     ASSERT_TRUE(curve);
     double start[2], end[2];
@@ -706,6 +714,22 @@ TEST_F(CaaCapture, TheBuildersAndSettersRefuseWhatIsOutOfRange) {
   EXPECT_EQ(thread->SetPlane(0, points, 0), E_FAIL);
   CATBaseUnknown_var upper;
   EXPECT_EQ(thread->GetUpperPlane(upper), E_FAIL);
+  // A sketch without elements is empty; an extraction view takes only a
+  // sketch, and only a sketch goes under it.
+  CATVar<CATISketchFactory> factory{CATBaseUnknown_var(document_)};
+  const double origin[3] = {0, 0, 0}, first[3] = {1, 0, 0}, second[3] = {0, 1, 0};
+  CATISpecObject_var bare = factory->CreateSketch(origin, first, second);
+  CATBoolean empty = FALSE_CAA;
+  ASSERT_EQ(CATVar<CATISketch>(bare)->IsEmpty(empty), S_OK);
+  EXPECT_TRUE(empty);
+  CATListValCATBaseUnknown_var elements;
+  EXPECT_EQ(CATVar<CATISketch>(bare)->GetComponents(nullptr, elements), E_INVALIDARG);
+  EXPECT_EQ(caa_tps_take_section_sketch(children.at("Text.1"), CATBaseUnknown_var(bare)), E_INVALIDARG);
+  CATBaseUnknown_var extraction;
+  ASSERT_EQ(CATVar<CATITPSCapture>(captures()[2])->GetActiveView(extraction), S_OK);
+  EXPECT_EQ(caa_tps_take_section_sketch(extraction, children.at("Text.1")), E_INVALIDARG);
+  EXPECT_EQ(caa_tps_take_section_sketch(extraction, CATBaseUnknown_var(bare)), S_OK);
+  EXPECT_EQ(bare->GetType().utf8(), "PRTSketch");
   // A read-only document takes no change.
   close();
   open(kept());
