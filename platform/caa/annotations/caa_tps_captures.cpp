@@ -37,16 +37,6 @@ const Store_object* capture_list_of(const Store& store, int set) {
   return nullptr;
 }
 
-// The tags of the objects of a list attribute.
-std::vector<int> object_tags(const CATBaseUnknown* h, const char* name) {
-  std::vector<CATISpecObject_var> objects;
-  std::vector<int> tags;
-  if (SUCCEEDED(get_objects(h, name, objects)))
-    for (const auto& o : objects)
-      if (o) tags.push_back(o->ref().tag);
-  return tags;
-}
-
 }  // namespace caa_tps
 
 int caa_tps_capture_list_validate(const Store& store, int tag, const Store_object& o) {
@@ -72,18 +62,6 @@ constexpr const char* parts_attribute = "TPSPartsAndBodies";
 // The document of a capture's or camera's call, through the fault table.
 HRESULT open_call(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) { return usable(h, routine, doc); }
 
-HRESULT get_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean& on) {
-  Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
-  on = get_integer_or(h, name, 0) != 0 ? TRUE_CAA : FALSE_CAA;
-  return S_OK;
-}
-
-HRESULT set_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean on) {
-  if (const HRESULT rc = changeable(h, routine); FAILED(rc)) return rc;
-  return set_integer(h, name, on ? 1 : 0);
-}
-
 HRESULT list_of(const CATBaseUnknown* h, const char* routine, const char* name, const char* interface_name,
                 CATListValCATBaseUnknown_var& list) {
   Caa_doc* doc = nullptr;
@@ -99,16 +77,6 @@ HRESULT add_once(const CATBaseUnknown* h, const char* name, const CATBaseUnknown
   return append_object(h, name, object);
 }
 
-bool same_document(const Caa_ref& a, const Caa_ref& b) {
-  return a.session == b.session && a.document == b.document && a.kind == caa_kind_feature;
-}
-
-int father_of(const Store& store, int tag) {
-  const Store_object* o = feature_at(store, tag);
-  return o && !o->properties[fe_father].ints.empty() ? o->properties[fe_father].ints[0] : 0;
-}
-
-bool finite(const CATMathPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
 bool finite(const CATMathVector& v) { return std::isfinite(v.GetX()) && std::isfinite(v.GetY()) && std::isfinite(v.GetZ()); }
 
 std::vector<double> xyz(double x, double y, double z) { return {x, y, z}; }
@@ -278,11 +246,7 @@ HRESULT CATITPSCapture::CreateExtractionView(const CATUnicodeString& name, const
   static const char* const routine = "CATITPSCapture::CreateExtractionView";
   if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
   if (name.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty name");
-  const CATMathVector a = plane.GetFirstDirection(), b = plane.GetSecondDirection();
-  const double aa = a.GetX() * a.GetX() + a.GetY() * a.GetY() + a.GetZ() * a.GetZ();
-  const double bb = b.GetX() * b.GetX() + b.GetY() * b.GetY() + b.GetZ() * b.GetZ();
-  const double ab = a.GetX() * b.GetX() + a.GetY() * b.GetY() + a.GetZ() * b.GetZ();
-  if (std::fabs(aa - 1) > 1e-9 || std::fabs(bb - 1) > 1e-9 || std::fabs(ab) > 1e-9)
+  if (!orthonormal(plane))
     return caa_fail(E_INVALIDARG, routine, "a plane of directions not unit and square");
   const int tag = make_feature_under(ref(), "CATTPSExtractionView", name);
   if (tag == 0) return caa_fail(E_FAIL, routine, "the view's feature was not made");

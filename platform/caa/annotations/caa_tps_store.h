@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/caa/core/caa_math.h"
 #include "platform/caa/core/caa_state.h"
 
 namespace caa_tps {
@@ -58,8 +59,20 @@ int make_feature_under(const Caa_ref& father, const char* type, const CATUnicode
 bool is_capture(const Store& store, int tag);
 bool is_camera(const Store& store, int tag);
 bool is_construction(const Store& store, int tag);
-// The tags of the objects of a list attribute of the handle's feature.
+// The tags of the objects of a list attribute of the handle's feature
+// (caa_tps_views.cpp, as the helpers below).
 std::vector<int> object_tags(const CATBaseUnknown* h, const char* name);
+// A flag of the feature through the fault table (off until set), and a
+// change of it.
+HRESULT get_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean& on);
+HRESULT set_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean on);
+// The father of a feature, or 0; whether a reference is to a feature of
+// the other's document.
+int father_of(const Store& store, int tag);
+bool same_document(const Caa_ref& a, const Caa_ref& b);
+// Whether a plane's directions are unit and square; a point finite.
+bool orthonormal(const CATMathPlane& plane);
+bool finite(const CATMathPoint& point);
 
 }  // namespace caa_tps
 

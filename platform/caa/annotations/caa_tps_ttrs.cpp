@@ -37,15 +37,6 @@ bool of_type(const Store& store, int tag, const char* type) {
   return o && o->properties[fe_type].text == type;
 }
 
-int father_of(const Store& store, int tag) {
-  const Store_object* o = feature_at(store, tag);
-  return o && !o->properties[fe_father].ints.empty() ? o->properties[fe_father].ints[0] : 0;
-}
-
-bool same_document(const Caa_ref& a, const Caa_ref& b) {
-  return a.session == b.session && a.document == b.document && a.kind == caa_kind_feature;
-}
-
 // Where a persistent tag is among the cells of the document's bodies: the
 // body object and the cell's place, or a body of 0.
 struct Cell_place {
@@ -88,8 +79,6 @@ bool ttrs_beside(const Store& store, const Caa_ref& of, const CATBaseUnknown_var
   return ttrs && same_document(ttrs->ref(), of) && of_type(store, ttrs->ref().tag, ttrs_type) &&
          father_of(store, ttrs->ref().tag) == father_of(store, of.tag);
 }
-
-bool finite(const CATMathPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
 
 std::vector<double> xyz(const CATMathPoint& p) { return {p.GetX(), p.GetY(), p.GetZ()}; }
 
