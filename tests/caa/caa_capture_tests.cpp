@@ -220,6 +220,13 @@ TEST_F(CaaCapture, EachCaptureOperationReadsBackAsBuilt) {
   }
   delete lines;
   delete children;
+  // A set never given a capture has no capture list.
+  CATVar<CATITPSDocument> root{CATBaseUnknown_var(document_)};
+  CATListValCATBaseUnknown_var sets, none;
+  ASSERT_EQ(root->GetSets(sets), S_OK);
+  ASSERT_EQ(sets.Size(), 2);
+  EXPECT_EQ(caa_tps_captures(sets[2], none), E_FAIL);
+  EXPECT_EQ(none.Size(), 0);
   CATListValCATBaseUnknown_var set_views;
   ASSERT_EQ(CATVar<CATITPSSet>(first_set())->GetViews(set_views), S_OK);
   EXPECT_EQ(names_of(set_views), (std::vector<std::string>{"Front View.1", "Section View.1"}));
