@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/caa/annotations/caa_tps_store.h"
@@ -43,17 +44,29 @@ struct Cell_place {
   int body = 0, index = 0;
 };
 
+// The places of every cell tag of the store's bodies, kept while its
+// bodies stay as they are (the watched stamp, which no other store shares).
+struct Cell_places {
+  long long stamp = -1;
+  std::unordered_map<int, Cell_place> at;
+};
+
 Cell_place place_of(const Store& store, int persistent) {
-  for (const auto& [tag, o] : store.objects) {
-    if (o.type != caa_body || o.properties.size() <= bo_tags) continue;
-    const auto& t = o.properties[bo_tags].ints;
-    if (t.size() < 4) continue;
-    const long long n = static_cast<long long>(t[0]) + t[1] + t[2];
-    if (n < 0 || static_cast<long long>(t.size()) < 4 + n) continue;
-    for (long long i = 0; i < n; ++i)
-      if (t[static_cast<std::size_t>(4 + i)] == persistent) return {tag, static_cast<int>(i)};
+  thread_local Cell_places cache;
+  if (cache.stamp != store.watched_stamp) {
+    cache.at.clear();
+    for (const auto& [tag, o] : store.objects) {
+      if (o.type != caa_body || o.properties.size() <= bo_tags) continue;
+      const auto& t = o.properties[bo_tags].ints;
+      if (t.size() < 4) continue;
+      const long long n = static_cast<long long>(t[0]) + t[1] + t[2];
+      if (n < 0 || static_cast<long long>(t.size()) < 4 + n) continue;
+      for (long long i = 0; i < n; ++i) cache.at.emplace(t[static_cast<std::size_t>(4 + i)], Cell_place{tag, static_cast<int>(i)});
+    }
+    cache.stamp = store.watched_stamp;
   }
-  return {};
+  const auto it = cache.at.find(persistent);
+  return it == cache.at.end() ? Cell_place{} : it->second;
 }
 
 const Store_object* cell_link_of(const Store& store, int rge) {
