@@ -109,7 +109,7 @@ class CaaCapture : public CaaSession {
   CATDocument* document_ = nullptr;
 };
 
-TEST_F(CaaCapture, TheCrafedCycleBuilderMakesTheFileKept) {
+TEST_F(CaaCapture, TheCraftedCycleBuilderMakesTheFileKept) {
   ASSERT_EQ(caa_build_ttrs_cycle_part(folder_.path("ttrs_cycle.CATPart")), S_OK) << caa_error_text(E_FAIL);
   if (std::getenv("GCV_WRITE_SAMPLES"))
     fs::copy_file(folder_.path("ttrs_cycle.CATPart"), kept_cycle(), fs::copy_options::overwrite_existing);
