@@ -924,6 +924,17 @@ TEST_F(CaaPmi, TheKeptPartSavesTheSameTextAndOpensAsTheFormerVersion) {
   const std::string header = " caa " + std::to_string(caa_text_version) + "\n";
   ASSERT_NE(text.find(header), std::string::npos);
   text.replace(text.find(header), header.size(), " caa 17\n");
+  // Without the rows of the versions after 17 (capture lists, cells of
+  // reference elements).
+  int dropped = 0;
+  for (const char* newer : {" capture_list ", " cell_link "})
+    for (std::size_t at = text.find(newer); at != std::string::npos; at = text.find(newer), ++dropped) {
+      const std::size_t start = text.rfind('\n', at) + 1;
+      text.erase(start, text.find('\n', at) + 1 - start);
+    }
+  const std::size_t end = text.rfind("\nend ") + 5;
+  const int objects = std::stoi(text.substr(end));
+  text.replace(end, text.size() - end, std::to_string(objects - dropped) + "\n");
   {
     std::ofstream out(folder_.path("former.CATPart"), std::ios::binary);
     out << text;

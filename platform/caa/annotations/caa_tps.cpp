@@ -168,7 +168,11 @@ bool caa_tps_answers(const Caa_ref& ref, const std::string& n) {
                        n == "CATITPSPlacement" || n == "CATITPSParallelOnScreen" || n == "CATIDrwAnnotationComponent";
   const bool drafting = caa_tps_drafting_interface(n);
   const bool noa = caa_tps_noa_interface(n);
-  if (n != "CATITPSDocument" && n != "CATITPSSet" && n != "CATITPS" && !text && !placing && !drafting && !noa)
+  const bool captures = n == "CATITPSCapture" || n == "CATITPSCamera";
+  const bool ttrs = n == "CATITTRS" || n == "CATIRGE" || n == "CATIRGETopology" || n == "CATITPSGeometryLink" ||
+                    n == "CATITPSGeometry" || n == "CATITPSThread" || n == "CATITPSPlane";
+  if (n != "CATITPSDocument" && n != "CATITPSSet" && n != "CATITPS" && !text && !placing && !drafting && !noa &&
+      !captures && !ttrs)
     return false;
   const Caa_doc* doc = caa_find_document(ref);
   if (!doc) return false;
@@ -176,6 +180,8 @@ bool caa_tps_answers(const Caa_ref& ref, const std::string& n) {
   if (ref.kind != caa_kind_feature) return false;
   if (n == "CATITPSSet") return is_set(doc->store, ref.tag);
   if (placing) return caa_tps_view_answers(doc->store, ref.tag, n);
+  if (captures) return ref.cell < 0 && caa_tps_capture_answers(doc->store, ref.tag, n);
+  if (ttrs) return ref.cell < 0 && caa_tps_ttrs_answers(doc->store, ref.tag, n);
   if (drafting) return caa_tps_drafting_answers(doc->store, ref, n);
   if (noa) return ref.cell < 0 && caa_tps_noa_answers(doc->store, ref.tag, n);
   // A ditto's text has its place and text properties as an annotation.
@@ -196,6 +202,8 @@ CATBaseUnknown* caa_tps_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIDrwTextProperties") return new CATIDrwTextProperties(ref, "CATIDrwTextProperties");
   if (CATBaseUnknown* h = caa_tps_view_make_handle(ref, n)) return h;
   if (CATBaseUnknown* h = caa_tps_noa_make_handle(ref, n)) return h;
+  if (CATBaseUnknown* h = caa_tps_capture_make_handle(ref, n)) return h;
+  if (CATBaseUnknown* h = caa_tps_ttrs_make_handle(ref, n)) return h;
   return caa_tps_drafting_make_handle(ref, n);
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/caa/core/caa_math.h"
 #include "platform/caa/core/caa_state.h"
 
 namespace caa_tps {
@@ -13,6 +14,10 @@ namespace caa_tps {
 enum { an_feature = 0, an_super_type, an_type };
 
 inline constexpr const char* set_type = "CATTPSSet";
+// The type words of captures, cameras and construction items.
+inline constexpr const char* capture_type = "TPSCapture";
+inline constexpr const char* camera_type = "TPSCamera";
+inline constexpr const char* geometry_type = "TPSGeometry";
 
 // Whether the type word is an annotation view's, or an annotation's (a
 // word beginning "CATTPS" of no set or view).
@@ -49,6 +54,25 @@ HRESULT read_through(const CATBaseUnknown* h, const char* routine, Get get) {
 // A new feature of the type and name put last under the father: its tag,
 // or 0 (the failure recorded).
 int make_feature_under(const Caa_ref& father, const char* type, const CATUnicodeString& name);
+// Whether the feature is a capture, a camera or a construction item
+// (caa_tps_captures.cpp, caa_tps_ttrs.cpp).
+bool is_capture(const Store& store, int tag);
+bool is_camera(const Store& store, int tag);
+bool is_construction(const Store& store, int tag);
+// The tags of the objects of a list attribute of the handle's feature
+// (caa_tps_views.cpp, as the helpers below).
+std::vector<int> object_tags(const CATBaseUnknown* h, const char* name);
+// A flag of the feature through the fault table (off until set), and a
+// change of it.
+HRESULT get_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean& on);
+HRESULT set_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean on);
+// The father of a feature, or 0; whether a reference is to a feature of
+// the other's document.
+int father_of(const Store& store, int tag);
+bool same_document(const Caa_ref& a, const Caa_ref& b);
+// Whether a plane's directions are unit and square; a point finite.
+bool orthonormal(const CATMathPlane& plane);
+bool finite(const CATMathPoint& point);
 
 }  // namespace caa_tps
 
@@ -79,3 +103,9 @@ bool caa_tps_noa_interface(const std::string& name);
 bool caa_tps_noa_answers(const Store& store, int tag, const std::string& name);
 bool caa_tps_noa_text(const Store& store, int tag);
 CATBaseUnknown* caa_tps_noa_make_handle(const Caa_ref& ref, const std::string& name);
+// The captures' and cameras' (caa_tps_captures.cpp) and the TTRS', RGE's,
+// construction items' and threads' (caa_tps_ttrs.cpp) interfaces.
+bool caa_tps_capture_answers(const Store& store, int tag, const std::string& name);
+CATBaseUnknown* caa_tps_capture_make_handle(const Caa_ref& ref, const std::string& name);
+bool caa_tps_ttrs_answers(const Store& store, int tag, const std::string& name);
+CATBaseUnknown* caa_tps_ttrs_make_handle(const Caa_ref& ref, const std::string& name);

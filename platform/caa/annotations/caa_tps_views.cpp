@@ -21,12 +21,6 @@ double dot(const CATMathVector& a, const CATMathVector& b) {
   return a.GetX() * b.GetX() + a.GetY() * b.GetY() + a.GetZ() * b.GetZ();
 }
 
-bool orthonormal(const CATMathPlane& plane) {
-  constexpr double tol = 1e-9;
-  const CATMathVector a = plane.GetFirstDirection(), b = plane.GetSecondDirection();
-  return std::fabs(dot(a, a) - 1) < tol && std::fabs(dot(b, b) - 1) < tol && std::fabs(dot(a, b)) < tol;
-}
-
 // The set a feature is under (its father), or 0.
 int set_of(const Store& store, int tag) {
   const Store_object* o = feature_at(store, tag);
@@ -40,8 +34,19 @@ bool is_view(const Store& store, int tag) {
   return o && view_type(o->properties[fe_type].text);
 }
 
-// The tags of the objects of a list attribute.
-std::vector<int> tags_of(const CATBaseUnknown* h, const char* name) {
+constexpr const char* view_annotations = "TPSViewAnnotations";
+
+}  // namespace
+
+namespace caa_tps {
+
+bool orthonormal(const CATMathPlane& plane) {
+  constexpr double tol = 1e-9;
+  const CATMathVector a = plane.GetFirstDirection(), b = plane.GetSecondDirection();
+  return std::fabs(dot(a, a) - 1) < tol && std::fabs(dot(b, b) - 1) < tol && std::fabs(dot(a, b)) < tol;
+}
+
+std::vector<int> object_tags(const CATBaseUnknown* h, const char* name) {
   std::vector<CATISpecObject_var> objects;
   std::vector<int> tags;
   if (SUCCEEDED(get_objects(h, name, objects)))
@@ -50,9 +55,30 @@ std::vector<int> tags_of(const CATBaseUnknown* h, const char* name) {
   return tags;
 }
 
-constexpr const char* view_annotations = "TPSViewAnnotations";
+HRESULT get_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean& on) {
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = usable(h, routine, doc); FAILED(rc)) return rc;
+  on = get_integer_or(h, name, 0) ? TRUE_CAA : FALSE_CAA;
+  return S_OK;
+}
 
-}  // namespace
+HRESULT set_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean on) {
+  if (const HRESULT rc = changeable(h, routine); FAILED(rc)) return rc;
+  return set_integer(h, name, on ? 1 : 0);
+}
+
+int father_of(const Store& store, int tag) {
+  const Store_object* o = feature_at(store, tag);
+  return o && !o->properties[fe_father].ints.empty() ? o->properties[fe_father].ints[0] : 0;
+}
+
+bool same_document(const Caa_ref& a, const Caa_ref& b) {
+  return a.session == b.session && a.document == b.document && a.kind == caa_kind_feature;
+}
+
+bool finite(const CATMathPoint& p) { return std::isfinite(p.GetX()) && std::isfinite(p.GetY()) && std::isfinite(p.GetZ()); }
+
+}  // namespace caa_tps
 
 // ---------------------------------------------------------------- layer hooks
 
@@ -196,7 +222,7 @@ HRESULT CATITPSView::GetTPSs(CATListValCATBaseUnknown_var& annotations) {
   Caa_doc* doc = nullptr;
   if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
   std::vector<int> tags;
-  for (int t : tags_of(this, view_annotations))
+  for (int t : object_tags(this, view_annotations))
     if (row_of(doc->store, t)) tags.push_back(t);
   append_handles(ref(), tags, "CATITPS", annotations);
   return S_OK;
@@ -211,7 +237,7 @@ HRESULT CATITPSView::AddTPS(const CATBaseUnknown_var& annotation) {
   if (!annotation || a.session != ref().session || a.document != ref().document || a.kind != caa_kind_feature ||
       !row_of(doc->store, a.tag) || set_of(doc->store, a.tag) != set_of(doc->store, ref().tag))
     return caa_fail(E_INVALIDARG, routine, "no annotation of the view's set");
-  const std::vector<int> had = tags_of(this, view_annotations);
+  const std::vector<int> had = object_tags(this, view_annotations);
   if (std::find(had.begin(), had.end(), a.tag) != had.end()) return S_FALSE;
   return append_object(this, view_annotations, annotation);
 }
@@ -259,7 +285,7 @@ HRESULT CATITPSPlacement::GetView(CATVar<CATITPSView>& view) {
   for (int t : children_of(doc->store, set)) {
     if (!is_view(doc->store, t)) continue;
     CATVar<CATITPSView> v = CATVar<CATITPSView>::adopt(new CATITPSView(ref_at(ref(), caa_kind_feature, t), "CATITPSView"));
-    const std::vector<int> shown = tags_of(v.get(), view_annotations);
+    const std::vector<int> shown = object_tags(v.get(), view_annotations);
     if (std::find(shown.begin(), shown.end(), ref().tag) != shown.end()) {
       view = v;
       return S_OK;
@@ -298,22 +324,6 @@ HRESULT caa_tps_set_corners(const CATBaseUnknown_var& annotation, const double c
 }
 
 // ---------------------------------------------------------------- screen facing
-
-namespace {
-
-HRESULT get_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean& on) {
-  Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(h, routine, doc); FAILED(rc)) return rc;
-  on = get_integer_or(h, name, 0) ? TRUE_CAA : FALSE_CAA;
-  return S_OK;
-}
-
-HRESULT set_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean on) {
-  if (const HRESULT rc = changeable(h, routine); FAILED(rc)) return rc;
-  return set_integer(h, name, on ? 1 : 0);
-}
-
-}  // namespace
 
 HRESULT CATITPSParallelOnScreen::IsParallelOnScreen(CATBoolean& on) {
   return get_flag(this, "CATITPSParallelOnScreen::IsParallelOnScreen", "TPSParallelOnScreen", on);

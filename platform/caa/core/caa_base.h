@@ -146,6 +146,15 @@ extern const IID IID_CATITPSFlagNote;
 extern const IID IID_CATITPSRoughness;
 extern const IID IID_CATITPSReferenceFrame;
 extern const IID IID_CATITPSDimensionLimits;   // caa_tps_dimension.h
+extern const IID IID_CATITPSGeometryLink;      // caa_tps_ttrs.h (the host's identifiers)
+extern const IID IID_CATITPSGeometry;
+extern const IID IID_CATITPSThread;
+extern const IID IID_CATITTRS;                 // caa_tps_ttrs.h and caa_tps_captures.h (values ours)
+extern const IID IID_CATIRGE;
+extern const IID IID_CATIRGETopology;
+extern const IID IID_CATITPSPlane;
+extern const IID IID_CATITPSCapture;
+extern const IID IID_CATITPSCamera;
 // The drafting interfaces told by name (values ours).
 extern const IID IID_CATIDrwDatumTarget;
 extern const IID IID_CATIDrwDatumFeature;

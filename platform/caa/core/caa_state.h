@@ -51,7 +51,10 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 caa_tree_node,
                 // the inputs construction features keep: a line's points, a
                 // point's coordinate parameters, a shaft's axis (caa_gsm.cpp)
-                caa_inputs };
+                caa_inputs,
+                // annotation sets' capture lists and reference elements' cells
+                // (caa_tps_captures.cpp, caa_tps_ttrs.cpp)
+                caa_capture_list, caa_cell_link };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -428,6 +431,15 @@ void caa_vis_reset();
 bool caa_tps_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_tps_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_tps_validate(const Store& store, int tag, const Store_object& o);
+// The checks of a capture list row and of a reference element's cell row
+// (caa_tps_captures.cpp, caa_tps_ttrs.cpp).
+int caa_tps_capture_list_validate(const Store& store, int tag, const Store_object& o);
+int caa_tps_cell_link_validate(const Store& store, int tag, const Store_object& o);
+// Whether a reference element names a cell no longer of the document's
+// bodies (its body since replaced), and the store without those cells (an
+// element left with none names no cell), as a save leaves it.
+bool caa_tps_dead_cells(const Store& store);
+void caa_tps_drop_dead_cells(Store& store);
 // The drawings' share of caa_answers and caa_make_handle, the check of a
 // sheet or sheet element row being loaded, and a drawing document plotted
 // to files of the format ("pdf", "dxf", "cgm", "tif" or "gl2") at the

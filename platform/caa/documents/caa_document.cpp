@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 19:
+// store's text (store_text.cpp) of layer "caa", version 21:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -73,6 +73,10 @@
 //   <tag> annotation l1 <annotation feature> t:<super type identifier>
 //         t:<type identifier>          the kinds of a 3D annotation
 //         (annotations/caa_tps.h)
+//   <tag> capture_list l1 <annotation set feature> t:<identifier of the document it was made in>
+//         the set's list of captures (annotations/caa_tps_captures.h)
+//   <tag> cell_link l1 <reference element feature> i.. <persistent tags of cells>
+//         the cells a toleranced feature's element rests on (annotations/caa_tps_ttrs.h)
 //   sheet, sheet_element: a drawing's sheets with their paper and the
 //         lines, arcs and texts drawn on them (drafting/caa_drafting.h)
 //
@@ -99,7 +103,9 @@
 // member for a point on an edge curve, the points of a macro point; none
 // for a cartesian point, as every point of older texts), version 19 the
 // sheets of drawings and what is drawn on them and the nodes of products'
-// trees; texts of every older
+// trees, version 20 the inputs of construction features, version 21 the
+// capture lists of annotation sets and the cells of reference elements;
+// texts of every older
 // version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -237,6 +243,10 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
       return caa_transfo_validate(store, o);
     case caa_annotation:
       return caa_tps_validate(store, tag, o);
+    case caa_capture_list:
+      return caa_tps_capture_list_validate(store, tag, o);
+    case caa_cell_link:
+      return caa_tps_cell_link_validate(store, tag, o);
     case caa_sheet:
     case caa_sheet_element:
       return caa_drafting_validate(store, tag, o);
@@ -301,6 +311,8 @@ Store_schema make_schema() {
       {"sheet_element", {K::links, K::text, K::text, K::reals, K::ints}, 19},
       {"tree_node", {K::links, K::text, K::text}, 19},
       {"inputs", {K::links}, 20},
+      {"capture_list", {K::links, K::text}, 21},
+      {"cell_link", {K::links, K::ints}, 21},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -1347,6 +1359,9 @@ bool document_text(Caa_doc& doc, const fs::path& folder, std::string& text, std:
       store_replace(doc.store, tag, std::move(changed));
     }
   }
+  // Cells of replaced bodies are dead: the document keeps the living ones,
+  // so that its text opens again.
+  if (caa_tps_dead_cells(doc.store)) caa_tps_drop_dead_cells(doc.store);
   text.assign(signature, sizeof signature);
   text += store_save_text(doc.store);
   return true;

@@ -44,6 +44,7 @@ class CATI2DCurve : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
   static const char* interface_name() { return "CATI2DCurve"; }
+  static const char* ClassName() { return "CATI2DCurve"; }
   // The sketch coordinates of its ends (an axis: its point, and the point
   // one direction further): S_OK.
   HRESULT GetStartPoint(double point[2]);
@@ -55,6 +56,7 @@ class CATI2DLine : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
   static const char* interface_name() { return "CATI2DLine"; }
+  static const char* ClassName() { return "CATI2DLine"; }
   HRESULT GetLineData(double origin[2], double direction[2]);
 };
 // A circular arc of a sketch (answered by "Circle2D"): centre, radius and

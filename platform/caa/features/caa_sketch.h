@@ -100,6 +100,12 @@ class CATISketch : public CATBaseUnknown {
   HRESULT CloseEdition();
   // The plane: S_OK, or the handle's failure.
   HRESULT GetAbsolutePosition(double origin[3], double first_axis[3], double second_axis[3]);
+  // Whether it holds no 2D element, and its elements that answer the
+  // interface named (such as CATI2DCurve::ClassName()), in order, appended
+  // to the list as handles of it (caa_sketch_components.cpp): S_OK, or
+  // the handle's failure (a fault of the fault table under the call's name).
+  HRESULT IsEmpty(CATBoolean& empty);
+  HRESULT GetComponents(const char* interface_name, CATListValCATBaseUnknown_var& components);
 };
 
 // How a sketch is placed (answered by the sketch).  A sketch of the layer

@@ -412,13 +412,32 @@ int insert_feature(Caa_doc* doc, const std::string& type, const std::string& nam
 
 // ---------------------------------------------------------------- layer hooks
 
+namespace {
+
+// A feature made to take no alias (an attribute "NoAlias" on it) does not
+// answer CATIAlias.
+bool refuses_alias(const Caa_ref& ref) {
+  const Caa_doc* doc = caa_find_document(ref);
+  if (!doc) return false;
+  for (int user : store_users(doc->store, ref.tag)) {
+    const Store_object* o = store_find(doc->store, user);
+    if (o && o->type == caa_attribute && !o->properties[0].ints.empty() && o->properties[0].ints[0] == ref.tag &&
+        o->properties[1].text == "NoAlias")
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool caa_spec_answers(const Caa_ref& ref, const std::string& n) {
   if (ref.kind == caa_kind_document) {
     const Caa_doc* doc = caa_find_document(ref);
     return doc && doc->type == "CATPart" && n == "CATIPrtContainer";
   }
   if (ref.kind != caa_kind_feature) return false;
-  if (n == "CATISpecObject" || n == "CATIAlias" || n == "CATIDescendants" || n == "CATINavigateObject" ||
+  if (n == "CATIAlias") return !refuses_alias(ref);
+  if (n == "CATISpecObject" || n == "CATIDescendants" || n == "CATINavigateObject" ||
       n == "CATIMechanicalProperties" || n == "CATIVisProperties" || n == "CATIUpdateError")
     return true;
   if (n == "CATIPrtPart" || n == "CATIPartRequest") {

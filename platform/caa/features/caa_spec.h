@@ -73,6 +73,8 @@ class CATISpecObject : public CATBaseUnknown {
   int update_feature();
 };
 
+// Answered by every feature but one made to take no alias (holding an
+// attribute "NoAlias", such as a capture made without one).
 class CATIAlias : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "platform/caa/documents/caa_document.h"
@@ -11,6 +13,8 @@
 #include "platform/caa/geometry/caa_topology.h"
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/annotations/caa_tps_kinds.h"
+#include "platform/caa/annotations/caa_tps_captures.h"
+#include "platform/caa/annotations/caa_tps_ttrs.h"
 #include "platform/caa/annotations/caa_tps_views.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_publication.h"
@@ -409,8 +413,86 @@ std::string kind_names(const IID& super_type, const IID& type) {
   return "super \"" + super_name + "\" type \"" + type_name + "\"";
 }
 
+// The cells a TTRS reaches through its components, each once (a TTRS
+// met again, as in a damaged document naming itself, is not walked again).
+void count_cells(const CATBaseUnknown_var& listed, std::set<int>& walked, std::set<unsigned>& cells) {
+  CATVar<CATITTRS> ttrs(listed);
+  if (!ttrs || !walked.insert(ttrs->ref().tag).second) return;
+  CATListValCATBaseUnknown_var components;
+  if (FAILED(ttrs->GetComponents(components))) return;
+  for (int i = 1; i <= components.Size(); ++i) {
+    CATVar<CATIRGETopology> topology(components[i]);
+    std::vector<CATCell> found;
+    if (!topology) {
+      count_cells(components[i], walked, cells);
+    } else if (SUCCEEDED(topology->GetCells(found))) {
+      for (const CATCell& c : found) cells.insert(c.GetPersistentTag() * 4u + static_cast<unsigned>(c.GetDimension()));
+    }
+  }
+}
+
+void report_ttrs(const std::string& owner, const CATBaseUnknown_var& listed, std::string& out) {
+  CATVar<CATITTRS> ttrs(listed);
+  int ttrs_class = -1, composite = 0;
+  if (!ttrs || FAILED(ttrs->GetClass(ttrs_class)) || FAILED(ttrs->IsComposite(composite))) return;
+  std::set<int> walked;
+  std::set<unsigned> cells;
+  count_cells(listed, walked, cells);
+  int by_dimension[3] = {0, 0, 0};
+  for (unsigned c : cells)
+    if (c % 4 < 3) ++by_dimension[c % 4];
+  out += "ttrs " + owner + " class " + std::to_string(ttrs_class) + " composite " + std::to_string(composite) +
+         " faces " + std::to_string(by_dimension[2]) + " edges " + std::to_string(by_dimension[1]) + " vertices " +
+         std::to_string(by_dimension[0]) + "\n";
+}
+
+std::string alias_or_dash(const CATBaseUnknown_var& object) {
+  CATVar<CATIAlias> alias(object);
+  return alias ? alias->GetAlias().utf8() : std::string("-");
+}
+
+// A set's TTRSs by what holds them, its construction items and captures.
+void report_set_geometry(const CATBaseUnknown_var& set, const CATListValCATBaseUnknown_var& annotations,
+                         std::string& out) {
+  for (int k = 1; k <= annotations.Size(); ++k) {
+    CATVar<CATITPSGeometryLink> link(annotations[k]);
+    CATListValCATBaseUnknown_var ttrs;
+    if (!link || FAILED(link->GetTTRSs(ttrs))) continue;
+    for (int i = 1; i <= ttrs.Size(); ++i) report_ttrs(CATISpecObject_var(annotations[k])->GetName().utf8(), ttrs[i], out);
+  }
+  CATListValCATBaseUnknown_var items;
+  if (SUCCEEDED(caa_tps_construction_geometry(set, items)))
+    for (int k = 1; k <= items.Size(); ++k) {
+      CATVar<CATITPSGeometry> item(items[k]);
+      int type = 0;
+      if (!item || FAILED(item->GetGeometryType(type))) continue;
+      const std::string alias = alias_or_dash(items[k]);
+      out += "construction " + alias + " type " + std::to_string(type) + "\n";
+      for (int which = 1; which <= 2; ++which) {
+        CATListValCATBaseUnknown_var ttrs;
+        if (SUCCEEDED(item->GetTTRSs(which, ttrs)))
+          for (int i = 1; i <= ttrs.Size(); ++i) report_ttrs(alias, ttrs[i], out);
+      }
+    }
+  CATListValCATBaseUnknown_var captures;
+  if (FAILED(caa_tps_captures(set, captures))) return;
+  for (int k = 1; k <= captures.Size(); ++k) {
+    CATVar<CATITPSCapture> capture(captures[k]);
+    CATBoolean current = FALSE_CAA;
+    CATListValCATBaseUnknown_var shown;
+    if (!capture || FAILED(capture->IsCurrent(current)) || FAILED(capture->GetAnnotations(shown))) continue;
+    CATVar<CATITPSCamera> camera;
+    int type = -1;
+    const std::string camera_text =
+        SUCCEEDED(capture->GetCamera(camera)) && SUCCEEDED(camera->GetCameraType(type)) ? std::to_string(type) : "none";
+    out += "capture " + alias_or_dash(captures[k]) + " current " + std::to_string(current ? 1 : 0) + " camera " +
+           camera_text + " annotations " + std::to_string(shown.Size()) + "\n";
+  }
+}
+
 // A set: its switch, "AssemblySet" property, views and annotations, then
-// each view and each annotation's kind by name.
+// each view and each annotation's kind by name, then what
+// report_set_geometry gives.
 void report_annotation_set(const CATBaseUnknown_var& listed_set, std::string& out) {
   CATVar<CATITPSSet> set(listed_set);
   CATVar<CATITPSSetActivation> activation(listed_set);
@@ -441,7 +523,7 @@ void report_annotation_set(const CATBaseUnknown_var& listed_set, std::string& ou
     if (!annotation || FAILED(annotation->GetSuperType(super_type)) || FAILED(annotation->GetType(type))) continue;
     out += "annotation-kind " + name + " " + CATISpecObject_var(annotations[k])->GetName().utf8() + " " +
            kind_names(super_type, type) + "\n";
-  }
+  }  report_set_geometry(listed_set, annotations, out);
 }
 
 // Each annotation of each annotation set of a part: its set, name, type

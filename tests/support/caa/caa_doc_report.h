@@ -47,6 +47,14 @@
 //                                                  each view of the set (show 0: hidden)
 //   annotation-kind <set> <name> super "<super type>" type "<type>"
 //                                                  each annotation's kind by its names
+//   ttrs <owner> class <c> composite <0|1> faces <f> edges <e> vertices <v>
+//                                                  then each TTRS of each annotation (the
+//                                                  owner its name) and of each construction
+//                                                  item (its alias): the cells it reaches
+//   construction <alias> type <t>                  each construction item of the set
+//   capture <alias> current <0|1> camera <type|none> annotations <n>
+//                                                  each capture of the set ("-" for one
+//                                                  without an alias)
 //   parameter <name> <value> <unit>                 each knowledge parameter published in
 //                                                  a part (lengths in mm, "-" without unit)
 //   curve|surface <tag> <kind> mid <x> <y> <z>     each curve and surface of a part's

@@ -16,6 +16,7 @@
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/visualisation/caa_visu.h"
 #include "tests/support/caa/caa_annotation_fixture.h"
+#include "tests/support/caa/caa_capture_fixture.h"
 #include "tests/support/caa/caa_spec_fixture.h"
 
 namespace {
@@ -305,6 +306,7 @@ HRESULT caa_build_pmi_part(const std::string& file) {
   if (const HRESULT rc = CATDocumentServices::Open(u(file.c_str()), b.document, FALSE_CAA); FAILED(rc)) return rc;
   HRESULT rc = add_sets(b);
   if (SUCCEEDED(rc)) rc = add_annotations(b);
+  if (SUCCEEDED(rc)) rc = caa_add_pmi_captures(*b.document);
   b.front = CATVar<CATITPSView>();
   b.section = CATVar<CATITPSView>();
   b.first = CATVar<CATITPSSet>();

@@ -14,7 +14,9 @@
 //   and its circular target, a flag note, a roughness, coordinate
 //   dimensions in 2D and 3D, note objects shown as kinds 1 .. 3, a weld
 //   showing a tree, a text and a hidden text);
-//   Annotation Set.2 (switched off, "AssemblySet" 1) with one text.
+//   Annotation Set.2 (switched off, "AssemblySet" 1) with one text;
+//   and, in Annotation Set.1, the toleranced features, construction
+//   geometry, threads and captures of caa_capture_fixture.h.
 // A kernel session is started afresh.  S_OK, or the first failure.
 #include <string>
 #include <vector>
