@@ -50,8 +50,7 @@ int inter_part_copy_CATIA5(CATIPrtContainer* container) {
   const CATISpecObject_var part = container->GetPart();
   CATVar<CATIPrtPart> prt{CATBaseUnknown_var(part.get())};
   CATVar<CATIDescendants> descendants{CATBaseUnknown_var(part.get())};
-  CATVar<CATINavigateObject> navigate{CATBaseUnknown_var(part.get())};
-  if (!part || !descendants || !navigate) return 0;
+  if (!part || !descendants) return 0;
   const CATISpecObject_var main_body = prt ? prt->GetMainTool() : CATISpecObject_var();
   // Operations handled already: one whose removal failed or changed
   // nothing would be found again by every later scan.
@@ -59,10 +58,11 @@ int inter_part_copy_CATIA5(CATIPrtContainer* container) {
   int removed = 0;
   for (bool again = true; again;) {
     again = false;
-    CATListValCATBaseUnknown_var* children = navigate->GetChildren();
-    if (!children) break;
-    for (int i = 1; i <= children->Size() && !again; ++i) {
-      CATISpecObject_var child((*children)[i]);
+    // Every body of the part: a body a boolean brings in stands under it.
+    CATListValCATBaseUnknown_var children;
+    if (FAILED(descendants->GetAllChildren(nullptr, children))) break;
+    for (int i = 1; i <= children.Size() && !again; ++i) {
+      CATISpecObject_var child(children[i]);
       if (!child || (!is(child, "MechanicalTool") && !is(child, "HybridBody"))) continue;
       CATVar<CATIMechanicalTool> tool{CATBaseUnknown_var(child.get())};
       CATVar<CATIDescendants> under{CATBaseUnknown_var(child.get())};
@@ -84,7 +84,6 @@ int inter_part_copy_CATIA5(CATIPrtContainer* container) {
       }
       again = true;
     }
-    delete children;
   }
   return removed;
 }

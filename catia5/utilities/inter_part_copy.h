@@ -6,8 +6,9 @@
 
 class CATIPrtContainer;
 
-// Scans the direct children of the part (bodies "MechanicalTool" and
-// "HybridBody" answering CATIMechanicalTool and CATIDescendants) and takes
+// Scans the bodies of the part, at every level (a body a boolean brings in
+// stands under the boolean; bodies "MechanicalTool" and "HybridBody"
+// answering CATIMechanicalTool and CATIDescendants) and takes
 // the "Assemble" or "Add" that consumes one out of its target, restarting
 // the scan after each; a hybrid body is first copied into the main body
 // (CATMmrInterPartCopy), the copy given the operation's colour when it
