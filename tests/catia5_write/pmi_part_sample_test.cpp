@@ -1,0 +1,118 @@
+// The kept PMI part sample (tests/data/catia5/pmi_part.gco, in inches):
+// texts, a datum target, a rendered text, graphics with terminators, a
+// named reference frame at (1, 2, 3) and an open solid published as
+// FACE_A; written by gcv_cv5 with "publish" and read back by cv5_gcv.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <string>
+
+#include "catia5/helper_library/gco_block_helpers.h"
+#include "gco/file/gco_file.h"
+#include "gco/records/drawing_view.h"
+#include "gco/records/structure.h"
+#include "runtime/core/run_state.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
+#include "tests/support/dimension2_builder.h"
+#include "tests/support/platform/run_program.h"
+#include "tests/support/platform/test_files.h"
+#include "tests/support/test_env.h"
+#include "platform/os/os_file.h"
+
+namespace {
+
+std::string sample_path() { return std::string(GCV_TEST_DATA_DIR) + "/catia5/pmi_part.gco"; }
+
+int count_of(const std::string& text, const std::regex& re) {
+  return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
+}
+
+DIMENSION2* text_dimension(int dim_type, int sub_type, const std::vector<Gco_dim2_stxt*>& stxts, Gco_xyz origin) {
+  DIMENSION2* d = create_dimension2(0);
+  d->dim_type = dim_type;
+  d->sub_type = sub_type;
+  add_dim2_text(d, dim2_text_of(dim_type, stxts, origin));
+  return d;
+}
+
+// The sample's block.
+void build_sample(Test_block& block) {
+  block.add(GCO_DESIGN);
+  // A text of one sub-text.
+  const int note = block.add(GCO_DIMENSION2, text_dimension(9, 0, {dim2_stxt_of("NOTE", 1)}, {1, 1, 0}));
+  block.add_text(note, 1001, "DATA_TAG", "NOTE_1", 'k');
+  // Sub-texts on lines 1, 1 and 2, with a leader line ending in an arrow.
+  DIMENSION2* lines = text_dimension(9, 0, {dim2_stxt_of("AB", 1), dim2_stxt_of("C", 1), dim2_stxt_of("D", 2)},
+                                     {2, 2, 0});
+  const int leader = add_dim2_line(lines, 0, {0, 0}, {-1, -1});
+  add_dim2_arrow(lines, leader, {-1, -1}, 225, 2);
+  const int two_lines = block.add(GCO_DIMENSION2, lines);
+  block.add_text(two_lines, 1001, "DATA_TAG", "NOTE_2", 'k');
+  // A datum target.
+  block.add(GCO_DIMENSION2, text_dimension(12, 0, {dim2_stxt_of("A1", 1)}, {3, 1, 0}));
+  // A rendered text: its graphics become a sketch.
+  DIMENSION2* rendered = text_dimension(9, 99, {dim2_stxt_of("R", 1)}, {4, 1, 0});
+  add_dim2_line(rendered, 0, {0, 0}, {1, 0});
+  block.add(GCO_DIMENSION2, rendered);
+  // The reference frame.
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  block.add(GCO_ESPACE, create_espace(1800, "AXIS_1", 1.0, 2.0, 3.0, 1.0, 1.0, 1.0, identity));
+  // An open solid of the cube's faces, published.
+  const int solid = add_cube_brep(block, 1.0).solid;
+  block[solid].header->entity_type = GCO_OPENSOL;
+  VXC_add_text_attribute(nullptr, 0, block.slots(), solid, "PUBLISH", "FACE_A");
+}
+
+class Pmi_part_sample : public Gcv_test {};
+
+TEST_F(Pmi_part_sample, kept_file_is_the_builders_block_in_inches) {
+  Test_block block;
+  build_sample(block);
+  const std::string built = temp_path("pmi_part.gco");
+  const double kept = run_settings.units;
+  run_settings.units = 25.4;
+  const int put = put_gco(built.c_str(), 1, block.slots(), block.count());
+  run_settings.units = kept;
+  ASSERT_EQ(put, 0);
+  if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(sample_path(), std::ios::binary) << read_whole_file(built);
+  EXPECT_EQ(read_whole_file(built), read_whole_file(sample_path()));
+}
+
+TEST_F(Pmi_part_sample, written_with_publish_and_read_back) {
+  Temp_folder folder;
+  const std::string part = folder.path("p.CATPart"), log = folder.path("p.log");
+  const Program_run written =
+      run_program({GCV_CV5, sample_path(), part, "publish", "print_info"}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
+  const std::string progress = read_whole_file(log);
+  ASSERT_EQ(written.status, 0) << written.out << written.err << progress;
+  EXPECT_EQ(progress.find("Unprocessed entity"), std::string::npos) << progress;
+  EXPECT_EQ(count_of(progress, std::regex("Info: Published [^\\n]+ as FACE_A\\n")), 1) << progress;
+  EXPECT_NE(progress.find("Info: Created Axis "), std::string::npos) << progress;
+  const Program_run report = run_program({CAA_DOC_REPORT, part});
+  ASSERT_EQ(report.status, 0) << report.err;
+  EXPECT_EQ(count_of(report.out, std::regex("\\nannotation [^\\n]* CATTPSText ")), 4) << report.out;
+  EXPECT_EQ(count_of(report.out, std::regex("object GSMTool [^\\n]* alias PMIPartPoints ")), 1) << report.out;
+  EXPECT_NE(report.out.find("object AxisSystem "), std::string::npos) << report.out;
+  // Read back by cv5_gcv: the frame in millimetres.  (Its front end
+  // leaves publications unread: read option 29 is cleared for it.)
+  const std::string gcv = folder.path("p.gcv");
+  const Program_run read =
+      run_program({CV5_GCV, part, gcv, "ascii", "read_part_pmi", "dont_read_stroked"}, {{}, folder.path(), ""});
+  ASSERT_TRUE(os_file_exists(gcv.c_str())) << read.out << read.err;
+  EXPECT_EQ(count_of(read_whole_file(gcv), std::regex("\\n3,6,AXIS_1,25\\.4,50\\.8,76\\.(2|19999+)[0-9]*,1,1,1,1,0,0,0,1,0,0,0,1\\n")),
+            1)
+      << read_whole_file(gcv);
+  // The read entry with "publish": the publication on the join's entity.
+  const Program_run probe = run_program({CATIA5_PROBE, "read", part, "publish"}, {{}, folder.path(), ""});
+  std::smatch tag;
+  ASSERT_TRUE(std::regex_search(probe.out, tag, std::regex("attribute ([0-9]+) \"TAG\" \"OpenSolid [0-9]+\"\n")))
+      << probe.out;
+  EXPECT_EQ(count_of(probe.out, std::regex("attribute [0-9]+ \"PUBLISH\"")), 1) << probe.out;
+  EXPECT_NE(probe.out.find("attribute " + tag[1].str() + " \"PUBLISH\" \"FACE_A\"\n"), std::string::npos) << probe.out;
+  EXPECT_NE(probe.err.find("Info: Add Publish FACE_A to gco_id " + tag[1].str() + " OpenSolid"), std::string::npos)
+      << probe.err;
+}
+
+}  // namespace
