@@ -2,6 +2,7 @@
 #include "catia5/write/pmi/part_annotations.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "catia5/options/write_args.h"
@@ -115,6 +116,12 @@ int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], c
   return 0;
 }
 
+std::string pmi_utf8_string(const Gco_dim2_stxt& sub) {
+  if (!sub.string || !sub.string->gco_chars || sub.string->nchars < 1) return std::string();
+  const char* bytes = reinterpret_cast<const char*>(sub.string->gco_chars);
+  return std::string(bytes, strnlen(bytes, sizeof(int) * static_cast<std::size_t>(sub.string->nchars)));
+}
+
 std::string pmi_annotation_text(const Gco_char_block2& text) {
   std::string out, utf8;
   bool any_utf8 = false;
@@ -124,8 +131,7 @@ std::string pmi_annotation_text(const Gco_char_block2& text) {
     if (!sub || !sub->string || !sub->string->gco_chars) continue;
     const Gco_char_string& str = *sub->string;
     if (sub->params.font_id == utf8_font) {
-      utf8.clear();
-      for (int k = 0; k < str.nchars; ++k) utf8 += static_cast<char>(str.gco_chars[k]);
+      utf8 = pmi_utf8_string(*sub);
       any_utf8 = true;
       continue;
     }
@@ -145,6 +151,11 @@ std::string pmi_annotation_text(const Gco_char_block2& text) {
 int wr_pmi_annotation_CATIA5(const catia5_write_args&, const CATISpecObject_var& anchor, const double origin[3],
                              const double x_axis[3], const double y_axis[3], const double[3],
                              const Gco_char_block2& text, CATVar<CATITPSText>& annotation) {
+  return wr_pmi_text_on_vertex(anchor, origin, x_axis, y_axis, pmi_annotation_text(text), annotation);
+}
+
+int wr_pmi_text_on_vertex(const CATISpecObject_var& anchor, const double origin[3], const double x_axis[3],
+                          const double y_axis[3], const std::string& text, CATVar<CATITPSText>& annotation) {
   annotation = CATVar<CATITPSText>();
   CATVar<CATIMfGeometryAccess> access = as<CATIMfGeometryAccess>(anchor.get());
   CATListValCATBaseUnknown_var cells;
@@ -160,8 +171,7 @@ int wr_pmi_annotation_CATIA5(const catia5_write_args&, const CATISpecObject_var&
   const CATMathPlane plane(CATMathPoint(origin), CATMathVector(x_axis[0], x_axis[1], x_axis[2]),
                            CATMathVector(y_axis[0], y_axis[1], y_axis[2]));
   CATVar<CATITPSText> made;
-  if (SUCCEEDED(factory->CreateText(cells[1], plane, CATUnicodeString(pmi_annotation_text(text).c_str()), made)))
-    annotation = made;
+  if (SUCCEEDED(factory->CreateText(cells[1], plane, CATUnicodeString(text.c_str()), made))) annotation = made;
   return 0;
 }
 

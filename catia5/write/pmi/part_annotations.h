@@ -9,6 +9,7 @@
 // s a X + s b Y + s z N, with s the unit factor, X, Y and N the columns of
 // the text's orientation and z the text's origin.z.
 #include <cstdio>
+#include <string>
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
@@ -42,6 +43,10 @@ int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], c
                                const double normal[3], const DIMENSION2& dimension, Gco_dim_graphics** graphics,
                                CATIGSMFactory* gsm, int ntext, int text_index, CATISpecObject_var& point);
 
+// The UTF-8 string of a sub-text of font -2: its bytes packed in the
+// character elements, up to the first NUL.
+std::string pmi_utf8_string(const Gco_dim2_stxt& sub_text);
+
 // The annotation's text from the sub-texts: codes 10 and 32 to 177 (a
 // negative code counted plus 256), the rest dropped; a sub-text starting on
 // a later line preceded by line feeds up to its line; a sub-text of font -2
@@ -55,6 +60,11 @@ std::string pmi_annotation_text(const Gco_char_block2& text);
 int wr_pmi_annotation_CATIA5(const catia5_write_args& options, const CATISpecObject_var& anchor,
                              const double origin[3], const double x_axis[3], const double y_axis[3],
                              const double normal[3], const Gco_char_block2& text, CATVar<CATITPSText>& annotation);
+
+// The text annotation of the text (UTF-8) on the first vertex of the
+// anchor (a point or a line), as wr_pmi_annotation_CATIA5 makes it.
+int wr_pmi_text_on_vertex(const CATISpecObject_var& anchor, const double origin[3], const double x_axis[3],
+                          const double y_axis[3], const std::string& text, CATVar<CATITPSText>& annotation);
 
 // Removes leader 1 where the text's place asks for it (texts 1 and 2 of
 // several with graphics, text 3's sub-texts after its first; else every
