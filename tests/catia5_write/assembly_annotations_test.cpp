@@ -17,6 +17,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/structure.h"
 #include "platform/caa/annotations/caa_tps.h"
+#include "platform/caa/annotations/caa_tps_strings.h"
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/geometry/caa_topology.h"
@@ -184,7 +185,9 @@ TEST_F(Assembly_annotations, a_plain_part_annotation_has_its_plane_carried_into_
   parts_.push_back("bracket");
   Test_block block;
   const double move[3] = {10, 0, 0};
-  DIMENSION2* d = note(9, {"A"});
+  DIMENSION2* d = create_dimension2(0);
+  d->dim_type = 9;
+  add_dim2_text(d, dim2_text_of(9, {dim2_stxt_codes({'A', 160}, 1)}, {5, 0, 0}));
   d->text[0]->origin = {15, 1, 2};
   d->text[0]->stxt[0]->origin = {15, 1};
   const int dim = add_assembly(block, d, "INST_1", move);
@@ -207,6 +210,13 @@ TEST_F(Assembly_annotations, a_plain_part_annotation_has_its_plane_carried_into_
   plane.GetDirections(first, second);
   EXPECT_NEAR(first.GetX(), 1, 1e-9);
   EXPECT_NEAR(first.GetY(), 0, 1e-9);
+  // Its text's symbol character (code 160) is given its symbol.
+  CATVar<CATIDrwSubString> characters(members[1]);
+  ASSERT_TRUE(characters);
+  int symbol = -5;
+  EXPECT_EQ(characters->GetSymbol(2, symbol), S_OK);
+  EXPECT_EQ(symbol, 1);
+  EXPECT_EQ(characters->GetSymbol(1, symbol), S_FALSE);
 }
 
 TEST(Assembly_pmi_text, codes_kept_and_utf8_sub_texts_whole) {

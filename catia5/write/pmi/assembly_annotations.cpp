@@ -7,7 +7,6 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/write_args.h"
-#include "catia5/read/drawing/drawing_symbols.h"
 #include "catia5/utilities/detail_records.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/display_attributes.h"
@@ -109,11 +108,6 @@ std::string assembly_pmi_text(const Gco_dim2_stxt& sub) {
     }
   }
   return out;
-}
-
-int rd_drawing_text_strings(CATBaseUnknown* annotation) {
-  convert_gco_char_to_CATIA5_symbol(annotation);
-  return 0;
 }
 
 int wr_pmi_anchor_line_CATIA5(GCO_block_struct* block, int path_length, const int* path, const double origin[3],

@@ -81,7 +81,3 @@ std::string assembly_pmi_text(const Gco_dim2_stxt& sub_text);
 int wr_assembly_pmi_annotation_CATIA5(const catia5_write_args& options, const CATISpecObject_var& line,
                                       const double origin[3], const double x_axis[3], const double y_axis[3],
                                       const Gco_dim2_stxt& sub_text, CATVar<CATITPSText>& annotation);
-
-// Turns the symbol characters of a made annotation's text into annotation
-// symbols.  Always 0.
-int rd_drawing_text_strings(CATBaseUnknown* annotation);

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "catia5/options/write_args.h"
+#include "catia5/read/drawing/drawing_symbols.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/display_attributes.h"
 #include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/services/feature_search.h"
 #include "model_repair/colour_systems.h"
 #include "platform/caa/documents/caa_document.h"
+#include "platform/caa/annotations/caa_tps_strings.h"
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
@@ -171,7 +173,40 @@ int wr_pmi_text_on_vertex(const CATISpecObject_var& anchor, const double origin[
   const CATMathPlane plane(CATMathPoint(origin), CATMathVector(x_axis[0], x_axis[1], x_axis[2]),
                            CATMathVector(y_axis[0], y_axis[1], y_axis[2]));
   CATVar<CATITPSText> made;
-  if (SUCCEEDED(factory->CreateText(cells[1], plane, CATUnicodeString(text.c_str()), made))) annotation = made;
+  if (SUCCEEDED(factory->CreateText(cells[1], plane, CATUnicodeString::from_utf8(text), made))) annotation = made;
+  return 0;
+}
+
+int rd_drawing_text_strings(CATBaseUnknown* annotation) {
+  CATVar<CATITPSText> text = as<CATITPSText>(annotation);
+  CATVar<CATIDrwSubString> sub_string = as<CATIDrwSubString>(annotation);
+  CATVar<CATIDrwTextProperties> properties = as<CATIDrwTextProperties>(annotation);
+  CATUnicodeString value;
+  if (!text || !sub_string || !properties || FAILED(text->GetText(value))) return 0;
+  // The text's characters (UTF-8) by position from 1, each of the symbol
+  // range given its annotation symbol.
+  const std::string bytes = value.utf8();
+  int position = 0;
+  for (std::size_t k = 0; k < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    int code = c;
+    std::size_t width = 1;
+    if ((c & 0xE0) == 0xC0 && k + 1 < bytes.size()) {
+      code = ((c & 0x1F) << 6) | (static_cast<unsigned char>(bytes[k + 1]) & 0x3F);
+      width = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      width = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      width = 4;
+    }
+    k += width;
+    ++position;
+    int symbol = 0;
+    if (code <= 123 || !gco_char_CATIA5_symbol(code, symbol)) continue;
+    sub_string->SetSelection(position, position, 0);
+    properties->SetSymbol(symbol);
+  }
+  sub_string->ResetSelection();
   return 0;
 }
 
@@ -260,6 +295,7 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     if (set_pmi_leader_CATIA5(annotation.get(), ntext, text_index, i, ngraphics) != 0 ||
         set_pmi_text_properties_CATIA5(annotation.get(), block, text, *sub, graphics, ngraphics, text_index) != 0)
       return CATISpecObject_var();
+    rd_drawing_text_strings(annotation.get());
     last = CATISpecObject_var(CATBaseUnknown_var(annotation.get()));
   }
   return last;

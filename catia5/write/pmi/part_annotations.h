@@ -72,6 +72,10 @@ int wr_pmi_text_on_vertex(const CATISpecObject_var& anchor, const double origin[
 // the annotation has no leaders.
 int set_pmi_leader_CATIA5(CATBaseUnknown* annotation, int ntext, int text_index, int sub_text_index, int ngraphics);
 
+// Turns the symbol characters of a made annotation's text into annotation
+// symbols (nothing for one without sub-strings).  Always 0.
+int rd_drawing_text_strings(CATBaseUnknown* annotation);
+
 // The frame, font, size, ratio, justification, anchor point and colours of
 // the sub-text on the annotation (nothing without text properties): 0.
 int set_pmi_text_properties_CATIA5(CATBaseUnknown* annotation, const GCO_block_struct* block,
