@@ -93,6 +93,12 @@ TEST_F(Pmi_part_sample, written_with_publish_and_read_back) {
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   EXPECT_EQ(count_of(report.out, std::regex("\\nannotation [^\\n]* CATTPSText ")), 4) << report.out;
+  // The texts: the second text's two annotations each its whole text with
+  // one line feed, the first of them with the leader.
+  EXPECT_EQ(count_of(report.out, std::regex(" text \"NOTE\" leaders 0\\n")), 1) << report.out;
+  EXPECT_EQ(count_of(report.out, std::regex(" text \"ABC\\\\nD\" leaders 1\\n")), 1) << report.out;
+  EXPECT_EQ(count_of(report.out, std::regex(" text \"ABC\\\\nD\" leaders 0\\n")), 1) << report.out;
+  EXPECT_EQ(count_of(report.out, std::regex(" text \"A1\" leaders 0\\n")), 1) << report.out;
   EXPECT_EQ(count_of(report.out, std::regex("object GSMTool [^\\n]* alias PMIPartPoints ")), 1) << report.out;
   EXPECT_NE(report.out.find("object AxisSystem "), std::string::npos) << report.out;
   // Read back by cv5_gcv: the frame in millimetres.  (Its front end
