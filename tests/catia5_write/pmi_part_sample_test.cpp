@@ -99,8 +99,15 @@ TEST_F(Pmi_part_sample, written_with_publish_and_read_back) {
   EXPECT_EQ(count_of(report.out, std::regex(" text \"ABC\\\\nD\" leaders 1\\n")), 1) << report.out;
   EXPECT_EQ(count_of(report.out, std::regex(" text \"ABC\\\\nD\" leaders 0\\n")), 1) << report.out;
   EXPECT_EQ(count_of(report.out, std::regex(" text \"A1\" leaders 0\\n")), 1) << report.out;
+  // One set of anchor points, hidden; the axis system named and shown; the
+  // publication pointing at the join through a connector.
+  EXPECT_EQ(count_of(report.out, std::regex("object GSMTool [^\\n]* alias PMIPartPoints [^\\n]* show 0 ")), 1)
+      << report.out;
   EXPECT_EQ(count_of(report.out, std::regex("object GSMTool [^\\n]* alias PMIPartPoints ")), 1) << report.out;
-  EXPECT_NE(report.out.find("object AxisSystem "), std::string::npos) << report.out;
+  EXPECT_EQ(count_of(report.out, std::regex("object AxisSystem [^\\n]* alias AXIS_1 [^\\n]* show 1 ")), 1)
+      << report.out;
+  EXPECT_EQ(count_of(report.out, std::regex("\\npublication FACE_A connector [^\\n]* to Join\\.[0-9]+\\n")), 1)
+      << report.out;
   // Read back by cv5_gcv: the frame in millimetres.  (Its front end
   // leaves publications unread: read option 29 is cleared for it.)
   const std::string gcv = folder.path("p.gcv");

@@ -9,8 +9,6 @@
 #include "catia5/options/write_args.h"
 #include "catia5/utilities/detail_records.h"
 #include "catia5/write/geometry/creation_log.h"
-#include "catia5/write/geometry/display_attributes.h"
-#include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/pmi/dimensions.h"
 #include "catia5/write/pmi/part_annotations.h"
 #include "catia5/write/services/feature_search.h"
@@ -64,26 +62,6 @@ std::vector<int> ditto_path(Catia5_instance_node* instances, int nominated, int 
   }
   std::reverse(path.begin(), path.end());
   return path;
-}
-
-// The "PMIAssyPoints" set of the part, found or made (hidden), or null.
-CATISpecObject_var points_set(std::FILE* progress, const catia5_write_args& options, CATIPrtContainer* container) {
-  CATISpecObject_var part = container->GetPart();
-  CATISpecObject_var found = find_spec_object_by_name_CATIA5(progress, options, CATUnicodeString(points_alias),
-                                                             "GSMTool", part.get(), nullptr);
-  if (found) return found;
-  CATVar<CATIPrtPart> prt{CATBaseUnknown_var(part.get())};
-  CATISpecObject_var main_body = prt ? prt->GetMainTool() : CATISpecObject_var();
-  if (!main_body) {
-    log_error("Error: Cannot locate main tool body\n");
-    return main_body;
-  }
-  CATVar<CATIMechanicalRootFactory> roots = as<CATIMechanicalRootFactory>(container);
-  CATISpecObject_var made;
-  if (!roots || FAILED(roots->CreateGeometricalSet(CATUnicodeString(""), main_body, made, 0))) return {};
-  if (CATVar<CATIAlias> alias{CATBaseUnknown_var(made.get())}) alias->SetAlias(CATUnicodeString(points_alias));
-  wr_show_mode_CATIA5(progress, made.get(), options.get_write_arg(write_slot::debug), 0);
-  return made;
 }
 
 bool in_list(const std::vector<std::string>* list, const std::string& name) {
@@ -239,7 +217,7 @@ CATISpecObject_var wr_assembly_pmi_in_part_CATIA5(std::FILE* progress, const cat
       last = CATISpecObject_var();
       break;
     }
-    CATISpecObject_var set = points_set(progress, options, container.get());
+    CATISpecObject_var set = pmi_points_set(progress, options, container.get(), points_alias);
     if (!set) {
       last = CATISpecObject_var();
       break;

@@ -58,11 +58,13 @@ bool rgb_of(int colour, int rgb[3]) {
 
 int justification_of(char c) { return c == 'l' ? 1 : c == 'c' ? 2 : c == 'r' ? 3 : 0; }
 
-// The "PMIPartPoints" set of the part, found or made (hidden), or null.
-CATISpecObject_var points_set(std::FILE* progress, const catia5_write_args& options, CATIPrtContainer* container) {
+}  // namespace
+
+CATISpecObject_var pmi_points_set(std::FILE* progress, const catia5_write_args& options, CATIPrtContainer* container,
+                                  const char* alias) {
   CATISpecObject_var part = container->GetPart();
-  CATISpecObject_var found = find_spec_object_by_name_CATIA5(progress, options, CATUnicodeString(points_alias),
-                                                             "GSMTool", part.get(), nullptr);
+  CATISpecObject_var found =
+      find_spec_object_by_name_CATIA5(progress, options, CATUnicodeString(alias), "GSMTool", part.get(), nullptr);
   if (found) return found;
   CATVar<CATIPrtPart> prt{CATBaseUnknown_var(part.get())};
   CATISpecObject_var main_body = prt ? prt->GetMainTool() : CATISpecObject_var();
@@ -73,12 +75,10 @@ CATISpecObject_var points_set(std::FILE* progress, const catia5_write_args& opti
   CATVar<CATIMechanicalRootFactory> roots = as<CATIMechanicalRootFactory>(container);
   CATISpecObject_var made;
   if (!roots || FAILED(roots->CreateGeometricalSet(CATUnicodeString(""), main_body, made, 0))) return {};
-  if (CATVar<CATIAlias> alias{CATBaseUnknown_var(made.get())}) alias->SetAlias(CATUnicodeString(points_alias));
+  if (CATVar<CATIAlias> a{CATBaseUnknown_var(made.get())}) a->SetAlias(CATUnicodeString(alias));
   wr_show_mode_CATIA5(progress, made.get(), options.get_write_arg(write_slot::debug), 0);
   return made;
 }
-
-}  // namespace
 
 int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], const double y_axis[3],
                                const double normal[3], const DIMENSION2& d, Gco_dim_graphics** graphics,
@@ -278,7 +278,7 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     CATISpecObject_var point;
     wr_pmi_anchor_point_CATIA5(origin, x, y, n, d, graphics, gsm.get(), ntext, text_index, point);
     if (!point) return CATISpecObject_var();
-    if (!points) points = points_set(progress, options, container.get());
+    if (!points) points = pmi_points_set(progress, options, container.get(), points_alias);
     if (!points) return CATISpecObject_var();
     if (CATVar<CATIDescendants> set = as<CATIDescendants>(points.get())) set->Append(point);
     CATVar<CATITPSText> annotation;

@@ -18,6 +18,7 @@
 
 class CATDocument;
 class CATIGSMFactory;
+class CATIPrtContainer;
 class catia5_write_args;
 
 // The text item (`text_index` of `ntext`) of the dimension written into
@@ -31,6 +32,12 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
                                              const DIMENSION2& dimension, const Gco_char_block2& text,
                                              int text_index, int ntext, Gco_dim_graphics** graphics, int ngraphics,
                                              CATISpecObject_var& points);
+
+// The hidden set of anchor geometry of the alias ("PMIPartPoints",
+// "PMIAssyPoints") in the part, found or made under the main body; null
+// without one ("Error: Cannot locate main tool body\n").
+CATISpecObject_var pmi_points_set(std::FILE* progress, const catia5_write_args& options, CATIPrtContainer* container,
+                                  const char* alias);
 
 // The point where the text's leader ends, made through the GSM factory:
 // without graphics the first sub-text's origin of the dimension's first
