@@ -15,6 +15,7 @@
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
+#include "tests/support/detail_placements.h"
 #include "tests/support/dimension2_builder.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
@@ -24,6 +25,7 @@
 namespace {
 
 std::string sample_path() { return std::string(GCV_TEST_DATA_DIR) + "/catia5/pmi_part.gco"; }
+std::string assembly_path() { return std::string(GCV_TEST_DATA_DIR) + "/catia5/pmi_assembly.gco"; }
 
 int count_of(const std::string& text, const std::regex& re) {
   return static_cast<int>(std::distance(std::sregex_iterator(text.begin(), text.end(), re), std::sregex_iterator()));
@@ -65,19 +67,40 @@ void build_sample(Test_block& block) {
   VXC_add_text_attribute(nullptr, 0, block.slots(), solid, "PUBLISH", "FACE_A");
 }
 
-class Pmi_part_sample : public Gcv_test {};
+// The assembly sample's block: the detail "Bracket" placed once as the
+// instance "INST_1", and a text of the assembly whose attribute 8883 names
+// that instance.
+void build_assembly_sample(Test_block& block) {
+  block.add(GCO_DESIGN);
+  const Bracket_ids bracket = add_bracket(block);
+  const double move[3] = {10, 0, 0};
+  const int instance = add_placement(block, bracket.bracket, 1.0, kIdentityPlacement, {move[0], move[1], move[2]});
+  VXC_add_gco_data_tag(0, block.slots(), instance, CATUnicodeString("INST_1"));
+  const int note = block.add(GCO_DIMENSION2, text_dimension(9, 0, {dim2_stxt_of("ASSY", 1)}, {15, 1, 2}));
+  block.add_text(note, 8883, "INSTANCE", "INST_1");
+}
 
-TEST_F(Pmi_part_sample, kept_file_is_the_builders_block_in_inches) {
-  Test_block block;
-  build_sample(block);
-  const std::string built = temp_path("pmi_part.gco");
+// The block put into a .gco file in inches, and kept (GCV_WRITE_SAMPLES)
+// or compared with the kept file.
+void expect_kept(Test_block& block, const std::string& built, const std::string& kept_path) {
   const double kept = run_settings.units;
   run_settings.units = 25.4;
   const int put = put_gco(built.c_str(), 1, block.slots(), block.count());
   run_settings.units = kept;
   ASSERT_EQ(put, 0);
-  if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(sample_path(), std::ios::binary) << read_whole_file(built);
-  EXPECT_EQ(read_whole_file(built), read_whole_file(sample_path()));
+  if (std::getenv("GCV_WRITE_SAMPLES")) std::ofstream(kept_path, std::ios::binary) << read_whole_file(built);
+  EXPECT_EQ(read_whole_file(built), read_whole_file(kept_path));
+}
+
+class Pmi_part_sample : public Gcv_test {};
+
+TEST_F(Pmi_part_sample, kept_files_are_the_builders_blocks_in_inches) {
+  Test_block block;
+  build_sample(block);
+  expect_kept(block, temp_path("pmi_part.gco"), sample_path());
+  Test_block assembly;
+  build_assembly_sample(assembly);
+  expect_kept(assembly, temp_path("pmi_assembly.gco"), assembly_path());
 }
 
 TEST_F(Pmi_part_sample, written_with_publish_and_read_back) {
@@ -126,6 +149,25 @@ TEST_F(Pmi_part_sample, written_with_publish_and_read_back) {
   EXPECT_NE(probe.out.find("attribute " + tag[1].str() + " \"PUBLISH\" \"FACE_A\"\n"), std::string::npos) << probe.out;
   EXPECT_NE(probe.err.find("Info: Add Publish FACE_A to gco_id " + tag[1].str() + " OpenSolid"), std::string::npos)
       << probe.err;
+}
+
+}  // namespace
+
+namespace {
+
+// The product writer names the assembly's text as not written (its call of
+// the assembly PMI writer is still to come): no entity passes silently.
+TEST_F(Pmi_part_sample, the_assembly_text_is_named_by_the_product_writer) {
+  Temp_folder folder;
+  const std::string product = folder.path("a.CATProduct"), log = folder.path("a.log");
+  const Program_run written =
+      run_program({GCV_CV5, assembly_path(), product}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
+  EXPECT_EQ(written.status, 1) << written.out << written.err;
+  const std::string progress = read_whole_file(log);
+  EXPECT_EQ(count_of(progress, std::regex("Error: gco id [0-9]+ \\(Dimensions\\) not written : assembly PMI is not "
+                                          "written by the CATIA V5 product writer\\n")),
+            1)
+      << progress;
 }
 
 }  // namespace
