@@ -871,8 +871,8 @@ TEST_F(Part_read, ARoadNotReadYetNamesOnlyWhatThePartHolds) {
       {"the cube's parameter, read", "cube.CATPart", 97, 0, 0, nullptr},
       {"a parameter more, read", "cube.CATPart", 97, 0, 1, nullptr},
       {"publications, none held", "cube.CATPart", 29, 0, 0, nullptr},
-      {"publications held", "cube.CATPart", 29, 0, 2, "Warn: The publications of parts is not read yet"},
-      {"inter-part copy, no added body", "cube.CATPart", 121, 0, 0, nullptr},
+      {"publications held, read", "cube.CATPart", 29, 0, 2, nullptr},
+      {"inter-part copy, read", "cube.CATPart", 121, 0, 0, nullptr},
       {"annotations held", "annotations.CATPart", -1, 0, 0, "Warn: 3D annotation Text.1 of kind Text is not read yet"},
       {"an annotation set holding nothing", "cube.CATPart", -1, 0, 3, nullptr},
   };

@@ -401,10 +401,9 @@ TEST(Cv5_write_probe, a_wireframe_model_is_written_and_read_back) {
   };
   const Program_run written = run_program({CV5_WRITE_PROBE, "write", gco, part},
                                           {{{"VXC_PROG_FILE", folder.path("write.log")}}, folder.path(), ""});
-  // The sample's axis system has no writer: named, it fails the part.
-  ASSERT_EQ(written.status, 1) << written.out << written.err;
-  EXPECT_NE(read_whole_file(folder.path("write.log")).find("Error: Unprocessed entity gco id 9 type ESPACE\n"),
-            std::string::npos);
+  // The sample's axis system is written as one: nothing named, nothing failed.
+  ASSERT_EQ(written.status, 0) << written.out << written.err;
+  EXPECT_EQ(read_whole_file(folder.path("write.log")).find("Unprocessed entity"), std::string::npos);
   auto count = [&](const char* type) {
     std::smatch m;
     const std::regex re(std::string("count ") + type + " ([0-9]+)\\n");
@@ -414,7 +413,8 @@ TEST(Cv5_write_probe, a_wireframe_model_is_written_and_read_back) {
   EXPECT_EQ(count("PLANE"), standalone("Planes"));
   EXPECT_EQ(count("CONIC"), standalone("Arcs") + standalone("Conics"));
   EXPECT_GT(count("POINT") + count("PLANE") + count("CONIC"), 0);
-  EXPECT_NE(written.out.find("errors 1\n"), std::string::npos) << written.out;
+  EXPECT_EQ(count("ESPACE"), 1) << written.out;
+  EXPECT_NE(written.out.find("errors 0\n"), std::string::npos) << written.out;
   // Read back: every datum made, each under the open body, and the same
   // text saved again.
   const Program_run report = run_program({CAA_DOC_REPORT, part, "save", folder.path("again.CATPart")});
@@ -429,6 +429,7 @@ TEST(Cv5_write_probe, a_wireframe_model_is_written_and_read_back) {
   for (const char* type : {"POINT", "CONIC", "STRING", "PCURVE", "CST", "PSURFACE", "PLANE"}) created += count(type);
   EXPECT_GE(datums, created) << report.out;
   EXPECT_NE(report.out.find("geoset OpenBodies in PartBody\n"), std::string::npos) << report.out;
+  EXPECT_NE(report.out.find("object AxisSystem "), std::string::npos) << report.out;
   EXPECT_EQ(read_whole_file(folder.path("again.CATPart")), read_whole_file(part));
 }
 

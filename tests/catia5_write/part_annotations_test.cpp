@@ -5,6 +5,8 @@
 // places, leaders and text properties; and the text filter.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <cmath>
 #include <string>
 #include <vector>
@@ -121,7 +123,7 @@ class Part_annotations : public Write_part_test {
   static std::string text(const CATVar<CATITPSText>& a) {
     CATUnicodeString t;
     a->GetText(t);
-    return t.ConvertToChar();
+    return t.utf8();
   }
   static int leaders(const CATVar<CATITPSText>& a) {
     int n = -1;
@@ -233,7 +235,10 @@ TEST_F(Part_annotations, utf8_texts_angles_other_legs_and_the_leaders_of_several
   Test_block block;
   block.add(GCO_DESIGN);
   block.block()->read_leg = 7;
-  Gco_dim2_stxt* utf8 = sub_text({0xC3 - 256, 0x98 - 256, '5'}, 1, 1, 2);
+  // UTF-8 bytes packed in the character elements, as the readers keep them.
+  Gco_dim2_stxt* utf8 = sub_text({0, 0, 0}, 1, 1, 2);
+  const char bytes[] = "\xC3\x98" "5";
+  std::memcpy(utf8->string->gco_chars, bytes, sizeof bytes - 1);
   utf8->params.font_id = -2;
   std::snprintf(utf8->params.font_name, sizeof utf8->params.font_name, "%s", "Sans");
   Gco_char_block2* turned = text_of({utf8}, 1);

@@ -203,12 +203,14 @@ class Cv5_round_trip : public Gcv_test {
 };
 
 // The totals of a trip's table: whole, changed in form, wrong, lost, new
-// and also made.  The entities each counts, with what differs, are in the
+// and also made.  Axis systems (ESPACE) are written and read back: the
+// table pairs them by order with the ones the read leg makes, and their
+// colour, layer and scale do not travel.  The entities each counts, with what differs, are in the
 // test's output; the wrong, lost and new ones are the legs' open faults.
 TEST_F(Cv5_round_trip, wireframe_model) {
   Trips t;
-  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 7, wrong 5, lost 4, new 0, also made 3",
-             "whole 18, changed 0, wrong 0, lost 0, new 0, also made 0", t);
+  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 7, wrong 6, lost 3, new 0, also made 3",
+             "whole 18, changed 0, wrong 1, lost 0, new 0, also made 0", t);
   // The polyline of two sections comes back as a curve for each.
   const cv5trip::Row* sections = t.one.row_of(12);
   ASSERT_TRUE(sections);
@@ -234,8 +236,8 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   keywords.read = {"groups_on"};
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
-             "whole 3, changed 9, wrong 5, lost 2, new 3, also made 3",
-             "whole 22, changed 0, wrong 1, lost 0, new 1, also made 0", t);
+             "whole 3, changed 9, wrong 6, lost 1, new 3, also made 3",
+             "whole 22, changed 0, wrong 2, lost 0, new 1, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
     ASSERT_TRUE(group);
@@ -254,8 +256,8 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on", "group_struct"};
   Trips t;
-  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 9, wrong 5, lost 2, new 3, also made 3",
-             "whole 0, changed 0, wrong 1, lost 22, new 0, also made 0", t);
+  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 9, wrong 6, lost 1, new 3, also made 3",
+             "whole 0, changed 0, wrong 1, lost 23, new 0, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
     ASSERT_TRUE(group);
@@ -267,7 +269,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
 TEST_F(Cv5_round_trip, surfaces_model) {
   Trips t;
   model_trip(fill_surfaces, "surfaces", {}, "whole 0, changed 10, wrong 1, lost 0, new 1, also made 0",
-             "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0", t);
+             "whole 11, changed 0, wrong 1, lost 0, new 1, also made 0", t);
   // The face standing alone keeps its layer and name.
   const cv5trip::Row* face = nullptr;
   for (const cv5trip::Row& r : t.one.rows)
@@ -370,8 +372,8 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
-          "whole 2, changed 6, wrong 2, lost 1, new 0, also made 0",
-          "whole 9, changed 0, wrong 1, lost 0, new 0, also made 0"});
+          "whole 2, changed 6, wrong 2, lost 1, new 1, also made 0",
+          "whole 9, changed 0, wrong 2, lost 0, new 1, also made 0"});
 }
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",

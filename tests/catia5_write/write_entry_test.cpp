@@ -695,10 +695,10 @@ TEST(Cv5_write_probe, put_writes_the_catia4_wireframe_sample_as_one_part) {
   const int points = std::stoi(m[2]);
   ASSERT_GT(points, 0);
   const Program_run put = run_program({CV5_WRITE_PROBE, "put", gco, part}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
-  // The sample's axis system has no writer: it is named and fails the part.
-  EXPECT_EQ(put.status, 1) << put.out << put.err;
-  EXPECT_NE(put.out.find("result -1 errors 1\n"), std::string::npos) << put.out;
-  EXPECT_NE(read_whole_file(log).find("Error: Unprocessed entity gco id 9 type ESPACE\n"), std::string::npos);
+  // The sample's axis system is written too: the part is whole.
+  EXPECT_EQ(put.status, 0) << put.out << put.err;
+  EXPECT_NE(put.out.find("result 0 errors 0\n"), std::string::npos) << put.out;
+  EXPECT_EQ(read_whole_file(log).find("Unprocessed entity"), std::string::npos);
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   // The sample's note is an annotation whose anchor point stands in the

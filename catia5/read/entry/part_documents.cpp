@@ -13,6 +13,8 @@
 #include "catia5/read/state/group_list.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/read/visualisation/materials.h"
+#include "catia5/utilities/inter_part_copy.h"
+#include "catia5/utilities/publications.h"
 #include "catia5/utilities/reports.h"
 #include "gco/model/attributes.h"
 #include "gco/records/structure.h"
@@ -133,36 +135,6 @@ int open_part(CATDocument* document, CATVar<CATIPrtContainer>& container) {
   return 0;
 }
 
-// The names the product publishes.
-int publications(const CATIProduct_var& product) {
-  CATVar<CATIPrdObjectPublisher> publisher{CATBaseUnknown_var(product)};
-  CATListValCATUnicodeString names;
-  if (!publisher || FAILED(publisher->ListPublications(names))) return 0;
-  return names.Size();
-}
-
-// The bodies of the part merged into another by an "Assemble" or "Add",
-// which the inter-part copy would read as bodies of their own.
-int added_bodies(const CATISpecObject_var& part) {
-  CATVar<CATINavigateObject> navigate{CATBaseUnknown_var(part)};
-  CATListValCATBaseUnknown_var* children = navigate ? navigate->GetChildren() : nullptr;
-  if (!children) return 0;
-  int count = 0;
-  for (int i = 1; i <= children->Size(); ++i) {
-    CATVar<CATISpecObject> child((*children)[i]);
-    if (!child) continue;
-    const CATUnicodeString type = child->GetType();
-    if (type != CATUnicodeString("MechanicalTool") && type != CATUnicodeString("HybridBody")) continue;
-    CATVar<CATIMechanicalTool> tool{CATBaseUnknown_var(child)};
-    if (!tool) continue;
-    const CATISpecObject_var operation = tool->GetOperation();
-    if (!operation) continue;
-    const CATUnicodeString kind = operation->GetType();
-    if (kind == CATUnicodeString("Assemble") || kind == CATUnicodeString("Add")) ++count;
-  }
-  delete children;
-  return count;
-}
 
 // The last entity when the reader starts: the one that carries the part.
 int part_entity(GCO_block_struct* block) { return block->num_ents > 0 ? block->num_ents - 1 : 0; }
@@ -209,8 +181,7 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     }
     time_step(progress, args, "END GET PROD PROP");
     const CATISpecObject_var part = part_of(container.get());
-    if (args.get_read_arg(arg_remove_adds))
-      name_part_left_out("The inter-part copy of added bodies", "Added bodies", added_bodies(part), "added bodies");
+    if (args.get_read_arg(arg_remove_adds)) inter_part_copy_CATIA5(container.get());
     if (scale) *scale = display_scale;
     if (part && !reader_state.structure_only) {
       if (args.get_read_arg(arg_selection_sets)) warn_road_not_read_once("The selection sets of parts");
@@ -223,9 +194,13 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     time_step(progress, args, "START GET PMI");
     if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
       read_part_annotations_CATIA5(progress, args, document, block, display_scale, id);
-    if (args.get_read_arg(arg_publish))
-      name_part_left_out("The publications of parts", "Publications", product ? publications(product) : 0,
-                         "publications");
+    if (args.get_read_arg(arg_publish) && product) {
+      CATIPrdObjectPublisher* publisher = nullptr;
+      if (FAILED(product->QueryInterface(CATIPrdObjectPublisher::interface_name(),
+                                         reinterpret_cast<void**>(&publisher))))
+        publisher = nullptr;
+      add_publications_to_gco(progress, args, publisher, block);
+    }
     (void)args.get_read_arg(arg_read_sets);
   }
   time_step(progress, args, "END GET CATPART");

@@ -216,12 +216,3 @@ void add_inertia_attributes(catia5_read_args& args, CATBaseUnknown* object, GCO_
   log_info("Info: Inertia Wetted Area : %-8g M^2\n", area);
   log_info("Info: Inertia Volume      : %-8g M^3\n", volume);
 }
-
-// The roads not read yet name what the part holds for them, and stay
-// silent for a part without such data.
-void name_part_left_out(const char* road, const char* kind, int count, const char* what) {
-  if (count <= 0) return;
-  char text_of[96];
-  std::snprintf(text_of, sizeof text_of, "%d %s of the part", count, what);
-  road_left_unread(road, kind, text_of);
-}

@@ -37,7 +37,3 @@ void trim_infinite_lines(GCO_block_struct* block, int first, double model_size);
 // "Warn: Failed to read Inertia" when it cannot be had.
 void add_inertia_attributes(catia5_read_args& args, CATBaseUnknown* object, GCO_block_struct* block, int gco_id);
 
-// The roads not read yet name what the part holds for them ("<count>
-// <what> of the part"), and stay silent for a part without such data.
-void name_part_left_out(const char* road, const char* kind, int count, const char* what);
-

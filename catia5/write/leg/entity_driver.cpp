@@ -23,6 +23,7 @@
 #include "catia5/write/services/entity_flags.h"
 #include "catia5/write/services/group_members.h"
 #include "catia5/write/pmi/dimensions.h"
+#include "catia5/write/pmi/publications.h"
 #include "gco/model/attributes.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
@@ -33,6 +34,7 @@
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_dressup.h"
 #include "platform/caa/features/caa_gsm.h"
+#include "platform/caa/features/caa_publication.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/error_capture.h"
 #include "runtime/core/progress.h"
@@ -93,6 +95,16 @@ void parameters_on(Catia5_write_context& c, CATBaseUnknown* target) {
 
 void hide(Catia5_write_context& c, CATBaseUnknown* object) {
   if (object) wr_show_mode_CATIA5(c.progress, object, c.options->get_write_arg(write_slot::debug), 0);
+}
+
+// Under "publish", the join written for the entity published under its
+// "PUBLISH" name by the part's product.
+void publish(Catia5_write_context& c, const std::string& element) {
+  if (!c.options->get_write_arg(write_slot::publish) || element.empty()) return;
+  CATVar<CATIPrdObjectPublisher> publisher =
+      c.root_product ? CATVar<CATIPrdObjectPublisher>(CATBaseUnknown_var(c.root_product)) : CATVar<CATIPrdObjectPublisher>();
+  publish_entity_CATIA5(c.progress, *c.options, c.block, c.root_product, c.part_object, publisher.get(), element,
+                        c.gco_id);
 }
 
 // A container (geometrical set, or body under "mech_body") of the alias
@@ -220,6 +232,7 @@ void write_open_solid(Catia5_write_context& c) {
   if (status != 0) c.error_flag = status;
   if (!created) return;
   parameters_on(c, created.get());
+  publish(c, name);
   count(c, GCO_OPENSOL);
   if (options.get_write_arg(write_slot::hide_entities) && hidden(c.block->gco_data[c.gco_id]))
     hide(c, created.get());
@@ -437,6 +450,7 @@ bool dispatch(Catia5_write_context& c, int type) {
                                            c.open_body, created, name, &c.error_flag);
       if (!body) return true;
       parameters_on(c, c.open_body.get());
+      publish(c, name);
       count(c, type);
       // A hidden composite hides what it made, never the open body that
       // holds every other entity of the part.
@@ -457,6 +471,20 @@ bool dispatch(Catia5_write_context& c, int type) {
       const CATISpecObject_var made =
           wr_dimension_CATIA5(c.progress, options, c.gco_id, c.block, targets, c.pmi_sketches, &c.error_flag);
       if (made && c.error_flag == 0) count(c, type);
+      return true;
+    }
+    case GCO_ESPACE: {
+      const CATVar<CATIMf3DAxisSystemFactory> axes{
+          CATBaseUnknown_var(c.document ? static_cast<CATBaseUnknown*>(c.document) : c.part_container)};
+      const int made = wr_axis_system_CATIA5(c.progress, options, c.attribute_filter, c.gco_id, c.block, axes.get(),
+                                             c.part_container);
+      if (made == 1) {
+        count(c, type);
+      } else if (made == 0) {
+        c.error_flag = 1;  // named by its update error
+      } else {
+        name_unwritten(c, type, "no axis system could be made for it");
+      }
       return true;
     }
     case GCO_FACE:

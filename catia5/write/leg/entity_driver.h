@@ -7,8 +7,10 @@
 // Written here: points, curves and surfaces (isolated datums), faces
 // (face_writer.h), open solids (open_brep_writer.h; one skin body under
 // "single_skin"), composite curves, dimensions (catia5/write/pmi), closed
-// solids, facetted solids (under VX_CATIA5_FSOLIDS, one not owned by PMI)
-// and groups.  DESIGN, DITTO and EXPRESSION entities write nothing.  Any
+// solids, facetted solids (under VX_CATIA5_FSOLIDS, one not owned by PMI),
+// axis systems (ESPACE, catia5/write/pmi/publications.h) and groups; under
+// "publish" the joins of open solids and composite curves are published
+// under their "PUBLISH" names by the part's product.  DESIGN, DITTO and EXPRESSION entities write nothing.  Any
 // other entity, and one a setting leaves out (an open or closed solid
 // under "assemble", a facetted solid without VX_CATIA5_FSOLIDS), is named on the error channel
 // whatever "print_info" says, "Error: Unprocessed entity gco id %d type

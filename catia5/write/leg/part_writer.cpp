@@ -21,6 +21,7 @@
 #include "catia5/write/leg/entity_driver.h"
 #include "catia5/write/leg/part_names.h"
 #include "catia5/write/leg/part_properties.h"
+#include "catia5/write/pmi/annotation_views.h"
 #include "catia5/write/leg/write_run.h"
 #include "catia5/write/update/part_update.h"
 #include "platform/caa/core/caa_system.h"
@@ -611,6 +612,8 @@ int wr_part_CATIA5(Catia5_part_step& step, CATDocument*& document, const char* p
   if (options.get_write_arg(write_slot::assemble) == 1 && options.get_write_arg(write_slot::faces) && !bodies.empty())
     wr_assemble_face_bodies(c.geometry_factory.get(), datums.get(), bodies);
   timing(options, progress, "AFTER Loop");
+  // The views of the part's annotation sets, its own and any it had, hidden.
+  hide_part_annotation_views_CATIA5(progress, options, part_object.get());
   timing(options, progress, "AFTER LOOP");
   if (product) {
     if (part_name) product->SetPartNumber(CATUnicodeString(part_name));

@@ -2,15 +2,18 @@
 #include "catia5/write/pmi/part_annotations.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "catia5/options/write_args.h"
+#include "catia5/read/drawing/drawing_symbols.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/display_attributes.h"
 #include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/services/feature_search.h"
 #include "model_repair/colour_systems.h"
 #include "platform/caa/documents/caa_document.h"
+#include "platform/caa/annotations/caa_tps_strings.h"
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
@@ -55,11 +58,13 @@ bool rgb_of(int colour, int rgb[3]) {
 
 int justification_of(char c) { return c == 'l' ? 1 : c == 'c' ? 2 : c == 'r' ? 3 : 0; }
 
-// The "PMIPartPoints" set of the part, found or made (hidden), or null.
-CATISpecObject_var points_set(std::FILE* progress, const catia5_write_args& options, CATIPrtContainer* container) {
+}  // namespace
+
+CATISpecObject_var pmi_points_set(std::FILE* progress, const catia5_write_args& options, CATIPrtContainer* container,
+                                  const char* alias) {
   CATISpecObject_var part = container->GetPart();
-  CATISpecObject_var found = find_spec_object_by_name_CATIA5(progress, options, CATUnicodeString(points_alias),
-                                                             "GSMTool", part.get(), nullptr);
+  CATISpecObject_var found =
+      find_spec_object_by_name_CATIA5(progress, options, CATUnicodeString(alias), "GSMTool", part.get(), nullptr);
   if (found) return found;
   CATVar<CATIPrtPart> prt{CATBaseUnknown_var(part.get())};
   CATISpecObject_var main_body = prt ? prt->GetMainTool() : CATISpecObject_var();
@@ -70,12 +75,10 @@ CATISpecObject_var points_set(std::FILE* progress, const catia5_write_args& opti
   CATVar<CATIMechanicalRootFactory> roots = as<CATIMechanicalRootFactory>(container);
   CATISpecObject_var made;
   if (!roots || FAILED(roots->CreateGeometricalSet(CATUnicodeString(""), main_body, made, 0))) return {};
-  if (CATVar<CATIAlias> alias{CATBaseUnknown_var(made.get())}) alias->SetAlias(CATUnicodeString(points_alias));
+  if (CATVar<CATIAlias> a{CATBaseUnknown_var(made.get())}) a->SetAlias(CATUnicodeString(alias));
   wr_show_mode_CATIA5(progress, made.get(), options.get_write_arg(write_slot::debug), 0);
   return made;
 }
-
-}  // namespace
 
 int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], const double y_axis[3],
                                const double normal[3], const DIMENSION2& d, Gco_dim_graphics** graphics,
@@ -115,6 +118,12 @@ int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], c
   return 0;
 }
 
+std::string pmi_utf8_string(const Gco_dim2_stxt& sub) {
+  if (!sub.string || !sub.string->gco_chars || sub.string->nchars < 1) return std::string();
+  const char* bytes = reinterpret_cast<const char*>(sub.string->gco_chars);
+  return std::string(bytes, strnlen(bytes, sizeof(int) * static_cast<std::size_t>(sub.string->nchars)));
+}
+
 std::string pmi_annotation_text(const Gco_char_block2& text) {
   std::string out, utf8;
   bool any_utf8 = false;
@@ -124,8 +133,7 @@ std::string pmi_annotation_text(const Gco_char_block2& text) {
     if (!sub || !sub->string || !sub->string->gco_chars) continue;
     const Gco_char_string& str = *sub->string;
     if (sub->params.font_id == utf8_font) {
-      utf8.clear();
-      for (int k = 0; k < str.nchars; ++k) utf8 += static_cast<char>(str.gco_chars[k]);
+      utf8 = pmi_utf8_string(*sub);
       any_utf8 = true;
       continue;
     }
@@ -145,6 +153,11 @@ std::string pmi_annotation_text(const Gco_char_block2& text) {
 int wr_pmi_annotation_CATIA5(const catia5_write_args&, const CATISpecObject_var& anchor, const double origin[3],
                              const double x_axis[3], const double y_axis[3], const double[3],
                              const Gco_char_block2& text, CATVar<CATITPSText>& annotation) {
+  return wr_pmi_text_on_vertex(anchor, origin, x_axis, y_axis, pmi_annotation_text(text), annotation);
+}
+
+int wr_pmi_text_on_vertex(const CATISpecObject_var& anchor, const double origin[3], const double x_axis[3],
+                          const double y_axis[3], const std::string& text, CATVar<CATITPSText>& annotation) {
   annotation = CATVar<CATITPSText>();
   CATVar<CATIMfGeometryAccess> access = as<CATIMfGeometryAccess>(anchor.get());
   CATListValCATBaseUnknown_var cells;
@@ -160,8 +173,40 @@ int wr_pmi_annotation_CATIA5(const catia5_write_args&, const CATISpecObject_var&
   const CATMathPlane plane(CATMathPoint(origin), CATMathVector(x_axis[0], x_axis[1], x_axis[2]),
                            CATMathVector(y_axis[0], y_axis[1], y_axis[2]));
   CATVar<CATITPSText> made;
-  if (SUCCEEDED(factory->CreateText(cells[1], plane, CATUnicodeString(pmi_annotation_text(text).c_str()), made)))
-    annotation = made;
+  if (SUCCEEDED(factory->CreateText(cells[1], plane, CATUnicodeString::from_utf8(text), made))) annotation = made;
+  return 0;
+}
+
+int rd_drawing_text_strings(CATBaseUnknown* annotation) {
+  CATVar<CATITPSText> text = as<CATITPSText>(annotation);
+  CATVar<CATIDrwSubString> sub_string = as<CATIDrwSubString>(annotation);
+  CATVar<CATIDrwTextProperties> properties = as<CATIDrwTextProperties>(annotation);
+  CATUnicodeString value;
+  if (!text || !sub_string || !properties || FAILED(text->GetText(value))) return 0;
+  // The text's characters (UTF-8) by position from 1, each of the symbol
+  // range given its annotation symbol.
+  const std::string bytes = value.utf8();
+  int position = 0;
+  for (std::size_t k = 0; k < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[k]);
+    int code = c;
+    std::size_t width = 1;
+    if ((c & 0xE0) == 0xC0 && k + 1 < bytes.size()) {
+      code = ((c & 0x1F) << 6) | (static_cast<unsigned char>(bytes[k + 1]) & 0x3F);
+      width = 2;
+    } else if ((c & 0xF0) == 0xE0) {
+      width = 3;
+    } else if ((c & 0xF8) == 0xF0) {
+      width = 4;
+    }
+    k += width;
+    ++position;
+    int symbol = 0;
+    if (code <= 123 || !gco_char_CATIA5_symbol(code, symbol)) continue;
+    sub_string->SetSelection(position, position, 0);
+    properties->SetSymbol(symbol);
+  }
+  sub_string->ResetSelection();
   return 0;
 }
 
@@ -233,7 +278,7 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     CATISpecObject_var point;
     wr_pmi_anchor_point_CATIA5(origin, x, y, n, d, graphics, gsm.get(), ntext, text_index, point);
     if (!point) return CATISpecObject_var();
-    if (!points) points = points_set(progress, options, container.get());
+    if (!points) points = pmi_points_set(progress, options, container.get(), points_alias);
     if (!points) return CATISpecObject_var();
     if (CATVar<CATIDescendants> set = as<CATIDescendants>(points.get())) set->Append(point);
     CATVar<CATITPSText> annotation;
@@ -250,6 +295,7 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     if (set_pmi_leader_CATIA5(annotation.get(), ntext, text_index, i, ngraphics) != 0 ||
         set_pmi_text_properties_CATIA5(annotation.get(), block, text, *sub, graphics, ngraphics, text_index) != 0)
       return CATISpecObject_var();
+    rd_drawing_text_strings(annotation.get());
     last = CATISpecObject_var(CATBaseUnknown_var(annotation.get()));
   }
   return last;

@@ -9,6 +9,7 @@
 // s a X + s b Y + s z N, with s the unit factor, X, Y and N the columns of
 // the text's orientation and z the text's origin.z.
 #include <cstdio>
+#include <string>
 
 #include "gco/model/gco_block.h"
 #include "gco/records/dimension2.h"
@@ -17,6 +18,7 @@
 
 class CATDocument;
 class CATIGSMFactory;
+class CATIPrtContainer;
 class catia5_write_args;
 
 // The text item (`text_index` of `ntext`) of the dimension written into
@@ -31,6 +33,12 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
                                              int text_index, int ntext, Gco_dim_graphics** graphics, int ngraphics,
                                              CATISpecObject_var& points);
 
+// The hidden set of anchor geometry of the alias ("PMIPartPoints",
+// "PMIAssyPoints") in the part, found or made under the main body; null
+// without one ("Error: Cannot locate main tool body\n").
+CATISpecObject_var pmi_points_set(std::FILE* progress, const catia5_write_args& options, CATIPrtContainer* container,
+                                  const char* alias);
+
 // The point where the text's leader ends, made through the GSM factory:
 // without graphics the first sub-text's origin of the dimension's first
 // text; for text 3 of several, that origin moved by (1.42 h, -0.9 h), h the
@@ -41,6 +49,10 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
 int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], const double y_axis[3],
                                const double normal[3], const DIMENSION2& dimension, Gco_dim_graphics** graphics,
                                CATIGSMFactory* gsm, int ntext, int text_index, CATISpecObject_var& point);
+
+// The UTF-8 string of a sub-text of font -2: its bytes packed in the
+// character elements, up to the first NUL.
+std::string pmi_utf8_string(const Gco_dim2_stxt& sub_text);
 
 // The annotation's text from the sub-texts: codes 10 and 32 to 177 (a
 // negative code counted plus 256), the rest dropped; a sub-text starting on
@@ -56,11 +68,20 @@ int wr_pmi_annotation_CATIA5(const catia5_write_args& options, const CATISpecObj
                              const double origin[3], const double x_axis[3], const double y_axis[3],
                              const double normal[3], const Gco_char_block2& text, CATVar<CATITPSText>& annotation);
 
+// The text annotation of the text (UTF-8) on the first vertex of the
+// anchor (a point or a line), as wr_pmi_annotation_CATIA5 makes it.
+int wr_pmi_text_on_vertex(const CATISpecObject_var& anchor, const double origin[3], const double x_axis[3],
+                          const double y_axis[3], const std::string& text, CATVar<CATITPSText>& annotation);
+
 // Removes leader 1 where the text's place asks for it (texts 1 and 2 of
 // several with graphics, text 3's sub-texts after its first; else every
 // sub-text after the first, and every one without graphics): 0, or -1 when
 // the annotation has no leaders.
 int set_pmi_leader_CATIA5(CATBaseUnknown* annotation, int ntext, int text_index, int sub_text_index, int ngraphics);
+
+// Turns the symbol characters of a made annotation's text into annotation
+// symbols (nothing for one without sub-strings).  Always 0.
+int rd_drawing_text_strings(CATBaseUnknown* annotation);
 
 // The frame, font, size, ratio, justification, anchor point and colours of
 // the sub-text on the annotation (nothing without text properties): 0.

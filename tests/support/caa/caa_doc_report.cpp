@@ -15,6 +15,7 @@
 #include "platform/caa/annotations/caa_tps_kinds.h"
 #include "platform/caa/annotations/caa_tps_captures.h"
 #include "platform/caa/annotations/caa_tps_ttrs.h"
+#include "platform/caa/annotations/caa_tps_text.h"
 #include "platform/caa/annotations/caa_tps_views.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_publication.h"
@@ -523,11 +524,47 @@ void report_annotation_set(const CATBaseUnknown_var& listed_set, std::string& ou
     if (!annotation || FAILED(annotation->GetSuperType(super_type)) || FAILED(annotation->GetType(type))) continue;
     out += "annotation-kind " + name + " " + CATISpecObject_var(annotations[k])->GetName().utf8() + " " +
            kind_names(super_type, type) + "\n";
-  }  report_set_geometry(listed_set, annotations, out);
+  }
+  report_set_geometry(listed_set, annotations, out);
+}
+
+// A text in C's escaped form: backslash, quote and the bytes outside
+// printable ASCII (UTF-8 bytes included) escaped.
+std::string c_escaped(const std::string& text) {
+  std::string out;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\\' || c == '"') {
+      out += '\\';
+      out += ch;
+    } else if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c >= 0x7F) {
+      char buffer[8];
+      std::snprintf(buffer, sizeof buffer, "\\%03o", c);
+      out += buffer;
+    } else {
+      out += ch;
+    }
+  }
+  return out;
+}
+
+// A text annotation's text and leader count, " text "<text>" leaders <n>";
+// nothing for another annotation.
+std::string text_and_leaders(const CATBaseUnknown_var& annotation) {
+  CATVar<CATITPSText> text{annotation};
+  CATUnicodeString value;
+  if (!text || FAILED(text->GetText(value))) return "";
+  int leaders = 0;
+  if (CATVar<CATIDrwEltWithLeader> with{annotation}) with->GetNbLeader(leaders);
+  return " text \"" + c_escaped(value.utf8()) + "\" leaders " + std::to_string(leaders);
 }
 
 // Each annotation of each annotation set of a part: its set, name, type
-// word, kind and what it shows.
+// word, kind and what it shows, and a text annotation's text and leaders.
 void report_annotations(CATDocument& document, std::string& out) {
   CATVar<CATITPSDocument> annotations{CATBaseUnknown_var(&document)};
   CATListValCATBaseUnknown_var sets;
@@ -546,9 +583,11 @@ void report_annotations(CATDocument& document, std::string& out) {
       CATVar<CATI3DGeoVisu> visu(listed[k]);
       const CATRep* rep = visu ? visu->GiveRep() : nullptr;
       const Caa_rep_totals t = rep ? caa_rep_totals(*rep) : Caa_rep_totals{};
+      std::string totals = totals_line(t);
+      totals.pop_back();
       out += "annotation " + set_name + " " + spec->GetName().utf8() + " " + spec->GetType().utf8() + " " +
-             caa_iid_text(super_type) + " " + caa_iid_text(type) + " reps " + std::to_string(t.reps) + " " +
-             totals_line(t);
+             caa_iid_text(super_type) + " " + caa_iid_text(type) + " reps " + std::to_string(t.reps) + " " + totals +
+             text_and_leaders(listed[k]) + "\n";
     }
   }
   for (int i = 1; i <= sets.Size(); ++i) report_annotation_set(sets[i], out);
