@@ -96,7 +96,7 @@ class Solid_history : public Write_part_test {
 // The cases of the history on a 20 mm box A at the origin, a box B of the
 // same size at (10, 10, 0) (A and B share 2000 mm3), a 10 mm box C apart,
 // a sphere S of radius 5 inside A, an offset solid O (no writer yet), a
-// plane P and a ditto D.  Each row: its operations, what it adds to the
+// plane P at z = 5 facing up and a ditto D.  Each row: its operations, what it adds to the
 // part (bodies, pads, grooves, booleans by type), the volume of the
 // result, or the line that names its failure.
 struct History_row {
@@ -115,8 +115,8 @@ void Solid_history::run(const std::vector<History_row>& rows) {
     const int a = add_box(block, 0, 0, 0, 20, 20, 20), b = add_box(block, 10, 10, 0, 20, 20, 20);
     const int c = add_box(block, 30, 0, 0, 10, 10, 10), s = add_sphere(block, 10, 10, 10, 5);
     const int o = block.add(GCO_PRIMSOL, create_psol(GCO_PSOL_MODE, PSOL_OFFSET), {0, 'm', 'g'});
-    const double origin[3] = {0, 0, 10}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
-    const int p = block.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, -10.0, origin, u, v), {0, 'm', 'g'});
+    const double origin[3] = {0, 0, 5}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    const int p = block.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, -5.0, origin, u, v), {0, 'm', 'g'});
     const int d = block.add(GCO_DITTO, create_ditto(0), {0, 'm', 'g'});
     std::vector<std::array<int, 3>> ops = row.ops;
     for (auto& op : ops)
@@ -170,6 +170,11 @@ TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
       {"remove of two results", {{0, 'A', 0}, {0, 'B', 0}, {3, -1, -2}}, 2, 2, 0, 0, 1, 0, 6000, nullptr},
       {"add of two results", {{0, 'A', 0}, {0, 'C', 0}, {1, -1, -2}}, 2, 2, 0, 1, 0, 0, 9000, nullptr},
       {"a NULL of the same result twice", {{0, 'A', 0}, {0, -1, -1}}, 1, 1, 0, 0, 0, 0, 8000, nullptr},
+      // A split keeps the side the plane faces (4) or the other (5).
+      {"split keeping the upper side", {{4, 'P', 'A'}}, 1, 1, 0, 0, 0, 0, 6000, "Info: Created split primitive "},
+      {"split keeping the lower side", {{5, 'P', 'A'}}, 1, 1, 0, 0, 0, 0, 2000, "Info: Created split primitive "},
+      // The earlier result is the solid split.
+      {"split of an earlier result", {{0, 'A', 0}, {4, 'P', -1}}, 1, 1, 0, 0, 0, 0, 6000, nullptr},
   });
 }
 
@@ -188,9 +193,10 @@ TEST_F(Solid_history, histories_it_cannot_write_whole_are_named_and_fail) {
        "Error: Failed in solid history UNION operation 0 reads step 2, not made\n"},
       // A ditto of a detail as an operand is not written yet: named.
       {"a detail macro", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1, "waits for the detail macro writer"},
-      // Until the split writer lands nothing of a split is begun.
-      {"split", {{4, 'P', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
-       "Error: Solid history gco id %d operation 1 SPLIT+VE waits for wr_split_CATIA5\n"},
+      // A split by an element that makes nothing: the operand named, no
+      // split made.
+      {"split by nothing", {{4, 'O', 'A'}}, 1, 1, 0, 0, 0, 0, -1,
+       "Error: Solid history gco id %d operation 1 SPLIT+VE: an operand failed, nothing is combined\n"},
   });
 }
 
@@ -387,13 +393,14 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   const Program_run written = run_program({GCV_CV5, gco, part}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
   const std::string progress = read_whole_file(log);
   EXPECT_EQ(written.status, 1) << written.out << progress;
-  const char* const named[] = {"SPLIT_UP", "SPLIT_DOWN", "SPHERE_SPLIT", "PYRAMID"};
+  const char* const named[] = {"SPHERE_SPLIT", "PYRAMID"};
   for (const char* tag : named)
     EXPECT_TRUE(has(progress, std::string("type CSGSOL: ") + tag + ": its history failed: ")) << tag << progress;
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   const std::vector<Reported> solids = reported_solids(report.out);
-  const char* const exact[] = {"CUBE_HOLE", "TUBE", "TORUS", "SPHERE_CONE", "BLOCKS_AND", "LEFT_HANDED", "NULL_SHARED", "SKEWED"};
+  const char* const exact[] = {"CUBE_HOLE",   "TUBE",        "TORUS",  "SPHERE_CONE", "BLOCKS_AND",
+                               "LEFT_HANDED", "NULL_SHARED", "SKEWED", "SPLIT_UP",    "SPLIT_DOWN"};
   int written_solids = 0;
   for (const Solid_row& want : stored_solids(gco)) {
     if (std::find(std::begin(exact), std::end(exact), want.tag) == std::end(exact)) continue;
@@ -404,11 +411,12 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
     });
     EXPECT_TRUE(found) << want.tag << " volume " << want.volume << "\n" << report.out;
   }
-  EXPECT_EQ(written_solids, 8);
+  EXPECT_EQ(written_solids, 10);
   const Program_run back = run_program({CV5_GCV, part, folder.path("back.gcv"), "smart"}, {{}, folder.path(), ""});
   ASSERT_EQ(back.status, 0) << back.out << back.err;
-  // The eight bodies and the empty main body.
-  EXPECT_EQ(listed(back.out, "CSG Solids"), 9) << back.out;
+  // The ten bodies, the body of the sphere's split (its box, not split)
+  // and the empty main body.
+  EXPECT_EQ(listed(back.out, "CSG Solids"), 12) << back.out;
   // The histories read back by their operation codes: the block less a
   // cylinder a pad and a pocket, the sphere and cone two shafts united,
   // the intersection of two blocks an intersection.
@@ -425,35 +433,44 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
     codes.push_back(list);
   }
   free_gco_block(&read);
+  std::string read_codes;
+  for (const std::vector<int>& c : codes) {
+    read_codes += "\n";
+    for (int code : c) read_codes += std::to_string(code) + " ";
+  }
   const auto holds = [&](const std::vector<int>& want) {
     return std::find(codes.begin(), codes.end(), want) != codes.end();
   };
-  EXPECT_TRUE(holds({1, 3}));
+  EXPECT_TRUE(holds({1, 3})) << read_codes;
   EXPECT_TRUE(holds({1, 1}));
+  // The block split upwards and downwards: a pad and a split each.
+  EXPECT_TRUE(holds({1, 4})) << read_codes;
+  EXPECT_TRUE(holds({1, 5})) << read_codes;
   EXPECT_TRUE(std::any_of(codes.begin(), codes.end(), [](const std::vector<int>& c) {
     return !c.empty() && c.back() == 2;
   }));
 }
 
-// The Parasolid sample: box less cylinder and two boxes united, measured
-// (24000 - 500 pi and 15000 mm3 within 0.1 %), the split named.
+// The Parasolid sample: box less cylinder, two boxes united and a box
+// split by a plane, measured (24000 - 500 pi, 15000 and 4000 mm3 within
+// 0.1 %), every solid written.
 TEST_F(Solid_history_file, the_parasolid_sample_gives_its_validation_volumes) {
   Temp_folder folder;
   const std::string part = folder.path("c.CATPart"), log = folder.path("c.log");
   const Program_run written = run_program({GCV_CV5, std::string(GCV_TEST_DATA_DIR) + "/parasolid/csg.gco", part},
                                           {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
   const std::string progress = read_whole_file(log);
-  EXPECT_EQ(written.status, 1) << progress;
+  EXPECT_EQ(written.status, 0) << progress;
   std::vector<double> volumes;
   const std::regex row("Info: Total volume      : (\\S+) +mm\\*\\*3\n");
   for (auto it = std::sregex_iterator(progress.begin(), progress.end(), row); it != std::sregex_iterator(); ++it)
     volumes.push_back(std::stod((*it)[1]));
-  ASSERT_EQ(volumes.size(), 2u) << progress;
+  ASSERT_EQ(volumes.size(), 3u) << progress;
   EXPECT_NEAR(volumes[0], 24000 - 500 * pi, 24.0);
   EXPECT_NEAR(volumes[1], 15000, 15.0);
-  EXPECT_TRUE(has(progress, "Error: Unprocessed entity gco id 9 type CSGSOL: its history failed: operation 1 SPLIT+VE "
-                            "waits for wr_split_CATIA5\n"))
-      << progress;
+  EXPECT_NEAR(volumes[2], 4000, 4.0);
+  EXPECT_TRUE(has(progress, "Info: Created split primitive ")) << progress;
+  EXPECT_FALSE(has(progress, "type CSGSOL: its history failed")) << progress;
 }
 
 }  // namespace
