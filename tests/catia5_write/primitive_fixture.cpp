@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
@@ -135,4 +136,14 @@ std::vector<Primitive_case> add_primitive_cases(Test_block& b, double units) {
         face * 5, 2 * face + perimeter * 5, 0, -40, 2.5);
   }
   return cases;
+}
+
+int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations) {
+  std::vector<int> status(operations.size() + 1, 1);
+  auto* ops = new int[operations.size() + 1][3];
+  for (std::size_t i = 0; i < operations.size(); ++i)
+    for (int j = 0; j < 3; ++j) ops[i][j] = operations[i][static_cast<std::size_t>(j)];
+  CSGSOL* csg = create_csol(CREATE_CSOL_FULL, static_cast<int>(operations.size()), ops, status.data());
+  delete[] ops;
+  return block.add(GCO_CSGSOL, csg);
 }

@@ -69,16 +69,6 @@ int add_sphere(Test_block& block, double x, double y, double z, double radius) {
   return id;
 }
 
-int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations) {
-  std::vector<int> status(operations.size() + 1, 1);
-  auto* ops = new int[operations.size() + 1][3];
-  for (std::size_t i = 0; i < operations.size(); ++i)
-    for (int j = 0; j < 3; ++j) ops[i][j] = operations[i][static_cast<std::size_t>(j)];
-  CSGSOL* csg = create_csol(CREATE_CSOL_FULL, static_cast<int>(operations.size()), ops, status.data());
-  delete[] ops;
-  return block.add(GCO_CSGSOL, csg);
-}
-
 class Solid_history : public Write_part_test {
  protected:
   // The CSGSOL through the entity driver: its error flag.
@@ -384,7 +374,7 @@ class Solid_history_file : public Gcv_test {};
 
 // The NX primitives: each solid with a writer for all its operands a body
 // of its MPROPS (within 1e-6 relative; the skewed block a pad of a
-// parallelogram), the splits and the pyramid named,
+// parallelogram; the pyramid a solid of its B-rep), the sphere's split named,
 // exit 1; read back in smart mode as a CSG solid per body written.
 TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_properties) {
   Temp_folder folder;
@@ -393,14 +383,15 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   const Program_run written = run_program({GCV_CV5, gco, part}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
   const std::string progress = read_whole_file(log);
   EXPECT_EQ(written.status, 1) << written.out << progress;
-  const char* const named[] = {"SPHERE_SPLIT", "PYRAMID"};
+  const char* const named[] = {"SPHERE_SPLIT"};
   for (const char* tag : named)
     EXPECT_TRUE(has(progress, std::string("type CSGSOL: ") + tag + ": its history failed: ")) << tag << progress;
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   const std::vector<Reported> solids = reported_solids(report.out);
   const char* const exact[] = {"CUBE_HOLE",   "TUBE",        "TORUS",  "SPHERE_CONE", "BLOCKS_AND",
-                               "LEFT_HANDED", "NULL_SHARED", "SKEWED", "SPLIT_UP",    "SPLIT_DOWN"};
+                               "LEFT_HANDED", "NULL_SHARED", "SKEWED", "SPLIT_UP",    "SPLIT_DOWN",
+                               "PYRAMID"};
   int written_solids = 0;
   for (const Solid_row& want : stored_solids(gco)) {
     if (std::find(std::begin(exact), std::end(exact), want.tag) == std::end(exact)) continue;
@@ -411,12 +402,14 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
     });
     EXPECT_TRUE(found) << want.tag << " volume " << want.volume << "\n" << report.out;
   }
-  EXPECT_EQ(written_solids, 10);
+  EXPECT_EQ(written_solids, 11);
   const Program_run back = run_program({CV5_GCV, part, folder.path("back.gcv"), "smart"}, {{}, folder.path(), ""});
   ASSERT_EQ(back.status, 0) << back.out << back.err;
-  // The ten bodies, the body of the sphere's split (its box, not split)
-  // and the empty main body.
+  // The ten bodies of features, the body of the sphere's split (its box,
+  // not split) and the empty main body; the pyramid's body holds a solid
+  // of its B-rep, read back as one.
   EXPECT_EQ(listed(back.out, "CSG Solids"), 12) << back.out;
+  EXPECT_EQ(listed(back.out, "Bsolids"), 1) << back.out;
   // The histories read back by their operation codes: the block less a
   // cylinder a pad and a pocket, the sphere and cone two shafts united,
   // the intersection of two blocks an intersection.

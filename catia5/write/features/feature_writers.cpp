@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "catia5/write/features/brep_primitives.h"
 #include "catia5/write/features/primitive_features.h"
 #include "platform/caa/core/caa_system.h"
 #include "catia5/write/geometry/creation_log.h"
@@ -48,12 +49,12 @@ const Feature_writer_row rows[PSOL_MAX_TYPE + 1] = {
     {"wr_vase_CATIA5", "Primitive Rotational Sweep", nullptr},
     {"wr_pipe_prism_CATIA5", "Primitive Pipe", nullptr},
     {"wr_prism_CATIA5", "Primitive Linear Sweep", wr_prism_CATIA5},
-    {"wr_pyramid_CATIA5", nullptr, nullptr},
+    {"wr_pyramid_CATIA5", nullptr, nullptr, wr_pyramid_CATIA5},
     {"", nullptr, nullptr},  // a plane: made by the dispatcher
     {"wr_offset_closed_surface_CATIA5", "Primitive Closed", nullptr},
     {"wr_offset_surface_CATIA5", "Primitive Offset", nullptr},
     {"", "Unsupported Primitive Project", nullptr},
-    {"remove_small_edge", "Unsupported Primitive Volume", nullptr},
+    {"remove_small_edge", "Unsupported Primitive Volume", nullptr, remove_small_edge},
     {"", "Unsupported Primitive Isolated Solid", nullptr},
     {"wr_hole_CATIA5", "Primitive Hole", nullptr},
     {"wr_slot_CATIA5", "Primitive Slot Unknown", nullptr},

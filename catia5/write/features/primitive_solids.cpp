@@ -95,6 +95,14 @@ void primitive(std::FILE* progress, catia5_write_args& options, int operation, i
     return;
   }
   const Feature_writer_row& row = feature_writer_row(type);
+  if (row.on_targets) {
+    const CATISpecObject_var given = result;
+    int word = 0;
+    row.on_targets(progress, options, operation, id, block, t, result, word);
+    if (word != 0) result = given;
+    if (status) *status = word;
+    return;
+  }
   if (!row.write) return;
   if (type == PSOL_VASE) {
     int next = block->num_ents;

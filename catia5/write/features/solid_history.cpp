@@ -86,7 +86,7 @@ std::string operand_failure(GCO_block_struct* block, int id, const std::string& 
   if (id >= 1 && id < block->num_ents && gco_slot_type(block, id) == GCO_PRIMSOL && block->gco_data[id].entity) {
     const int type = static_cast<const PRIMSOL*>(block->gco_data[id].entity)->prim_type;
     const Feature_writer_row& row = feature_writer_row(type);
-    if (!row.write && type != PSOL_PLANE)
+    if (!row.write && !row.on_targets && type != PSOL_PLANE)
       return why + " (primitive of type " + std::to_string(type) + ") " +
              (row.writer[0] ? std::string("waits for ") + row.writer : std::string("has no writer"));
   }
