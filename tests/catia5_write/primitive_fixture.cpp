@@ -147,3 +147,15 @@ int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations
   delete[] ops;
   return block.add(GCO_CSGSOL, csg);
 }
+
+int add_box(Test_block& block, double x, double y, double z, double l1, double l2, double l3) {
+  const double origin[3] = {x, y, z}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  const double lengths[3] = {l1, l2, l3};
+  const char* texts[3] = {"l1", "l2", "l3"};
+  FEATURE_INFO* info = feature_info_of(origin, ez, ex);
+  const int id = block.add(GCO_PRIMSOL, primitive_of(PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, info, origin, ex, ey, ez,
+                                                                                lengths, texts, 0, "0")),
+                           {0, 'm', 'g'});
+  free_feature_info(&info);
+  return id;
+}

@@ -26,3 +26,5 @@ void* primitive_of(int type, void* record);
 struct FEATURE_INFO* feature_info_of(const double origin[3], const double axis[3], const double reference[3]);
 // A CSGSOL of the operations (code, first, second operand).
 int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations);
+// A PRIMSOL of an axis-aligned block at the corner of the three lengths.
+int add_box(Test_block& block, double x, double y, double z, double l1, double l2, double l3);

@@ -47,18 +47,6 @@ std::string file_text(const std::string& path) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-int add_box(Test_block& block, double x, double y, double z, double l1, double l2, double l3) {
-  const double origin[3] = {x, y, z}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
-  const double lengths[3] = {l1, l2, l3};
-  const char* texts[3] = {"l1", "l2", "l3"};
-  FEATURE_INFO* info = feature_info_of(origin, ez, ex);
-  const int id = block.add(GCO_PRIMSOL, primitive_of(PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, info, origin, ex, ey, ez,
-                                                                                lengths, texts, 0, "0")),
-                           {0, 'm', 'g'});
-  free_feature_info(&info);
-  return id;
-}
-
 int add_sphere(Test_block& block, double x, double y, double z, double radius) {
   const double centre[3] = {x, y, z}, ez[3] = {0, 0, 1}, ex[3] = {1, 0, 0};
   FEATURE_INFO* info = feature_info_of(centre, ez, ex);

@@ -90,6 +90,13 @@ std::vector<Searched> visible_results(std::FILE* progress, const catia5_write_ar
       log_error("Error: Failed to get object %d\n", 1);
       continue;
     }
+    // Only lumps are searched: a body's sketches are results too.
+    bool lumps = s.body->GetNbDomains() > 0;
+    for (int d = 1; lumps && d <= s.body->GetNbDomains(); ++d) lumps = s.body->GetDomainDimension(d) == 3;
+    if (!lumps) {
+      delete s.body;
+      continue;
+    }
     out.push_back(std::move(s));
   }
   return out;
