@@ -6,6 +6,7 @@
 #include "catia5/write/features/brep_primitives.h"
 #include "catia5/write/features/dressup_features.h"
 #include "catia5/write/features/primitive_features.h"
+#include "catia5/write/features/transform_features.h"
 #include "platform/caa/core/caa_system.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "gco/records/features.h"
@@ -69,8 +70,8 @@ const Feature_writer_row rows[PSOL_MAX_TYPE + 1] = {
     {"wr_chamfer_CATIA5", "Primitive Chamfer", nullptr, wr_chamfer_CATIA5},
     {"wr_shell_CATIA5", "Primitive Shell", nullptr, wr_shell_CATIA5},
     {"wr_sweep_prism_CATIA5", "Unsupported Primitive Sweep Along Guide Solid", nullptr},
-    {"wr_instance_CATIA5", "Primitive Instance", nullptr},
-    {"wr_mirror_CATIA5", "Primitive Transform", nullptr},
+    {"wr_instance_CATIA5", "Primitive Instance", nullptr, wr_instance_CATIA5},
+    {"wr_mirror_CATIA5", "Primitive Transform", nullptr, wr_mirror_CATIA5},
     {"", "Unsupported Primitive Variable Fillet", nullptr},
     {"wr_shell2_CATIA5", "Primitive Shell", nullptr, wr_shell2_CATIA5},
 };
