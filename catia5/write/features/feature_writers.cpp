@@ -6,6 +6,7 @@
 #include "catia5/write/features/brep_primitives.h"
 #include "catia5/write/features/dressup_features.h"
 #include "catia5/write/features/primitive_features.h"
+#include "catia5/write/features/surface_solids.h"
 #include "catia5/write/features/transform_features.h"
 #include "platform/caa/core/caa_system.h"
 #include "catia5/write/geometry/creation_log.h"
@@ -53,8 +54,8 @@ const Feature_writer_row rows[PSOL_MAX_TYPE + 1] = {
     {"wr_prism_CATIA5", "Primitive Linear Sweep", wr_prism_CATIA5},
     {"wr_pyramid_CATIA5", nullptr, nullptr, wr_pyramid_CATIA5},
     {"", nullptr, nullptr},  // a plane: made by the dispatcher
-    {"wr_offset_closed_surface_CATIA5", "Primitive Closed", nullptr},
-    {"wr_offset_surface_CATIA5", "Primitive Offset", nullptr},
+    {"wr_offset_closed_surface_CATIA5", "Primitive Closed", nullptr, wr_offset_closed_surface_CATIA5},
+    {"wr_offset_surface_CATIA5", "Primitive Offset", nullptr, wr_offset_surface_CATIA5},
     {"", "Unsupported Primitive Project", nullptr},
     {"remove_small_edge", "Unsupported Primitive Volume", nullptr, remove_small_edge},
     {"", "Unsupported Primitive Isolated Solid", nullptr},
