@@ -84,6 +84,10 @@ TEST_F(Brep_primitives, pyramids_are_written_as_solids_of_their_volume) {
     EXPECT_NEAR(printed_volume(text), row.volume, 1e-6 * row.volume) << text;
     // The block it was converted from is left as it was.
     EXPECT_EQ(block.block()->num_ents, id + 1);
+    // On its own the pyramid is a body of its solid too.
+    const auto solids = features_under(part_->GetMainTool(), "Solid").size();
+    EXPECT_EQ(write(block, pyramid), 0) << progress_text();
+    EXPECT_EQ(features_under(part_->GetMainTool(), "Solid").size(), solids + 1);
   }
 }
 

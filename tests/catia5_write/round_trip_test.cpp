@@ -304,13 +304,14 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
           "whole 8, changed 0, wrong 2, lost 0, new 0, also made 0"});
 }
 // The CSG solids are written as their histories and read back (without
-// "smart") as the B-rep of their bodies.
+// "smart") as the B-rep of their bodies; the mirrored block's body (its
+// transformation written) is one more.
 TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 5, lost 0, new 0, also made 9",
-          "whole 9, changed 0, wrong 5, lost 0, new 0, also made 22"});
+          "whole 0, changed 0, wrong 5, lost 0, new 1, also made 9",
+          "whole 10, changed 0, wrong 5, lost 0, new 0, also made 22"});
 }
 TEST_F(Cv5_sample_trip, caa_features) {
   sample({"caa/features.CATPart",
