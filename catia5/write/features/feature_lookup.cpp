@@ -49,14 +49,14 @@ CATISpecObject_var selecting_object(const CATCell& cell, CATIGeometricalElement*
                                     const CATISpecObject_var& result) {
   CATIBRepAccess* decoded = CATBRepDecode(cell, element);
   if (!decoded) return CATISpecObject_var();
-  CATISpecObject_var spec;
+  CATISpecObject_var selected;
   CATListValCATBaseUnknown_var accesses;
   if (SUCCEEDED(decoded->GetFeatures(result, accesses, 5)) && accesses.Size() > 0) {
     CATVar<CATIFeaturize> featurize{accesses[1]};
-    if (featurize && FAILED(featurize->Featurize(spec))) spec = CATISpecObject_var();
+    if (featurize && FAILED(featurize->Featurize(selected))) selected = CATISpecObject_var();
   }
   decoded->Release();
-  return spec;
+  return selected;
 }
 
 // One visible result of the body and its solid.
@@ -165,9 +165,9 @@ int find_feature_edges_CATIA5(std::FILE* progress, const catia5_write_args& opti
     for (int g = 0; g < info.nedges && info.edge_ids; ++g)
       for (std::size_t c = 0; c < cells.size(); ++c) {
         if (taken[c] || !edge_on_gco_edge(cells[c], block, info.edge_ids[g])) continue;
-        if (CATISpecObject_var spec = selecting_object(cells[c], s.element.get(), s.result)) {
-          edges.Append(CATBaseUnknown_var(spec.get()));
-          trace_object(trace, "Info: Alias 7 %s", spec);
+        if (CATISpecObject_var selected = selecting_object(cells[c], s.element.get(), s.result)) {
+          edges.Append(CATBaseUnknown_var(selected.get()));
+          trace_object(trace, "Info: Alias 7 %s", selected);
           ++found;
         }
         taken[c] = true;
@@ -207,9 +207,9 @@ int find_draft_faces_CATIA5(std::FILE* progress, const catia5_write_args& option
             CATOrientation orientation;
             if (FAILED(loops[l].GetCellUse(u, edge, orientation)) || !edge_on_gco_edge(edge, block, info.edge_ids[g]))
               continue;
-            if (CATISpecObject_var spec = selecting_object(cell, s.element.get(), s.result)) {
-              faces.Append(CATBaseUnknown_var(spec.get()));
-              trace_object(trace, "Info: Alias 19 %s", spec);
+            if (CATISpecObject_var selected = selecting_object(cell, s.element.get(), s.result)) {
+              faces.Append(CATBaseUnknown_var(selected.get()));
+              trace_object(trace, "Info: Alias 19 %s", selected);
               ++found;
             }
             break;
@@ -261,9 +261,9 @@ int find_face_at_point_CATIA5(std::FILE* progress, const catia5_write_args& opti
       delete projection;
       if (probe) factory->Remove(probe);
       if (!on) continue;
-      if (CATISpecObject_var spec = selecting_object(cell, s.element.get(), s.result)) {
-        faces.Append(CATBaseUnknown_var(spec.get()));
-        trace_object(trace, "Info: Alias 11 %s", spec);
+      if (CATISpecObject_var selected = selecting_object(cell, s.element.get(), s.result)) {
+        faces.Append(CATBaseUnknown_var(selected.get()));
+        trace_object(trace, "Info: Alias 11 %s", selected);
         ++found;
       }
       break;  // the next lump: a result body here is one lump
