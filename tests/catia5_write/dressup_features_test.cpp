@@ -29,6 +29,7 @@
 #include "platform/caa/features/caa_dressup.h"
 #include "platform/caa/features/caa_feature_reading.h"
 #include "platform/caa/features/caa_sketch.h"
+#include "platform/caa/geometry/caa_topology.h"
 #include "tests/catia5_write/primitive_fixture.h"
 #include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/platform/run_program.h"
@@ -179,6 +180,26 @@ TEST_F(Dressups, edges_and_faces_are_found_by_their_geometry) {
       ASSERT_TRUE(brep && SUCCEEDED(brep->GetCell(cell)));
       EXPECT_TRUE(edge_on_gco_edge(cell, block_.block(), row.expected[static_cast<std::size_t>(k - 1)])) << k;
     }
+  }
+  // The faces along a draft's neutral edge (the bottom front edge, pulled
+  // along z): the front face, not the bottom one.
+  {
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+    FEATURE_INFO* info = info_of({edge_mm({0, 0, 0}, {20, 0, 0})}, {}, origin, z);
+    CATISpecObject_var current = pad_;
+    CATListValCATBaseUnknown_var faces;
+    int status = -1;
+    EXPECT_EQ(find_draft_faces_CATIA5(nullptr, options_, *info, block_.block(), current, faces, status), 1);
+    free_feature_info(&info);
+    ASSERT_EQ(faces.Size(), 1);
+    CATVar<CATIMfBRep> brep{faces[1]};
+    CATCell cell;
+    ASSERT_TRUE(brep && SUCCEEDED(brep->GetCell(cell)));
+    CATFaceTopo face(cell);
+    CATSurParam middle;
+    CATMathVector normal;
+    ASSERT_TRUE(SUCCEEDED(face.EstimateCenterParam(middle)) && SUCCEEDED(face.GetNormal(middle, normal)));
+    EXPECT_NEAR(std::fabs(normal.GetY()), 1, 1e-9);
   }
   const double centre[3] = {10, 10, 20}, inside[3] = {10, 10, 10};
   CATListValCATBaseUnknown_var faces;
