@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
@@ -135,4 +136,26 @@ std::vector<Primitive_case> add_primitive_cases(Test_block& b, double units) {
         face * 5, 2 * face + perimeter * 5, 0, -40, 2.5);
   }
   return cases;
+}
+
+int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations) {
+  std::vector<int> status(operations.size() + 1, 1);
+  auto* ops = new int[operations.size() + 1][3];
+  for (std::size_t i = 0; i < operations.size(); ++i)
+    for (int j = 0; j < 3; ++j) ops[i][j] = operations[i][static_cast<std::size_t>(j)];
+  CSGSOL* csg = create_csol(CREATE_CSOL_FULL, static_cast<int>(operations.size()), ops, status.data());
+  delete[] ops;
+  return block.add(GCO_CSGSOL, csg);
+}
+
+int add_box(Test_block& block, double x, double y, double z, double l1, double l2, double l3) {
+  const double origin[3] = {x, y, z}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  const double lengths[3] = {l1, l2, l3};
+  const char* texts[3] = {"l1", "l2", "l3"};
+  FEATURE_INFO* info = feature_info_of(origin, ez, ex);
+  const int id = block.add(GCO_PRIMSOL, primitive_of(PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, info, origin, ex, ey, ez,
+                                                                                lengths, texts, 0, "0")),
+                           {0, 'm', 'g'});
+  free_feature_info(&info);
+  return id;
 }

@@ -198,9 +198,9 @@ TEST_F(Primitive_dispatch, kinds_without_a_writer_and_empty_results_fail_named) 
     const char* line;
   };
   const Row rows[] = {
-      {PSOL_CHAMFER, "type PRIMSOL: Primitive Chamfer of type 25 waits for wr_chamfer_CATIA5\n"},
-      {PSOL_INSTANCE, "type PRIMSOL: Primitive Instance of type 28 waits for wr_instance_CATIA5\n"},
-      {PSOL_FILLET, "type PRIMSOL: Primitive Fillet of type 23 waits for wr_fillet_CATIA5\n"},
+      // A fillet without its record: its writer makes nothing and says so
+      // in its status.
+      {PSOL_FILLET, "type PRIMSOL: Primitive Fillet made no feature (status 1)\n"},
       {PSOL_PROJECT, "type PRIMSOL: Unsupported Primitive Project of type 13 has no writer\n"},
       {PSOL_USER, "type PRIMSOL: primitive of type 22 has no writer\n"},
       // A sphere without its record: its writer makes nothing, silently.

@@ -396,7 +396,8 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
 }
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies; the sketches of their grooves and
-// slots come back as strings of their own (new).
+// slots come back as strings of their own (new), and the mirrored block's
+// body (its transformation written) is one more.
 TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",

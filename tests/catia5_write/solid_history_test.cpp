@@ -50,18 +50,6 @@ std::string file_text(const std::string& path) {
 
 bool has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
-int add_box(Test_block& block, double x, double y, double z, double l1, double l2, double l3) {
-  const double origin[3] = {x, y, z}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
-  const double lengths[3] = {l1, l2, l3};
-  const char* texts[3] = {"l1", "l2", "l3"};
-  FEATURE_INFO* info = feature_info_of(origin, ez, ex);
-  const int id = block.add(GCO_PRIMSOL, primitive_of(PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, info, origin, ex, ey, ez,
-                                                                                lengths, texts, 0, "0")),
-                           {0, 'm', 'g'});
-  free_feature_info(&info);
-  return id;
-}
-
 int add_sphere(Test_block& block, double x, double y, double z, double radius) {
   const double centre[3] = {x, y, z}, ez[3] = {0, 0, 1}, ex[3] = {1, 0, 0};
   FEATURE_INFO* info = feature_info_of(centre, ez, ex);
@@ -72,36 +60,27 @@ int add_sphere(Test_block& block, double x, double y, double z, double radius) {
   return id;
 }
 
-int add_csg(Test_block& block, const std::vector<std::array<int, 3>>& operations) {
-  std::vector<int> status(operations.size() + 1, 1);
-  auto* ops = new int[operations.size() + 1][3];
-  for (std::size_t i = 0; i < operations.size(); ++i)
-    for (int j = 0; j < 3; ++j) ops[i][j] = operations[i][static_cast<std::size_t>(j)];
-  CSGSOL* csg = create_csol(CREATE_CSOL_FULL, static_cast<int>(operations.size()), ops, status.data());
-  delete[] ops;
-  return block.add(GCO_CSGSOL, csg);
-}
-
 // What a CSG history computes, written out so that two histories of the
-// same solid compare equal: "p<n>" the n-th operand entity met in record
-// order, U(a,b) a union, I(a,b) an intersection (both with their operands
+// same solid compare equal: "p<n>" the n-th operand entity met as the
+// expression is read from its last record, first operands first, U(a,b) a union, I(a,b) an intersection (both with their operands
 // in order), S(a,b) a less b, "<code>(a,b)" any other operation.  A union
 // or NULL with an empty operand, and a NULL of one operand twice, is that
 // operand.
 std::string history_form(const CSGSOL* c) {
   if (!c || c->noper < 1 || !c->oper) return "";
   std::vector<int> leaves;
-  for (int k = 0; k < c->noper; ++k)
-    for (int j = 1; j <= 2; ++j)
-      if (const int v = c->oper[k][j]; v > 0 && std::find(leaves.begin(), leaves.end(), v) == leaves.end())
-        leaves.push_back(v);
+  const auto leaf = [&](int v) {
+    auto at = std::find(leaves.begin(), leaves.end(), v);
+    if (at == leaves.end()) at = leaves.insert(leaves.end(), v);
+    return "p" + std::to_string(at - leaves.begin());
+  };
   std::function<std::string(int)> result = [&](int k) -> std::string {
     const int code = c->oper[k][0];
     std::string operand[2];
     for (int j = 0; j < 2; ++j) {
       const int v = c->oper[k][j + 1];
       if (v > 0)
-        operand[j] = "p" + std::to_string(std::find(leaves.begin(), leaves.end(), v) - leaves.begin());
+        operand[j] = leaf(v);
       else if (v < 0)
         operand[j] = -v - 1 < k ? result(-v - 1) : "?";
     }
@@ -135,7 +114,7 @@ class Solid_history : public Write_part_test {
 // The cases of the history on a 20 mm box A at the origin, a box B of the
 // same size at (10, 10, 0) (A and B share 2000 mm3), a 10 mm box C apart,
 // a sphere S of radius 5 inside A, an offset solid O (no writer yet), a
-// plane P and a ditto D.  Each row: its operations, what it adds to the
+// plane P at z = 5 facing up and a ditto D.  Each row: its operations, what it adds to the
 // part (bodies, pads, grooves, booleans by type), the volume of the
 // result, or the line that names its failure.
 struct History_row {
@@ -154,8 +133,8 @@ void Solid_history::run(const std::vector<History_row>& rows) {
     const int a = add_box(block, 0, 0, 0, 20, 20, 20), b = add_box(block, 10, 10, 0, 20, 20, 20);
     const int c = add_box(block, 30, 0, 0, 10, 10, 10), s = add_sphere(block, 10, 10, 10, 5);
     const int o = block.add(GCO_PRIMSOL, create_psol(GCO_PSOL_MODE, PSOL_OFFSET), {0, 'm', 'g'});
-    const double origin[3] = {0, 0, 10}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
-    const int p = block.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, -10.0, origin, u, v), {0, 'm', 'g'});
+    const double origin[3] = {0, 0, 5}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    const int p = block.add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, -5.0, origin, u, v), {0, 'm', 'g'});
     const int d = block.add(GCO_DITTO, create_ditto(0), {0, 'm', 'g'});
     std::vector<std::array<int, 3>> ops = row.ops;
     for (auto& op : ops)
@@ -219,6 +198,11 @@ TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
       {"remove of two results", {{0, 'A', 0}, {0, 'B', 0}, {3, -1, -2}}, 2, 2, 0, 0, 1, 0, 6000, nullptr},
       {"add of two results", {{0, 'A', 0}, {0, 'C', 0}, {1, -1, -2}}, 2, 2, 0, 1, 0, 0, 9000, nullptr},
       {"a NULL of the same result twice", {{0, 'A', 0}, {0, -1, -1}}, 1, 1, 0, 0, 0, 0, 8000, nullptr},
+      // A split keeps the side the plane faces (4) or the other (5).
+      {"split keeping the upper side", {{4, 'P', 'A'}}, 1, 1, 0, 0, 0, 0, 6000, "Info: Created split primitive "},
+      {"split keeping the lower side", {{5, 'P', 'A'}}, 1, 1, 0, 0, 0, 0, 2000, "Info: Created split primitive "},
+      // The earlier result is the solid split.
+      {"split of an earlier result", {{0, 'A', 0}, {4, 'P', -1}}, 1, 1, 0, 0, 0, 0, 6000, nullptr},
   });
 }
 
@@ -237,9 +221,10 @@ TEST_F(Solid_history, histories_it_cannot_write_whole_are_named_and_fail) {
        "Error: Failed in solid history UNION operation 0 reads step 2, not made\n"},
       // A ditto of a detail as an operand is not written yet: named.
       {"a detail macro", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1, "waits for the detail macro writer"},
-      // Until the split writer lands nothing of a split is begun.
-      {"split", {{4, 'P', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
-       "Error: Solid history gco id %d operation 1 SPLIT+VE waits for wr_split_CATIA5\n"},
+      // A split by an element that makes nothing: the operand named, no
+      // split made.
+      {"split by nothing", {{4, 'O', 'A'}}, 1, 1, 0, 0, 0, 0, -1,
+       "Error: Solid history gco id %d operation 1 SPLIT+VE: an operand failed, nothing is combined\n"},
   });
 }
 
@@ -450,7 +435,7 @@ class Solid_history_file : public Gcv_test {};
 
 // The NX primitives: each solid with a writer for all its operands a body
 // of its MPROPS (within 1e-6 relative; the skewed block a pad of a
-// parallelogram), the splits and the pyramid named,
+// parallelogram; the pyramid a solid of its B-rep), the sphere's split named,
 // exit 1; read back in smart mode as a CSG solid per body written, whose
 // history computes what its source's does, the body of the volume its
 // source stored.
@@ -461,13 +446,15 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   const Program_run written = run_program({GCV_CV5, gco, part}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
   const std::string progress = read_whole_file(log);
   EXPECT_EQ(written.status, 1) << written.out << progress;
-  const char* const named[] = {"SPLIT_UP", "SPLIT_DOWN", "SPHERE_SPLIT", "PYRAMID"};
+  const char* const named[] = {"SPHERE_SPLIT"};
   for (const char* tag : named)
     EXPECT_TRUE(has(progress, std::string("type CSGSOL: ") + tag + ": its history failed: ")) << tag << progress;
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   const std::vector<Reported> solids = reported_solids(report.out);
-  const char* const exact[] = {"CUBE_HOLE", "TUBE", "TORUS", "SPHERE_CONE", "BLOCKS_AND", "LEFT_HANDED", "NULL_SHARED", "SKEWED"};
+  const char* const exact[] = {"CUBE_HOLE",   "TUBE",        "TORUS",  "SPHERE_CONE", "BLOCKS_AND",
+                               "LEFT_HANDED", "NULL_SHARED", "SKEWED", "SPLIT_UP",    "SPLIT_DOWN",
+                               "PYRAMID"};
   int written_solids = 0;
   for (const Solid_row& want : stored_solids(gco)) {
     if (std::find(std::begin(exact), std::end(exact), want.tag) == std::end(exact)) continue;
@@ -478,7 +465,7 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
     });
     EXPECT_TRUE(found) << want.tag << " volume " << want.volume << "\n" << report.out;
   }
-  EXPECT_EQ(written_solids, 8);
+  EXPECT_EQ(written_solids, 11);
   // Read back in smart mode: one CSG solid per body written (the main body
   // the others were made in holds none), each history computing what its
   // source's does, in the order written.
@@ -488,9 +475,10 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   std::vector<std::string> written_forms;
   for (const Solid_row& row : sources) written_forms.push_back(row.form);
   // The block less a cylinder, the sphere and cone united, the two blocks
-  // intersected, the NULL of a block and the single primitives.
-  ASSERT_EQ(written_forms,
-            (std::vector<std::string>{"S(p0,p1)", "U(p0,p1)", "I(p0,p1)", "p0", "p0", "p0", "p0", "p0"}));
+  // intersected, the block split upwards and downwards, the NULL of a
+  // block and the single primitives (the pyramid among them).
+  ASSERT_EQ(written_forms, (std::vector<std::string>{"S(p0,p1)", "U(p0,p1)", "I(p0,p1)", "4(p0,p1)", "5(p0,p1)", "p0",
+                                                     "p0", "p0", "p0", "p0", "p0"}));
   const auto load = [&](const std::string& path, GCO_block_struct& block) {
     const double kept_units = run_settings.units;  // the load takes the file's units
     const int loaded = load_gco_file(path.c_str(), &block);
@@ -499,7 +487,7 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   };
   const Program_run back = run_program({CV5_GCV, part, folder.path("back.gcv"), "smart"}, {{}, folder.path(), ""});
   ASSERT_EQ(back.status, 0) << back.out << back.err;
-  EXPECT_EQ(listed(back.out, "CSG Solids"), 8) << back.out;
+  EXPECT_EQ(listed(back.out, "CSG Solids"), 11) << back.out;
   GCO_block_struct read{};
   ASSERT_GT(load(folder.path("back.gcv"), read), 0);
   std::vector<std::string> forms;
@@ -508,34 +496,39 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
       forms.push_back(history_form(static_cast<const CSGSOL*>(read.gco_data[id].entity)));
   free_gco_block(&read);
   EXPECT_EQ(forms, written_forms) << back.out;
-  // Each of those bodies, in the report's order, the volume its source
-  // stored in its MPROPS (within 1e-6 relative); a body under a boolean is
-  // that boolean's operand, part of the body that holds the boolean.
-  const std::vector<double> volumes = top_body_volumes(report.out);
-  ASSERT_EQ(volumes.size(), sources.size()) << report.out;
-  for (std::size_t i = 0; i < sources.size(); ++i)
-    EXPECT_TRUE(close_to(volumes[i], sources[i].volume)) << sources[i].tag << " " << sources[i].volume << " " << volumes[i];
+  // Each of those bodies the volume its source stored in its MPROPS
+  // (within 1e-6 relative); a body under a boolean is that boolean's
+  // operand, part of the body that holds the boolean.  One body more: the
+  // sphere's split, named, leaves the body its operand was written in.
+  std::vector<double> volumes = top_body_volumes(report.out);
+  ASSERT_EQ(volumes.size(), sources.size() + 1) << report.out;
+  for (const Solid_row& source : sources) {
+    const auto at = std::find_if(volumes.begin(), volumes.end(), [&](double v) { return close_to(v, source.volume); });
+    EXPECT_NE(at, volumes.end()) << source.tag << " " << source.volume << "\n" << report.out;
+    if (at != volumes.end()) volumes.erase(at);
+  }
 }
 
-// The Parasolid sample: box less cylinder and two boxes united, measured
-// (24000 - 500 pi and 15000 mm3 within 0.1 %), the split named.
+// The Parasolid sample: box less cylinder, two boxes united and a box
+// split by a plane, measured (24000 - 500 pi, 15000 and 4000 mm3 within
+// 0.1 %), every solid written.
 TEST_F(Solid_history_file, the_parasolid_sample_gives_its_validation_volumes) {
   Temp_folder folder;
   const std::string part = folder.path("c.CATPart"), log = folder.path("c.log");
   const Program_run written = run_program({GCV_CV5, std::string(GCV_TEST_DATA_DIR) + "/parasolid/csg.gco", part},
                                           {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
   const std::string progress = read_whole_file(log);
-  EXPECT_EQ(written.status, 1) << progress;
+  EXPECT_EQ(written.status, 0) << progress;
   std::vector<double> volumes;
   const std::regex row("Info: Total volume      : (\\S+) +mm\\*\\*3\n");
   for (auto it = std::sregex_iterator(progress.begin(), progress.end(), row); it != std::sregex_iterator(); ++it)
     volumes.push_back(std::stod((*it)[1]));
-  ASSERT_EQ(volumes.size(), 2u) << progress;
+  ASSERT_EQ(volumes.size(), 3u) << progress;
   EXPECT_NEAR(volumes[0], 24000 - 500 * pi, 24.0);
   EXPECT_NEAR(volumes[1], 15000, 15.0);
-  EXPECT_TRUE(has(progress, "Error: Unprocessed entity gco id 9 type CSGSOL: its history failed: operation 1 SPLIT+VE "
-                            "waits for wr_split_CATIA5\n"))
-      << progress;
+  EXPECT_NEAR(volumes[2], 4000, 4.0);
+  EXPECT_TRUE(has(progress, "Info: Created split primitive ")) << progress;
+  EXPECT_FALSE(has(progress, "type CSGSOL: its history failed")) << progress;
 }
 
 }  // namespace

@@ -3,12 +3,16 @@
 
 #include <string>
 
+#include "catia5/write/features/brep_primitives.h"
+#include "catia5/write/features/dressup_features.h"
 #include "catia5/write/features/groove_features.h"
 #include "catia5/write/features/primitive_features.h"
 #include "catia5/write/features/slot_features.h"
+#include "catia5/write/features/surface_solids.h"
 #include "catia5/write/features/sweep_features.h"
-#include "platform/caa/core/caa_system.h"
+#include "catia5/write/features/transform_features.h"
 #include "catia5/write/geometry/creation_log.h"
+#include "platform/caa/core/caa_system.h"
 #include "gco/records/features.h"
 #include "runtime/core/progress.h"
 
@@ -51,12 +55,12 @@ const Feature_writer_row rows[PSOL_MAX_TYPE + 1] = {
     {"wr_vase_CATIA5", "Primitive Rotational Sweep", wr_vase_CATIA5},
     {"wr_pipe_prism_CATIA5", "Primitive Pipe", wr_pipe_prism_CATIA5},
     {"wr_prism_CATIA5", "Primitive Linear Sweep", wr_prism_CATIA5},
-    {"wr_pyramid_CATIA5", nullptr, nullptr},
+    {"wr_pyramid_CATIA5", nullptr, nullptr, wr_pyramid_CATIA5},
     {"", nullptr, nullptr},  // a plane: made by the dispatcher
-    {"wr_offset_closed_surface_CATIA5", "Primitive Closed", nullptr},
-    {"wr_offset_surface_CATIA5", "Primitive Offset", nullptr},
+    {"wr_offset_closed_surface_CATIA5", "Primitive Closed", nullptr, wr_offset_closed_surface_CATIA5},
+    {"wr_offset_surface_CATIA5", "Primitive Offset", nullptr, wr_offset_surface_CATIA5},
     {"", "Unsupported Primitive Project", nullptr},
-    {"remove_small_edge", "Unsupported Primitive Volume", nullptr},
+    {"remove_small_edge", "Unsupported Primitive Volume", nullptr, remove_small_edge},
     {"", "Unsupported Primitive Isolated Solid", nullptr},
     {"wr_hole_CATIA5", "Primitive Hole", wr_hole_feature_CATIA5},
     {"wr_slot_CATIA5", "Primitive Slot Unknown", wr_slot_CATIA5},
@@ -65,15 +69,15 @@ const Feature_writer_row rows[PSOL_MAX_TYPE + 1] = {
     {"wr_pocket_CATIA5", "Primitive Boss", wr_pocket_CATIA5},
     {"wr_pocket_CATIA5", "Primitive Pad", wr_pocket_CATIA5},
     {"", nullptr, nullptr},
-    {"wr_fillet_CATIA5", "Primitive Fillet", nullptr},
-    {"wr_draft_CATIA5", "Primitive Draft", nullptr},
-    {"wr_chamfer_CATIA5", "Primitive Chamfer", nullptr},
-    {"wr_shell_CATIA5", "Primitive Shell", nullptr},
+    {"wr_fillet_CATIA5", "Primitive Fillet", nullptr, wr_fillet_CATIA5},
+    {"wr_draft_CATIA5", "Primitive Draft", nullptr, wr_draft_CATIA5},
+    {"wr_chamfer_CATIA5", "Primitive Chamfer", nullptr, wr_chamfer_CATIA5},
+    {"wr_shell_CATIA5", "Primitive Shell", nullptr, wr_shell_CATIA5},
     {"wr_sweep_prism_CATIA5", "Unsupported Primitive Sweep Along Guide Solid", wr_sweep_prism_CATIA5},
-    {"wr_instance_CATIA5", "Primitive Instance", nullptr},
-    {"wr_mirror_CATIA5", "Primitive Transform", nullptr},
+    {"wr_instance_CATIA5", "Primitive Instance", nullptr, wr_instance_CATIA5},
+    {"wr_mirror_CATIA5", "Primitive Transform", nullptr, wr_mirror_CATIA5},
     {"", "Unsupported Primitive Variable Fillet", nullptr},
-    {"wr_shell2_CATIA5", "Primitive Shell", nullptr},
+    {"wr_shell2_CATIA5", "Primitive Shell", nullptr, wr_shell2_CATIA5},
 };
 
 }  // namespace

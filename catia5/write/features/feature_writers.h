@@ -78,13 +78,24 @@ using Creating_writer = CATISpecObject_var (*)(std::FILE* progress, const catia5
                                                const PRIMSOL& primitive, GCO_block_struct* block,
                                                const Feature_factories& factories, int& status);
 
+// A writer that works on the part's targets and the feature in work: it
+// is given the primitive's gco id and the handle (the feature the step
+// before made, which a pattern copies and a dress-up's lookups climb
+// from), puts what it made in it and sets the status word (0 when made;
+// the dispatcher leaves the handle as it was given for any other word).
+struct Primitive_solid_targets;
+using Targets_writer = void (*)(std::FILE* progress, catia5_write_args& options, int operation, int gco_id,
+                                GCO_block_struct* block, const Primitive_solid_targets& targets,
+                                CATISpecObject_var& current, int& status);
+
 // One row of the table of writers by primitive type (0 to 31): the
 // writer's name, the label of the creation log (null where the kind has
-// none), and the writer, null for a kind whose writer this leg does not
-// have yet or that writes nothing.
+// none), and the writer (of one form or the other), null for a kind whose
+// writer this leg does not have yet or that writes nothing.
 struct Feature_writer_row {
   const char* writer;  // "" for a kind no writer serves
   const char* label;
   Creating_writer write;
+  Targets_writer on_targets = nullptr;
 };
 const Feature_writer_row& feature_writer_row(int primitive_type);

@@ -22,8 +22,6 @@
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/progress.h"
 
-namespace {
-
 Wire_targets wire_targets(const Primitive_solid_targets& t) {
   Wire_targets w;
   w.part = t.part;
@@ -49,6 +47,8 @@ Face_targets face_targets(const Primitive_solid_targets& t) {
   f.parameters = t.parameters;
   return f;
 }
+
+namespace {
 
 // The surface or plane of the slot through the wireframe writer.
 void wire(std::FILE* progress, catia5_write_args& options, int id, GCO_block_struct* block,
@@ -95,6 +95,14 @@ void primitive(std::FILE* progress, catia5_write_args& options, int operation, i
     return;
   }
   const Feature_writer_row& row = feature_writer_row(type);
+  if (row.on_targets) {
+    const CATISpecObject_var given = result;
+    int word = 0;
+    row.on_targets(progress, options, operation, id, block, t, result, word);
+    if (word != 0) result = given;
+    if (status) *status = word;
+    return;
+  }
   if (!row.write) return;
   if (type == PSOL_VASE) {
     int next = block->num_ents;

@@ -19,6 +19,8 @@
 #include <string>
 
 #include "gco/model/gco_block.h"
+#include "catia5/write/brep/face_writer.h"
+#include "catia5/write/geometry/wireframe.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/geometry/caa_geometry.h"
 
@@ -57,6 +59,11 @@ void wr_primitive_solid_CATIA5(std::FILE* progress, catia5_write_args& options, 
                                GCO_block_struct* block, const Primitive_solid_targets& targets,
                                CATISpecObject_var& result, std::string& label, int* error_flag,
                                int* status = nullptr);
+
+// The targets of the wireframe and face writers the operands' elements
+// are written with (into the open body).
+Wire_targets wire_targets(const Primitive_solid_targets& targets);
+Face_targets face_targets(const Primitive_solid_targets& targets);
 
 // The label of a primitive of the type (for the slot kind the slot
 // record's kind), or null where the kind has none.

@@ -12,6 +12,7 @@
 #include "catia5/read/visualisation/vis_properties.h"
 #include "catia5/utilities/feature_nodes.h"
 #include "catia5/write/features/feature_writers.h"
+#include "catia5/write/features/transform_features.h"
 #include "catia5/write/geometry/display_attributes.h"
 #include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/services/entity_flags.h"
@@ -85,7 +86,7 @@ std::string operand_failure(GCO_block_struct* block, int id, const std::string& 
   if (id >= 1 && id < block->num_ents && gco_slot_type(block, id) == GCO_PRIMSOL && block->gco_data[id].entity) {
     const int type = static_cast<const PRIMSOL*>(block->gco_data[id].entity)->prim_type;
     const Feature_writer_row& row = feature_writer_row(type);
-    if (!row.write && type != PSOL_PLANE)
+    if (!row.write && !row.on_targets && type != PSOL_PLANE)
       return why + " (primitive of type " + std::to_string(type) + ") " +
              (row.writer[0] ? std::string("waits for ") + row.writer : std::string("has no writer"));
   }
@@ -169,16 +170,6 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
     if (error_flag) *error_flag = 1;
     return {};
   }
-  // Until the split writer lands a history with a split is not begun: no
-  // half of it is left in the part.
-  for (int i = 0; i < csg->noper; ++i)
-    if (is_split(csg->oper[i][0])) {
-      const char* name = catia5_csg_operation_name(csg->oper[i][0]);
-      log_error("Error: Solid history gco id %d operation %d %s waits for wr_split_CATIA5\n", gco_id, i + 1, name);
-      out.why = "operation " + std::to_string(i + 1) + " " + name + " waits for wr_split_CATIA5";
-      if (error_flag) *error_flag = 1;
-      return {};
-    }
   const int debug = options.get_write_arg(write_slot::debug);
   History h{progress, options, gco_id, block, targets, booleans, (debug & trace_bit) != 0, targets.part->GetMainTool(),
             {}, error_flag, {}};
@@ -206,7 +197,8 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
     bool two_bodies = false, operand_failed = false;
     int pos_a = 3 * i + 1, pos_b = 3 * i + 2;
     // The body of the operation.
-    if (a > 0 && b < 0 && (code == 1 || is_split(code))) {
+    const bool swapped = a > 0 && b < 0 && (code == 1 || is_split(code));
+    if (swapped) {
       std::swap(a, b);
       std::swap(pos_a, pos_b);
     } else if (a > 0 && (w == 1 || code != instance_code)) {
@@ -254,8 +246,15 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
           other = result;
           result = h.new_body("Info: Alias 16 Created %s ");
         }
+        const CATISpecObject_var body = result;
         made = h.write_operand(x, 1, CATISpecObject_var(), label);
-        if (which == 0 && is_split(code)) other = made;
+        if (is_split(code) && (which == 0) != swapped) {
+          // The element (the split's first operand, second once swapped
+          // after an earlier result) goes in the geometric set: the solid
+          // to split is the body's.
+          other = made;
+          h.make_current(body);
+        }
         if (which == 1 && code == 3) {
           operand = other;
           other = h.current();
@@ -282,7 +281,7 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
       log_error("Error: Solid history gco id %d operation %d %s: no boolean factory\n", gco_id, w, name);
       h.fail("operation " + std::to_string(w) + " " + name + " has no boolean factory");
     } else if (operand_failed) {
-      if (combines)
+      if (combines || is_split(code))
         log_error("Error: Solid history gco id %d operation %d %s: an operand failed, nothing is combined\n", gco_id,
                   w, name);
     } else if (code == 1 && two_bodies) {
@@ -296,6 +295,14 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
       trace_object(h.trace, "Info: Body 2 %s ", other.get());
       if (h.booleans->CreateRemove(other, operand)) result = operand;
       h.make_current(operand);
+    } else if (is_split(code)) {
+      // The body holding the solid so far is cut by the element written
+      // first; what the split writer returns is the error flag.
+      trace_object(h.trace, "Info: Body 1 %s ", operand.get());
+      trace_object(h.trace, "Info: Body 2 %s ", other.get());
+      const int split = wr_split_CATIA5(progress, options, code, h.t.part_factory, operand, other);
+      if (split != 0) h.fail("operation " + std::to_string(w) + " " + name + ": the split was not made");
+      else result = operand;
     } else if (code == 2) {
       h.make_current(result);
       trace_object(h.trace, "Info: Body 1 %s ", other.get());

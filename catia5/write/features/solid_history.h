@@ -14,15 +14,18 @@
 // that held the part's solid after it), 0 none.  Bit 0x40 of "debug"
 // traces each step on standard output and the info channel.
 //
+// A split (4, 5) cuts the body holding the solid so far by the element
+// its first operand wrote, keeping the side of its code; the element is
+// hidden once the split is computed.
+//
 // A solid fails (its reason in `why`, the error flag 1) when an operand
 // makes nothing (that operation's combine is skipped with its line, its
 // update still runs), when an operand reads an operation not made yet,
-// when an operation is a split (until the split writer lands) or one of a
+// when a split is not made or not computed, or when an operation is one of a
 // code this writer does not handle that would change the solid (NULL with
 // a second operand of its own, UNTIL, USER DEFINED FEATURE, any unknown
 // code: "Warn: Solid history gco id %d: operation %d %s (code %d) is not
-// supported\n").  A history with a split is named and not begun until
-// the split writer lands; a body left empty by a failed operand is taken
+// supported\n").  A body left empty by a failed operand is taken
 // out again, what else a failed history made stays.  A result beyond "vol_tol", "area_tol" or "cog_tol" of the MPROPS
 // is a warning naming the solid and counts as a deviation in the table of
 // written solids, as the B-rep writers' do.

@@ -335,7 +335,7 @@ void write_primitive_solid(Catia5_write_context& c) {
   const int kind = record ? record->prim_type : 0;
   const Feature_writer_row& row = feature_writer_row(kind);
   const char* label = primitive_label(kind);
-  if (!row.write && kind != PSOL_PLANE) {
+  if (!row.write && !row.on_targets && kind != PSOL_PLANE) {
     const std::string why = std::string(label ? label : "primitive") + " of type " + std::to_string(kind) +
                             (row.writer[0] ? std::string(" waits for ") + row.writer : std::string(" has no writer"));
     name_unwritten(c, GCO_PRIMSOL, why.c_str());
