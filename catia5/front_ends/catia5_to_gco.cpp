@@ -68,7 +68,8 @@ int translate_one(Gco_run& run, const std::string& input, const std::string& out
   }
   print_banner("CATIA5", "", "GCO", "", VXC_LIBRARY_VERSION, rows, labels, values);
 
-  run.args.set_read_arg(arg_pmi_kind, 0);
+  // Read option 29 stays as the keywords set it: it is the "publish" word,
+  // which cv5_gcv reads (clearing it dropped a word the user gave).
   Read_masks masks;
   prepare_catia5_read(run.args, run.handover, Translator_program::catia5_to_gco, kind, mask_file,
                       run.versions.build_release, masks);

@@ -29,6 +29,9 @@ struct Engine : ::testing::Test {
 };
 
 TEST_F(Engine, ModulesLoadByTheirPathAndMustRegisterACommand) {
+  // A module stays loaded for the process: another test of this program
+  // may have loaded the probe already.
+  const bool loaded_before = CATCommandDictionary::Find("DialogProbeCmd") != nullptr;
   std::string why;
   EXPECT_EQ(caa_session_load_module(nullptr, &why), E_INVALIDARG);
   EXPECT_EQ(caa_session_load_module("/nonexistent/probe.so", &why), CAA_E_NOT_FOUND);
@@ -37,7 +40,9 @@ TEST_F(Engine, ModulesLoadByTheirPathAndMustRegisterACommand) {
   EXPECT_NE(why.find("registers no command"), std::string::npos);
   caa_fault_set("caa_session_load_module", 1, E_OUTOFMEMORY);
   EXPECT_EQ(caa_session_load_module(DIALOG_PROBE_MODULE, &why), E_OUTOFMEMORY);
-  EXPECT_EQ(CATCommandDictionary::Find("DialogProbeCmd"), nullptr);
+  if (!loaded_before) {
+    EXPECT_EQ(CATCommandDictionary::Find("DialogProbeCmd"), nullptr);
+  }
   EXPECT_EQ(caa_session_load_module(DIALOG_PROBE_MODULE, &why), S_OK) << why;
   EXPECT_NE(CATCommandDictionary::Find("DialogProbeCmd"), nullptr);
 }

@@ -265,9 +265,8 @@ const Safety_case files_read_cases[] = {
        t.put("o.CATPart.gco", MINE);
        t.put("o.prog5y.log.5a", MINE);
      },
-     // The sample's axis system has no CATIA V5 writer: the run names it
-     // and ends 1 (the part is still written).
-     {"in.prt", "o.CATPart"}, {CHILD_WRITES}, 1, "", {{"o.CATPart", "CATPart"}, {"o.prog5y.log", "CATIA5"}}},
+     // The sample, its axis system included, is written whole.
+     {"in.prt", "o.CATPart"}, {CHILD_WRITES}, 0, "", {{"o.CATPart", "CATPart"}, {"o.prog5y.log", "CATIA5"}}},
     {"re100_cv5 progress file is its input", RE100_CV5_PATH, none,
      {"in.prt", "o.CATPart", "progress_file", "in.prt"}, {}, 3,
      "Error - progress file in.prt is the same file as the input file in.prt", {}},
@@ -384,10 +383,9 @@ const Safety_case fifo_cases[] = {
      {{"list.txt.out", "0,Error: Failed to read this line\n"}}},
     {"cv5_gcv mask file is a FIFO", CV5_GCV_PATH, fifo_named("m.txt"), {"cube.CATPart", "o.gcv", "mask", "m.txt"}, {},
      0, "Mask file defined - cannot be opened => m.txt", {{"o.gcv", nullptr}, {"o.progya.log", "CATIA"}}},
-    // Without the mask the sample's axis system is taken, and named as not
-    // written (no CATIA V5 writer takes it): exit 1.
+    // Without the mask the whole sample is written, its axis system too.
     {"gcv_cv5 mask file is a FIFO", GCV_CV5_PATH, fifo_named("m.txt"), {"wire.gco", "o.CATPart", "mask", "m.txt"}, {},
-     1, "Mask file defined - cannot be opened => m.txt", {{"o.CATPart", "CATPart"}, {"o.progay.log", "GCO"}}},
+     0, "Mask file defined - cannot be opened => m.txt", {{"o.CATPart", "CATPart"}, {"o.progay.log", "GCO"}}},
     {"cv5_re100 input is a FIFO", CV5_RE100_PATH, fifo_named("f.CATPart"), {"f.CATPart", "o.prt"}, {}, 5,
      "Error in accessing file - check file name f.CATPart", {{"o.progy5.log", "Error in accessing file"}}},
     {"cv5_re100 configuration file is a FIFO", CV5_RE100_PATH, fifo_named("c.cfg"), {"vx_cfile", "c.cfg"}, {}, 3,

@@ -131,12 +131,13 @@ TEST_F(Pmi_part_sample, written_with_publish_and_read_back) {
       << report.out;
   EXPECT_EQ(count_of(report.out, std::regex("\\npublication FACE_A connector [^\\n]* to Join\\.[0-9]+\\n")), 1)
       << report.out;
-  // Read back by cv5_gcv: the frame in millimetres.  (Its front end
-  // leaves publications unread: read option 29 is cleared for it.)
+  // Read back by cv5_gcv with "publish": the frame in millimetres and the
+  // publication's name on the join's entity.
   const std::string gcv = folder.path("p.gcv");
-  const Program_run read =
-      run_program({CV5_GCV, part, gcv, "ascii", "read_part_pmi", "dont_read_stroked"}, {{}, folder.path(), ""});
+  const Program_run read = run_program({CV5_GCV, part, gcv, "ascii", "read_part_pmi", "dont_read_stroked", "publish"},
+                                       {{}, folder.path(), ""});
   ASSERT_TRUE(os_file_exists(gcv.c_str())) << read.out << read.err;
+  EXPECT_NE(read_whole_file(gcv).find("FACE_A"), std::string::npos) << read_whole_file(gcv);
   EXPECT_EQ(count_of(read_whole_file(gcv), std::regex("\\n3,6,AXIS_1,25\\.4,50\\.8,76\\.(2|19999+)[0-9]*,1,1,1,1,0,0,0,1,0,0,0,1\\n")),
             1)
       << read_whole_file(gcv);

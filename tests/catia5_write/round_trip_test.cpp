@@ -402,8 +402,8 @@ TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 5, lost 0, new 17, also made 10",
-          "whole 27, changed 0, wrong 5, lost 0, new 0, also made 34"});
+          "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
+          "whole 28, changed 0, wrong 5, lost 0, new 0, also made 34"});
 }
 TEST_F(Cv5_sample_trip, caa_features) {
   sample({"caa/features.CATPart",
