@@ -170,7 +170,7 @@ int gdt_8bit(std::FILE* progress, catia5_read_args& args, GCO_block_struct* bloc
       free_dimension2_text(&row);
       return drop(record, capacity);
     }
-    if (!cell.text) {
+    if (!cell.present()) {
       // A row without a tolerance gives no block; the next row takes its slot.
       free_dimension2_text(&row);
       --record->ntext;
@@ -256,8 +256,8 @@ int gdt_utf8(std::FILE* progress, catia5_read_args& args, GCO_block_struct* bloc
       break;
     }
     // The cell is kept even empty; its modifiers are inside the text.
-    add(cell.text ? cell.text : "", r);
-    if (!cell.text) continue;
+    add(cell.present() ? cell.text : "", r);
+    if (!cell.present()) continue;
     for (int m = 1; m <= refs; ++m) {
       Owned_codes codes;
       int count = 0;
