@@ -530,6 +530,33 @@ TEST_F(Semantic_read, TheDatumTargetsCircleWithoutALeaderStandsAboutTheOrigin) {
   }
 }
 
+TEST(Datum_target_circle, TwoTextHeightsBeyondTheLastLeaderSegment) {
+  struct Case {
+    Gco_xy start, end;
+    int form;
+    Gco_xy centre;
+  };
+  const Case cases[] = {{{0, 0}, {10, 0}, 0, {12, 0}},   {{0, 0}, {-10, 0}, 0, {-12, 0}},
+                        {{1, 1}, {1, 6}, 0, {1, 8}},     {{1, 1}, {1, -4}, 0, {1, -6}},
+                        {{0, 0}, {3, 4}, 0, {4.2, 5.6}}, {{-1, -1}, {-4, -5}, 0, {-5.2, -6.6}},
+                        {{2, 2}, {2, 2}, 0, {4, 2}},     {{0, 0}, {10, 0}, 1, {0, 0}}};
+  for (const Case& c : cases) {
+    DIMENSION2 record{};
+    Gco_dim_graphics g{};
+    Gco_dim_graphics* list[1] = {&g};
+    g.sub_type = c.form;
+    g.dim_graphics.dim_line.start = c.start;
+    g.dim_graphics.dim_line.end = c.end;
+    record.ngraphics = 1;
+    record.graphics = list;
+    const Gco_xy centre = fdt_target_centre(&record, 1.0);
+    EXPECT_NEAR(centre.x, c.centre.x, 1e-12) << c.end.x << "," << c.end.y;
+    EXPECT_NEAR(centre.y, c.centre.y, 1e-12) << c.end.x << "," << c.end.y;
+  }
+  DIMENSION2 none{};
+  EXPECT_EQ(fdt_target_centre(&none, 1.0).x, 0.0);
+}
+
 // ---------------------------------------------------------------- the program
 
 TEST(Semantic_program, CV5GcvGivesEachSemanticKindInBothForms) {

@@ -313,6 +313,22 @@ Gco_dim_graphics* add_graphic(DIMENSION2* record, int form) {
 
 }  // namespace
 
+Gco_xy fdt_target_centre(const DIMENSION2* record, double h) {
+  const int n = record->ngraphics;
+  const Gco_dim_graphics* last = n >= 1 ? record->graphics[n - 1] : nullptr;
+  if (!last || last->sub_type != 0) return {0.0, 0.0};
+  const Gco_xy s = last->dim_graphics.dim_line.start, e = last->dim_graphics.dim_line.end;
+  const double dx = e.x - s.x, dy = e.y - s.y;
+  // A segment of no length gives no direction: the circle follows along x.
+  double a = 0.0;
+  if (dx != 0.0)
+    a = std::atan(dy / dx);
+  else if (dy != 0.0)
+    a = dy > 0.0 ? pi / 2.0 : -pi / 2.0;
+  const double sign = dx >= 0.0 ? 1.0 : -1.0;
+  return {e.x + sign * 2.0 * h * std::cos(a), e.y + sign * 2.0 * h * std::sin(a)};
+}
+
 int VXC_RD_CATIA5_FDT_GDT_data(std::FILE* progress, catia5_read_args& args, GCO_block_struct* block, int,
                                void* annotation, void* gdt, int) {
   const bool trace = (args.get_read_arg(arg_debug) & value_debug) != 0;
@@ -384,18 +400,9 @@ int VXC_RD_CATIA5_FDT_datum_target(std::FILE* progress, catia5_read_args& args, 
   // (about the plane's origin without a leader).
   const double h = text->stxt[0]->params.height;
   const int n = record->ngraphics;
-  double cx = 0.0, cy = 0.0;
-  const Gco_dim_graphics* last = n >= 1 ? record->graphics[n - 1] : nullptr;
-  const bool along = last && last->sub_type == 0;
-  if (along) {
-    const Gco_xy s = last->dim_graphics.dim_line.start, e = last->dim_graphics.dim_line.end;
-    const double dx = e.x - s.x, dy = e.y - s.y;
-    // A segment of no length gives no direction: the circle follows along x.
-    const double a = dx == 0.0 && dy == 0.0 ? 0.0 : std::atan(dx == 0.0 ? (dy > 0 ? INFINITY : -INFINITY) : dy / dx);
-    const double sign = dx >= 0.0 ? 1.0 : -1.0;
-    cx = e.x + sign * 2.0 * h * std::cos(a);
-    cy = e.y + sign * 2.0 * h * std::sin(a);
-  }
+  const bool along = n >= 1 && record->graphics[n - 1] && record->graphics[n - 1]->sub_type == 0;
+  const Gco_xy centre = fdt_target_centre(record, h);
+  const double cx = centre.x, cy = centre.y;
   if (Gco_dim_graphics* line = add_graphic(record, 0)) {
     line->dim_graphics.dim_line.start = {cx - 2.0 * h, cy};
     line->dim_graphics.dim_line.end = {cx + 2.0 * h, cy};

@@ -62,3 +62,8 @@ std::string fdt_angle_text(double v, int form, int precision, const std::string&
 // attribute), num_ents grown by 1.  The gco id.
 int fdt_close_annotation(catia5_read_args& args, GCO_block_struct* block, void* tag_object, DIMENSION2* record,
                          const double extents[8], const char* extents_name, bool check_box);
+
+// The centre of a datum target's circle: two text heights `h` beyond the
+// end of the record's last graphic along it when that is a line, else the
+// plane's origin.
+Gco_xy fdt_target_centre(const DIMENSION2* record, double h);
