@@ -309,6 +309,16 @@ TEST_F(Semantic_read, TheRowsOfAToleranceFrame) {
       EXPECT_EQ(frame->text[0]->nlines, 3);
     }
   }
+  // A row whose characteristic reads empty adds nothing with "utf8": the
+  // second row's symbol, cell and reference are the frame's sub-texts.
+  TearDown();
+  SetUp();
+  read({{"t11:TPSGdtType1 i4 28 0 1 11", "t11:TPSGdtType1 i4 28 0 1 0"}});
+  const DIMENSION2* empty = record("Position.1");
+  ASSERT_NE(empty, nullptr) << progress;
+  ASSERT_EQ(empty->text[0]->nstxt, 3);
+  EXPECT_EQ(empty->text[0]->stxt[0]->nline, 2);
+  EXPECT_EQ(fdt_stxt_bytes(empty->text[0]->stxt[1]), "0.05");
   // A row without its tolerance text is dropped; the next row is read.
   TearDown();
   SetUp();
@@ -441,6 +451,8 @@ TEST_F(Semantic_read, AFakeTextIsKeptWholeAndCountsBytes) {
   EXPECT_EQ(r->text[0]->text_type, 11);
   EXPECT_EQ(fdt_stxt_bytes(r->text[0]->stxt[0]), "45\xC2\xB0 REF");
   EXPECT_EQ(r->text[0]->stxt[0]->string->nchars, 8);
+  // Its only text is the value.
+  EXPECT_EQ(r->ntext, 1);
   EXPECT_STREQ(r->appearance->first_value->units, "DEGREES");
   EXPECT_EQ(r->appearance->first_value->linear_precision, 3);
 }
