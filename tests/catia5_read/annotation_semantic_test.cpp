@@ -444,6 +444,31 @@ TEST_F(Semantic_read, AnAlphanumericToleranceInEachDisplayMode) {
   }
 }
 
+TEST_F(Semantic_read, ThePlainFormsKindsAndTexts) {
+  struct Case {
+    int code, utf8, dim_type, sub_type;
+  };
+  const Case cases[] = {{9, 0, 1, -1}, {5, 0, 1, 2},  {8, 0, 1, 2}, {5, 1, 1, -1},
+                        {3, 0, 0, 6},  {3, 1, 0, -1}, {22, 0, 3, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + (c.utf8 ? " utf8" : " plain"));
+    TearDown();
+    SetUp();
+    args.set_read_arg(107, c.utf8);
+    read({{"t10:TPSDimType i4 28 0 1 9 ", "t10:TPSDimType i4 28 0 1 " + std::to_string(c.code) + " "}});
+    const DIMENSION2* r = record("Linear Dimension.2");
+    ASSERT_NE(r, nullptr) << progress;
+    EXPECT_EQ(r->dim_type, c.dim_type);
+    EXPECT_EQ(r->sub_type, c.sub_type);
+    const auto t = texts(r);
+    EXPECT_EQ(t.find(0)->second, c.utf8 ? "12" : "12.00");
+    ASSERT_EQ(t.count(2), 1u);
+    EXPECT_EQ(t.find(2)->second, "H7");
+    EXPECT_EQ(t.find(3)->second, "g6");
+    EXPECT_EQ(r->text[0]->stxt[0]->params.font_id, c.utf8 ? -2 : 0);
+  }
+}
+
 TEST_F(Semantic_read, AFakeTextIsKeptWholeAndCountsBytes) {
   read();
   const DIMENSION2* r = record("Angular Dimension.1");
