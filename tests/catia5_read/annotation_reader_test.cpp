@@ -187,11 +187,13 @@ TEST_F(Annotation_reader, TheCountBoundsTheFillAndOnlyShownAnnotationsAreRead) {
   fdt_set_stand_ins(make_entity, nullptr);
   const int n = read();
   // Text.2 is hidden and NOA.3 a ditto on geometry, which no step reads;
-  // every other annotation made its entity, each id once.
+  // every other annotation made its entity, each id once: the dimensions,
+  // the frame, the datum, the datum target and the flag note by their own
+  // steps, the rest by the stand-in.
   EXPECT_EQ(n, 17);
   EXPECT_LE(n, 21);
   ASSERT_NE(ids, nullptr);
-  EXPECT_EQ(seen.kinds.size(), 17u) << testing::PrintToString(seen.kinds);
+  EXPECT_EQ(seen.kinds.size(), 10u) << testing::PrintToString(seen.kinds);
   for (int i = 0; i < n; ++i) {
     EXPECT_EQ(blocks.slots()[ids[i]].header->entity_type, GCO_DIMENSION2);
     if (i) {
@@ -199,9 +201,9 @@ TEST_F(Annotation_reader, TheCountBoundsTheFillAndOnlyShownAnnotationsAreRead) {
     }
   }
   EXPECT_EQ(of_type(GCO_VIEW_3D).size(), 2u);
-  // With nothing made, nothing is stored.
+  // Without the stand-in only the kinds with their own steps are stored.
   fdt_set_stand_ins(nullptr, nullptr);
-  EXPECT_EQ(read(), 0);
+  EXPECT_EQ(read(), 7);
 }
 
 TEST_F(Annotation_reader, AReferenceFrameIsCountedButNeverRead) {
@@ -287,7 +289,14 @@ TEST_F(Annotation_reader, WithPmiOptionZeroOnlyTextsAndFlagNotesAreRead) {
   walk.pmi_option = 0;
   fdt_set_stand_ins(make_entity, nullptr);
   read();
-  EXPECT_EQ(seen.kinds, (std::vector<std::string>{"Text.1", "Flag Note.1", "Text.3"}));
+  // The flag note is read by its own step.
+  EXPECT_EQ(seen.kinds, (std::vector<std::string>{"Text.1", "Text.3"}));
+  int notes = 0;
+  for (int id : of_type(GCO_DIMENSION2)) {
+    const auto* record = static_cast<const DIMENSION2*>(blocks.slots()[id].entity);
+    if (record->dim_type == 9 && record->sub_type == -2) ++notes;
+  }
+  EXPECT_EQ(notes, 1);
 }
 
 // ---------------------------------------------------------------- views
@@ -464,7 +473,9 @@ TEST_F(Annotation_reader, AnAnnotationFacingTheScreenIsReadIn3DAndTurnedBack) {
 TEST_F(Annotation_reader, WhatNoStepReadsYetIsNamedAndMarksTheRead) {
   args.set_read_arg(64, 1);
   read();
-  EXPECT_TRUE(has(progress, "Warn: 3D annotation Linear Dimension.1 of kind Linear is not read yet\n")) << progress;
+  EXPECT_TRUE(has(progress, "Warn: 3D annotation Coordinate Dimension.1 of kind Coordinate Dimension is not read yet\n"))
+      << progress;
+  EXPECT_FALSE(has(progress, "Linear Dimension.1 of kind")) << progress;
   EXPECT_TRUE(has(progress, "Warn: 3D annotation NOA.3 of kind NOA is not read yet\n")) << progress;
   EXPECT_FALSE(has(progress, "Text.2 of kind")) << progress;
   // The roughness is of a known kind whose reader is missing.

@@ -66,15 +66,6 @@ int RD_annotation_rep_CATIA5(std::FILE*, catia5_read_args&, void* annotation, do
 int VXC_RD_CATIA5_FDT_coordinate_dimension(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
   return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_flag_note(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_GDT_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*, int) {
-  return nothing_made(block, annotation);
-}
 int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
   return nothing_made(block, annotation);
 }
@@ -94,13 +85,7 @@ int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block
 int VXC_RD_CATIA5_FDT_roughness_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
   return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
-  return nothing_made(block, annotation);
-}
 int VXC_RD_CATIA5_FDT_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_dimension_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*, void*) {
   return nothing_made(block, annotation);
 }
 void VXC_RD_CATIA5_FDT_leader_line_data(std::FILE*, catia5_read_args*&, int, void*, void*, int) {
