@@ -306,3 +306,38 @@ TEST_F(Export, NamesWithBlanksQuotesAmpersandsAndBackslashesArriveWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// The installation of the build tree: its legrun.sh runs cv5_gcv and
+// gcv_jt80 for a JT export of a copy of the cube.
+TEST(ExportInstallation, CubeToJtThroughTheBuildTreesLegrun) {
+  Temp_folder temp{"vxc_export_inst"};
+  ASSERT_FALSE(temp.path().empty());
+  const fs::path folder = temp.path();
+  fs::copy_file(fs::path(GCV_TEST_DATA_DIR) / "caa/cube.CATPart", folder / "cube.CATPart");
+  fs::copy_file(fs::path(GCV_TEST_DATA_DIR) / "jt/tessGCO.config", folder / "tessGCO.config");
+  Program_setup setup;
+  setup.input = "select Combo104 JT\nok\n";
+  setup.folder = folder.string();
+  setup.env = {{"VX_INST", GCV_BUILD_TREE},
+               {"GCV_CAA_DIALOG_STATE", (folder / "dialog.state").string()},
+               {"VX_CATIA5_TRANS_OUTDIR", std::nullopt},
+               {"VX_CATIA5_TRANS_DIRECT", std::nullopt},
+               {"VX_CATIA5_RUN_DIRECT", std::nullopt}};
+  const Program_run r = run_program(
+      {CV5_SESSION, "--open", (folder / "cube.CATPart").string(), "--load", VXC_EXPORT_MODULE, "VXCExportCreateCmd"},
+      setup);
+  EXPECT_EQ(r.status, 0) << r.err;
+  const std::string state = read_whole_file((folder / "dialog.state").string());
+  EXPECT_NE(state.find("message 1 style 0x04100200 \"JTExport\" \"Created Output File " + (folder / "cube.jt").string() +
+                       "\" answer 1\n"),
+            std::string::npos)
+      << state << r.out;
+  const Program_run report = run_program({GCV_JT_REPORT, (folder / "cube.jt").string()});
+  EXPECT_EQ(report.status, 0) << report.err;
+  EXPECT_NE(report.out.find("node 0 assembly -1 cube"), std::string::npos) << report.out;
+  EXPECT_NE(read_whole_file((folder / "cube.log").string()).find("Every entity read was written"), std::string::npos);
+}
+
+}  // namespace
