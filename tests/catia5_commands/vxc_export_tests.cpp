@@ -33,11 +33,13 @@ struct Export : ::testing::Test {
     fs::copy_file(fs::path(GCV_TEST_DATA_DIR) / "caa/cube.CATPart", part);
   }
 
-  // A stand-in script of the installation: writes its arguments one per
-  // line to <name>.args in the test folder, creates the file STAND_IN_WRITES
-  // names and ends with STAND_IN_EXIT (0 without it).
-  void stand_in(const std::string& name) {
-    const fs::path script = inst / "scripts" / (name + ".sh");
+  // A stand-in script of the installation (in scripts/, or the folder
+  // given): writes its arguments one per line to <name>.args in the test
+  // folder, creates the file STAND_IN_WRITES names and ends with
+  // STAND_IN_EXIT (0 without it).
+  void stand_in(const std::string& name, const char* where = "scripts") {
+    fs::create_directories(inst / where);
+    const fs::path script = inst / where / (name + ".sh");
     std::ofstream(script) << "#!/bin/sh\n"
                           << "for a in \"$@\"; do printf '%s\\n' \"$a\"; done > '" << (folder / (name + ".args")).string()
                           << "'\n"
@@ -305,6 +307,61 @@ TEST_F(Export, NamesWithBlanksQuotesAmpersandsAndBackslashesArriveWhole) {
                                 "progress_file\n" + base + ".log\n");
 }
 
+// A part of the layer's text form with its three planes only: its read
+// gives the DESIGN entity alone.
+void write_planes_only_part(const fs::path& from, const fs::path& to) {
+  std::istringstream in(read_whole_file(from.string()));
+  std::ofstream out(to);
+  std::string line;
+  for (int i = 0; i < 9 && std::getline(in, line); ++i) out << line << '\n';
+  out << "end 5\n";
+}
+
+TEST_F(Export, DirectRouteWritesTheGcvAndStartsTheGcoToJtScript) {
+  stand_in("legrun");
+  stand_in("cv5r20_jt");
+  stand_in("cv5r20_ug100");
+  stand_in("gcv_jt", "bin");
+  const std::string output = in_folder("Wing Panel.jt");
+  const Program_run r = run("select Combo104 JT\nset ConfigFileName c.txt\nok\n",
+                            {{"VX_CATIA5_RUN_DIRECT", "1"}, {"STAND_IN_WRITES", output}}, {"--modified"});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(args("gcv_jt"), part.string() + "\n-o\n" + output + "\nprogress_file\n" + in_folder("Wing Panel.log") +
+                                "\nvx_cfile\nc.txt\n");
+  EXPECT_EQ(args("legrun"), "(not run)");
+  // The unsaved document is read as it stands: no box; success shows none.
+  EXPECT_TRUE(messages().empty()) << state();
+  ASSERT_TRUE(fs::exists(output + ".gcv"));
+  EXPECT_GT(fs::file_size(output + ".gcv"), 1000u);
+  const std::string log = read_whole_file(in_folder("Wing Panel.log"));
+  EXPECT_NE(log.find("Every entity read was written"), std::string::npos) << log;
+  EXPECT_NE(log.find("  CATIA V5 Library Ver. : 19.3"), std::string::npos) << log;
+
+  // Another type takes the run-script route.
+  run("select Combo104 UGNX 10.0\nok\n", {{"VX_CATIA5_RUN_DIRECT", "1"}});
+  EXPECT_NE(args("legrun").find("CATIA520_UnigraphicsNX10\n"), std::string::npos) << args("legrun");
+}
+
+TEST_F(Export, DirectRouteFailuresInErrorBoxes) {
+  stand_in("cv5r20_jt");
+  stand_in("gcv_jt", "bin");
+  const fs::path planes = folder / "planes.CATPart";
+  write_planes_only_part(part, planes);
+  run("select Combo104 JT\nok\n", {{"VX_CATIA5_RUN_DIRECT", "1"}}, {}, planes);
+  ASSERT_EQ(messages().size(), 1u) << state();
+  EXPECT_EQ(messages()[0], "message 1 style 0x10100200 \"JTExport\" \"" + in_folder("planes.jt.gcv") +
+                               " does not exist would appear Export failed.\" answer 1");
+  EXPECT_EQ(args("gcv_jt"), "(not run)");
+
+  const std::string progress = in_folder("no such folder/p.log");
+  run("select Combo104 JT\nset ProgressFileName " + progress + "\nok\n", {{"VX_CATIA5_RUN_DIRECT", "1"}});
+  ASSERT_EQ(messages().size(), 1u) << state();
+  EXPECT_EQ(messages()[0],
+            "message 1 style 0x10100200 \"JTExport\" \"Unable to open progress file " + progress + "\" answer 1");
+  EXPECT_FALSE(fs::exists(in_folder("Wing Panel.jt.gcv")));
+  EXPECT_EQ(args("gcv_jt"), "(not run)");
+}
+
 }  // namespace
 
 namespace {
@@ -338,6 +395,30 @@ TEST(ExportInstallation, CubeToJtThroughTheBuildTreesLegrun) {
   EXPECT_EQ(report.status, 0) << report.err;
   EXPECT_NE(report.out.find("node 0 assembly -1 cube"), std::string::npos) << report.out;
   EXPECT_NE(read_whole_file((folder / "cube.log").string()).find("Every entity read was written"), std::string::npos);
+
+  // The direct route: the document read in the session, bin/gcv_jt.sh on
+  // its .gcv, appending to the read's progress file.
+  fs::remove(folder / "cube.jt");
+  fs::remove(folder / "cube.log");
+  std::ofstream(folder / "tessCATIA5.config")
+      << [&] {
+           std::string text = read_whole_file((fs::path(GCV_TEST_DATA_DIR) / "jt/tessGCO.config").string());
+           text.replace(text.find("GcoOptions"), 10, "Catia5Options");
+           return text;
+         }();
+  setup.env.push_back({"VX_CATIA5_RUN_DIRECT", "1"});
+  const Program_run direct = run_program(
+      {CV5_SESSION, "--open", (folder / "cube.CATPart").string(), "--load", VXC_EXPORT_MODULE, "VXCExportCreateCmd"},
+      setup);
+  EXPECT_EQ(direct.status, 0) << direct.err;
+  const std::string direct_state = read_whole_file((folder / "dialog.state").string());
+  EXPECT_EQ(direct_state.find("message "), std::string::npos) << direct_state;
+  const Program_run direct_report = run_program({GCV_JT_REPORT, (folder / "cube.jt").string()});
+  EXPECT_EQ(direct_report.status, 0) << direct_report.err;
+  EXPECT_NE(direct_report.out.find("node 0 assembly -1 cube"), std::string::npos) << direct_report.out;
+  const std::string log = read_whole_file((folder / "cube.log").string());
+  EXPECT_NE(log.find("GCO file successfully created"), std::string::npos) << log;
+  EXPECT_NE(log.find("Export Complete"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -128,7 +128,3 @@ void VXCExportPanel::RunScriptExport(const File_names& names) {
   std::fflush(stdout);
   ReportOutput(script, status, names.output, false);
 }
-
-void VXCExportPanel::RunDirectExport(CATDocument*, const File_names&) {
-  ShowMessage("Direct export mode not available in this installation", CATDlgNfyError);
-}
