@@ -268,8 +268,11 @@ void VXCExportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandCl
   const bool creo = type == "Creo View";
   std::vector<std::pair<std::string, std::string>> filters;
   auto type_filter = [&] {
-    const std::string pattern = "*" + GetOutputExtension();
-    filters.push_back({" File (" + pattern + ")", pattern});
+    std::string pattern("*");
+    pattern.append(GetOutputExtension());
+    std::string label(" File (");
+    label.append(pattern).append(")");
+    filters.emplace_back(label, pattern);
   };
   if (field == input_) {
     type_filter();
