@@ -422,3 +422,27 @@ TEST(ExportInstallation, CubeToJtThroughTheBuildTreesLegrun) {
 }
 
 }  // namespace
+
+namespace {
+
+// The types of a legs file: its own extension for the first output name
+// only; a type naming a script outside the scripts folder is not listed.
+TEST_F(Export, LegsFileTypes) {
+  stand_in("legrun");
+  stand_in("cv5r20_step");
+  fs::create_directories(inst / "scripts" / "cv5r20_d");
+  stand_in("cv5r20_x", "elsewhere");
+  std::ofstream(folder / "legs.txt") << "step\t.stp\nd/../../elsewhere/cv5r20_x\t.x\n";
+  const Env legs{{"VXC_CATIA5_EXPORT_LEGS", in_folder("legs.txt")}};
+  Program_run r = run("ok\n", legs);
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(args("legrun"), "CATIA520\n-i\n" + part.string() + "\n-o\n" + in_folder("Wing Panel.stp") +
+                                "\nprogress_file\n" + in_folder("Wing Panel.log") + "\n");
+  r = run("select Combo104 d/../../elsewhere/cv5r20_x\nselect Combo104 step\nok\n", legs);
+  EXPECT_NE(r.err.find("Refused on line 1"), std::string::npos) << r.err;
+  EXPECT_EQ(args("cv5r20_x"), "(not run)");
+  // Chosen again, the type has no extension of its own.
+  EXPECT_NE(args("legrun").find("\n-o\n" + in_folder("Wing Panel") + "\n"), std::string::npos) << args("legrun");
+}
+
+}  // namespace

@@ -178,6 +178,9 @@ std::string VXCExportPanel::GetOutputExtension() {
 void VXCExportPanel::AddExportType(const std::string& type, const std::string& extension) {
   const std::string root = env_text("VX_INST");
   if (root.empty()) return;
+  // A type names its script inside the scripts folder: one holding a
+  // folder separator would name a program elsewhere, and is not listed.
+  if (type.find_first_of("/\\") != std::string::npos) return;
   // Listed from the folder the script is run from.
   const std::string script = installation_path(root, "scripts", type_script_name(type) + script_extension());
   if (is_set("VX_DEBUG")) std::printf("VX_INST %s\nscript_name %s\n", root.c_str(), script.c_str());
