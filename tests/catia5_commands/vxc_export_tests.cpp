@@ -446,3 +446,32 @@ TEST_F(Export, LegsFileTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// The choosers: an output chosen gives its progress name; an XML
+// configuration chosen is kept by its file name (legrun gets it with -c and
+// without ".xml"); without browsing only the configuration's chooser opens.
+TEST_F(Export, ChoosersSetNamesAndNoBrowseKeepsOnlyTheConfigurations) {
+  stand_in("legrun");
+  stand_in("cv5r20_jt");
+  std::ofstream(folder / "shop.xml") << "<a><b>x</b></a>\n";
+  const std::string other = in_folder("other name.jt");
+  Program_run r = run("select Combo104 JT\npress PushButtonOFS\nfile " + other + "\npress PushButtonCFS\nfile " +
+                      in_folder("shop.xml") + "\nok\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(args("legrun"), "CATIA520_JT\n-i\n" + part.string() + "\n-o\n" + other + "\n-c\nshop\nprogress_file\n" +
+                                in_folder("other name.log") + "\n");
+
+  fs::remove(folder / "legrun.args");
+  r = run("press PushButtonIFS\npress PushButtonOFS\npress PushButtonPFS\npress PushButtonCFS\nfile " +
+              in_folder("shop.xml") + "\nok\n",
+          {{"VX_CATIA5_TRANS_NO_BROWSE", "1"}});
+  EXPECT_EQ(r.status, 0) << r.err;
+  for (const char* line : {"Refused on line 1", "Refused on line 2", "Refused on line 3"})
+    EXPECT_NE(r.err.find(line), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Refused on line 4"), std::string::npos) << r.err;
+  EXPECT_NE(args("legrun").find("\n-c\nshop\n"), std::string::npos) << args("legrun");
+}
+
+}  // namespace
