@@ -1,11 +1,10 @@
 // The export command: its panel, its dialog graph (OK checks the output
 // and runs the export, Cancel or closing the panel ends it) and its entry
 // in the command dictionary.
-#include <unistd.h>
-
 #include <cstdio>
 #include <new>
 
+#include "catia5/commands/export/export_naming.h"
 #include "catia5/commands/export/export_panel.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/dialogs/caa_command.h"
@@ -79,7 +78,7 @@ class VXCExportCreateCmd : public CATStateCommand {
     const VXCExportPanel::File_names names = panel_->GetFileNames();
     if (names.output.empty()) return true;
     const std::string file = panel_->GetExportType() == "Creo View" ? names.output + ".pvs" : names.output;
-    if (::access(file.c_str(), R_OK) != 0) return true;
+    if (!readable_file(file)) return true;
     switch (panel_->AskOverwrite(file)) {
       case CATDlgNfyAnswerYes:
         std::remove(file.c_str());

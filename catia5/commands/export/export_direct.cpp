@@ -3,7 +3,6 @@
 // <output>.gcv, and the installation's GCO to JT script run on it.  Every
 // direct export starts from the run state a translator process starts
 // with.
-#include <unistd.h>
 
 #include <clocale>
 #include <cstdio>
@@ -25,13 +24,6 @@
 #include "runtime/core/run_state.h"
 
 namespace {
-
-std::string env_text(const char* name) {
-  const char* value = CATGetEnv(name);
-  return value ? value : "";
-}
-
-bool readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
 
 // Reads the document into the block and writes <gco>; the progress file is
 // open.  Whether the GCO file was written.
@@ -122,11 +114,11 @@ void VXCExportPanel::RunDirectExport(CATDocument* document, const File_names& na
   close_progress_file();
 
   const std::string script = installation_path(root, "bin", std::string("gcv_jt") + script_extension());
-  if (!readable(script)) {
+  if (!readable_file(script)) {
     ShowMessage(script + " does not exist", CATDlgNfyError);
     return;
   }
-  if (!readable(gco)) {
+  if (!readable_file(gco)) {
     ShowMessage(gco + " does not exist would appear Export failed.", CATDlgNfyError);
     return;
   }
@@ -147,5 +139,5 @@ void VXCExportPanel::RunDirectExport(CATDocument* document, const File_names& na
   }
   std::printf("Export Type %s\nOutput Filename %s\n", GetExportType().c_str(), names.output.c_str());
   std::fflush(stdout);
-  if (!readable(names.output)) ShowMessage("No Output File " + names.output, CATDlgNfyError);
+  if (!readable_file(names.output)) ShowMessage("No Output File " + names.output, CATDlgNfyError);
 }

@@ -1,5 +1,7 @@
 #include "catia5/commands/export/export_naming.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -45,6 +47,13 @@ bool exists(const std::string& path, bool* is_folder) {
 }
 
 }  // namespace
+
+std::string env_text(const char* name) {
+  const char* value = CATGetEnv(name);
+  return value ? value : "";
+}
+
+bool readable_file(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
 
 bool is_nx_type(const std::string& type) { return type.rfind("UGNX ", 0) == 0; }
 

@@ -22,6 +22,11 @@ std::string catia5_level();
 std::string type_script_name(const std::string& type);
 std::string type_recipe_name(const std::string& type);
 
+// The value of an environment variable, or "" when it is not set.
+std::string env_text(const char* name);
+// Whether a file stands at the path and can be read.
+bool readable_file(const std::string& path);
+
 // The folder separator of the platform ("/", or "\\" under the Windows
 // setting) and the scripts' extension (".sh", or ".cmd").
 const char* folder_separator();

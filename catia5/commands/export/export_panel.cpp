@@ -1,7 +1,6 @@
 // The export panel's widgets and its naming of the output and progress.
 #include "catia5/commands/export/export_panel.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -14,13 +13,6 @@
 namespace {
 
 bool is_set(const char* name) { return CATGetEnv(name) != nullptr; }
-
-std::string env_text(const char* name) {
-  const char* value = CATGetEnv(name);
-  return value ? value : "";
-}
-
-bool readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
 
 // A line read in pieces of at most 511 characters with its trailing line
 // feeds, blanks and string ends cut.
@@ -184,7 +176,7 @@ void VXCExportPanel::AddExportType(const std::string& type, const std::string& e
   // Listed from the folder the script is run from.
   const std::string script = installation_path(root, "scripts", type_script_name(type) + script_extension());
   if (is_set("VX_DEBUG")) std::printf("VX_INST %s\nscript_name %s\n", root.c_str(), script.c_str());
-  if (!readable(script)) return;
+  if (!readable_file(script)) return;
   types_->SetLine(type.c_str(), 0, CATDlgDataAdd);
   types_->SetSelect(0);
   SetPendingExtension(extension);
@@ -243,7 +235,7 @@ void VXCExportPanel::LoadDefaultConfig(const std::string& type) {
                                                : nullptr;
   if (!variable) return;
   const std::string path = env_text(variable);
-  if (readable(path)) SetConfigFile(path, config_);
+  if (readable_file(path)) SetConfigFile(path, config_);
 }
 
 void VXCExportPanel::ExportTypeChanged(CATCommand*, CATNotification*, CATCommandClientData) {

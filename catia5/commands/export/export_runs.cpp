@@ -1,8 +1,5 @@
-// The export runs: the installation's run script legrun with the type's
-// recipe, the type's own translation script, or the open document read in
-// this process and handed to the GCO to JT script.
-#include <unistd.h>
-
+// The export runs through the installation's scripts: the run script
+// legrun with the type's recipe, or the type's own translation script.
 #include <cstdio>
 
 #include "catia5/commands/command_line.h"
@@ -10,23 +7,12 @@
 #include "catia5/commands/export/export_panel.h"
 #include "platform/caa/core/caa_system.h"
 
-namespace {
-
-std::string env_text(const char* name) {
-  const char* value = CATGetEnv(name);
-  return value ? value : "";
-}
-
-bool readable(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
-
-}  // namespace
-
 bool VXCExportPanel::CheckRun(const std::string& script, const File_names& names) {
   if (env_text("VX_INST").empty()) {
     ShowMessage("Vantrel installation path VX_INST not set", CATDlgNfyError);
     return false;
   }
-  if (!readable(script)) {
+  if (!readable_file(script)) {
     ShowMessage(script + " does not exist", CATDlgNfyError);
     return false;
   }
@@ -42,7 +28,7 @@ bool VXCExportPanel::CheckRun(const std::string& script, const File_names& names
     ShowMessage("No progress file name given for Export", CATDlgNfyError);
     return false;
   }
-  if (!readable(names.input)) {
+  if (!readable_file(names.input)) {
     ShowMessage(names.input + " does not exist for Export. Ensure document saved.", CATDlgNfyError);
     return false;
   }
@@ -57,8 +43,8 @@ void VXCExportPanel::ReportOutput(const std::string& script, int status, const s
   }
   const bool creo = GetExportType() == "Creo View";
   std::string expected = creo ? output + ".pvs" : output;
-  if (!readable(expected) && creo) expected = output + ".ed";
-  if (!readable(expected)) {
+  if (!readable_file(expected) && creo) expected = output + ".ed";
+  if (!readable_file(expected)) {
     ShowMessage("No Output File " + expected, CATDlgNfyError);
     return;
   }
