@@ -475,3 +475,19 @@ TEST_F(Export, ChoosersSetNamesAndNoBrowseKeepsOnlyTheConfigurations) {
 }
 
 }  // namespace
+
+namespace {
+
+// The installation's tess configuration asks for names sanitised: the box
+// starts checked.
+TEST_F(Export, AutoNameSanitizeChecksTheBox) {
+  stand_in("legrun");
+  stand_in("cv5r20_jt");
+  fs::create_directories(inst / "etc");
+  std::ofstream(inst / "etc" / "tessCATIA5.config") << "RAZTranslator {\n  autoNameSanitize = true\n}\n";
+  const Program_run r = run("select Combo104 JT\nok\n");
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(args("legrun"), legrun_jt(part.string(), in_folder("Wing_Panel.jt"), in_folder("Wing_Panel.log")));
+}
+
+}  // namespace
