@@ -51,7 +51,9 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 caa_tree_node,
                 // the inputs construction features keep: a line's points, a
                 // point's coordinate parameters, a shaft's axis (caa_gsm.cpp)
-                caa_inputs };
+                caa_inputs,
+                // the electrical objects of products (caa_electrical.cpp)
+                caa_electrical };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -369,6 +371,10 @@ int caa_selection_validate(const Store& store, const Store_object& o);
 // The attributes' share of caa_answers and caa_make_handle, and the check
 // of an attribute row being loaded (in caa_attributes.cpp).
 bool caa_attributes_answers(const Caa_ref& ref, const std::string& name);
+// The electrical objects' share of the same (caa_electrical.cpp).
+bool caa_electrical_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_electrical_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_electrical_validate(const Store& store, const Store_object& o);
 CATBaseUnknown* caa_attributes_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_attributes_validate(const Store& store, const Store_object& o);
 // The inertia's and the stored values' shares of caa_answers and

@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 19:
+// store's text (store_text.cpp) of layer "caa", version 21:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -75,6 +75,8 @@
 //         (annotations/caa_tps.h)
 //   sheet, sheet_element: a drawing's sheets with their paper and the
 //         lines, arcs and texts drawn on them (drafting/caa_drafting.h)
+//   <tag> electrical l.. <product> <the products it leads to> t:<kind> r.. <the kind's reals>
+//         an electrical object (features/caa_electrical.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -99,7 +101,8 @@
 // member for a point on an edge curve, the points of a macro point; none
 // for a cartesian point, as every point of older texts), version 19 the
 // sheets of drawings and what is drawn on them and the nodes of products'
-// trees; texts of every older
+// trees, version 20 the inputs construction features keep, version 21 the
+// electrical objects of products; texts of every older
 // version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -240,6 +243,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_sheet:
     case caa_sheet_element:
       return caa_drafting_validate(store, tag, o);
+    case caa_electrical:
+      return caa_electrical_validate(store, o);
     default:
       return -1;
   }
@@ -301,6 +306,7 @@ Store_schema make_schema() {
       {"sheet_element", {K::links, K::text, K::text, K::reals, K::ints}, 19},
       {"tree_node", {K::links, K::text, K::text}, 19},
       {"inputs", {K::links}, 20},
+      {"electrical", {K::links, K::text, K::reals}, 21},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -639,7 +645,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
              caa_material_answers(ref, n) || caa_construction_answers(ref, n) || caa_sketch_answers(ref, n) ||
              caa_selection_answers(ref, n) || caa_dressup_answers(ref, n) || caa_transfo_answers(ref, n) ||
-             caa_tps_answers(ref, n) || caa_drafting_answers(ref, n);
+             caa_tps_answers(ref, n) || caa_drafting_answers(ref, n) || caa_electrical_answers(ref, n);
     case caa_kind_product: {
       const Caa_doc* pdoc = caa_find_document(ref);
       const Store_object* po = pdoc ? store_find(pdoc->store, ref.tag) : nullptr;
@@ -649,7 +655,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
           n == "CATIProductInSession")
         return true;
       if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n) ||
-          caa_attributes_answers(ref, n) || caa_inertia_answers(ref, n))
+          caa_attributes_answers(ref, n) || caa_inertia_answers(ref, n) || caa_electrical_answers(ref, n))
         return true;
       if (n != "CATIBlockMovable" && n != "CATIVisProperties") return false;
       const Caa_doc* doc = caa_find_document(ref);
@@ -718,6 +724,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* table = caa_design_table_make_handle(ref, n)) return table;
   if (CATBaseUnknown* reading = caa_feature_reading_make_handle(ref, n)) return reading;
   if (CATBaseUnknown* drafting = caa_drafting_make_handle(ref, n)) return drafting;
+  if (CATBaseUnknown* electrical = caa_electrical_make_handle(ref, n)) return electrical;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }
