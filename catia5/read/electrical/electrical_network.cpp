@@ -152,12 +152,14 @@ int elec_get_segment_attribute(std::FILE*, const CATBaseUnknown_var& segment, co
   if (names.Size() == 0) return 0;
   bool listed = false;
   for (int i = 1; i <= names.Size() && !listed; ++i) listed = names[i].utf8() == name;
+  // A segment without the attribute keeps its default: the line is
+  // information, not a read error.
   if (!listed) {
-    log_error("Error: no electrical attribute found on bundle segment\n");
+    log_info("Error: no electrical attribute found on bundle segment\n");
     return 0;
   }
   if (std::strcmp(name, "Elec_LengthOUT") != 0 && std::strcmp(name, "Elec_Diameter") != 0) {
-    log_error("Error: no electrical \"%s\" attribute found on bundle segment\n", name);
+    log_info("Error: no electrical \"%s\" attribute found on bundle segment\n", name);
     return 0;
   }
   CATElecAttrValue v;
