@@ -14,6 +14,7 @@
 #include "catia5/options/read_args.h"
 #include "catia5/read/electrical/electrical_network.h"
 #include "catia5/read/electrical/electrical_reader.h"
+#include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/structure.h"
@@ -22,6 +23,7 @@
 #include "runtime/core/progress.h"
 #include "tests/catia5_read/progress_capture.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -170,6 +172,41 @@ TEST_F(Electrical_reader, TheNetworkWritesOneSegmentPerShownBundleSegment) {
   EXPECT_NE(log.find("type MultiBranchable"), std::string::npos) << log;
   EXPECT_NE(log.find("Elec: Number of electrical SingleConnector objects in network : 1\n"), std::string::npos) << log;
   EXPECT_EQ(std::system(("xmllint --noout " + hmd_path + " 2>/dev/null").c_str()), 0) << hmd;
+}
+
+// cv5_gcv on the kept product with the electrical options: exit 0, the
+// splice's dimension with the last attribute of its element, and a
+// harness definition file of the three shown segments.
+TEST(Electrical_run, TheProgramReadsTheHarnessProduct) {
+  Temp_folder folder("electrical_run");
+  Program_setup setup;
+  setup.folder = folder.path();
+  setup.env = {{"TEMP", folder.path()}, {"VX_TEMP_DIR", folder.path()}};
+  const Program_run run = run_program({CV5_GCV_PATH, kept(), folder.path("out.gcv"), "ascii", "read_esplice",
+                                       "read_electrical", "read_harness"},
+                                      setup);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  GCO_block_struct block{};
+  ASSERT_GT(load_gco_file(folder.path("out.gcv").c_str(), &block), 0) << run.out;
+  int splices = 0;
+  for (int i = 1; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (!s.header || s.header->entity_type != GCO_DIMENSION2) continue;
+    if (static_cast<const DIMENSION2*>(s.entity)->dim_type != 25) continue;
+    ++splices;
+    char* weight = VXC_get_text_attribute(block.gco_data, i, "Weight");
+    EXPECT_STREQ(weight ? weight : "(none)", "12.5");
+    std::free(weight);
+  }
+  free_gco_block(&block);
+  EXPECT_EQ(splices, 1);
+  // No harness file name is derived without the installation: the file is
+  // "hmd" in the run's folder.
+  const std::string hmd = read_whole_file(folder.path("hmd"));
+  int segments = 0;
+  for (std::size_t at = hmd.find("<Segment "); at != std::string::npos; at = hmd.find("<Segment ", at + 1)) ++segments;
+  EXPECT_EQ(segments, 3) << hmd;
+  EXPECT_EQ(std::system(("xmllint --noout '" + folder.path("hmd") + "' 2>/dev/null").c_str()), 0) << hmd;
 }
 
 }  // namespace
