@@ -6,6 +6,7 @@
 
 #include "catia5/helper_library/catia5_product.h"
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/electrical/electrical_reader.h"
 #include "catia5/read/features/body_reader.h"
 #include "catia5/read/features/part_parameters.h"
 #include "catia5/read/state/reader_state.h"
@@ -49,8 +50,6 @@ void warn_roads_not_read(catia5_read_args& args) {
     warn_road_not_read_once("The CGR copy of a product");
   if (args.get_read_arg_char(arg_product_added_properties))
     warn_road_not_read_once("The added properties of products");
-  if (args.get_read_arg(arg_read_esplice) || args.get_read_arg(arg_electrical))
-    warn_road_not_read_once("The electrical data of products");
   if (args.get_read_arg(arg_selection_sets)) warn_road_not_read_once("The selection sets of products");
 }
 
@@ -178,6 +177,19 @@ int RD_product_document_CATIA5(std::FILE* progress, catia5_read_args& args, CATD
       find_welds_in_product(progress, args, root, 1, welds.clear());
       if (!has_positive_count(welds)) find_welds_in_product(progress, args, root, 0, welds);
     }
+    // The document's internal splices, before the walk.
+    const int hidden = reader_state.noshow & 1;
+    auto electrical_ids = [](int*& ids) {
+      std::free(ids);
+      ids = nullptr;
+    };
+    if (args.get_read_arg(arg_read_esplice)) {
+      int count = 0;
+      int* ids = nullptr;
+      VXC_RD_electrical_CATIA5(progress, args.get_read_arg(arg_debug), args.get_read_arg(arg_verbose),
+                               args.get_read_arg(arg_utf8), document, hidden, 'n', block, count, ids);
+      electrical_ids(ids);
+    }
     if (args.get_read_arg(arg_debug) & 4) log_info("Info: File       : %s\n", file_name.ConvertToChar());
     CATListValCATBaseUnknown_var* children = root->GetChildren("CATIProduct");
     if (args.get_read_arg(arg_debug) & 4)
@@ -188,6 +200,17 @@ int RD_product_document_CATIA5(std::FILE* progress, catia5_read_args& args, CATD
     RD_product_CATIA5(walk, root.get(), children, 0, 0, file_name, CATUnicodeString(), nullptr, &tree, 1,
                       CATUnicodeString());
     delete children;
+    // The bundles' attributes on the groups the walk made, and the harness
+    // network's definition file.
+    if (!reader_state.structure_only && args.get_read_arg(arg_electrical)) {
+      int count = 0;
+      int* ids = nullptr;
+      if (args.get_read_arg(arg_read_esplice))
+        VXC_RD_electrical_attributes_CATIA5(progress, args.get_read_arg(arg_debug), args.get_read_arg(arg_verbose),
+                                            args.get_read_arg(arg_utf8), document, hidden, 'n', block, count, ids);
+      VXC_RD_electrical_network_CATIA5(progress, args, document, hidden, 'n', block, tree, count, ids);
+      electrical_ids(ids);
+    }
     if (has_positive_count(welds)) {
       int* ids = nullptr;
       wr_weld_to_gco(welds, progress, args, block, &ids);

@@ -155,6 +155,19 @@ extern const IID IID_CATIRGETopology;
 extern const IID IID_CATITPSPlane;
 extern const IID IID_CATITPSCapture;
 extern const IID IID_CATITPSCamera;
+// caa_electrical.h
+extern const IID IID_CATIEleDocServices;
+extern const IID IID_CATIElecAttrAccess;
+extern const IID IID_CATIEhiNetwork;
+extern const IID IID_CATIEhiMultiBranchable;
+extern const IID IID_CATIEhiBranchable;
+extern const IID IID_CATIEhiBundleSegment;
+extern const IID IID_CATIEhiGeoBundle;
+extern const IID IID_CATIEhiProtection;
+extern const IID IID_CATIElbSingleConnector;
+extern const IID IID_CATIElbBundleCnctPt;
+extern const IID IID_CATIEhiBnlSegmentExtremity;
+extern const IID IID_CATIElbInternalSplice;
 // The drafting interfaces told by name (values ours).
 extern const IID IID_CATIDrwDatumTarget;
 extern const IID IID_CATIDrwDatumFeature;

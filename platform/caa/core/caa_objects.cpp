@@ -105,6 +105,19 @@ CAA_IID(CATIRGETopology, 186);
 CAA_IID(CATITPSPlane, 187);
 CAA_IID(CATITPSCapture, 188);
 CAA_IID(CATITPSCamera, 189);
+// The electrical objects (caa_electrical.h), numbered apart.
+CAA_IID(CATIEleDocServices, 230);
+CAA_IID(CATIElecAttrAccess, 231);
+CAA_IID(CATIEhiNetwork, 232);
+CAA_IID(CATIEhiMultiBranchable, 233);
+CAA_IID(CATIEhiBranchable, 234);
+CAA_IID(CATIEhiBundleSegment, 235);
+CAA_IID(CATIEhiGeoBundle, 236);
+CAA_IID(CATIEhiProtection, 237);
+CAA_IID(CATIElbSingleConnector, 238);
+CAA_IID(CATIElbBundleCnctPt, 239);
+CAA_IID(CATIEhiBnlSegmentExtremity, 240);
+CAA_IID(CATIElbInternalSplice, 241);
 #undef CAA_IID
 const IID IID_CATITPSDocument = {0x5E386D4Du, 0x4349, 0x11D3, {0xA9, 0x2D, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
 const IID IID_CATITPSSet = {0xF4A2D38Fu, 0x3DDC, 0x11D3, {0xA9, 0x29, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
@@ -188,6 +201,18 @@ const Named_iid named_iids[] = {
     {"CATITPSThread", &IID_CATITPSThread}, {"CATITTRS", &IID_CATITTRS}, {"CATIRGE", &IID_CATIRGE},
     {"CATIRGETopology", &IID_CATIRGETopology}, {"CATITPSPlane", &IID_CATITPSPlane},
     {"CATITPSCapture", &IID_CATITPSCapture}, {"CATITPSCamera", &IID_CATITPSCamera},
+    {"CATIEleDocServices", &IID_CATIEleDocServices},
+    {"CATIElecAttrAccess", &IID_CATIElecAttrAccess},
+    {"CATIEhiNetwork", &IID_CATIEhiNetwork},
+    {"CATIEhiMultiBranchable", &IID_CATIEhiMultiBranchable},
+    {"CATIEhiBranchable", &IID_CATIEhiBranchable},
+    {"CATIEhiBundleSegment", &IID_CATIEhiBundleSegment},
+    {"CATIEhiGeoBundle", &IID_CATIEhiGeoBundle},
+    {"CATIEhiProtection", &IID_CATIEhiProtection},
+    {"CATIElbSingleConnector", &IID_CATIElbSingleConnector},
+    {"CATIElbBundleCnctPt", &IID_CATIElbBundleCnctPt},
+    {"CATIEhiBnlSegmentExtremity", &IID_CATIEhiBnlSegmentExtremity},
+    {"CATIElbInternalSplice", &IID_CATIElbInternalSplice},
 };
 
 }  // namespace

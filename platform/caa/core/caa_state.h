@@ -54,7 +54,9 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 caa_inputs,
                 // annotation sets' capture lists and reference elements' cells
                 // (caa_tps_captures.cpp, caa_tps_ttrs.cpp)
-                caa_capture_list, caa_cell_link };
+                caa_capture_list, caa_cell_link,
+                // the electrical objects of products (caa_electrical.cpp)
+                caa_electrical };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -372,6 +374,10 @@ int caa_selection_validate(const Store& store, const Store_object& o);
 // The attributes' share of caa_answers and caa_make_handle, and the check
 // of an attribute row being loaded (in caa_attributes.cpp).
 bool caa_attributes_answers(const Caa_ref& ref, const std::string& name);
+// The electrical objects' share of the same (caa_electrical.cpp).
+bool caa_electrical_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_electrical_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_electrical_validate(const Store& store, const Store_object& o);
 CATBaseUnknown* caa_attributes_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_attributes_validate(const Store& store, const Store_object& o);
 // The inertia's and the stored values' shares of caa_answers and

@@ -79,6 +79,8 @@
 //         the cells a toleranced feature's element rests on (annotations/caa_tps_ttrs.h)
 //   sheet, sheet_element: a drawing's sheets with their paper and the
 //         lines, arcs and texts drawn on them (drafting/caa_drafting.h)
+//   <tag> electrical l.. <product> <the products it leads to> t:<kind> r.. <the kind's reals>
+//         an electrical object (features/caa_electrical.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -104,8 +106,8 @@
 // for a cartesian point, as every point of older texts), version 19 the
 // sheets of drawings and what is drawn on them and the nodes of products'
 // trees, version 20 the inputs of construction features, version 21 the
-// capture lists of annotation sets and the cells of reference elements;
-// texts of every older
+// capture lists of annotation sets, the cells of reference elements and
+// the electrical objects of products; texts of every older
 // version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -250,6 +252,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_sheet:
     case caa_sheet_element:
       return caa_drafting_validate(store, tag, o);
+    case caa_electrical:
+      return caa_electrical_validate(store, o);
     default:
       return -1;
   }
@@ -313,6 +317,7 @@ Store_schema make_schema() {
       {"inputs", {K::links}, 20},
       {"capture_list", {K::links, K::text}, 21},
       {"cell_link", {K::links, K::ints}, 21},
+      {"electrical", {K::links, K::text, K::reals}, 21},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -651,7 +656,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
              caa_material_answers(ref, n) || caa_construction_answers(ref, n) || caa_sketch_answers(ref, n) ||
              caa_selection_answers(ref, n) || caa_dressup_answers(ref, n) || caa_transfo_answers(ref, n) ||
-             caa_tps_answers(ref, n) || caa_drafting_answers(ref, n);
+             caa_tps_answers(ref, n) || caa_drafting_answers(ref, n) || caa_electrical_answers(ref, n);
     case caa_kind_product: {
       const Caa_doc* pdoc = caa_find_document(ref);
       const Store_object* po = pdoc ? store_find(pdoc->store, ref.tag) : nullptr;
@@ -661,7 +666,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
           n == "CATIProductInSession")
         return true;
       if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n) ||
-          caa_attributes_answers(ref, n) || caa_inertia_answers(ref, n))
+          caa_attributes_answers(ref, n) || caa_inertia_answers(ref, n) || caa_electrical_answers(ref, n))
         return true;
       if (n != "CATIBlockMovable" && n != "CATIVisProperties") return false;
       const Caa_doc* doc = caa_find_document(ref);
@@ -730,6 +735,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* table = caa_design_table_make_handle(ref, n)) return table;
   if (CATBaseUnknown* reading = caa_feature_reading_make_handle(ref, n)) return reading;
   if (CATBaseUnknown* drafting = caa_drafting_make_handle(ref, n)) return drafting;
+  if (CATBaseUnknown* electrical = caa_electrical_make_handle(ref, n)) return electrical;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }

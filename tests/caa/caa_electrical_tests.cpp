@@ -1,0 +1,238 @@
+// The electrical objects of the CATIA V5 layer's products: the kept
+// harness product opened afresh answers each object's interface with the
+// products it leads to, its reals and its attributes in order; the argument
+// checks of making one; a text naming a product that is none, or a kind
+// unknown, fails to load.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/caa/features/caa_electrical.h"
+#include "tests/caa/caa_fixture.h"
+#include "tests/support/caa/caa_harness_fixture.h"
+#include "tests/support/platform/test_files.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string kept() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/harness/harness.CATProduct"; }
+
+std::string instance_name(const CATBaseUnknown_var& object) {
+  CATIProduct_var p{object};
+  CATUnicodeString name;
+  if (!p || FAILED(p->GetPrdInstanceName(name))) return "?";
+  return name.utf8();
+}
+
+std::string names_of(CATListValCATBaseUnknown_var* list) {
+  if (!list) return "null";
+  std::string out;
+  for (int i = 1; i <= list->Size(); ++i) out += (i > 1 ? " " : "") + instance_name((*list)[i]);
+  delete list;
+  return out;
+}
+
+class CaaElectrical : public CaaSession {
+ protected:
+  void TearDown() override {
+    if (document_) {
+      CATDocumentServices::Remove(*document_);
+      document_->Release();
+    }
+    document_ = nullptr;
+    CaaSession::TearDown();
+  }
+  void open(const std::string& file) {
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), document_, TRUE_CAA), S_OK);
+  }
+  // The root's direct child of that instance name.
+  CATBaseUnknown_var child(const char* name) {
+    CATListValCATBaseUnknown_var* list = root_of(document_)->GetChildren();
+    CATBaseUnknown_var found;
+    for (int i = 1; list && i <= list->Size(); ++i)
+      if (instance_name((*list)[i]) == name) found = (*list)[i];
+    delete list;
+    return found;
+  }
+  Temp_folder folder_{"caa_electrical"};
+  CATDocument* document_ = nullptr;
+};
+
+TEST_F(CaaElectrical, TheBuilderMakesTheFileKept) {
+  ASSERT_EQ(caa_build_harness_product(folder_.path("harness.CATProduct")), S_OK) << caa_error_text(E_FAIL);
+  if (std::getenv("GCV_WRITE_SAMPLES")) {
+    fs::create_directories(fs::path(kept()).parent_path());
+    fs::copy_file(folder_.path("harness.CATProduct"), kept(), fs::copy_options::overwrite_existing);
+  }
+  EXPECT_EQ(read_whole_file(folder_.path("harness.CATProduct")), read_whole_file(kept()));
+}
+
+TEST_F(CaaElectrical, EachObjectAnswersItsKindsInterfaceAndNoOther) {
+  open(kept());
+  EXPECT_TRUE(CATVar<CATIEleDocServices>(CATBaseUnknown_var(document_)));
+  EXPECT_EQ(CATVar<CATIEleDocServices>(CATBaseUnknown_var(document_))->Initialize(), S_OK);
+  struct Case {
+    const char* name;
+    const char* kind;
+  } cases[] = {{"Network1", "Network"},         {"MB1", "MultiBranchable"},  {"Branchable1", "Branchable"},
+               {"W1", "BundleSegment"},         {"Bundle1", "GeoBundle"},     {"Sleeve1", "Protection"},
+               {"Conn1", "SingleConnector"},    {"CnctPt1", "BundleCnctPt"},  {"W1_End", "BnlSegmentExtremity"},
+               {"Splice1", "InternalSplice"}};
+  const char* interfaces[] = {"CATIEhiNetwork",   "CATIEhiMultiBranchable", "CATIEhiBranchable",
+                              "CATIEhiBundleSegment", "CATIEhiGeoBundle", "CATIEhiProtection",
+                              "CATIElbSingleConnector", "CATIElbBundleCnctPt", "CATIEhiBnlSegmentExtremity",
+                              "CATIElbInternalSplice"};
+  for (int c = 0; c < 10; ++c) {
+    CATBaseUnknown_var o = child(cases[c].name);
+    ASSERT_TRUE(o) << cases[c].name;
+    for (int i = 0; i < 10; ++i) {
+      void* out = nullptr;
+      const HRESULT rc = o->QueryInterface(interfaces[i], &out);
+      EXPECT_EQ(SUCCEEDED(rc), i == c) << cases[c].name << " " << interfaces[i];
+      if (out) static_cast<CATBaseUnknown*>(out)->Release();
+    }
+    CATVar<CATIElecAttrAccess> access{o};
+    ASSERT_TRUE(access);
+    CATUnicodeString type;
+    EXPECT_EQ(access->GetElecType(type), S_OK);
+    EXPECT_EQ(type.utf8(), cases[c].kind);
+  }
+  EXPECT_FALSE(CATVar<CATIElecAttrAccess>(child("Support1")));
+}
+
+TEST_F(CaaElectrical, ListsLeadToTheProductsInOrder) {
+  open(kept());
+  CATListValCATBaseUnknown_var* list = nullptr;
+  EXPECT_EQ(CATVar<CATIEhiGeoBundle>(child("Bundle1"))->ListBundleSegments(list), S_OK);
+  EXPECT_EQ(names_of(list), "W1 W2 W3 W4");
+  EXPECT_EQ(CATVar<CATIEhiMultiBranchable>(child("MB1"))->ListBranchables(list), S_OK);
+  EXPECT_EQ(names_of(list), "Branchable1");
+  EXPECT_EQ(CATVar<CATIEhiBranchable>(child("Branchable1"))->ListBundleSegments(list), S_OK);
+  EXPECT_EQ(names_of(list), "W1 W2 W3 W4");
+  EXPECT_EQ(CATVar<CATIEhiBundleSegment>(child("W1"))->ListProtections(list), S_OK);
+  EXPECT_EQ(names_of(list), "Sleeve1");
+  EXPECT_EQ(CATVar<CATIEhiBundleSegment>(child("W2"))->ListProtections(list), S_OK);
+  EXPECT_EQ(names_of(list), "");
+  EXPECT_EQ(CATVar<CATIElbSingleConnector>(child("Conn1"))->ListBundleCnctPts(list), S_OK);
+  EXPECT_EQ(names_of(list), "CnctPt1");
+  EXPECT_EQ(CATVar<CATIElbBundleCnctPt>(child("CnctPt1"))->ListBundleSegmentExtremities(list), S_OK);
+  EXPECT_EQ(names_of(list), "W1_End");
+
+  CATVar<CATIEhiProtection> sleeve{child("Sleeve1")};
+  CATElecAttrValue inner;
+  double length = 0;
+  EXPECT_EQ(sleeve->GetInnerDiameter(inner), S_OK);
+  EXPECT_EQ(inner.Show().utf8(), "6");
+  EXPECT_EQ(sleeve->GetLength(length), S_OK);
+  EXPECT_EQ(length, 120.0);
+}
+
+TEST_F(CaaElectrical, ASpliceGivesItsConnectionElementItsElementAndItsPosition) {
+  open(kept());
+  CATVar<CATIElbInternalSplice> splice{child("Splice1")};
+  ASSERT_TRUE(splice);
+  CATBaseUnknown_var a, b;
+  ASSERT_EQ(splice->GetConnectionElement(a), S_OK);
+  EXPECT_EQ(instance_name(a), "SpliceCnx1");
+  ASSERT_EQ(splice->GetElementOf(a, b), S_OK);
+  EXPECT_EQ(instance_name(b), "SpliceElem1");
+  double at[3] = {};
+  EXPECT_EQ(splice->GetPosition(at), S_OK);
+  EXPECT_EQ(at[0], 10.0);
+  EXPECT_EQ(at[1], 20.0);
+  EXPECT_EQ(at[2], 30.0);
+  CATVar<CATIElbInternalSplice> third{child("Splice3")};
+  ASSERT_EQ(third->GetConnectionElement(a), S_OK);
+  EXPECT_EQ(third->GetElementOf(a, b), E_FAIL);
+  EXPECT_FALSE(b);
+  EXPECT_EQ(third->GetElementOf(CATBaseUnknown_var(), b), E_FAIL);
+}
+
+TEST_F(CaaElectrical, AttributesAreTheProductsInOrderWithTheirValues) {
+  open(kept());
+  CATVar<CATIElecAttrAccess> element{child("SpliceElem1")};
+  CATListValCATUnicodeString names;
+  ASSERT_EQ(element->ListAttributeNames(names), S_OK);
+  ASSERT_EQ(names.Size(), 3);
+  EXPECT_EQ(names[1].utf8(), "Elec_Diameter");
+  EXPECT_EQ(names[2].utf8(), "Color");
+  EXPECT_EQ(names[3].utf8(), "Weight");
+  CATElecAttrValue v;
+  ASSERT_EQ(element->Get("Elec_Diameter", v), S_OK);
+  EXPECT_EQ(v.AsReal(), 0.004);
+  EXPECT_EQ(v.Show().utf8(), "0.004");
+  ASSERT_EQ(element->Get("Color", v), S_OK);
+  EXPECT_EQ(v.Show().utf8(), "RED");
+  EXPECT_FALSE(v.numeric);
+  EXPECT_EQ(element->Get("Missing", v), CAA_E_NOT_FOUND);
+  CATVar<CATIElecAttrAccess> w2{child("W2")};
+  ASSERT_EQ(w2->ListAttributeNames(names), S_OK);
+  EXPECT_EQ(names.Size(), 2);
+  EXPECT_EQ(w2->Get("Elec_Diameter", v), CAA_E_NOT_FOUND);
+}
+
+TEST_F(CaaElectrical, MakingOneChecksItsArguments) {
+  ASSERT_EQ(CATDocumentServices::New("Product", document_), S_OK);
+  CATIProduct_var root = root_of(document_);
+  CATIProduct_var a = root->AddNewProduct("A"), b = root->AddNewProduct("B");
+  CATVar<CATIEleDocServices> services{CATBaseUnknown_var(document_)};
+  ASSERT_TRUE(services);
+  CATListValCATBaseUnknown_var none;
+  EXPECT_EQ(services->MakeElectrical(a, "Wire", none, {}), E_INVALIDARG);
+  EXPECT_EQ(services->MakeElectrical(a, "InternalSplice", none, {1.0, 2.0}), E_INVALIDARG);
+  EXPECT_EQ(services->MakeElectrical(a, "Protection", none, {1.0, NAN}), E_INVALIDARG);
+  CATDocument* other = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Product", other), S_OK);
+  CATIProduct_var foreign = root_of(other)->AddNewProduct("C");
+  EXPECT_EQ(services->MakeElectrical(foreign, "Network", none, {}), E_INVALIDARG);
+  CATListValCATBaseUnknown_var leads;
+  leads.Append(CATBaseUnknown_var(foreign.get()));
+  EXPECT_EQ(services->MakeElectrical(a, "GeoBundle", leads, {}), E_INVALIDARG);
+  EXPECT_EQ(services->MakeElectrical(a, "Network", none, {}), S_OK);
+  EXPECT_EQ(services->MakeElectrical(a, "Network", none, {}), E_INVALIDARG);
+  EXPECT_FALSE(CATVar<CATIElecAttrAccess>(CATBaseUnknown_var(b.get())));
+  EXPECT_TRUE(CATVar<CATIEhiNetwork>(CATBaseUnknown_var(a.get())));
+  foreign = CATIProduct_var();
+  CATDocumentServices::Remove(*other);
+  other->Release();
+  // Not in a part document.
+  CATDocument* part = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", part), S_OK);
+  EXPECT_FALSE(CATVar<CATIEleDocServices>(CATBaseUnknown_var(part)));
+  CATDocumentServices::Remove(*part);
+  part->Release();
+}
+
+TEST_F(CaaElectrical, ATextWithABadElectricalRowFailsToLoad) {
+  const std::string text = read_whole_file(kept());
+  const std::string header = " caa " + std::to_string(caa_text_version) + "\n";
+  ASSERT_NE(text.find(header), std::string::npos);
+  const std::size_t splice = text.find("t14:InternalSplice");
+  ASSERT_NE(splice, std::string::npos);
+  struct Case {
+    const char* what;
+    std::string from, to;
+  } cases[] = {{"an unknown kind", "t14:InternalSplice", "t14:InternalSplise"},
+               {"a protection without its length", "t10:Protection r2 6 120", "t10:Protection r1 6"},
+               {"an electrical row in a version 20 text", header, " caa 20\n"}};
+  for (const Case& c : cases) {
+    std::string bad = text;
+    const std::size_t at = bad.find(c.from);
+    bad.replace(at, c.from.size(), c.to);
+    const std::string file = folder_.path("bad.CATProduct");
+    std::ofstream(file, std::ios::binary) << bad;
+    CATDocument* d = nullptr;
+    EXPECT_TRUE(FAILED(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), d, TRUE_CAA))) << c.what;
+    if (d) {
+      CATDocumentServices::Remove(*d);
+      d->Release();
+    }
+  }
+}
+
+}  // namespace
