@@ -307,6 +307,8 @@ TEST_F(Annotation_text_steps, ARoughnessGivesItsCodesAndSevenFields) {
   ASSERT_GE(id, 0);
   const DIMENSION2* dim = record(id);
   EXPECT_EQ(dim->dim_type, 14);
+  // "MachiningMandatory" (2) on "Specified Surface Only" (1).
+  EXPECT_EQ(dim->sub_type, 12);
   ASSERT_EQ(dim->ntext, 1);
   const Gco_char_block2* text = dim->text[0];
   ASSERT_EQ(text->nstxt, 7);
