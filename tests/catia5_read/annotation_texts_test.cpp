@@ -338,4 +338,36 @@ TEST(Annotation_text_program, CV5GcvGivesTheNoteAndTheRoughness) {
   EXPECT_TRUE(has(lines, "DIMENSION2 14 ")) << lines;
 }
 
+// The note goes round CATIA V5 and back whole, the second trip as the first.
+TEST(Annotation_text_program, TheNoteComesBackWholeFromEachTrip) {
+  const Temp_folder folder("fdt_texts_trip");
+  const std::string dir = folder.path();
+  const auto run = [&](const std::string& command) {
+    const int status = std::system((command + " > " + dir + "/screen.txt 2>&1").c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  const auto note = [&](const std::string& gcv) {
+    GCO_block_struct block{};
+    if (load_gco_file(gcv.c_str(), &block) < 0) return std::string("no file");
+    const std::string lines = pmi_lines(block);
+    free_gco_block(&block);
+    const std::size_t at = lines.find("DIMENSION2 9 ");
+    return at == std::string::npos ? std::string("no note") : lines.substr(at, lines.find('\n', at) - at);
+  };
+  const std::string read = " ascii read_part_pmi dont_read_stroked";
+  run(std::string(CV5_GCV_PATH) + " " + data + "/caa/pmi.CATPart " + dir + "/t0.gcv" + read);
+  std::vector<std::string> notes = {note(dir + "/t0.gcv")};
+  for (int trip = 1; trip <= 2; ++trip) {
+    const std::string in = dir + "/t" + std::to_string(trip - 1) + ".gcv";
+    const std::string part = dir + "/t" + std::to_string(trip) + ".CATPart";
+    const std::string out = dir + "/t" + std::to_string(trip) + ".gcv";
+    run(std::string(GCV_CV5_PATH) + " " + in + " " + part);
+    run(std::string(CV5_GCV_PATH) + " " + part + " " + out + read);
+    notes.push_back(note(out));
+  }
+  EXPECT_TRUE(has(notes[0], "\"NOTE 1\\n\xC3\x98" "12 \xC2\xB1" "0.1\"")) << notes[0];
+  EXPECT_EQ(notes[1], notes[0]);
+  EXPECT_EQ(notes[2], notes[1]);
+}
+
 }  // namespace

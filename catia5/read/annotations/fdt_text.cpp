@@ -328,12 +328,14 @@ void fdt_text_frame(void* annotation, Gco_char_block2* text, int code) {
   double length = 0, height = 0;
   fdt_frame_size(corners, text->params.base_angle, length, height);
   if (!text->frame) {
-    text->frame = static_cast<Gco_dim2_frame*>(gco_calloc(1, sizeof(Gco_dim2_frame)));
-    if (!text->frame) return;
-    text->frame->type = -1;
-    text->frame->length = length;
-    text->frame->height = height;
-    text->frame->line_font = 1;
+    auto* frame = static_cast<Gco_dim2_frame*>(gco_calloc(1, sizeof(Gco_dim2_frame)));
+    if (!frame) return;
+    *frame = Gco_dim2_frame{};
+    frame->type = -1;
+    frame->length = length;
+    frame->height = height;
+    frame->line_font = 1;
+    text->frame = frame;
   }
   text->frame->type = fdt_frame_type(code, text->frame->type);
 }

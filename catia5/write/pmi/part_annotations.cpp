@@ -164,7 +164,7 @@ int wr_pmi_annotation_CATIA5(const catia5_write_args&, const CATISpecObject_var&
   const CATMathPlane plane(CATMathPoint(origin), CATMathVector(x_axis[0], x_axis[1], x_axis[2]),
                            CATMathVector(y_axis[0], y_axis[1], y_axis[2]));
   CATVar<CATITPSText> made;
-  if (SUCCEEDED(factory->CreateText(cells[1], plane, CATUnicodeString(pmi_annotation_text(text).c_str()), made)))
+  if (SUCCEEDED(factory->CreateText(cells[1], plane, CATUnicodeString::from_utf8(pmi_annotation_text(text)), made)))
     annotation = made;
   return 0;
 }
