@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catia5/options/read_args.h"
+#include "catia5/read/annotations/fdt_dimension_lines.h"
 #include "catia5/read/annotations/fdt_reader.h"
 #include "catia5/read/annotations/fdt_text.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
@@ -25,6 +26,7 @@
 #include "platform/caa/features/caa_spec.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/dimension2_builder.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/pmi_lines.h"
 
@@ -177,6 +179,44 @@ TEST(Annotation_leaders, TheJoiningSegmentIsAddedOnceAndDegeneratePairsDropped) 
   fdt_add_leader_graphics(record, {{5, 5}, {0, 0}}, {0, 0}, 0, 0, 1, 1, 1.0);
   ASSERT_EQ(record->nsymbols, 1);
   EXPECT_NEAR(record->term_symbols[0]->angle, 225.0, 1e-9);
+  free_dimension2(&record);
+}
+
+// ---------------------------------------------------------------- rendered lines and arcs
+
+TEST(Annotation_dimension_lines, RenderedLinesAreClassifiedEitherWayRound) {
+  DIMENSION2* record = create_dimension2(1);
+  add_dim2_line(record, 11, {0, 0}, {10, 0});
+  add_dim2_line(record, 11, {10, 0.0005}, {0, 0});
+  add_dim2_line(record, 11, {0, 0}, {10, 0.002});  // beyond the tolerance
+  add_dim2_line(record, 4, {0, 0}, {10, 0});       // not a rendered line
+  classify_render_line(record, 2, 0, 0, 10, 0);
+  EXPECT_EQ(record->graphics[0]->type, 2);
+  EXPECT_EQ(record->graphics[1]->type, 2);
+  EXPECT_EQ(record->graphics[2]->type, 11);
+  EXPECT_EQ(record->graphics[3]->type, 4);
+  free_dimension2(&record);
+  // A datum target's circle on B lets a line from A match whatever its end.
+  record = create_dimension2(1);
+  record->dim_type = 12;
+  add_dim2_arc(record, 4, {10, 0}, 2, 0, 2 * CATPI);
+  add_dim2_line(record, 11, {0, 0}, {8, 0});
+  classify_render_line(record, 1, 0, 0, 10, 0);
+  EXPECT_EQ(record->graphics[1]->type, 1);
+  record->dim_type = 9;
+  record->graphics[1]->type = 11;
+  classify_render_line(record, 1, 0, 0, 10, 0);
+  EXPECT_EQ(record->graphics[1]->type, 11);
+  free_dimension2(&record);
+}
+
+TEST(Annotation_dimension_lines, RenderedArcsAreClassifiedWithinTheirTolerance) {
+  DIMENSION2* record = create_dimension2(1);
+  add_dim2_arc(record, 11, {1, 2}, 5, 0.1, 1.2);
+  add_dim2_arc(record, 11, {1, 2}, 5 + 2e-5, 0.1, 1.2);
+  classify_render_arc(record, 0, 1, 2, 5 + 5e-6, 0.1, 1.2);
+  EXPECT_EQ(record->graphics[0]->type, 0);
+  EXPECT_EQ(record->graphics[1]->type, 11);
   free_dimension2(&record);
 }
 
