@@ -5,12 +5,14 @@
 // annotation with leaders has them named as not read.
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "catia5/read/annotations/fdt_reader.h"
 #include "catia5/read/annotations/fdt_text.h"
 #include "catia5/read/features/body_reader.h"
 #include "gco/model/gco_alloc.h"
 #include "platform/caa/annotations/caa_tps_text.h"
+#include "platform/caa/features/caa_spec.h"
 #include "platform/caa/core/caa_math.h"
 
 namespace {
@@ -24,7 +26,10 @@ int leader_count(void* element) {
   CATVar<CATIDrwEltWithLeader> leaders = fdt_as<CATIDrwEltWithLeader>(element);
   int n = 0;
   if (!leaders || FAILED(leaders->GetNbLeader(n)) || n <= 0) return 0;
-  warn_road_not_read_once("The leader lines of 3D annotations");
+  // The annotation itself is written; its leaders are named as left out.
+  std::string name;
+  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(element); alias) name = alias->GetAlias().utf8();
+  road_left_unread("The leader lines of 3D annotations", "Leaders", name.c_str());
   return n;
 }
 
