@@ -123,7 +123,7 @@ class Part_annotations : public Write_part_test {
   static std::string text(const CATVar<CATITPSText>& a) {
     CATUnicodeString t;
     a->GetText(t);
-    return t.ConvertToChar();
+    return t.utf8();
   }
   static int leaders(const CATVar<CATITPSText>& a) {
     int n = -1;
