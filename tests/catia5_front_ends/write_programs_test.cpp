@@ -87,19 +87,18 @@ TEST_F(Cv5WritePrograms, RoundTripsOfTheWireframeSample) {
   ASSERT_EQ(run(GCV_CV5_PATH, {"wire.gco", "wire.CATPart"}).status, 0);
   EXPECT_EQ(document_points("wire.CATPart"), points);
   // The part holds the sample's text as a text annotation, which the read
-  // leg does not read yet: named, and the run ends 4.
-  ASSERT_EQ(run(CV5_GCV_PATH, {"wire.CATPart", "back.gcv"}).status, 4);
+  // leg reads back: the read is whole.
+  ASSERT_EQ(run(CV5_GCV_PATH, {"wire.CATPart", "back.gcv"}).status, 0);
   const std::string first = read_whole_file(work("back.progya.log"));
-  EXPECT_NE(first.find("(Annotations) not written : Warn: 3D annotation "), std::string::npos) << first;
-  EXPECT_NE(first.find(" of kind Text is not read yet"), std::string::npos) << first;
+  EXPECT_EQ(first.find("(Annotations) not written"), std::string::npos) << first;
+  EXPECT_EQ(first.find(" of kind Text is not read yet"), std::string::npos) << first;
   EXPECT_EQ(standalone(first, "Points"), points);
 
   // What cv5_gcv read goes round again whole, the part's axis system with
   // it.
   ASSERT_EQ(run(GCV_CV5_PATH, {"back.gcv", "again.CATPart"}).status, 0);
   EXPECT_EQ(read_whole_file(work("again.progay.log")).find(" not written : "), std::string::npos);
-  // The text stayed behind: this part holds no annotation set, the read
-  // is whole.
+  // The text goes round again and the read is whole.
   ASSERT_EQ(run(CV5_GCV_PATH, {"again.CATPart", "again.gcv"}).status, 0);
   const std::string second = read_whole_file(work("again.progya.log"));
   EXPECT_FALSE(entity_table(first).empty());

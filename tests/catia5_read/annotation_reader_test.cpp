@@ -201,9 +201,10 @@ TEST_F(Annotation_reader, TheCountBoundsTheFillAndOnlyShownAnnotationsAreRead) {
     }
   }
   EXPECT_EQ(of_type(GCO_VIEW_3D).size(), 2u);
-  // Without the stand-in only the kinds with their own steps are stored.
+  // Without stand-ins only the kinds with their own steps make entities:
+  // the semantic kinds, the note and the roughness (Text.3 holds no text).
   fdt_set_stand_ins(nullptr, nullptr);
-  EXPECT_EQ(read(), 7);
+  EXPECT_EQ(read(), 9);
 }
 
 TEST_F(Annotation_reader, AReferenceFrameIsCountedButNeverRead) {
@@ -478,8 +479,9 @@ TEST_F(Annotation_reader, WhatNoStepReadsYetIsNamedAndMarksTheRead) {
   EXPECT_FALSE(has(progress, "Linear Dimension.1 of kind")) << progress;
   EXPECT_TRUE(has(progress, "Warn: 3D annotation NOA.3 of kind NOA is not read yet\n")) << progress;
   EXPECT_FALSE(has(progress, "Text.2 of kind")) << progress;
-  // The roughness is of a known kind whose reader is missing.
-  EXPECT_TRUE(has(progress, "Warn: 3D annotation Roughness.1 of kind Roughness is not read yet\n")) << progress;
+  // The roughness and the texts have their steps.
+  EXPECT_FALSE(has(progress, "Roughness.1 of kind")) << progress;
+  EXPECT_FALSE(has(progress, "Text.1 of kind")) << progress;
   EXPECT_FALSE(has(progress, "Unsupported Annotation type")) << progress;
   EXPECT_EQ(run_read_error_flag, 1);
 }
@@ -685,7 +687,9 @@ TEST(Annotation_program, CV5GcvNamesWhatItCannotReadAndMakesTheViews) {
   EXPECT_EQ(WEXITSTATUS(status), 4);
   const std::string log = read_whole_file(dir + "/p.progya.log");
   EXPECT_TRUE(has(log, "Warn: 3D annotation Weld.1 of kind Weld is not read yet\n")) << log;
-  EXPECT_TRUE(has(log, "Warn: 3D annotation Text.3 of kind Text is not read yet\n")) << log;
+  // The empty text is named in the warnings and the account.
+  EXPECT_TRUE(has(log, "Warn: Omitting Text GCO ID")) << log;
+  EXPECT_TRUE(has(log, "Text.3 (Annotations) not written")) << log;
   GCO_block_struct block{};
   ASSERT_GE(load_gco_file(out.c_str(), &block), 0);
   const std::string lines = pmi_lines(block);

@@ -873,7 +873,9 @@ TEST_F(Part_read, ARoadNotReadYetNamesOnlyWhatThePartHolds) {
       {"publications, none held", "cube.CATPart", 29, 0, 0, nullptr},
       {"publications held, read", "cube.CATPart", 29, 0, 2, nullptr},
       {"inter-part copy, read", "cube.CATPart", 121, 0, 0, nullptr},
-      {"annotations held", "annotations.CATPart", -1, 0, 0, "Warn: 3D annotation Text.1 of kind Text is not read yet"},
+      // Its shown annotation, a text holding no value, is named in the
+      // account instead ("Omitting Text").
+      {"annotations held", "annotations.CATPart", -1, 0, 0, nullptr},
       {"an annotation set holding nothing", "cube.CATPart", -1, 0, 3, nullptr},
   };
   for (const Case& c : cases) {

@@ -245,7 +245,7 @@ TEST_F(Product_read, OnePartTwiceIsOneDetailUnderTwoDittos) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   ASSERT_EQ(r.solids.size(), 1u);
   ASSERT_EQ(r.details.size(), 1u);
   const int detail = r.details.begin()->first;
@@ -282,7 +282,7 @@ TEST_F(Product_read, NestedProductIsReadOnceAndItsChainPlacesThePart) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   ASSERT_EQ(r.solids.size(), 1u);
   ASSERT_EQ(r.details.size(), 2u);
   int part = -1, assembly = -1;
@@ -379,7 +379,7 @@ TEST_F(Product_read, ProductNamedLikeItsPart) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   ASSERT_EQ(r.details.size(), 2u);
   ASSERT_EQ(r.original_names.size(), 1u);
   const int holder = r.original_names.begin()->first;
@@ -411,7 +411,7 @@ TEST_F(Product_read, AttributesOfPartsAndInstances) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   ASSERT_EQ(r.details.size(), 1u);
   const int detail = r.details.begin()->first;
   const Ditto_seen* second = r.ditto("cube.2");
@@ -442,7 +442,7 @@ TEST_F(Product_read, FlexibleSubProductIsReadPerInstance) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   EXPECT_EQ(r.solids.size(), 1u);
   int subs = 0;
   for (const auto& [id, tag] : r.detail_tags) subs += tag == "sub";
@@ -480,7 +480,7 @@ TEST_F(Product_read, HiddenInstancesAndColours) {
 
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   ASSERT_EQ(r.dittos.size(), 1u);
   EXPECT_EQ(r.dittos[0].tag, "cube.1");
   EXPECT_EQ(r.dittos[0].colour, 0xFF0000);
@@ -843,7 +843,7 @@ TEST_F(Product_read, DittoChainsGiveTheAbsolutePositions) {
 
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   const auto chains = top_chains(r);
   ASSERT_EQ(chains.size(), absolute.size());
   for (const auto& [path, position] : absolute) {
@@ -1147,7 +1147,7 @@ TEST_F(Product_read, MaterialsAndMassPropertiesOfDetailsAndDittos) {
 
   Read_back r;
   read(folder.path("top.CATProduct"), r, {"material_prop", "mprops"});
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   int cube_detail = -1, part_detail = -1;
   for (const auto& [id, tag] : r.detail_tags) (tag == "cube" ? cube_detail : part_detail) = id;
   ASSERT_GT(cube_detail, 0);
@@ -1354,7 +1354,7 @@ TEST_F(Product_read, HiddenSubProducts) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_EQ(r.status, 0) << r.screen;
+  EXPECT_EQ(r.status, 0) << r.screen << r.progress;
   EXPECT_EQ(r.report, folder.path("sub.CATProduct") + ";Hidden\n" + folder.path("cube.CATPart") + ";Available\n");
   ASSERT_EQ(r.dittos.size(), 1u);
   EXPECT_EQ(r.dittos[0].tag, "cube.1");
@@ -1451,8 +1451,10 @@ TEST_F(Product_read, AnnotationsOfAPartInAProductAreNamed) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  EXPECT_NE(r.progress.find("Warn: 3D annotation Text.1 of kind Text is not read yet"), std::string::npos)
-      << r.progress;
+  // Its shown annotation, a text holding no value, is named as a part read
+  // alone names it.
+  EXPECT_NE(r.progress.find("Warn: Omitting Text GCO ID"), std::string::npos) << r.progress;
+  EXPECT_NE(r.progress.find("Text.1 (Annotations) not written"), std::string::npos) << r.progress;
   EXPECT_NE(r.screen.find("Annotations  1        0        0          1"), std::string::npos) << r.screen;
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.details.size(), 2u);

@@ -303,4 +303,26 @@ TEST_F(Part_annotations, the_text_keeps_line_feeds_and_codes_32_to_177) {
   free_dimension2_text(&t);
 }
 
+TEST_F(Part_annotations, utf8_sub_texts_are_joined_by_their_lines) {
+  // UTF-8 bytes packed in the buffer, one sub-text per line as a reader
+  // of 3D notes gives them.
+  const auto packed = [](const std::string& bytes, int nline) {
+    Gco_dim2_stxt* s = sub_text(std::vector<int>(bytes.size() + 1, 0), nline, 0, 0);
+    std::memcpy(s->string->gco_chars, bytes.data(), bytes.size());
+    s->string->nchars = static_cast<int>(bytes.size());
+    s->params.font_id = -2;
+    return s;
+  };
+  Gco_char_block2* t = text_of({packed("NOTE 1", 1), packed("\xC3\x98" "12 \xC2\xB1" "0.1", 2)}, 2);
+  EXPECT_EQ(pmi_annotation_text(*t), "NOTE 1\n\xC3\x98" "12 \xC2\xB1" "0.1");
+  free_dimension2_text(&t);
+  // Lines 1 and 3: an empty line between; one sub-text gives its string.
+  t = text_of({packed("A", 1), packed("B", 3)}, 3);
+  EXPECT_EQ(pmi_annotation_text(*t), "A\n\nB");
+  free_dimension2_text(&t);
+  t = text_of({packed("\xC3\x98" "5", 1)}, 1);
+  EXPECT_EQ(pmi_annotation_text(*t), "\xC3\x98" "5");
+  free_dimension2_text(&t);
+}
+
 }  // namespace

@@ -368,12 +368,16 @@ class Cv5_sample_trip : public Cv5_round_trip {
   }
 };
 
+// Its note comes back as a 3D text (wrong: no colour, an appearance); on
+// the second trip it loses its colour and its centring.  Its axis system
+// is written now; the read also makes one of the huge GROUND plane beside
+// the plane (new), which each trip writes again (a known fault).
 TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
-          "whole 2, changed 6, wrong 2, lost 1, new 1, also made 0",
-          "whole 9, changed 0, wrong 2, lost 0, new 1, also made 0"});
+          "whole 2, changed 6, wrong 3, lost 0, new 1, also made 0",
+          "whole 9, changed 0, wrong 3, lost 0, new 1, also made 0"});
 }
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",

@@ -37,6 +37,8 @@ void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation) 
   rep_stand_in = representation;
 }
 
+Fdt_kind_stand_in fdt_kind_stand_in() { return kind_stand_in; }
+
 void fdt_set_geometry_stand_in(Fdt_geometry_stand_in geometry) { geometry_stand_in = geometry; }
 
 bool fdt_take_missing() {
@@ -81,18 +83,6 @@ int VXC_RD_CATIA5_FDT_non_semantic_simple_datum(std::FILE*, catia5_read_args&, G
 }
 int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
   return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_roughness_data(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
-  return nothing_made(block, annotation);
-}
-void VXC_RD_CATIA5_FDT_leader_line_data(std::FILE*, catia5_read_args*&, int, void*, void*, int) {
-  fdt_step_missing();
-}
-void VXC_RD_CATIA5_FDT_text_properties(std::FILE*, catia5_read_args*&, void*, void*, void*, void*) {
-  fdt_step_missing();
 }
 void VXC_RD_CATIA5_FDT_dimension_line(std::FILE*, catia5_read_args&, void*, void*, int, int, double, double*, double*,
                                       void*, int) {

@@ -169,6 +169,9 @@ bool fdt_missing_pending();
 using Fdt_kind_stand_in = int (*)(GCO_block_struct* block, void* annotation);
 using Fdt_rep_stand_in = int (*)(void* annotation, DIMENSION2* record, double* extents, int& colour);
 void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation);
+// The per-kind stand-in set, or null.  While one is set it takes the place
+// of the built per-kind steps too, so that a walk test sees every kind.
+Fdt_kind_stand_in fdt_kind_stand_in();
 // A stand-in for the construction-geometry step: adds the set's geometry
 // to the block (its result is the step's).
 using Fdt_geometry_stand_in = int (*)(GCO_block_struct* block);

@@ -127,13 +127,17 @@ std::string pmi_utf8_string(const Gco_dim2_stxt& sub) {
 std::string pmi_annotation_text(const Gco_char_block2& text) {
   std::string out, utf8;
   bool any_utf8 = false;
-  int line = 1;
+  int line = 1, utf8_line = 1;
   for (int j = 0; j < text.nstxt && text.stxt; ++j) {
     const Gco_dim2_stxt* sub = text.stxt[j];
     if (!sub || !sub->string || !sub->string->gco_chars) continue;
     const Gco_char_string& str = *sub->string;
     if (sub->params.font_id == utf8_font) {
-      utf8 = pmi_utf8_string(*sub);
+      // The UTF-8 bytes are packed in the buffer; a later sub-text goes on
+      // its own line as the 8-bit ones do.
+      if (any_utf8 && sub->nline > utf8_line) utf8.append(static_cast<std::size_t>(sub->nline - utf8_line), '\n');
+      if (!any_utf8 || sub->nline > utf8_line) utf8_line = sub->nline;
+      utf8 += pmi_utf8_string(*sub);
       any_utf8 = true;
       continue;
     }

@@ -56,8 +56,9 @@ std::string pmi_utf8_string(const Gco_dim2_stxt& sub_text);
 
 // The annotation's text from the sub-texts: codes 10 and 32 to 177 (a
 // negative code counted plus 256), the rest dropped; a sub-text starting on
-// a later line preceded by line feeds up to its line; a sub-text of font -2
-// (UTF-8 bytes) the whole text, the last such one winning.  UTF-8.
+// a later line preceded by line feeds up to its line.  The sub-texts of font
+// -2 (UTF-8 bytes packed in the buffer) give the text instead, joined the
+// same way by their lines.  UTF-8.
 std::string pmi_annotation_text(const Gco_char_block2& text);
 
 // The text annotation on the anchor point's vertex in the plane (origin,

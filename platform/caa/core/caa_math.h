@@ -2,6 +2,11 @@
 // The mathematics types of the CATIA V5 layer: points, vectors, planes and
 // transformations (a 3x3 matrix and a translation).
 
+// The circle constant and the factors between degrees and radians.
+inline constexpr double CATPI = 3.14159265358979323846;
+inline constexpr double CATDegreeToRadian = CATPI / 180.0;
+inline constexpr double CATRadianToDegree = 180.0 / CATPI;
+
 class CATMathVector {
  public:
   CATMathVector() = default;

@@ -34,9 +34,6 @@
 #include "platform/caa/core/caa_math.h"
 #include "platform/caa/features/caa_spec.h"
 
-// Degrees to radians.
-inline constexpr double CATDegreeToRadian = 3.14159265358979323846 / 180.0;
-
 // The arguments of a hole (answered by "Hole").  Each change leaves the
 // hole to be updated; E_INVALIDARG for a value that is not finite or out of
 // range, CAA_E_LOCKED when read only.
