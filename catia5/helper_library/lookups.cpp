@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/caa/core/caa_system.h"
+#include "runtime/core/progress.h"
 
 namespace {
 
@@ -71,4 +72,21 @@ void VXC_get_gco_progress_globals(int& header, int& footer, int& list, int& erro
   int* const outs[15] = {&header, &footer,   &list,         &errors,     &warnings, &info, &read_ents, &write_ents,
                          &options, &debug, &classify, &screen_print, &last_wrote, &xml,  &xml_section};
   for (int i = 0; i < 15; ++i) *outs[i] = progress_globals[i];
+}
+
+void VXC_take_gco_progress_globals() {
+  const int* s = progress_globals;
+  progress_switches.header = s[0];
+  progress_switches.footer = s[1];
+  progress_switches.list = s[2];
+  progress_switches.errors = s[3];
+  progress_switches.warnings = s[4];
+  progress_switches.info = s[5];
+  progress_switches.read_ents = s[6];
+  progress_switches.write_ents = s[7];
+  progress_switches.options = s[8];
+  progress_switches.debug = s[9];
+  progress_switches.classify = s[10];
+  progress_switches.screen_print = s[11];
+  progress_switches.xml = s[13];
 }

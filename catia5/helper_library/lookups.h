@@ -32,3 +32,6 @@ void VXC_set_gco_progress_globals(int header, int footer, int list, int errors, 
 void VXC_get_gco_progress_globals(int& header, int& footer, int& list, int& errors, int& warnings, int& info,
                                   int& read_ents, int& write_ents, int& options, int& debug, int& classify,
                                   int& screen_print, int& last_wrote, int& xml, int& xml_section);
+// The progress switches of this library's caller set from those globals
+// (every switch but the last channel call and the XML section).
+void VXC_take_gco_progress_globals();

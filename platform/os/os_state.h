@@ -15,3 +15,10 @@ int os_save_state(const char* path);
 // file of another form or version, or values out of range); the state is
 // changed only on success.
 int os_load_state(const char* path);
+
+#include <string>
+
+// A text as the layers' state files write it: in double quotes, with
+// backslash, quote, line feed, carriage return and tab as C escapes and
+// any other control byte as \xNN.
+std::string os_state_quoted(const std::string& text);

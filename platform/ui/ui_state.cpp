@@ -34,33 +34,12 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/os/os_state.h"
 #include "platform/os/os_env.h"
 #include "platform/ui/ui_faults.h"
 #include "platform/ui/ui_model.h"
 
 namespace {
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02x", c);
-          out += hex;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string hex(unsigned value, int digits) {
   char text[16];
@@ -97,7 +76,7 @@ std::string ui_state_text() {
         << c.icon << '\n';
   for (const auto& [id, b] : m.bitmaps) out << "bitmap " << id << " resource " << b.resource << '\n';
   for (const auto& [id, f] : m.fonts)
-    out << "font " << id << ' ' << quoted(f.face) << ' ' << f.point_tenths << ' ' << f.weight
+    out << "font " << id << ' ' << os_state_quoted(f.face) << ' ' << f.point_tenths << ' ' << f.weight
         << " italic " << (f.italic ? 1 : 0) << " height " << f.height << " advance " << f.advance
         << '\n';
   for (const auto& [id, d] : m.dcs) {
@@ -110,7 +89,7 @@ std::string ui_state_text() {
     out << '\n';
   }
   for (const auto& [id, w] : m.windows) {
-    out << "window " << id << " class " << w.class_id << ' ' << quoted(w.title) << " style "
+    out << "window " << id << " class " << w.class_id << ' ' << os_state_quoted(w.title) << " style "
         << hex(w.style, 8) << " ex_style " << hex(w.ex_style, 8) << " rect " << rect_text(w.rect)
         << " shown " << (w.shown ? 1 : 0) << " closed " << (w.closed ? 1 : 0) << '\n';
     if (w.update_pending)
@@ -129,13 +108,13 @@ std::string ui_state_text() {
       } else {
         out << "  text " << rect_text(d.box) << " at " << d.x << ' ' << d.y << " font " << d.font
             << " colour " << colour_text(d.colour) << " transparent " << (d.transparent ? 1 : 0)
-            << ' ' << quoted(d.content) << '\n';
+            << ' ' << os_state_quoted(d.content) << '\n';
       }
     }
   }
   int n = 0;
   for (const Ui_message_record& msg : m.messages)
-    out << "message " << ++n << " window " << msg.window << " error " << quoted(msg.text) << '\n';
+    out << "message " << ++n << " window " << msg.window << " error " << os_state_quoted(msg.text) << '\n';
   out << "end\n";
   return out.str();
 }

@@ -19,27 +19,6 @@ namespace {
 
 constexpr int splice_dimension = 25;
 
-// The fifteen progress switches the helper library keeps, as this
-// library's own.
-void take_progress_switches() {
-  int s[15] = {};
-  VXC_get_gco_progress_globals(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12],
-                               s[13], s[14]);
-  progress_switches.header = s[0];
-  progress_switches.footer = s[1];
-  progress_switches.list = s[2];
-  progress_switches.errors = s[3];
-  progress_switches.warnings = s[4];
-  progress_switches.info = s[5];
-  progress_switches.read_ents = s[6];
-  progress_switches.write_ents = s[7];
-  progress_switches.options = s[8];
-  progress_switches.debug = s[9];
-  progress_switches.classify = s[10];
-  progress_switches.screen_print = s[11];
-  progress_switches.xml = s[13];
-}
-
 }  // namespace
 
 Elec_names elec_names_of(const CATBaseUnknown_var& object, bool alias_else_display) {
@@ -87,7 +66,7 @@ std::string elec_instance_name(const CATBaseUnknown_var& object) {
 void VXC_RD_electrical_CATIA5(std::FILE* log, int flags, int, int utf8, CATDocument*& document, int hidden, int usage,
                               GCO_block_struct* block, int& count, int*& ids) {
   if (!document || !block) return;
-  take_progress_switches();
+  VXC_take_gco_progress_globals();
   if (flags & 1) log_info("Info: Electrical Esplice\n");
   const CATIProduct_var root = elec_environment(document);
   if (!root) return;
@@ -174,7 +153,7 @@ int group_tagged(GCO_block_struct* block, const std::string& alias) {
 void VXC_RD_electrical_attributes_CATIA5(std::FILE* log, int flags, int verbose, int utf8, CATDocument*& document,
                                          int hidden, int, GCO_block_struct* block, int&, int*&) {
   if (!document || !block) return;
-  take_progress_switches();
+  VXC_take_gco_progress_globals();
   if (flags & 1) log_info("Info: Electrical Esplice\n");
   const CATIProduct_var root = elec_environment(document);
   if (!root) return;
@@ -241,7 +220,7 @@ void VXC_RD_electrical_attributes_CATIA5(std::FILE* log, int flags, int verbose,
 void VXC_RD_electrical_expose_geometry_CATIA5(std::FILE*, int flags, CATDocument*& document, int hidden, int,
                                               GCO_block_struct* block, int&, int*&) {
   if (!document || !block) return;
-  take_progress_switches();
+  VXC_take_gco_progress_globals();
   if (flags & 1) log_info("Info: Electrical Esplice\n");
   const CATIProduct_var root = elec_environment(document);
   if (!root) return;

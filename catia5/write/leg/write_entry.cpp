@@ -89,19 +89,7 @@ void take_progress_switches(std::FILE* progress, double solid_tolerance, double 
   VXC_get_gco_progress_globals(s[0], s[1], s[2], s[3], s[4], s[5], s[6], s[7], s[8], s[9], s[10], s[11], s[12],
                                s[13], s[14]);
   reset_catia5_write_run();
-  progress_switches.header = s[0];
-  progress_switches.footer = s[1];
-  progress_switches.list = s[2];
-  progress_switches.errors = s[3];
-  progress_switches.warnings = s[4];
-  progress_switches.info = s[5];
-  progress_switches.read_ents = s[6];
-  progress_switches.write_ents = s[7];
-  progress_switches.options = s[8];
-  progress_switches.debug = s[9];
-  progress_switches.classify = s[10];
-  progress_switches.screen_print = s[11];
-  progress_switches.xml = s[13];
+  VXC_take_gco_progress_globals();
   catia5_write_run.progress = progress;
   catia5_write_run.solid_tolerance = solid_tolerance;
   catia5_write_run.edge_tolerance = edge_tolerance;

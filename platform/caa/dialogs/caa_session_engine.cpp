@@ -35,30 +35,9 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"
+#include "platform/os/os_state.h"
 
 namespace {
-
-std::string quoted(const std::string& text) {
-  std::string out = "\"";
-  for (unsigned char c : text) {
-    switch (c) {
-      case '\\': out += "\\\\"; break;
-      case '"': out += "\\\""; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
-      default:
-        if (c < 0x20 || c == 0x7f) {
-          char hex[8];
-          std::snprintf(hex, sizeof hex, "\\x%02x", c);
-          out += hex;
-        } else {
-          out += static_cast<char>(c);
-        }
-    }
-  }
-  return out + "\"";
-}
 
 std::string hex8(unsigned long value) {
   char text[16];
@@ -73,7 +52,7 @@ bool is_window(const CATDialog* w) {
 
 void widget_lines(std::ostringstream& out, CATDialog* w, int indent) {
   const std::string pad(indent, ' ');
-  out << pad << w->ClassName() << ' ' << quoted(w->GetName().text()) << ' ' << quoted(w->GetTitle().utf8())
+  out << pad << w->ClassName() << ' ' << os_state_quoted(w->GetName().text()) << ' ' << os_state_quoted(w->GetTitle().utf8())
       << " row " << w->grid_row() << " column " << w->grid_column() << " sensitive "
       << (w->GetSensitivity() == CATDlgEnable ? 1 : 0) << " shown " << (w->GetVisibility() == CATDlgShow ? 1 : 0);
   std::vector<std::string> lines;
@@ -81,7 +60,7 @@ void widget_lines(std::ostringstream& out, CATDialog* w, int indent) {
     if (e->GetStyle() & CATDlgEdtMultiline) {
       for (int i = 0; i < e->GetLineCount(); ++i) lines.push_back(e->GetLine(i).utf8());
     } else {
-      out << " text " << quoted(e->GetText().utf8());
+      out << " text " << os_state_quoted(e->GetText().utf8());
     }
   } else if (auto* c = dynamic_cast<CATDlgCheckButton*>(w)) {
     out << " state " << (c->GetState() == CATDlgCheck ? 1 : 0);
@@ -94,7 +73,7 @@ void widget_lines(std::ostringstream& out, CATDialog* w, int indent) {
     }
   }
   out << '\n';
-  for (const std::string& line : lines) out << pad << "  line " << quoted(line) << '\n';
+  for (const std::string& line : lines) out << pad << "  line " << os_state_quoted(line) << '\n';
   for (CATDialog* child : w->Children())
     if (!is_window(child) && !child->DestructionRequested()) widget_lines(out, child, indent + 2);
 }
@@ -115,21 +94,21 @@ std::string caa_dialog_state_text() {
   std::ostringstream out;
   out << "caa_dialogs 1\n";
   for (CATDlgDialog* d : windows<CATDlgDialog>()) {
-    out << "window " << quoted(d->GetName().text()) << ' ' << quoted(d->GetTitle().utf8()) << " style "
+    out << "window " << os_state_quoted(d->GetName().text()) << ' ' << os_state_quoted(d->GetTitle().utf8()) << " style "
         << hex8(d->GetStyle()) << " shown " << (d->GetVisibility() == CATDlgShow ? 1 : 0) << '\n';
     for (CATDialog* child : d->Children())
       if (!is_window(child) && !child->DestructionRequested()) widget_lines(out, child, 2);
   }
   for (CATDlgFile* f : windows<CATDlgFile>()) {
-    out << "chooser " << quoted(f->GetName().text()) << ' ' << ((f->GetStyle() & CATDlgFileSave) ? "save" : "open")
-        << ' ' << quoted(f->GetTitle().utf8()) << " folder " << quoted(f->GetDirectory().utf8()) << " name "
-        << quoted(f->GetFileName().utf8()) << " shown " << (f->GetVisibility() == CATDlgShow ? 1 : 0) << '\n';
+    out << "chooser " << os_state_quoted(f->GetName().text()) << ' ' << ((f->GetStyle() & CATDlgFileSave) ? "save" : "open")
+        << ' ' << os_state_quoted(f->GetTitle().utf8()) << " folder " << os_state_quoted(f->GetDirectory().utf8()) << " name "
+        << os_state_quoted(f->GetFileName().utf8()) << " shown " << (f->GetVisibility() == CATDlgShow ? 1 : 0) << '\n';
     for (const CATDlgFile::Filter& filter : f->filters())
-      out << "  filter " << quoted(filter.label) << ' ' << quoted(filter.pattern) << '\n';
+      out << "  filter " << os_state_quoted(filter.label) << ' ' << os_state_quoted(filter.pattern) << '\n';
   }
   int n = 0;
   for (const Caa_message_record& m : s.messages) {
-    out << "message " << ++n << " style " << hex8(m.style) << ' ' << quoted(m.title) << ' ' << quoted(m.text)
+    out << "message " << ++n << " style " << hex8(m.style) << ' ' << os_state_quoted(m.title) << ' ' << os_state_quoted(m.text)
         << " answer ";
     if (m.answer < 0) out << "none";
     else out << m.answer;
@@ -137,7 +116,7 @@ std::string caa_dialog_state_text() {
   }
   if (!s.command_name.empty()) out << "command " << s.command_name << ' ' << s.command_status << '\n';
   for (std::size_t i = 0; i < s.editors.size(); ++i)
-    out << "document " << quoted(s.editors[i].path) << " current " << (static_cast<int>(i) == s.current_editor ? 1 : 0)
+    out << "document " << os_state_quoted(s.editors[i].path) << " current " << (static_cast<int>(i) == s.current_editor ? 1 : 0)
         << " saved " << (s.editors[i].saved ? 1 : 0) << '\n';
   out << "busy " << (s.busy ? 1 : 0) << '\n';
   out << "end\n";
