@@ -415,10 +415,16 @@ int insert_feature(Caa_doc* doc, const std::string& type, const std::string& nam
 namespace {
 
 // A feature made to take no alias (an attribute "NoAlias" on it) does not
-// answer CATIAlias.
+// answer CATIAlias.  Only captures are made so; the question is asked of
+// every feature, so others are not searched (a body's users are all its
+// children).
 bool refuses_alias(const Caa_ref& ref) {
   const Caa_doc* doc = caa_find_document(ref);
   if (!doc) return false;
+  const Store_object* feature = store_find(doc->store, ref.tag);
+  if (!feature || feature->type != caa_feature || feature->properties.size() <= fe_type ||
+      feature->properties[fe_type].text != "TPSCapture")
+    return false;
   for (int user : store_users(doc->store, ref.tag)) {
     const Store_object* o = store_find(doc->store, user);
     if (o && o->type == caa_attribute && !o->properties[0].ints.empty() && o->properties[0].ints[0] == ref.tag &&
