@@ -258,10 +258,7 @@ bool fdt_extents_degenerate(const double e[8]) {
   return e[0] == e[2] && e[0] == e[4] && e[0] == e[6] && e[1] == e[3] && e[1] == e[5] && e[1] == e[7];
 }
 
-int place_stroked_annotation(Fdt_walk& walk, void* annotation, DIMENSION2* record, int colour, const double extents[8],
-                             int view_id) {
-  GCO_block_struct* block = walk.block;
-  const int debug = walk.args->get_read_arg(arg_debug);
+int fdt_add_dimension_entity(GCO_block_struct* block, DIMENSION2* record) {
   if (block->num_ents >= block->n_alloc) VXC_Update_Gco_block(1, block);
   const int id = block->num_ents;
   HEntity_definition& slot = block->gco_data[id];
@@ -273,6 +270,14 @@ int place_stroked_annotation(Fdt_walk& walk, void* annotation, DIMENSION2* recor
   slot.tg_id = 0;
   // Counted in first: the block's attribute rows take only counted slots.
   VXC_Increment_Gco_block_num_ents(block);
+  return id;
+}
+
+int place_stroked_annotation(Fdt_walk& walk, void* annotation, DIMENSION2* record, int colour, const double extents[8],
+                             int view_id) {
+  GCO_block_struct* block = walk.block;
+  const int debug = walk.args->get_read_arg(arg_debug);
+  const int id = fdt_add_dimension_entity(block, record);
   add_colour_attribute(block->gco_data, id, 100, colour);
   for (int g = 0; g < record->ngraphics; ++g) {
     const Gco_dim_graphics* item = record->graphics[g];

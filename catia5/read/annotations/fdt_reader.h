@@ -138,6 +138,9 @@ void fdt_fastener_fixup(Fdt_walk& walk, int id);
 
 // ---------------------------------------------------------------- the stroked entity
 
+// The next free slot made a model DIMENSION2 holding the record, counted
+// in the block at once (its attributes may follow): its gco id.
+int fdt_add_dimension_entity(GCO_block_struct* block, DIMENSION2* record);
 // Puts a stroked record at the next free slot with its colour, parents of
 // its facetted solids, data tag, extents (none, with a warning, for a box of
 // one point) and view links; the record is the slot's after the call.  The

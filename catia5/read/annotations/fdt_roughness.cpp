@@ -8,6 +8,7 @@
 #include "catia5/annotation_wrappers/fdt_accessors.h"
 #include "catia5/options/read_args.h"
 #include "catia5/read/annotations/fdt_reader.h"
+#include "catia5/read/annotations/fdt_semantic.h"
 #include "catia5/read/annotations/fdt_text.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "gco/model/gco_alloc.h"
@@ -94,5 +95,5 @@ int VXC_RD_CATIA5_FDT_roughness_data(std::FILE* progress, catia5_read_args& args
   }
   VXC_RD_CATIA5_FDT_text_properties_wrapper(progress, options, annotation, record, nullptr);
   VXC_RD_CATIA5_FDT_leader_line_data_wrapper(progress, options, 14, annotation, record, 0);
-  return fdt_close_annotation(args, annotation, block, record, extents);
+  return fdt_close_annotation(args, block, annotation, record, extents, "DIM_EXTENTS", true);
 }

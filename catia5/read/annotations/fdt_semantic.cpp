@@ -179,17 +179,7 @@ std::string fdt_angle_text(double v, int form, int precision, const std::string&
 
 int fdt_close_annotation(catia5_read_args& args, GCO_block_struct* block, void* tag_object, DIMENSION2* record,
                          const double extents[8], const char* extents_name, bool check_box) {
-  if (block->num_ents >= block->n_alloc) VXC_Update_Gco_block(1, block);
-  const int id = block->num_ents;
-  HEntity_definition& slot = block->gco_data[id];
-  slot.header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
-  slot.relations = nullptr;
-  slot.attributes = nullptr;
-  slot.entity = record;
-  slot.he_id = 1;
-  slot.tg_id = 0;
-  // Counted in first: the block's attribute rows take only counted slots.
-  VXC_Increment_Gco_block_num_ents(block);
+  const int id = fdt_add_dimension_entity(block, record);
   add_tps_data_tag(args, static_cast<CATBaseUnknown*>(tag_object), block, id);
   if (check_box && fdt_extents_degenerate(extents)) {
     log_warning("Warn: Invalid bounding box data for Dimension GCO ID %d.\n", id);

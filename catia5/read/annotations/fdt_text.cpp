@@ -13,6 +13,7 @@
 #include "catia5/options/read_args.h"
 #include "catia5/read/annotations/annotation_data_tag.h"
 #include "catia5/read/annotations/fdt_reader.h"
+#include "catia5/read/annotations/fdt_semantic.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "frame/reports/entity_account.h"
 #include "gco/access/attribute_rows.h"
@@ -183,27 +184,6 @@ void short_text_properties(std::FILE* progress, bool trace, void* annotation, vo
 
 // ---------------------------------------------------------------- shared pieces
 
-int fdt_close_annotation(catia5_read_args& args, void* annotation, GCO_block_struct* block, DIMENSION2* record,
-                         const double extents[8]) {
-  if (block->num_ents >= block->n_alloc) VXC_Update_Gco_block(1, block);
-  const int id = block->num_ents;
-  HEntity_definition& slot = block->gco_data[id];
-  slot.header = create_entity_header(600, GCO_DIMENSION2, 0, 'm', 'y', 'y', 'n');
-  slot.relations = nullptr;
-  slot.attributes = nullptr;
-  slot.entity = record;
-  slot.he_id = 1;
-  slot.tg_id = 0;
-  VXC_Increment_Gco_block_num_ents(block);
-  add_tps_data_tag(args, static_cast<CATBaseUnknown*>(annotation), block, id);
-  if (fdt_extents_degenerate(extents)) {
-    log_warning("Warn: Invalid bounding box data for Dimension GCO ID %d.\n", id);
-    log_info("      Dimension may not display correctly.\n");
-  } else {
-    add_real_attribute(block, id, 444445, "DIM_EXTENTS", 8, extents);
-  }
-  return id;
-}
 
 int fdt_wrap_count(int wrap, int length) {
   if (wrap < length && wrap >= static_cast<int>(0.8 * length)) return 0;
@@ -483,7 +463,7 @@ int VXC_RD_CATIA5_FDT_text(std::FILE* progress, catia5_read_args& args, GCO_bloc
     set_angle(text, angle);
     VXC_RD_CATIA5_FDT_text_properties_wrapper(progress, options, annotation, record, text);
     fdt_leader_lines_in_text(progress, options, 14, annotation, text, record, 0);
-    return fdt_close_annotation(args, annotation, block, record, extents);
+    return fdt_close_annotation(args, block, annotation, record, extents, "DIM_EXTENTS", true);
   }
   CATUnicodeString value;
   VXC_read_fdt_text_text(1, typed, value);
@@ -517,5 +497,5 @@ int VXC_RD_CATIA5_FDT_text(std::FILE* progress, catia5_read_args& args, GCO_bloc
   VXC_RD_CATIA5_FDT_leader_line_data_wrapper(progress, options, 14, annotation, record, 0);
   text->origin.x += x;
   text->origin.y += y;
-  return fdt_close_annotation(args, annotation, block, record, extents);
+  return fdt_close_annotation(args, block, annotation, record, extents, "DIM_EXTENTS", true);
 }

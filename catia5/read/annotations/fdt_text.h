@@ -14,12 +14,6 @@
 
 class catia5_read_args;
 
-// The next free slot gets the record as a model DIMENSION2 with the data
-// tag of the annotation and, unless the box is one point (then a warning),
-// the "DIM_EXTENTS" attribute: its gco id.
-int fdt_close_annotation(catia5_read_args& args, void* annotation, GCO_block_struct* block, DIMENSION2* record,
-                         const double extents[8]);
-
 // One piece of a UTF-8 text: its line number (from 1) and its bytes.
 struct Fdt_text_piece {
   int nline = 1;
