@@ -281,3 +281,50 @@ TEST_F(RegionsTest, ATemporaryPointRangesToAFaceAndGoesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point's range without its minimum body: the same ends as through one,
+// nothing made, and the routine's refusals.
+TEST_F(RegionsTest, APointRangesToTopologyWithoutABody) {
+  const kb::Made block = kb::polyhedron(kb::cube_points(0.1), kb::cube_faces(), KERNEL_CREATE_SOLID);
+  ASSERT_TRUE(block.ok());
+  const double p[3] = {0.03, 0.04, 0.25};
+  int point = 0, body = 0;
+  ASSERT_EQ(PK_POINT_create(p, &point), 0);
+  ASSERT_EQ(PK_POINT_make_minimum_body(point, &body), 0);
+  std::vector<int> targets = {block.body};
+  targets.insert(targets.end(), block.faces.begin(), block.faces.end());
+  const std::vector<int> edges = kt::parts_of(block.body, KERNEL_CLASS_EDGE);
+  targets.insert(targets.end(), edges.begin(), edges.end());
+  std::vector<Kernel_range_result> through_body;
+  for (int target : targets) {
+    Kernel_range_result r;
+    ASSERT_EQ(PK_TOPOL_range(body, target, &r), 0);
+    through_body.push_back(r);
+  }
+  const int both[2] = {point, body};
+  ASSERT_EQ(PK_ENTITY_delete(2, both), 0);
+  const long long next = kernel_session().store.next_tag;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    double d = -1;
+    Kernel_range_end on;
+    ASSERT_EQ(kernel_point_range(targets[i], p, &d, &on), 0);
+    EXPECT_NEAR(d, through_body[i].distance, 1e-12) << targets[i];
+    EXPECT_EQ(on.entity, through_body[i].end[1].entity) << targets[i];
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(on.point[k], through_body[i].end[1].point[k], 1e-12);
+    for (int k = 0; k < 2; ++k) EXPECT_NEAR(on.parameters[k], through_body[i].end[1].parameters[k], 1e-12);
+  }
+  EXPECT_EQ(kernel_session().store.next_tag, next);
+  double d = 0;
+  Kernel_range_end on;
+  EXPECT_EQ(kernel_point_range(block.body, nullptr, &d, &on), KERNEL_NULL_ARGUMENT);
+  const double nan_point[3] = {0, std::nan(""), 0};
+  EXPECT_EQ(kernel_point_range(block.body, nan_point, &d, &on), KERNEL_BAD_VALUE);
+  int surface = 0, sense = 0, ifail = 0;
+  IDSOFF(&block.faces[0], &surface, &sense, &ifail);
+  EXPECT_EQ(kernel_point_range(surface, p, &d, &on), KERNEL_WRONG_CLASS);
+  EXPECT_EQ(kernel_point_range(999999, p, &d, &on), KERNEL_UNKNOWN_TAG);
+}
+
+}  // namespace

@@ -29,29 +29,18 @@ bool debugging() { return std::getenv("VXL_DEBUG") != nullptr; }
 
 // The nearest point of the kernel entity to P (part units): 0 with the
 // distance, the point and the range end on the entity, else the kernel's
-// code.  The temporary point and its body are deleted again.
+// code.
 int kernel_closest_point(int entity, const double p[3], double* distance, double q[3], Kernel_range_end* end) {
   const double f = run_settings.scale;
   const double kp[3] = {p[0] / f, p[1] / f, p[2] / f};
-  int point = 0, body = 0;
-  int code = PK_POINT_create(kp, &point);
+  double d = 0;
+  Kernel_range_end on;
+  const int code = kernel_point_range(entity, kp, &d, &on);
   if (code != 0) return code;
-  code = PK_POINT_make_minimum_body(point, &body);
-  if (code != 0) {
-    PK_ENTITY_delete(1, &point);
-    return code;
-  }
-  Kernel_range_result range;
-  code = PK_TOPOL_range(body, entity, &range);
-  if (code == 0) {
-    const Kernel_range_end& on = range.end[0].entity == entity ? range.end[0] : range.end[1];
-    *distance = range.distance * f;
-    for (int k = 0; k < 3; ++k) q[k] = on.point[k] * f;
-    if (end) *end = on;
-  }
-  const int both[2] = {body, point};
-  PK_ENTITY_delete(2, both);
-  return code;
+  *distance = d * f;
+  for (int k = 0; k < 3; ++k) q[k] = on.point[k] * f;
+  if (end) *end = on;
+  return 0;
 }
 
 // The closest point of the kernel face to P: 0, or -1 (the check then

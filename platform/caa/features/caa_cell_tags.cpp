@@ -51,18 +51,11 @@ bool edge_points(int edge, V3& a, V3& b, V3& middle) {
 // The distance of a point from a topology, with the parameters (the
 // kernel's) of the nearest point on it.
 double distance_to(int topology, const V3& p, double uv[2]) {
-  int point = 0, body = 0;
-  if (PK_POINT_create(caa_to_kernel(p.data()).data(), &point) != 0) return 1e300;
-  if (PK_POINT_make_minimum_body(point, &body) != 0) {
-    PK_ENTITY_delete(1, &point);
-    return 1e300;
-  }
-  Kernel_range_result r;
-  const int rc = PK_TOPOL_range(body, topology, &r);
-  PK_ENTITY_delete(1, &body);
-  if (rc != 0) return 1e300;
-  if (uv) uv[0] = r.end[1].parameters[0], uv[1] = r.end[1].parameters[1];
-  return caa_from_kernel(r.distance);
+  double d = 0;
+  Kernel_range_end on;
+  if (kernel_point_range(topology, caa_to_kernel(p.data()).data(), &d, &on) != 0) return 1e300;
+  if (uv) uv[0] = on.parameters[0], uv[1] = on.parameters[1];
+  return caa_from_kernel(d);
 }
 
 // The face's normal at the parameters, pointing out of its material.

@@ -70,6 +70,11 @@ struct Kernel_range_result {
   Kernel_range_end end[2];
 };
 int PK_TOPOL_range(int first, int second, Kernel_range_result* result);
+// The range from a point (kernel units) to a body, face, edge or vertex:
+// *distance and the end on the topology, as PK_TOPOL_range gives them for
+// the point's minimum body, without making one; repeated ranges to the
+// cells of one unchanged body share its conversion.
+int kernel_point_range(int topology, const double point[3], double* distance, Kernel_range_end* on);
 
 // A free point.
 int PK_POINT_create(const double coords[3], int* point);

@@ -1,7 +1,9 @@
 // Regions and shell signs from the signed volumes of the shells of the
 // converted body (BRepGProp) and BRepClass3d_SolidClassifier; mass
 // properties of topology through BRepGProp; ranges through
-// BRepExtrema_DistShapeShape; temporary points and their minimum bodies.
+// BRepExtrema_DistShapeShape (a point's on the kept conversion); temporary
+// points and their minimum bodies.
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
@@ -437,6 +439,49 @@ int PK_TOPOL_range(int first, int second, Kernel_range_result* result) {
   }
   if (code != 0) return kernel_result(routine, code);
   *result = found;
+  return kernel_result(routine, 0);
+}
+
+int kernel_point_range(int topology, const double point[3], double* distance, Kernel_range_end* on) {
+  const char* routine = "kernel_point_range";
+  if (const int fault = kernel_enter_pk(routine)) return fault;
+  if (!point || !distance || !on) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(point[k])) return kernel_result(routine, KERNEL_BAD_VALUE);
+  const Store_object* o = nullptr;
+  int code = kernel_lookup(&topology, &o);
+  if (code == 0 && o->type != KT_BODY && o->type != KT_FACE && o->type != KT_EDGE && o->type != KT_VERTEX)
+    code = KERNEL_WRONG_CLASS;
+  const int body = code == 0 ? kernel_body_of(store(), topology) : 0;
+  if (code == 0 && body == 0) code = KERNEL_BODY_INCOMPLETE;
+  Kernel_range_end found;
+  double d = 0;
+  try {
+    const Kernel_shape* shape = nullptr;
+    if (code == 0) code = kernel_converted_body(body, &shape);
+    TopoDS_Shape target;
+    if (code == 0) {
+      if (o->type == KT_BODY) target = shape->shape;
+      else if (o->type == KT_FACE && shape->faces.count(topology)) target = shape->faces.at(topology);
+      else if (o->type == KT_EDGE && shape->edges.count(topology)) target = shape->edges.at(topology);
+      else if (o->type == KT_VERTEX && shape->vertices.count(topology)) target = shape->vertices.at(topology);
+      else code = KERNEL_BODY_INCOMPLETE;
+    }
+    if (code == 0) {
+      const TopoDS_Shape from = BRepBuilderAPI_MakeVertex(gp_Pnt(point[0], point[1], point[2])).Shape();
+      BRepExtrema_DistShapeShape extrema(from, target);
+      if (!extrema.IsDone() || extrema.NbSolution() < 1) code = KERNEL_EVALUATION_FAILED;
+      if (code == 0) {
+        d = extrema.Value();
+        code = range_end(*shape, extrema.SupportOnShape2(1), extrema.PointOnShape2(1), &found);
+      }
+    }
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code != 0) return kernel_result(routine, code);
+  *distance = d;
+  *on = found;
   return kernel_result(routine, 0);
 }
 
