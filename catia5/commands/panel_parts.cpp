@@ -43,6 +43,16 @@ Command_file_names read_file_names(const CATDlgEditor* input, const CATDlgEditor
   return {field_path(input), field_path(output), field_path(progress), configuration->GetText().utf8()};
 }
 
+void apply_no_browse(CATDlgPushButton* input, CATDlgPushButton* output, CATDlgPushButton* progress) {
+  if (!CATGetEnv("VX_CATIA5_TRANS_NO_BROWSE")) return;
+  for (CATDlgPushButton* button : {input, output, progress}) button->SetSensitivity(CATDlgDisable);
+}
+
+void set_progress_from_output(CATDlgEditor* progress, const std::string& output) {
+  if (!progress->GetText().IsNull() || output.empty()) return;
+  progress->SetText(progress_from_output(output).c_str());
+}
+
 bool list_type(CATDlgCombo* types, const std::string& type, const std::string& script) {
   if (CATGetEnv("VX_DEBUG")) std::printf("VX_INST %s\nscript_name %s\n", env_text("VX_INST").c_str(), script.c_str());
   if (!readable_file(script)) return false;

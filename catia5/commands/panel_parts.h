@@ -59,6 +59,13 @@ struct Command_file_names {
 Command_file_names read_file_names(const CATDlgEditor* input, const CATDlgEditor* output,
                                    const CATDlgEditor* progress, const CATDlgEditor* configuration);
 
+// Under VX_CATIA5_TRANS_NO_BROWSE the input, output and progress
+// choosers' buttons are disabled (the configuration's stays).
+void apply_no_browse(CATDlgPushButton* input, CATDlgPushButton* output, CATDlgPushButton* progress);
+// The progress field gets the output's progress name when it is empty and
+// the output is not: a progress name once present is kept.
+void set_progress_from_output(CATDlgEditor* progress, const std::string& output);
+
 // Inserts the type at the head of the list when its script can be read
 // (under VX_DEBUG "VX_INST <root>" and "script_name <script>" are printed
 // first): whether it was listed.

@@ -70,11 +70,7 @@ VXCExportPanel::VXCExportPanel(CATDialog* parent)
   SetGridColumnResizable(0);
   SetGridRowResizable(1);
 
-  if (is_set("VX_CATIA5_TRANS_NO_BROWSE")) {
-    input_browse_->SetSensitivity(CATDlgDisable);
-    output_browse_->SetSensitivity(CATDlgDisable);
-    progress_browse_->SetSensitivity(CATDlgDisable);
-  }
+  apply_no_browse(input_browse_, output_browse_, progress_browse_);
   sanitise_->SetSensitivity(CATDlgDisable);
   sanitise_->SetState(auto_name_sanitize() ? CATDlgCheck : CATDlgUncheck);
 
@@ -166,10 +162,7 @@ void VXCExportPanel::SetOutputFromInput(const std::string& path) {
   SetProgressFromOutput(name);
 }
 
-void VXCExportPanel::SetProgressFromOutput(const std::string& name) {
-  if (!progress_->GetText().IsNull() || name.empty()) return;
-  progress_->SetText(progress_from_output(name).c_str());
-}
+void VXCExportPanel::SetProgressFromOutput(const std::string& name) { set_progress_from_output(progress_, name); }
 
 bool VXCExportPanel::IsStructureReadOff() const {
   return structure_read_->GetSensitivity() == CATDlgEnable && structure_read_->GetState() == CATDlgUncheck;

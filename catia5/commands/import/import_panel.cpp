@@ -52,11 +52,7 @@ VXCImportPanel::VXCImportPanel(CATDialog* parent)
   SetGridColumnResizable(0);
   SetGridRowResizable(1);
 
-  if (is_set("VX_CATIA5_TRANS_NO_BROWSE")) {
-    input_browse_->SetSensitivity(CATDlgDisable);
-    output_browse_->SetSensitivity(CATDlgDisable);
-    progress_browse_->SetSensitivity(CATDlgDisable);
-  }
+  apply_no_browse(input_browse_, output_browse_, progress_browse_);
 
   // Each at the head: the list reads CATPart, cgr, CATShape.
   if (is_set("VX_CATIA5_TRANS_CATShape")) output_types_->SetLine("CATShape", 0, CATDlgDataAdd);
@@ -124,10 +120,7 @@ void VXCImportPanel::SetImportOutputName(const std::string& name) {
   SetProgressFromOutput(output);
 }
 
-void VXCImportPanel::SetProgressFromOutput(const std::string& name) {
-  if (!progress_->GetText().IsNull() || name.empty()) return;
-  progress_->SetText(progress_from_output(name).c_str());
-}
+void VXCImportPanel::SetProgressFromOutput(const std::string& name) { set_progress_from_output(progress_, name); }
 
 bool VXCImportPanel::IsStructureWriteOff() const {
   return structure_write_->GetSensitivity() == CATDlgEnable && structure_write_->GetState() == CATDlgUncheck;
