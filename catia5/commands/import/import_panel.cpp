@@ -160,8 +160,8 @@ void VXCImportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandCl
   Chooser_filters filters;
   std::string folder;
   if (field == input_) {
-    const std::string pattern = "*." + GetInputExtension();
-    filters = {{" File (" + pattern + ")", pattern}, {" File (*.*)", "*.*"}};
+    const std::string pattern = std::string("*.").append(GetInputExtension());
+    filters = {{std::string(" File (").append(pattern).append(")"), pattern}, {" File (*.*)", "*.*"}};
   } else if (field == output_) {
     filters = {{" CATPart", "*.CATPart"}, {" CATProduct", "*.CATProduct"}, {" CATShape", "*.CATShape"}, {" cgr", "*.cgr"}};
   } else if (field == progress_) {
@@ -187,7 +187,7 @@ void VXCImportPanel::FileChooserOK(CATCommand*, CATNotification*, CATCommandClie
     // The output lies beside the input.
     SetImportOutputName(selection);
   } else if (field == output_) {
-    const std::string extension = "." + GetOutputType();
+    const std::string extension = std::string(".").append(GetOutputType());
     std::string output = selection;
     if (output.find(extension) == std::string::npos && output.find(".CATProduct") == std::string::npos)
       output += extension;
