@@ -3,6 +3,9 @@
 // opened in the session as the current document.
 #include <sys/stat.h>
 
+#include <string>
+#include <utility>
+
 #include "catia5/commands/command_line.h"
 #include "catia5/commands/import/import_panel.h"
 #include "catia5/commands/installation.h"
