@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "catia5/helper_library/subprocess.h"
-#include "catia5/utilities/companion_line.h"
 
 namespace {
 
@@ -33,6 +32,20 @@ void AppendArgument(std::string& line, const std::string& argument) {
 void AppendKeyword(std::string& line, const char* keyword) {
   line += ' ';
   line += keyword;
+}
+
+void AppendLegrunConfiguration(std::string& line, const std::string& configuration) {
+  if (configuration.empty()) return;
+  const std::size_t xml = configuration.find(".xml");
+  if (xml == std::string::npos) {
+    AppendKeyword(line, "vx_cfile");
+    AppendArgument(line, configuration);
+    return;
+  }
+  AppendKeyword(line, "-c");
+  std::string stem = configuration;
+  stem.erase(xml, 4);
+  AppendArgument(line, stem);
 }
 
 int RunCommand(const std::string& line) {

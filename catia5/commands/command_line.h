@@ -17,6 +17,10 @@ void StartCommand(std::string& line, const std::string& program);
 void AppendArgument(std::string& line, const std::string& argument);
 // Appends a keyword as it is (a blank and the keyword: " -o").
 void AppendKeyword(std::string& line, const char* keyword);
+// Appends the configuration as legrun takes it: a name holding ".xml" as
+// "-c" and the name without its first ".xml", another as "vx_cfile" and the
+// name; nothing for an empty name.
+void AppendLegrunConfiguration(std::string& line, const std::string& configuration);
 // Runs the line and waits for the child: its exit code, or the starter's
 // own codes when it did not start; 0 for an empty line.  Under VX_DEBUG the
 // line is printed first ("Command <line>") and the child runs visibly.

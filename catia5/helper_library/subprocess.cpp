@@ -55,6 +55,34 @@ struct Argv_builder {
   }
 };
 
+bool needs_quotes(const char* source) {
+  return *source == '\0' || std::strpbrk(source, " \t&()^") != nullptr;
+}
+
+// The text as the child's command line needs it.
+std::string quoted(const char* source) {
+  const bool quote = needs_quotes(source);
+  std::string out;
+  if (quote) out += '"';
+  std::size_t backslashes = 0;
+  for (const char* c = source; *c; ++c) {
+    if (*c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    if (*c == '"') {
+      out.append(2 * backslashes + 1, '\\');
+    } else {
+      out.append(backslashes, '\\');
+    }
+    backslashes = 0;
+    out += *c;
+  }
+  out.append(quote ? 2 * backslashes : backslashes, '\\');
+  if (quote) out += '"';
+  return out;
+}
+
 std::string quoted_if_blank(const std::string& text) {
   return text.find(' ') != std::string::npos ? "\"" + text + "\"" : text;
 }
@@ -158,6 +186,19 @@ int run_child(const std::vector<std::string>& words, int verbose, int no_wait) {
 }
 
 }  // namespace
+
+std::size_t quoted_length(const char* source) { return source ? quoted(source).size() : 0; }
+
+void VXC_strscpy(char* destination, const char* source) {
+  const std::string text = quoted(source ? source : "");
+  std::memcpy(destination, text.c_str(), text.size() + 1);
+}
+
+void VXC_strscat(char* destination, const char* source) {
+  char* end = destination + std::strlen(destination);
+  *end++ = ' ';
+  VXC_strscpy(end, source);
+}
 
 int VXC_create_subprocess(const char* command, const char*, int verbose, int no_wait) {
   const char* line = command ? command : "";

@@ -25,6 +25,17 @@ constexpr int VXC_RUN_LINE_LIMIT = 998;
 // themselves, and two double quotes inside quoting give one.
 std::vector<std::string> split_windows_command_line(const std::string& command);
 
+// The quoting by which an argument goes into such a line: a text in double
+// quotes when it holds a blank, a tab, '&', '(', ')' or '^', or is empty; a
+// '"' inside is escaped with a backslash and the backslashes before it (and
+// before the closing quote) are doubled, so that the split gives it back.
+// VXC_strscpy copies the text so quoted into the destination, VXC_strscat
+// appends a blank and then the quoted text, quoted_length is the length
+// VXC_strscpy writes.
+void VXC_strscpy(char* destination, const char* source);
+void VXC_strscat(char* destination, const char* source);
+std::size_t quoted_length(const char* source);
+
 // Runs the command line and waits for the child (inside a recovery point:
 // a request to stop the run stops the child, see runtime/core/child_wait.h):
 // its exit code; -1 for a

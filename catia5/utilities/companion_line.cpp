@@ -1,5 +1,5 @@
-// Companion command lines: the filter of the arguments handed on and the
-// quoting of each argument.
+// Companion command lines: the filter of the arguments handed on (each
+// quoted by the child starter's rules, catia5/helper_library/subprocess.h).
 #include "catia5/utilities/companion_line.h"
 
 #include <unistd.h>
@@ -12,34 +12,6 @@
 
 namespace {
 
-bool needs_quotes(const char* source) {
-  return *source == '\0' || std::strpbrk(source, " \t&()^") != nullptr;
-}
-
-// The text as the child's command line needs it.
-std::string quoted(const char* source) {
-  const bool quote = needs_quotes(source);
-  std::string out;
-  if (quote) out += '"';
-  std::size_t backslashes = 0;
-  for (const char* c = source; *c; ++c) {
-    if (*c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    if (*c == '"') {
-      out.append(2 * backslashes + 1, '\\');
-    } else {
-      out.append(backslashes, '\\');
-    }
-    backslashes = 0;
-    out += *c;
-  }
-  out.append(quote ? 2 * backslashes : backslashes, '\\');
-  if (quote) out += '"';
-  return out;
-}
-
 bool is_one_of(const char* word, std::initializer_list<const char*> words) {
   for (const char* w : words)
     if (std::strcmp(word, w) == 0) return true;
@@ -49,19 +21,6 @@ bool is_one_of(const char* word, std::initializer_list<const char*> words) {
 bool readable_file(const char* path) { return os_file_is_regular(path) && ::access(path, R_OK) == 0; }
 
 }  // namespace
-
-std::size_t quoted_length(const char* source) { return source ? quoted(source).size() : 0; }
-
-void VXC_strscpy(char* destination, const char* source) {
-  const std::string text = quoted(source ? source : "");
-  std::memcpy(destination, text.c_str(), text.size() + 1);
-}
-
-void VXC_strscat(char* destination, const char* source) {
-  char* end = destination + std::strlen(destination);
-  *end++ = ' ';
-  VXC_strscpy(end, source);
-}
 
 std::uint64_t command_options_with(Keyword_test test, int mode, int first, int end, char** argv, char** exclude,
                                    char*& config_path, char* out) {
@@ -112,7 +71,7 @@ std::uint64_t command_options_with(Keyword_test test, int mode, int first, int e
     } else {
       // Room for the blank, the two quotes and every backslash the quoting adds.
       const std::size_t length = std::strlen(word);
-      const std::size_t written = quoted(word).size();
+      const std::size_t written = quoted_length(word);
       size += length + 3 + (written > length + 2 ? written - length - 2 : 0);
     }
   }

@@ -6,15 +6,9 @@
 
 #include <cstdint>
 
-// Appends a blank and then the text, quoted when needed (below).
-void VXC_strscat(char* destination, const char* source);
-// Copies the text into the destination, quoted when needed, without a blank.
-void VXC_strscpy(char* destination, const char* source);
-// The length VXC_strscpy writes for the text.
-std::size_t quoted_length(const char* source);
-// A text in double quotes when it holds a blank, a tab, '&', '(', ')' or
-// '^', or is empty; a '"' inside is escaped with a backslash and the
-// backslashes before it (and before the closing quote) are doubled.
+// VXC_strscpy, VXC_strscat and quoted_length, by which each argument goes
+// into the line.
+#include "catia5/helper_library/subprocess.h"
 
 // A keyword test of an option class: 0 not an option of the leg, n > 0 an
 // option taking n words (the keyword included), -1 an option of both legs.

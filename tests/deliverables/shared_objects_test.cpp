@@ -103,6 +103,7 @@ const Shipped shipped[] = {
     {"libpmi_tess.so", "gcv_re100", "the services it calls come from the program that links it"},
     {"libA3DLIBS.so", nullptr, "gcv_3dpdf opens it by its path with RTLD_NOW"},
     {"libVXCExportCmd.so", nullptr, "cv5_session loads it by the path its command line names"},
+    {"libVXCImportCmd.so", nullptr, "cv5_session loads it by the path its command line names"},
     {"libinstutil.so", nullptr, "a Java machine loads it"},
 };
 

@@ -6,6 +6,7 @@
 
 #include "catia5/commands/export/export_naming.h"
 #include "catia5/commands/export/export_panel.h"
+#include "catia5/commands/panel_parts.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/dialogs/caa_command.h"
 #include "platform/caa/dialogs/caa_frame.h"
@@ -24,20 +25,12 @@ class VXCExportCreateCmd : public CATStateCommand {
   }
 
   void BuildGraph() override {
-    ok_ = new CATDialogAgent("OK Agent");
-    ok_->AcceptOnNotify(panel_, panel_->GetDiaOKNotification());
-    cancel_ = new CATDialogAgent("Cancel Agent");
-    cancel_->AcceptOnNotify(panel_, panel_->GetDiaCANCELNotification());
-    cancel_->AcceptOnNotify(panel_, panel_->GetWindCloseNotification());
-    CATDialogState* state = GetInitialState(" Select Input File Name ");
-    state->AddDialogAgent(ok_);
-    state->AddDialogAgent(cancel_);
-    AddTransition(state, nullptr,
-                  AndCondition(IsOutputSetCondition(ok_),
-                               Condition(static_cast<ConditionMethod>(&VXCExportCreateCmd::CheckOutputFile))),
-                  Action(static_cast<ActionMethod>(&VXCExportCreateCmd::RunExport)));
-    AddTransition(state, nullptr, IsOutputSetCondition(cancel_),
-                  Action(static_cast<ActionMethod>(&VXCExportCreateCmd::CancelExport)));
+    const Ok_cancel_agents agents = build_ok_cancel_graph(
+        *this, panel_, Condition(static_cast<ConditionMethod>(&VXCExportCreateCmd::CheckOutputFile)),
+        Action(static_cast<ActionMethod>(&VXCExportCreateCmd::RunExport)),
+        Action(static_cast<ActionMethod>(&VXCExportCreateCmd::CancelExport)));
+    ok_ = agents.ok;
+    cancel_ = agents.cancel;
 
     CATFrmEditor* editor = CATFrmEditor::GetCurrentEditor();
     if (!editor) return;
@@ -78,17 +71,7 @@ class VXCExportCreateCmd : public CATStateCommand {
     const VXCExportPanel::File_names names = panel_->GetFileNames();
     if (names.output.empty()) return true;
     const std::string file = panel_->GetExportType() == "Creo View" ? names.output + ".pvs" : names.output;
-    if (!readable_file(file)) return true;
-    switch (panel_->AskOverwrite(file)) {
-      case CATDlgNfyAnswerYes:
-        std::remove(file.c_str());
-        return true;
-      case CATDlgNfyAnswerNo:
-        ok_->InitializeAcquisition();
-        return false;
-      default:
-        return true;
-    }
+    return confirm_overwrite(file, [this](const std::string& f) { return panel_->AskOverwrite(f); }, ok_);
   }
 
   virtual bool CancelExport(void*) {

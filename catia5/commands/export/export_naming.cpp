@@ -1,7 +1,5 @@
 #include "catia5/commands/export/export_naming.h"
 
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <filesystem>
@@ -23,21 +21,6 @@ const std::string& jt_set() {
   return set;
 }
 
-// The position after the last folder separator (0 when none).
-std::size_t file_name_start(const std::string& path) {
-  const std::size_t sep = path.rfind(folder_separator()[0]);
-  return sep == std::string::npos ? 0 : sep + 1;
-}
-
-// The position of the file name's extension dot, or npos when the file
-// name has none (a dot leading the file name is none).
-std::size_t extension_dot(const std::string& path) {
-  const std::size_t start = file_name_start(path);
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || dot <= start) return std::string::npos;
-  return dot;
-}
-
 bool exists(const std::string& path, bool* is_folder) {
   std::error_code error;
   const auto status = std::filesystem::status(path, error);
@@ -48,51 +31,11 @@ bool exists(const std::string& path, bool* is_folder) {
 
 }  // namespace
 
-std::string env_text(const char* name) {
-  const char* value = CATGetEnv(name);
-  return value ? value : "";
-}
-
-bool readable_file(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
-
-bool is_nx_type(const std::string& type) { return type.rfind("UGNX ", 0) == 0; }
-
 std::string type_extension(const std::string& type) {
   if (is_nx_type(type)) return ".prt";
   if (type == "JT") return ".jt";
   if (type == "gcv") return ".gcv";
   return "";
-}
-
-std::string nx_script_digits(const std::string& type) {
-  auto at = [&](std::size_t i) { return i < type.size() ? type[i] : '\0'; };
-  std::string digits(1, at(5));
-  if (at(6) == '.') {
-    digits += at(7);
-  } else if (at(7) == '.') {
-    digits += at(6);
-    digits += type.size() > 8 ? type[8] : '0';
-  } else {
-    digits += '0';
-  }
-  return digits;
-}
-
-std::string nx_recipe_digits(const std::string& type) {
-  auto at = [&](std::size_t i) { return i < type.size() ? type[i] : '\0'; };
-  std::string digits(1, at(5));
-  if (type.size() >= 8 && at(6) == '.' && at(7) != '0') {
-    digits += at(7);
-  } else if (type.size() > 8 && at(7) == '.') {
-    digits += at(6);
-    if (at(8) != '0') digits += at(8);
-  }
-  return digits;
-}
-
-std::string catia5_level() {
-  const char* level = CATGetGALevel();
-  return level && *level ? std::string(level + 1) : std::string();
 }
 
 std::string type_script_name(const std::string& type) {
@@ -121,16 +64,6 @@ std::string type_recipe_name(const std::string& type) {
   else if (type == "Creo View")
     suffix = "_ProductView";
   return "CATIA5" + catia5_level() + suffix;
-}
-
-const char* folder_separator() { return CATGetOperatingSystem() == 1 ? "\\" : "/"; }
-const char* script_extension() { return CATGetOperatingSystem() == 1 ? ".cmd" : ".sh"; }
-
-std::string installation_path(const std::string& root, const char* folder, const std::string& name) {
-  const std::string sep = folder_separator();
-  std::string path = root;
-  if (path.empty() || path.back() != sep[0]) path += sep;
-  return path + folder + sep + name;
 }
 
 std::string sanitise_text(std::string text, const std::string& set, const std::string& with) {
@@ -182,9 +115,4 @@ std::string apply_output_directory(const std::string& name) {
   if (!further || !*further) return placed(own);
   if (exists(further, &is_folder) && !is_folder) return placed(own);
   return placed(further);
-}
-
-std::string progress_from_output(const std::string& name) {
-  const std::size_t dot = extension_dot(name);
-  return (dot == std::string::npos ? name : name.substr(0, dot)) + ".log";
 }

@@ -7,23 +7,13 @@
 
 #include "catia5/commands/command_line.h"
 #include "catia5/commands/export/export_naming.h"
+#include "catia5/commands/panel_parts.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/dialogs/caa_frame.h"
 
 namespace {
 
 bool is_set(const char* name) { return CATGetEnv(name) != nullptr; }
-
-// A line read in pieces of at most 511 characters with its trailing line
-// feeds, blanks and string ends cut.
-bool read_piece(std::FILE* file, std::string* piece) {
-  char buffer[512];
-  if (!std::fgets(buffer, sizeof buffer, file)) return false;
-  std::string text(buffer);
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' ')) text.pop_back();
-  *piece = text;
-  return true;
-}
 
 // Whether the installation's tess configuration asks for names sanitised
 // without the user.
@@ -37,24 +27,6 @@ bool auto_name_sanitize() {
     found = line.find("autoNameSanitize") != std::string::npos && line.find("true") != std::string::npos;
   std::fclose(file);
   return found;
-}
-
-// The path a field's text stands for: its real path when a file stands
-// there, else its absolute form (an output not written yet has no real
-// path).
-std::string field_path(const CATDlgEditor* field) {
-  const CATUnicodeString text = field->GetText();
-  if (text.IsNull()) return "";
-  CATUnicodeString path;
-  if (CATGetRealPath(text, path) == S_OK) return path.utf8();
-  if (CATGetPrintablePath(text, path) == S_OK) return path.utf8();
-  return text.utf8();
-}
-
-template <typename W>
-W* place(W* widget, int row, int column) {
-  widget->SetGridConstraints(row, column, 1, 1, CATGRID_4SIDES);
-  return widget;
 }
 
 }  // namespace
@@ -98,35 +70,19 @@ VXCExportPanel::VXCExportPanel(CATDialog* parent)
   SetGridColumnResizable(0);
   SetGridRowResizable(1);
 
-  if (is_set("VX_CATIA5_TRANS_NO_BROWSE")) {
-    input_browse_->SetSensitivity(CATDlgDisable);
-    output_browse_->SetSensitivity(CATDlgDisable);
-    progress_browse_->SetSensitivity(CATDlgDisable);
-  }
+  apply_no_browse(input_browse_, output_browse_, progress_browse_);
   sanitise_->SetSensitivity(CATDlgDisable);
   sanitise_->SetState(auto_name_sanitize() ? CATDlgCheck : CATDlgUncheck);
 
-  const std::string legs = env_text("VXC_CATIA5_EXPORT_LEGS");
-  if (!legs.empty()) {
-    if (std::FILE* file = std::fopen(legs.c_str(), "r")) {
-      for (std::string line; read_piece(file, &line);) {
-        if (line.empty()) continue;
-        const std::size_t tab = line.find('\t');
-        // A line without a tab lists its text as a type without extension.
-        if (tab == std::string::npos)
-          AddExportType(line, "");
-        else
-          AddExportType(line.substr(0, tab), line.substr(tab + 1));
-      }
-      std::fclose(file);
-    }
+  std::vector<Legs_line> legs;
+  if (legs_file_types("VXC_CATIA5_EXPORT_LEGS", &legs)) {
+    // A line without a tab lists its text as a type without extension.
+    for (const Legs_line& line : legs) AddExportType(line.type, line.rest);
   } else {
     AddExportType("Creo View", "");
     AddExportType("JT", ".jt");
     if (is_set("VX_CATIA5_TRANS_GCV")) AddExportType("gcv", ".gcv");
-    for (const char* nx : {"UGNX 3", "UGNX 4", "UGNX 5", "UGNX 6", "UGNX 7", "UGNX 7.5", "UGNX 8", "UGNX 8.5",
-                           "UGNX 9.0", "UGNX 10.0"})
-      AddExportType(nx, ".prt");
+    for (const std::string& nx : default_nx_types()) AddExportType(nx, ".prt");
   }
 
   AddAnalyseNotificationCB(types_, types_->GetComboSelectNotification(),
@@ -145,14 +101,10 @@ VXCExportPanel::VXCExportPanel(CATDialog* parent)
   LoadDefaultConfig(type);
 }
 
-std::string VXCExportPanel::GetExportType() const {
-  CATUnicodeString line;
-  if (!types_->GetLine(line, types_->GetSelect())) types_->GetLine(line, 0);
-  return line.utf8();
-}
+std::string VXCExportPanel::GetExportType() const { return combo_text(types_); }
 
 VXCExportPanel::File_names VXCExportPanel::GetFileNames() const {
-  return {field_path(input_), field_path(output_), field_path(progress_), config_->GetText().utf8()};
+  return read_file_names(input_, output_, progress_, config_);
 }
 
 std::string VXCExportPanel::GetOutputExtension() {
@@ -168,16 +120,11 @@ std::string VXCExportPanel::GetOutputExtension() {
 }
 
 void VXCExportPanel::AddExportType(const std::string& type, const std::string& extension) {
-  const std::string root = env_text("VX_INST");
-  if (root.empty()) return;
-  // A type names its script inside the scripts folder: one holding a
-  // folder separator would name a program elsewhere, and is not listed.
-  if (type.find_first_of("/\\") != std::string::npos) return;
-  // Listed from the folder the script is run from.
-  const std::string script = installation_path(root, "scripts", type_script_name(type) + script_extension());
-  if (is_set("VX_DEBUG")) std::printf("VX_INST %s\nscript_name %s\n", root.c_str(), script.c_str());
-  if (!readable_file(script)) return;
-  types_->SetLine(type.c_str(), 0, CATDlgDataAdd);
+  if (env_text("VX_INST").empty()) return;
+  // Listed from the folder the script is run from; a type holding a folder
+  // separator names none and is not listed.
+  const std::string script = installation_script(type_script_name(type));
+  if (script.empty() || !list_type(types_, type, script)) return;
   types_->SetSelect(0);
   SetPendingExtension(extension);
 }
@@ -215,10 +162,7 @@ void VXCExportPanel::SetOutputFromInput(const std::string& path) {
   SetProgressFromOutput(name);
 }
 
-void VXCExportPanel::SetProgressFromOutput(const std::string& name) {
-  if (!progress_->GetText().IsNull() || name.empty()) return;
-  progress_->SetText(progress_from_output(name).c_str());
-}
+void VXCExportPanel::SetProgressFromOutput(const std::string& name) { set_progress_from_output(progress_, name); }
 
 bool VXCExportPanel::IsStructureReadOff() const {
   return structure_read_->GetSensitivity() == CATDlgEnable && structure_read_->GetState() == CATDlgUncheck;
@@ -257,11 +201,8 @@ void VXCExportPanel::SanitizeChanged(CATCommand*, CATNotification*, CATCommandCl
 void VXCExportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandClientData data) {
   if (chooser_) return;
   auto* field = static_cast<CATDlgEditor*>(data);
-  const bool save = field == output_ || field == progress_;
-  chooser_ = new CATDlgFile(this, "File", save ? CATDlgFileSave : CATDlgFileOpen);
-  const std::string type = GetExportType();
-  const bool creo = type == "Creo View";
-  std::vector<std::pair<std::string, std::string>> filters;
+  const bool creo = GetExportType() == "Creo View";
+  Chooser_filters filters;
   auto type_filter = [&] {
     std::string pattern("*");
     pattern.append(GetOutputExtension());
@@ -282,30 +223,15 @@ void VXCExportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandCl
   } else if (creo) {
     filters.insert(filters.end(), {{" File (*.rcp)", "*.rcp"}, {" File (*.*)", "*.*"}});
   } else {
-    if (!is_set("VX_CATIA5_TRANS_DIRECT")) filters.push_back({" File (*.xml)", "*.xml"});
-    filters.insert(filters.end(), {{" File (*.txt)", "*.txt"}, {" File (*.config)", "*.config"}, {" File (*.*)", "*.*"}});
+    filters = configuration_filters();
   }
-  std::vector<CATUnicodeString> labels, patterns;
-  for (const auto& [label, pattern] : filters) {
-    labels.emplace_back(label.c_str());
-    patterns.emplace_back(pattern.c_str());
-  }
-  chooser_->SetFilterStrings(labels.data(), patterns.data(), static_cast<int>(filters.size()));
-  const std::string text = field->GetText().utf8();
-  const std::size_t sep = text.rfind(folder_separator()[0]);
-  chooser_->SetFileName(sep == std::string::npos ? text.c_str() : text.substr(sep + 1).c_str());
-  std::string folder = sep == std::string::npos ? std::string() : text.substr(0, sep);
-  if (field == config_ && !is_set("VX_CATIA5_TRANS_DIRECT")) {
-    const std::string root = env_text("VX_INST");
-    folder = root.empty() ? std::string() : installation_path(root, creo ? "recipe" : "configure", "");
-    if (!folder.empty()) folder.pop_back();
-  }
-  if (!folder.empty()) chooser_->SetDirectory(folder.c_str());
+  std::string folder;
+  if (field == config_ && !is_set("VX_CATIA5_TRANS_DIRECT")) folder = installation_folder(creo ? "recipe" : "configure");
+  chooser_ = open_chooser(this, field == output_ || field == progress_, filters, field->GetText().utf8(), folder);
   AddAnalyseNotificationCB(chooser_, chooser_->GetDiaOKNotification(),
                            static_cast<CATCommandMethod>(&VXCExportPanel::FileChooserOK), field);
   AddAnalyseNotificationCB(chooser_, chooser_->GetDiaCANCELNotification(),
                            static_cast<CATCommandMethod>(&VXCExportPanel::FileChooserCancel), nullptr);
-  chooser_->SetVisibility(CATDlgShow);
 }
 
 void VXCExportPanel::FileChooserOK(CATCommand*, CATNotification*, CATCommandClientData data) {
@@ -339,37 +265,12 @@ void VXCExportPanel::FileChooserCancel(CATCommand*, CATNotification*, CATCommand
 }
 
 void VXCExportPanel::SetConfigFile(const std::string& path, CATDlgEditor* field) {
-  if (path.empty() || !field) return;
-  LoadConfigView(path);
-  std::string text = path;
-  const std::size_t dot = path.rfind('.');
-  const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-  if (!is_set("VX_CATIA5_TRANS_DIRECT") && (extension == ".xml" || extension == ".XML")) {
-    const std::size_t sep = path.rfind(folder_separator()[0]);
-    if (sep != std::string::npos) text = path.substr(sep + 1);
-  }
-  field->SetText(text.c_str());
+  // Outside the script route an XML configuration goes by its file name.
+  set_config_file(config_view_, field, path,
+                  [](const std::string& extension) { return extension == ".xml" || extension == ".XML"; });
 }
 
-void VXCExportPanel::LoadConfigView(const std::string& path) {
-  config_view_->ClearLine();
-  std::FILE* file = std::fopen(path.c_str(), "r");
-  if (!file) return;
-  const bool xml = path.find(".xml") != std::string::npos;
-  for (std::string piece; read_piece(file, &piece);) {
-    if (!xml) {
-      config_view_->SetLine(piece.c_str());
-      continue;
-    }
-    std::size_t from = 0;
-    for (std::size_t close = piece.find('>'); close != std::string::npos; close = piece.find('>', from)) {
-      config_view_->SetLine(piece.substr(from, close + 1 - from).c_str());
-      from = close + 1;
-    }
-    if (from < piece.size()) config_view_->SetLine(piece.substr(from).c_str());
-  }
-  std::fclose(file);
-}
+void VXCExportPanel::LoadConfigView(const std::string& path) { load_config_view(config_view_, path); }
 
 void VXCExportPanel::RunRecipeEditor(CATCommand*, CATNotification*, CATCommandClientData) {
   const std::string root = env_text("VX_INST");
@@ -381,16 +282,7 @@ void VXCExportPanel::RunRecipeEditor(CATCommand*, CATNotification*, CATCommandCl
 }
 
 void VXCExportPanel::ShowMessage(const std::string& text, CATDlgStyle style) {
-  auto* box = new CATDlgNotify(CATApplicationFrame::GetFrame()->GetMainWindow(), "File", style | 0x100200);
-  box->SetText(text.c_str());
-  box->SetVisibility(CATDlgShow);
-  const std::string title = GetExportType() + "Export";
-  if (box->DisplayBlocked(text.c_str(), title.c_str()) != 0) box->RequestDelayedDestruction();
+  show_message(text, style, GetExportType() + "Export");
 }
 
-int VXCExportPanel::AskOverwrite(const std::string& file) {
-  const std::string text = file + " exists\nOverwrite file ?";
-  question_->SetText(text.c_str());
-  question_->SetVisibility(CATDlgShow);
-  return question_->DisplayBlocked(text.c_str(), "Export File Overwrite");
-}
+int VXCExportPanel::AskOverwrite(const std::string& file) { return ask_overwrite(question_, file, "Export File Overwrite"); }

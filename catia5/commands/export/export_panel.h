@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "catia5/commands/panel_parts.h"
 #include "platform/caa/dialogs/caa_dlg.h"
 
 class CATDocument;
@@ -15,9 +16,7 @@ class VXCExportPanel : public CATDlgDialog {
   explicit VXCExportPanel(CATDialog* parent);
   const char* GetResourceName(int index) const override { return index == 0 ? "VXCExportPanel" : nullptr; }
 
-  struct File_names {
-    std::string input, output, progress, configuration;
-  };
+  using File_names = Command_file_names;
   std::string GetExportType() const;
   File_names GetFileNames() const;
   std::string GetOutputExtension();

@@ -5,34 +5,24 @@
 #include "catia5/commands/command_line.h"
 #include "catia5/commands/export/export_naming.h"
 #include "catia5/commands/export/export_panel.h"
+#include "catia5/commands/panel_parts.h"
 #include "platform/caa/core/caa_system.h"
 
 bool VXCExportPanel::CheckRun(const std::string& script, const File_names& names) {
-  if (env_text("VX_INST").empty()) {
-    ShowMessage("Vantrel installation path VX_INST not set", CATDlgNfyError);
-    return false;
+  std::string failure = installation_check(script);
+  if (failure.empty()) {
+    if (names.input.empty())
+      failure = "No input file name given for Export";
+    else if (names.output.empty())
+      failure = "No output file name given for Export";
+    else if (names.progress.empty())
+      failure = "No progress file name given for Export";
+    else
+      failure = input_check(names.input, "Export");
   }
-  if (!readable_file(script)) {
-    ShowMessage(script + " does not exist", CATDlgNfyError);
-    return false;
-  }
-  if (names.input.empty()) {
-    ShowMessage("No input file name given for Export", CATDlgNfyError);
-    return false;
-  }
-  if (names.output.empty()) {
-    ShowMessage("No output file name given for Export", CATDlgNfyError);
-    return false;
-  }
-  if (names.progress.empty()) {
-    ShowMessage("No progress file name given for Export", CATDlgNfyError);
-    return false;
-  }
-  if (!readable_file(names.input)) {
-    ShowMessage(names.input + " does not exist for Export. Ensure document saved.", CATDlgNfyError);
-    return false;
-  }
-  return true;
+  if (failure.empty()) return true;
+  ShowMessage(failure, CATDlgNfyError);
+  return false;
 }
 
 void VXCExportPanel::ReportOutput(const std::string& script, int status, const std::string& output,
@@ -52,10 +42,8 @@ void VXCExportPanel::ReportOutput(const std::string& script, int status, const s
 }
 
 void VXCExportPanel::RunLegrunExport(const File_names& names) {
-  const std::string root = env_text("VX_INST");
   // legrun stands beside the type scripts the panel lists.
-  const std::string script =
-      root.empty() ? std::string() : installation_path(root, "scripts", std::string("legrun") + script_extension());
+  const std::string script = legrun_script();
   if (!CheckRun(script, names)) return;
   const std::string type = GetExportType();
   std::string line;
@@ -71,18 +59,7 @@ void VXCExportPanel::RunLegrunExport(const File_names& names) {
       AppendArgument(line, names.configuration);
     }
   } else {
-    if (!names.configuration.empty()) {
-      const std::size_t xml = names.configuration.find(".xml");
-      if (xml != std::string::npos) {
-        AppendKeyword(line, "-c");
-        std::string stem = names.configuration;
-        stem.erase(xml, 4);
-        AppendArgument(line, stem);
-      } else {
-        AppendKeyword(line, "vx_cfile");
-        AppendArgument(line, names.configuration);
-      }
-    }
+    AppendLegrunConfiguration(line, names.configuration);
     AppendKeyword(line, "progress_file");
     AppendArgument(line, names.progress);
     if (IsStructureReadOff()) AppendKeyword(line, "off_ditto");
@@ -91,10 +68,8 @@ void VXCExportPanel::RunLegrunExport(const File_names& names) {
 }
 
 void VXCExportPanel::RunScriptExport(const File_names& names) {
-  const std::string root = env_text("VX_INST");
   const std::string type = GetExportType();
-  const std::string script =
-      root.empty() ? std::string() : installation_path(root, "scripts", type_script_name(type) + script_extension());
+  const std::string script = installation_script(type_script_name(type));
   if (!CheckRun(script, names)) return;
   const bool creo = type == "Creo View";
   std::string line;
