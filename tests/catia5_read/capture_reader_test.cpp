@@ -299,37 +299,31 @@ TEST_F(Capture_reader, OldCapturesTakeTheUnitSightAsTheXVector) {
   read(1, 1, 1.0);
   // Capture.1 looks along -z; Capture.3's camera has no say (its view is
   // the offset section's).
-  EXPECT_TRUE(near(record(view_named("Front capture"))->xvec, {0, 0, -1}));
-  EXPECT_TRUE(near(record(view_named("Capture.2"))->xvec, {1, 0, 0}));
+  const int front = view_named("Front capture"), second = view_named("Capture.2");
+  ASSERT_GE(front, 0);
+  ASSERT_GE(second, 0);
+  EXPECT_TRUE(near(record(front)->xvec, {0, 0, -1}));
+  EXPECT_TRUE(near(record(second)->xvec, {1, 0, 0}));
 }
 
 TEST_F(Capture_reader, AMissingActivePlaneClipsByTheFirstViewOnlyWithTheTrace) {
-  // A capture whose active view gives no plane, the set's A-A first in its
-  // views.
-  CATListValCATBaseUnknown_var set_views;
-  ASSERT_EQ(set(1)->GetViews(set_views), S_OK);
-  ASSERT_GE(set_views.Size(), 2);
-  CATVar<CATITPSCapture> c = new_capture("Clipped");
-  ASSERT_EQ(c->AddView(set_views[2]), S_OK);
-  ASSERT_EQ(c->SetActiveView(set_views[1]), S_OK);
-  CATVar<CATITPSCamera> camera;
-  ASSERT_EQ(c->SetCamera(u("Camera"), 0, CATMathPoint(0, 0, 100), CATMathVector(0, 0, -1), CATMathVector(0, 1, 0),
-                         CATMathPoint(1, 2, 3), 0.5, 1, camera),
-            S_OK);
-  caa_fault_refuse_interface(set_views[1].get(), "CATITPSView");
   for (const int trace : {0, 0x40}) {
     SCOPED_TRACE(trace);
     TearDown();
     SetUp();
-    c = CATVar<CATITPSCapture>();
     {
+      // A capture whose active view gives no plane, the set's A-A first in
+      // its views.
       CATListValCATBaseUnknown_var again;
-      set(1)->GetViews(again);
+      ASSERT_EQ(set(1)->GetViews(again), S_OK);
+      ASSERT_GE(again.Size(), 2);
       CATVar<CATITPSCapture> fresh = new_capture("Clipped");
-      fresh->AddView(again[2]);
-      fresh->SetActiveView(again[1]);
-      fresh->SetCamera(u("Camera"), 0, CATMathPoint(0, 0, 100), CATMathVector(0, 0, -1), CATMathVector(0, 1, 0),
-                       CATMathPoint(1, 2, 3), 0.5, 1, camera);
+      ASSERT_EQ(fresh->AddView(again[2]), S_OK);
+      ASSERT_EQ(fresh->SetActiveView(again[1]), S_OK);
+      CATVar<CATITPSCamera> camera;
+      ASSERT_EQ(fresh->SetCamera(u("Camera"), 0, CATMathPoint(0, 0, 100), CATMathVector(0, 0, -1),
+                                 CATMathVector(0, 1, 0), CATMathPoint(1, 2, 3), 0.5, 1, camera),
+                S_OK);
       caa_fault_refuse_interface(again[1].get(), "CATITPSView");
       CATMathPlane plane;
       CATVar<CATITPSView>(again[2])->GetPlane(plane);
@@ -608,6 +602,7 @@ TEST_F(Capture_reader, HideAndShowNotManagedShowsEveryPlainTopDittoWithItsConten
   EXPECT_EQ(item[0]->values[0].i, 16);
   // Through the captures step: Capture.2 does not manage hide and show.
   read(1, 1, 1.0);
+  ASSERT_GE(view_named("Capture.2"), 0);
   const std::vector<int> capture2 = shown(view_named("Capture.2"));
   EXPECT_NE(std::find(capture2.begin(), capture2.end(), ditto), capture2.end());
   const std::vector<int> capture1 = shown(view_named("Front capture"));
@@ -653,13 +648,11 @@ TEST_F(Capture_reader, ConstructionGeometryMarksItsGroupMemberAndWithEdgesItsCur
 }
 
 TEST_F(Capture_reader, ABodyOfTheCaptureMarksItsSolid) {
-  read(1, 1, 1.0);
-  // Blocks of this test hold no solid: add one named as the cube's and read
-  // again.
-  TearDown();
-  SetUp();
+  // A solid named as the cube's: the first capture shows the part body,
+  // which is that solid's body.
   const int solid = named(GCO_BREPSOL, "Solid.1");
   read(1, 1, 1.0);
+  ASSERT_GE(view_named("Front capture"), 0);
   const std::vector<int> front = shown(view_named("Front capture"));
   EXPECT_EQ(front, std::vector<int>{solid});
 }
