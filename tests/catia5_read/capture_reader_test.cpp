@@ -332,6 +332,11 @@ TEST_F(Capture_reader, AMissingActivePlaneClipsByTheFirstViewOnlyWithTheTrace) {
       ASSERT_GE(v, 0);
       EXPECT_NE(progress.find("Error: Failed to retrieve Plane for Active View"), std::string::npos);
       EXPECT_EQ(items(v, "CLIP_PLANE_ORG").size(), trace ? 1u : 0u);
+      // The trace names the first view's kind, a line of its own.
+      EXPECT_EQ(progress.find("Info:       TPSSectionView : The section view is a view of a part which is first "
+                              "sectioned regarding to a user defined profile. The part geometry beside the section "
+                              "plane is visible.\nInfo: ") != std::string::npos,
+                trace != 0);
       if (trace) {
         // Moved by the camera target, the normal reversed.
         double o[3], a[3], b[3], n[3];

@@ -73,38 +73,38 @@ void print_spec_detail(std::FILE* progress, int debug, void* view) {
 // The trace of a view's states, kind and drafting view.
 void print_view_states(CATITPSView* view) {
   static const char* const kinds[] = {
-      "Info:       TPSFrontView : The front view is a front representation of a part.\n",
+      "Info:       TPSFrontView : The front view is a front representation of a part.",
       "Info:       TPSSectionView : The section view is a view of a part which is first sectioned regarding to a "
-      "user defined profile. The part geometry beside the section plane is visible.\n",
+      "user defined profile. The part geometry beside the section plane is visible.",
       "Info:       TPSSectionCutView : The section cut view is a view of a part which is first sectioned regarding "
-      "to a user defined profile. Only the geometry in the section plane is visible.\n"};
+      "to a user defined profile. Only the geometry in the section plane is visible."};
   static const char* const drafting[] = {
       "Info:       DftBackgroundView: The background view is the view in the background of the sheet This view "
-      "contains in general the frames and title blocks. There is a background view per sheet. .\n",
-      "Info:       DftFrontView: The front view is a front representation of a part. .\n",
+      "contains in general the frames and title blocks. There is a background view per sheet. .",
+      "Info:       DftFrontView: The front view is a front representation of a part. .",
       "Info:       DftLeftView: The left view is a left representation of a part regarding to the current "
-      "standard.\n",
+      "standard.",
       "Info:       DftRightView:The right view is a right representation of a part regarding to the current "
-      "standard.\n",
-      "Info:       DftTopView: The top view is a top representation of a part regarding to the current standard.\n",
+      "standard.",
+      "Info:       DftTopView: The top view is a top representation of a part regarding to the current standard.",
       "Info:       DftBottomView:The bottom view is a bottom representation of a part regarding to the current "
-      "standard.\n",
+      "standard.",
       "Info:       DftRearView The rear view is a rear representation of a part regarding to the current "
-      "standard.\n",
+      "standard.",
       "Info:       DftAuxiliaryView: The auxiliary view is a representation of a part regarding to an user defined "
-      "projection plane .\n",
-      "Info:       DftIsomView: The isom view is a isometric view of a part.\n",
+      "projection plane .",
+      "Info:       DftIsomView: The isom view is a isometric view of a part.",
       "Info:       DftSectionView: The section view is a view of a part which is first sectioned regarding to a user "
-      "defined profile. The part geometry beside the section plane is visible.\n",
+      "defined profile. The part geometry beside the section plane is visible.",
       "Info:       DftSectionCutView: The section cut view is a view of a part which is first sectioned regarding to "
-      "a user defined profile. Only the geometry in the section plane is visible.\n",
+      "a user defined profile. Only the geometry in the section plane is visible.",
       "Info:       DftDetailView: The detail view is a view of a local area of the part. The area boundarie may be a "
-      "circle or a polyline.\n",
-      "Info:       DftUntypedView: The untyped view is none of those typed views.\n",
+      "circle or a polyline.",
+      "Info:       DftUntypedView: The untyped view is none of those typed views.",
       "Info:       DftMainView: The main view is the view suporting geometries and annotations for a sheet. In other "
-      "words, the main view is the default view of a sheet. There is a main view per sheet.\n",
-      "Info:       DftPureSketch: The pure sketch is for internal uses only.\n",
-      "Info:       DftUnfoldedView: To specify an unfolded view of a part.\n"};
+      "words, the main view is the default view of a sheet. There is a main view per sheet.",
+      "Info:       DftPureSketch: The pure sketch is for internal uses only.",
+      "Info:       DftUnfoldedView: To specify an unfolded view of a part."};
   log_info("Info: Active View ...\n");
   CATBoolean associative = 0, active = 0;
   const CATBaseUnknown_var handle(static_cast<CATBaseUnknown*>(view));
@@ -113,9 +113,9 @@ void print_view_states(CATITPSView* view) {
     log_info("Info: View IsActive %s\n", active ? "True" : "False");
   }
   int kind = -1;
-  if (SUCCEEDED(view->GetViewType(kind)) && kind >= 0 && kind <= 2) log_info("%s", kinds[kind]);
+  if (SUCCEEDED(view->GetViewType(kind)) && kind >= 0 && kind <= 2) log_info("%s\n", kinds[kind]);
   int type = -1;
-  if (SUCCEEDED(view->GetDrwViewType(type)) && type >= 0 && type < 16) log_info("%s", drafting[type]);
+  if (SUCCEEDED(view->GetDrwViewType(type)) && type >= 0 && type < 16) log_info("%s\n", drafting[type]);
 }
 
 void coords(const CATMathPoint& p, double out[3]) { p.GetCoord(out); }
