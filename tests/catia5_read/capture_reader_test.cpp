@@ -294,6 +294,18 @@ TEST_F(Capture_reader, TheTopAndPartFlagsDecideTheMarks) {
   }
 }
 
+TEST_F(Capture_reader, AssemblySetsOnlyDropThePartSetsCaptures) {
+  args.set_read_arg(static_cast<Catia5_read_arg_type>(27), 5);
+  EXPECT_EQ(read(1, 1, 1.0), 0);
+  EXPECT_TRUE(views().empty());
+  EXPECT_TRUE(items(0, "CURRENT CAPTURE").empty());
+  CATVar<CATIProperty> property{set_handle()};
+  ASSERT_TRUE(property);
+  ASSERT_EQ(property->SetValue("AssemblySet", CORBAAny(short{1})), S_OK);
+  EXPECT_EQ(read(1, 1, 1.0), 3);
+  EXPECT_EQ(views().size(), 4u);
+}
+
 TEST_F(Capture_reader, OldCapturesTakeTheUnitSightAsTheXVector) {
   setenv("VXC_OLD_CAPTURES", "1", 1);
   read(1, 1, 1.0);
