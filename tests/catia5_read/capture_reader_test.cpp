@@ -7,6 +7,7 @@
 #include <cmath>
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "catia5/read/state/group_list.h"
 #include "catia5/read/state/reader_state.h"
 #include "catia5/utilities/leg_lists.h"
+#include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
@@ -775,6 +777,57 @@ TEST_F(Capture_reader, TheStructureStepListsNoBodyAsAProduct) {
   names.Append(u("Already"));
   EXPECT_EQ(VXC_RD_CATIA5_FDT_captures_associated_structure_wrapper(nullptr, args, names, document), 0);
   EXPECT_EQ(names.Size(), 1);
+}
+
+// ---------------------------------------------------------------- the program
+
+TEST(Capture_program, CV5GcvMakesTheCaptureViewsLinkedWithTheirPmi) {
+  const Temp_folder folder("capture_program");
+  const std::string dir = folder.path();
+  const std::string out = dir + "/p.gcv";
+  const std::string command = std::string(CV5_GCV_PATH) + " " + data + "/caa/pmi.CATPart " + out +
+                              " ascii read_part_pmi dont_read_stroked read_captures > " + dir + "/screen.txt 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 4);
+  const std::string log = read_whole_file(dir + "/p.progya.log");
+  EXPECT_EQ(log.find("captures is not read yet"), std::string::npos) << log;
+  GCO_block_struct block{};
+  ASSERT_GE(load_gco_file(out.c_str(), &block), 0);
+  int views = 0, sections = 0, linked = 0;
+  for (int v = 0; v < block.num_ents; ++v) {
+    if (!block.gco_data[v].header || block.gco_data[v].header->entity_type != GCO_VIEW_3D) continue;
+    ++views;
+    char* type = VXC_get_text_attribute(block.gco_data, v, "VIEW_TYPE");
+    if (type && std::string(type) == "Offset Section View") ++sections;
+    std::free(type);
+    // A PMI entity the view shows that names the view back.
+    const ATTRIBUTES* a = block.gco_data[v].attributes;
+    const unsigned char* mask = nullptr;
+    for (int i = 0; a && i < a->count; ++i)
+      if (a->items[i].code == 1) mask = a->items[i].values[1].mask;
+    for (int i = 0; mask && a && i < a->count; ++i) {
+      if (std::string(a->items[i].name) != "view_visible_pmi") continue;
+      const int pmi = a->items[i].values[0].i;
+      const ATTRIBUTES* back = block.gco_data[pmi].attributes;
+      for (int j = 0; back && j < back->count; ++j)
+        if (std::string(back->items[j].name) == "view_visible_pmi" && back->items[j].values[0].i == v &&
+            view_mask_bit(mask, pmi))
+          ++linked;
+    }
+  }
+  char* current = VXC_get_text_attribute(block.gco_data, 0, "CURRENT CAPTURE");
+  EXPECT_STREQ(current, "Front capture");
+  std::free(current);
+  free_gco_block(&block);
+  EXPECT_EQ(views, 4);
+  EXPECT_EQ(sections, 1);
+  EXPECT_GT(linked, 0);
+  // Nothing beside the output, the progress file and the screen's text.
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir)) files.push_back(entry.path().filename().string());
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::string>{"p.gcv", "p.progya.log", "screen.txt"}));
 }
 
 }  // namespace
