@@ -19,6 +19,7 @@
 #include "catia5/read/features/selection_sets.h"
 #include "catia5/read/state/group_list.h"
 #include "catia5/read/state/reader_state.h"
+#include "catia5/read/visualisation/group_reading.h"
 #include "catia5/utilities/leg_lists.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
@@ -770,6 +771,49 @@ TEST_F(Capture_reader, ABodyReadByTheGeometryStepJoinsItsGroup) {
       EXPECT_EQ(parent, body_group) << m;
     }
   }
+}
+
+TEST_F(Capture_reader, ABodyReadUnderAGroupMadeBeforeJoinsItWithItsParentId) {
+  VXC_Catia5_groups groups;
+  reader_state.catia5_mbd_mode = 1;
+  for (int& k : reader_state.entity_mask) k = 1;
+  for (int& l : reader_state.layer_mask) l = 1;
+  reader_state.effective_groups = 1;
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
+  ASSERT_TRUE(container);
+  CATGeoFactory_var factory(container->GetGeometricContainer());
+  CATISpecObject_var part_feature = container->GetPart();
+  CATVar<CATIPrtPart> part{CATBaseUnknown_var(part_feature)};
+  // The part's group made before the captures are read.
+  CATListValCATBaseUnknown_var captures, items;
+  ASSERT_EQ(caa_tps_captures(set_handle(), captures), S_OK);
+  CATVar<CATITPSCapture>(captures[1])->GetPartInstancesAndBodies(items);
+  ASSERT_EQ(items.Size(), 1);
+  int error = 0;
+  const int before = RD_group_CATIA5(nullptr, args, part_feature.get(), blocks->count(), blocks->block(), groups,
+                                     CATUnicodeString(), &error);
+  CATVar<CATIAlias> part_alias{CATBaseUnknown_var(part_feature)};
+  const int parent = groups.find(part_feature->GetDisplayName(), part_alias ? part_alias->GetAlias() : CATUnicodeString());
+  progress = progress_of(folder.path("geometry.log"), [&](std::FILE* file) {
+    VXC_RD_CATIA5_FDT_captures_associated_geometry_wrapper(file, args, 1, 1, 0, nullptr, nullptr, factory.get(),
+                                                           part.get(), blocks->block(), document, groups);
+  });
+  EXPECT_EQ(before, parent);
+  ASSERT_GE(parent, 0);
+  // The body's group joins the part's once, with its parent's id; the
+  // solid the read made is the body group's, not the part's.
+  int body_group = -1;
+  for (int i = 0; i < blocks->count(); ++i)
+    if (blocks->slots()[i].header && blocks->slots()[i].header->entity_type == GCO_GROUP &&
+        VXC_get_text_attribute_CATUnicodeString(blocks->slots(), i, "TAG").utf8() == "PartBody")
+      body_group = i;
+  ASSERT_GE(body_group, 0) << progress;
+  const DETAIL* outer = static_cast<DETAIL*>(blocks->slots()[parent].entity);
+  EXPECT_EQ(std::vector<int>(outer->member_ids, outer->member_ids + outer->num_ents), std::vector<int>{body_group});
+  EXPECT_EQ(VXC_get_integer_attribute(blocks->slots(), body_group, "PARENT_GROUP_ID"), parent);
+  const DETAIL* inner = static_cast<DETAIL*>(blocks->slots()[body_group].entity);
+  ASSERT_EQ(inner->num_ents, 1);
+  EXPECT_EQ(blocks->slots()[inner->member_ids[0]].header->entity_type, GCO_BREPSOL);
 }
 
 TEST_F(Capture_reader, TheStructureStepListsNoBodyAsAProduct) {
