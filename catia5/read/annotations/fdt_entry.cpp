@@ -8,6 +8,7 @@
 #include "catia5/helper_library/colours.h"
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
+#include "catia5/read/annotations/fdt_captures.h"
 #include "catia5/read/annotations/fdt_reader.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/state/feature_tree_print.h"
@@ -108,11 +109,19 @@ void read_views(Fdt_walk& walk, CATITPSSet* set, double distance, annotation_pla
     }
     CATVar<CATITPSView> view = fdt_as<CATITPSView>(view_handle);
     if (!view) continue;
+    CATVar<CATISpecObject> view_spec = fdt_as<CATISpecObject>(view_handle);
+    const bool extraction = view_spec && view_spec->GetType().utf8() == "CATTPSExtractionView";
     int type = 0;
     view->GetViewType(type);
     double o[3] = {0, 0, 0}, d1[3] = {1, 0, 0}, d2[3] = {1, 0, 0}, n[3] = {1, 0, 0};
     CATMathPlane plane;
-    if (FAILED(view->GetPlane(plane))) continue;
+    if (FAILED(view->GetPlane(plane))) {
+      // An extraction view without a plane: its sketch makes the view.
+      if (extraction)
+        fdt_set_extraction_view(walk.progress, *walk.args, view_handle, CATUnicodeString::from_utf8(alias), walk.scale,
+                                distance, walk.block, -1, registry);
+      continue;
+    }
     coords(plane.GetOrigin(), o);
     coords(plane.GetFirstDirection(), d1);
     coords(plane.GetSecondDirection(), d2);
@@ -137,6 +146,9 @@ void read_views(Fdt_walk& walk, CATITPSSet* set, double distance, annotation_pla
       add_reals(walk.block, id, "CLIP_PLANE_NORM", normal, 3);
     }
     add_fdt_view(&registry, CATUnicodeString::from_utf8(alias), o, d1, d2, n, id);
+    if (extraction)
+      fdt_offset_section_view(walk.progress, *walk.args, view_handle, CATUnicodeString::from_utf8(alias), walk.scale,
+                              distance, walk.block, id, nullptr);
     if (debug & annotation_debug) print_view(view.get(), type);
   }
 }

@@ -7,6 +7,7 @@
 
 #include "catia5/annotation_wrappers/fdt_accessors.h"
 #include "catia5/options/read_args.h"
+#include "catia5/read/annotations/fdt_captures.h"
 #include "catia5/read/state/group_list.h"
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/annotations/caa_tps_dimension.h"
@@ -19,6 +20,7 @@ namespace {
 
 // The read's PMI level (as the part reader's slot table has it).
 constexpr int pmi_level_slot = 27;
+constexpr int read_captures_slot = 63;
 
 // The element at `index` (from 0) of a list the wrapper was given.
 CATBaseUnknown* element_of(void* list, unsigned int index) {
@@ -38,12 +40,14 @@ int with_interface(void* annotation, Step step) {
 }  // namespace
 
 void read_part_annotations_CATIA5(std::FILE* progress, catia5_read_args& args, void* document,
-                                  GCO_block_struct* block, double scale, int part_id) {
+                                  GCO_block_struct* block, double scale, int part_id, int part_flag, int top_flag) {
   CATListValCATUnicodeString map_names;
+  path_element_list paths{nullptr, nullptr, nullptr};
   Fdt_walk walk;
   walk.progress = progress;
   walk.args = &args;
   walk.map_names = &map_names;
+  walk.path_list = &paths;
   walk.pmi_option = args.get_read_arg(pmi_level_slot);
   walk.block = block;
   walk.pass_down = -1;
@@ -55,6 +59,11 @@ void read_part_annotations_CATIA5(std::FILE* progress, catia5_read_args& args, v
   int* ids = nullptr;
   VXC_RD_CATIA5_FDT_wrapper(walk, document, ids);
   std::free(ids);
+  ids = nullptr;
+  VXC_RD_CATIA5_FDT_captures_wrapper(progress, args, part_flag, top_flag, &paths,
+                                     args.get_read_arg(read_captures_slot), part_id, block, -1, ids, scale, document);
+  std::free(ids);
+  free_path_element_list(&paths);
 }
 
 int VXC_RD_CATIA5_FDT_wrapper(Fdt_walk& walk, void* root, int*& result) {

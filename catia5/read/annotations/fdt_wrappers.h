@@ -18,12 +18,14 @@ class CATUnicodeString;
 // without annotation sets.
 int VXC_RD_CATIA5_FDT_wrapper(Fdt_walk& walk, void* root, int*& result);
 // The 3D annotations of a part document read into the block, owned by the
-// entity `part_id` (the part's DESIGN), at the part's display scale: the
-// ids the reader gives back are entities already in the block, so they
-// are only freed.  Used by the part reader and by the product walk for
-// each part it reads.
+// entity `part_id` (the part's DESIGN), at the part's display scale, then
+// (with "read_captures") its captures as views linked with them: the ids
+// the readers give back are entities already in the block, so they are
+// only freed.  `part_flag` and `top_flag` as the captures step takes them
+// (the part reader 1 and 1, the product walk 0 and 0).  Used by the part
+// reader and by the product walk for each part it reads.
 void read_part_annotations_CATIA5(std::FILE* progress, catia5_read_args& args, void* document,
-                                  GCO_block_struct* block, double scale, int part_id);
+                                  GCO_block_struct* block, double scale, int part_id, int part_flag, int top_flag);
 // The root's list of sets and its count, then the reader's sets step in
 // the pass given (0 for a null root, no list or no set).
 int VXC_RD_CATIA5_FDT_sets_wrapper(Fdt_walk& walk, void* set_root, int* result, int pass);

@@ -193,7 +193,7 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     if (args.get_read_arg(arg_fac_to_fac)) warn_road_not_read_once("The face distance check");
     time_step(progress, args, "START GET PMI");
     if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
-      read_part_annotations_CATIA5(progress, args, document, block, display_scale, id);
+      read_part_annotations_CATIA5(progress, args, document, block, display_scale, id, 1, 1);
     if (args.get_read_arg(arg_publish) && product) {
       CATIPrdObjectPublisher* publisher = nullptr;
       if (FAILED(product->QueryInterface(CATIPrdObjectPublisher::interface_name(),

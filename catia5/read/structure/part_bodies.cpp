@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/annotations/fdt_captures.h"
 #include "catia5/read/brep/axis_systems.h"
 #include "catia5/read/features/body_reader.h"
 #include "catia5/read/features/topo_bodies.h"
@@ -168,8 +169,11 @@ int rd_existing_part_CATIA5(std::FILE* progress, catia5_read_args& args, GCO_blo
       delete n;
       n = next;
     }
-    if (captures != 0 && ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT]))
-      warn_road_not_read_once("The geometry of annotation captures");
+    if (captures != 0 && ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])) {
+      CATVar<CATIPrtPart> prt_part{CATBaseUnknown_var(part)};
+      VXC_RD_CATIA5_FDT_captures_associated_geometry_wrapper(progress, args, 1, captures, start, nullptr, nullptr,
+                                                             factory.get(), prt_part.get(), block, document, groups);
+    }
     if (args.get_read_arg(arg_debug) & 4) print_gco_groups(block);
     if (args.get_read_arg(arg_read_axis_line) == 2)
       trim_infinite_lines(block, start, args.get_read_arg_double(arg_model_size));
