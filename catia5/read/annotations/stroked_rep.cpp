@@ -166,8 +166,9 @@ const char* modifier_word(int m) {
   return m >= 0 && m <= 6 ? words[m] : words[0];
 }
 
-// The frame's row tables.
-void read_gdt_tables(void* annotation, bool trace, Stroked_gdt& gdt) {
+}  // namespace
+
+void stroked_gdt_tables(void* annotation, bool trace, Stroked_gdt& gdt) {
   char* upper = nullptr;
   char* lower = nullptr;
   const int texts = VXC_read_fdt_gdt_upper_and_lower_text(annotation, 1, upper, lower);
@@ -240,6 +241,8 @@ void read_gdt_tables(void* annotation, bool trace, Stroked_gdt& gdt) {
     if (trace) log_info("Debug: Below text child %d rows %d boxes %d \n", gdt.below_child, gdt.rows, gdt.boxes);
   }
 }
+
+namespace {
 
 // Every leader line of a frame lying inside the frame's box goes.
 void drop_inner_leaders(DIMENSION2* record) {
@@ -547,7 +550,7 @@ int RD_annotation_rep_CATIA5(std::FILE* progress, catia5_read_args& args, void* 
   }
   Stroked_gdt gdt;
   if (record->dim_type == 10) {
-    read_gdt_tables(annotation, trace, gdt);
+    stroked_gdt_tables(annotation, trace, gdt);
     walk.gdt = &gdt;
   }
   std::vector<std::string> fields;

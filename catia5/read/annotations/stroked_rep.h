@@ -74,6 +74,11 @@ struct Stroked_gdt {
   std::vector<int> row_first_child;
 };
 
+// The row tables of a frame annotation (CATIDrwGDT): its rows' symbols,
+// box counts and value flags, the texts above and below, the child of each
+// row's first text.
+void stroked_gdt_tables(void* annotation, bool trace, Stroked_gdt& gdt);
+
 // The read options the walk takes once.
 struct Stroked_options {
   int debug = 0;

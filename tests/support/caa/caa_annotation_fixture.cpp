@@ -10,6 +10,7 @@
 #include "platform/caa/annotations/caa_tps_drafting.h"
 #include "platform/caa/annotations/caa_tps_gdt.h"
 #include "platform/caa/annotations/caa_tps_kinds.h"
+#include "platform/caa/annotations/caa_tps_text.h"
 #include "platform/caa/features/caa_attributes.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_spec.h"
@@ -278,6 +279,9 @@ HRESULT give_stroked_values(const std::string& name, const CATBaseUnknown_var& m
   CATVar<CATITPSNoaRep> rep(made);
   HRESULT rc = noa && rep ? noa->SetNoa(u("NOA_Type_1"), u("Note object text"), u("Flag")) : E_NOINTERFACE;
   if (SUCCEEDED(rc)) rc = rep->SetRepType(1);
+  // NOA.1's text is blue-green.
+  CATVar<CATIDrwTextProperties> properties(made);
+  if (SUCCEEDED(rc) && name == "NOA.1") rc = properties ? properties->SetTextColor(0, 128, 255, 255) : E_NOINTERFACE;
   return rc;
 }
 

@@ -47,8 +47,8 @@ CAT3DBagRep* caa_annotation_tree(const std::string& name);
 //   "Roughness.1" CATTPSRoughness (fields "Ra 1.6", "", "0.8" ...), a 2D
 //                 bag turned by 180 degrees holding a four-point wave
 //                 polygon before a wave symbol (type 31);
-//   "NOA.1"       CATTPSNoa shown as a text, a 2D bag turned by 180
-//                 degrees holding a rectangle;
+//   "NOA.1"       CATTPSNoa shown as a text of colour (0, 128, 255), a 2D
+//                 bag turned by 180 degrees holding a rectangle;
 //   "NOA.2"       the same in a 2D bag turned by -90 degrees holding a line.
 HRESULT caa_build_stroked_part(const std::string& file);
 // The tree of an annotation of the stroked part, or null.

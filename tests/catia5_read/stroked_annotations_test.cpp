@@ -1,0 +1,726 @@
+// The stroked form of 3D annotations: the primitives of custom
+// representations as graphics items (cut polylines, ellipses, the linear
+// dimension's classes, waves, filled triangles, the line shift), the walk
+// of representation trees (nested matrices, note angles, the first child,
+// reversed frames, the frame's cells), the entry on the kept stroked part
+// (frame tables, inner leaders, the origin shift) and its macros, the three
+// read modes, and the program.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/options/read_args.h"
+#include "catia5/read/annotations/fdt_reader.h"
+#include "catia5/read/annotations/fdt_wrappers.h"
+#include "catia5/read/annotations/stroked_rep.h"
+#include "catia5/read/state/group_list.h"
+#include "gco/access/attribute_rows.h"
+#include "gco/file/gco_file.h"
+#include "gco/model/entity_header.h"
+#include "gco/records/dimension2.h"
+#include "gco/records/facet_solids.h"
+#include "platform/caa/annotations/caa_tps.h"
+#include "platform/caa/core/caa_session.h"
+#include "platform/caa/core/caa_system.h"
+#include "platform/caa/documents/caa_document.h"
+#include "platform/caa/features/caa_spec.h"
+#include "platform/caa/visualisation/caa_font.h"
+#include "platform/caa/visualisation/caa_gp.h"
+#include "runtime/core/run_state.h"
+#include "tests/catia5_read/progress_capture.h"
+#include "tests/support/block_builder.h"
+#include "tests/support/platform/test_files.h"
+#include "tests/support/pmi_lines.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string data = std::string(GCV_TEST_DATA_DIR);
+constexpr double pi = 3.14159265358979323846;
+bool has(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+CAT2DLineGP* line_of(std::initializer_list<float> points) {
+  const std::vector<float> p(points);
+  return new CAT2DLineGP(p.data(), static_cast<int>(p.size() / 2), 1);
+}
+
+CAT2DCustomRep* custom_of(std::initializer_list<CATGraphicPrimitive*> primitives) {
+  auto* custom = new CAT2DCustomRep;
+  for (CATGraphicPrimitive* gp : primitives) custom->AddGP(gp, CATGraphicAttributeSet());
+  return custom;
+}
+
+template <class Bag>
+Bag* holding(Bag* bag, std::initializer_list<CATRep*> children) {
+  for (CATRep* child : children) {
+    bag->AddChild(*child);
+    child->Destroy();
+  }
+  return bag;
+}
+
+CAT3x3Matrix turned(float ux, float uy, float vx, float vy, float tx = 0, float ty = 0) {
+  return CAT3x3Matrix(CATMathVector2Df(ux, uy), CATMathVector2Df(vx, vy), CATMathPoint2Df(tx, ty));
+}
+
+CAT2DGeometricTextGP* text_of(const wchar_t* text) {
+  CAT2DGeomTextAttributes attributes;
+  return new CAT2DGeometricTextGP(text, 1, CATFont::Find("SSS1.font"), attributes);
+}
+
+// A walk over a new record of the type and kind name, in a block of its own.
+struct Walked {
+  Walked(int dim_type, const char* name) {
+    record->dim_type = dim_type;
+    walk.block = blocks.block();
+    walk.record = record;
+    walk.type_name = name;
+    walk.args = &args;
+  }
+  ~Walked() {
+    free_dimension2(&record);
+    if (rep) rep->Destroy();
+  }
+  // Walks the tree (taken) from the top.
+  void run(CATRep* tree, Stroked_level level = Stroked_level()) {
+    rep = tree;
+    RD_graphic_rep_CATIA5(walk, level, tree);
+  }
+  const Gco_dim_graphics& item(int g) const { return *record->graphics[g]; }
+  Gco_xy start(int g) const { return item(g).dim_graphics.dim_line.start; }
+  Gco_xy end(int g) const { return item(g).dim_graphics.dim_line.end; }
+  std::vector<int> types() const {
+    std::vector<int> out;
+    for (int g = 0; g < record->ngraphics; ++g) out.push_back(item(g).type);
+    return out;
+  }
+
+  catia5_read_args args;
+  Test_block blocks;
+  DIMENSION2* record = create_dimension2(0);
+  Stroked_walk walk;
+  CATRep* rep = nullptr;
+};
+
+void expect_at(Gco_xy p, double x, double y, const char* what) {
+  EXPECT_NEAR(p.x, x, 1e-5) << what;
+  EXPECT_NEAR(p.y, y, 1e-5) << what;
+}
+
+// ---------------------------------------------------------------- primitives
+
+TEST(Stroked_primitives, APolylineOfRepeatedPointsIsCutBackToTheSegmentsMade) {
+  Walked w(9, "Text");
+  Stroked_level level;
+  level.u = 1, level.v = 2;
+  w.run(custom_of({line_of({0, 0, 5, 0, 5, 0, 5.000001f, 0, 9, 0})}), level);
+  ASSERT_EQ(w.record->ngraphics, 2);
+  expect_at(w.start(0), 1, 2, "first start");
+  expect_at(w.end(0), 6, 2, "first end");
+  expect_at(w.end(1), 10, 2, "second end");
+  EXPECT_EQ(w.item(0).sub_type, 0);
+  EXPECT_EQ(w.item(0).visible, 'y');
+  EXPECT_EQ(w.item(0).line_density, 1);
+  // A text without an arrow draws a frame, in the walk's colour or white.
+  EXPECT_EQ(w.item(0).type, 4);
+  EXPECT_EQ(w.item(0).colour, 0xFFFFFF);
+  EXPECT_EQ(w.item(0).line_font, 1);
+  EXPECT_DOUBLE_EQ(w.walk.box[0], 1);
+  EXPECT_DOUBLE_EQ(w.walk.box[1], 10);
+}
+
+TEST(Stroked_primitives, AClosedEllipseHasTwentySegmentsAndAnOpenArcNineteenStoppingShort) {
+  struct Case {
+    float end;
+    int items;
+    double last_angle;  // of the last point
+  } cases[] = {{6.2831853f, 20, 0.0}, {static_cast<float>(pi), 19, 19 * pi / 20}};
+  for (const Case& c : cases) {
+    Walked w(9, "Unknown");
+    w.run(custom_of({new CAT2DArcEllipseGP(CATMathPoint2Df(10, 20), 4, 2, 0, c.end, 0, 0)}));
+    ASSERT_EQ(w.record->ngraphics, c.items) << c.end;
+    expect_at(w.start(0), 14, 20, "first point");
+    expect_at(w.end(c.items - 1), 10 + 4 * std::cos(c.last_angle), 20 + 2 * std::sin(c.last_angle), "last point");
+    for (int g = 0; g < c.items; ++g) EXPECT_EQ(w.item(g).type, 11);
+  }
+}
+
+TEST(Stroked_primitives, TheLinearDimensionsLinesAreClassedByIndexAndPointCount) {
+  // N = 8: two-point lines 0 and 1 extensions, the three-point line a
+  // symbol (two items), N - 4 a leader, the rest dimension lines.
+  for (const char* name : {"Linear", "Second Linear", "Dimension"}) {
+    Walked w(0, name);
+    w.run(custom_of({line_of({0, 0, 0, 1}), line_of({1, 0, 1, 1}), line_of({0, 0, 1, 1, 2, 0}),
+                     line_of({0, 2, 1, 2}), line_of({0, 3, 1, 3}), line_of({0, 4, 1, 4}), line_of({0, 5, 1, 5}),
+                     line_of({0, 6, 1, 6})}));
+    EXPECT_EQ(w.types(), (std::vector<int>{1, 1, 3, 3, 0, 2, 0, 0, 0})) << name;
+  }
+  // Another kind keeps them rendered lines.
+  Walked w(0, "Angular");
+  w.run(custom_of({line_of({0, 0, 0, 1}), line_of({0, 0, 1, 1, 2, 0})}));
+  EXPECT_EQ(w.types(), (std::vector<int>{11, 11, 11}));
+}
+
+TEST(Stroked_primitives, PolygonsBeforeSymbolsAreWavesOutlinesOrNothing) {
+  const float wave[] = {0, 0, 6, 0, 6, 1, 0, 1};
+  struct Case {
+    int symbol;
+    int items;
+  } cases[] = {{31, 12}, {1, 0}, {17, 0}, {32, 0}, {3, 4}};
+  for (const Case& c : cases) {
+    Walked w(14, "Roughness");
+    w.run(custom_of({new CAT2DPolygonGP(wave, 4, 0), new CAT2DSymbolGP(CATMathPoint2Df(3, 0.5f), c.symbol, 1)}));
+    ASSERT_EQ(w.record->ngraphics, c.items) << c.symbol;
+    for (int g = 0; g < c.items; ++g) EXPECT_EQ(w.item(g).type, 3) << c.symbol;
+    if (c.symbol != 31) continue;
+    // One period of a sine between the short edges' middles.
+    expect_at(w.start(0), 0, 0.5, "m 0");
+    expect_at(w.end(2), 1.5, 0, "m 3");
+    expect_at(w.end(8), 4.5, 1, "m 9");
+    expect_at(w.end(11), 6, 0.5, "m 12");
+  }
+}
+
+TEST(Stroked_primitives, FilledTrianglesBecomeFacettedSolidsWhenFilledArrowsAreAsked) {
+  const float corners[] = {0, 0, 2, 1, 0, 2, 0, 0};
+  const int triangle[] = {4}, three[] = {3}, first_three[] = {1, 2, 3};
+  const int fan[] = {6}, four[] = {4}, closing[] = {1, 2, 3, 4};
+  for (int fill : {1, 0}) {
+    Walked w(11, "Datum");
+    w.walk.options.fill_arrows = fill;
+    w.walk.colour = 0x123456;
+    w.run(holding(new CAT2DBagRep,
+                  {custom_of({new CAT2DPolygonGP(corners, 3, 1, 1, triangle, three, first_three)}),
+                   custom_of({new CAT2DPolygonGP(corners, 4, 1, 1, fan, four, closing)})}));
+    HEntity_definition* slots = w.blocks.slots();
+    if (!fill) {
+      EXPECT_EQ(w.blocks.block()->num_ents, 0);
+      EXPECT_EQ(w.record->ngraphics, 0);
+      continue;
+    }
+    // One solid for the triangle, one for the fan's single triangle (its
+    // last vertex is its first again); neither outline is drawn.
+    ASSERT_EQ(w.blocks.block()->num_ents, 2);
+    ASSERT_EQ(w.record->ngraphics, 2);
+    for (int g = 0; g < 2; ++g) {
+      EXPECT_EQ(w.item(g).type, 3);
+      EXPECT_EQ(w.item(g).sub_type, 4);
+      const int id = w.item(g).dim_graphics.dim_fsol;
+      ASSERT_EQ(id, g);
+      EXPECT_EQ(slots[id].header->entity_type, GCO_FCETSOL);
+      EXPECT_EQ(slots[id].header->usage, 'g');
+      EXPECT_EQ(slots[id].he_id, g + 1);
+      const auto* solid = static_cast<const FCETSOL*>(slots[id].entity);
+      ASSERT_EQ(solid->nfac, 1);
+      EXPECT_EQ(solid->npts, 3);
+      EXPECT_EQ(solid->facets[0].colour & 0xFFFFFF, 0x123456);
+      EXPECT_DOUBLE_EQ(solid->points[1][0], 2);
+    }
+  }
+}
+
+TEST(Stroked_primitives, ASymbolAfterOtherPrimitivesTurnsTheRepsItemsIntoLeadersOnceItemsCameBefore) {
+  // The first rep's line starts the record: its symbol relabels nothing.
+  Walked w(9, "Unknown");
+  w.run(holding(new CAT2DBagRep,
+                {custom_of({line_of({0, 0, 1, 0}), new CAT2DSymbolGP(CATMathPoint2Df(1, 0), 3, 1)}),
+                 custom_of({line_of({0, 1, 1, 1}), line_of({0, 2, 1, 2}),
+                            new CAT2DArrowSymbolGP(CATMathPoint2Df(1, 2), CATMathVector2Df(1, 0), 1, 0.3f, 3)})}));
+  EXPECT_EQ(w.types(), (std::vector<int>{11, 2, 2}));
+}
+
+TEST(Stroked_primitives, TheLineShiftMovesEachLinesItemsDownByItsShareOfTheFrame) {
+  Walked w(9, "Text");
+  w.run(custom_of({line_of({0, 10, 1, 10}), line_of({0, 10, 1, 10}), line_of({0, 10, 1, 10}),
+                   new CAT2DArcCircleGP(CATMathPoint2Df(0, 10), 1, 0, 1)}));
+  ASSERT_EQ(w.record->ngraphics, 4);
+  w.record->graphics[0]->type = 12;
+  w.record->graphics[1]->type = 12;
+  w.record->graphics[2]->type = 11;
+  w.record->graphics[3]->type = 4;
+  // Line 2 of 3 in a frame 6 high moves down 4, line 1 down 2; a rendered
+  // line does not move.
+  stroked_line_shift(w.record, w.blocks.block(), 0, {2, 0, 2, 1}, 3, 6);
+  EXPECT_NEAR(w.start(0).y, 6, 1e-9);
+  EXPECT_NEAR(w.end(0).y, 6, 1e-9);
+  EXPECT_NEAR(w.start(1).y, 10, 1e-9);
+  EXPECT_NEAR(w.start(2).y, 10, 1e-9);
+  EXPECT_NEAR(w.item(3).dim_graphics.dim_arc.origin.y, 8, 1e-9);
+  // One line: nothing moves.
+  stroked_line_shift(w.record, w.blocks.block(), 0, {2, 2, 2, 2}, 1, 6);
+  EXPECT_NEAR(w.start(0).y, 6, 1e-9);
+}
+
+TEST(Stroked_primitives, LineTypesGiveTheirFonts) {
+  const int fonts[] = {-1, 1, 2, 6, 7, 3, 5, 7, -1};
+  for (int t = 0; t <= 8; ++t) EXPECT_EQ(stroked_line_font(t), fonts[t]) << t;
+}
+
+// ---------------------------------------------------------------- the walk
+
+TEST(Stroked_walk, NestedBagsPlaceTheirChildrensItemsInnerFirst) {
+  Walked w(9, "Unknown");
+  // The inner bag moves by (1, 0), the outer one turns by 90 degrees and
+  // moves by (0, 5).
+  w.run(holding(new CAT2DBagRep(turned(0, 1, -1, 0, 0, 5)),
+                {holding(new CAT2DBagRep(turned(1, 0, 0, 1, 1, 0)),
+                         {custom_of({line_of({0, 0, 1, 0}),
+                                     new CAT2DArcCircleGP(CATMathPoint2Df(0, 0), 2, 0, 1)})})}));
+  ASSERT_EQ(w.record->ngraphics, 2);
+  expect_at(w.start(0), 0, 6, "line start");
+  expect_at(w.end(0), 0, 7, "line end");
+  const Gco_arc2d& arc = w.item(1).dim_graphics.dim_arc;
+  expect_at(arc.origin, 0, 6, "arc centre");
+  EXPECT_NEAR(arc.start_angle, pi / 2, 1e-6);
+  EXPECT_NEAR(arc.end_angle, 1 + pi / 2, 1e-6);
+  EXPECT_NEAR(arc.radius, 2, 1e-9);
+}
+
+TEST(Stroked_walk, ANoteObjectsAngleIsItsBagsTurn) {
+  struct Case {
+    const char* name;
+    CAT3x3Matrix matrix;
+    const char* fixed;  // environment variable set
+    double angle;
+  } cases[] = {{"NOA", turned(-1, 0, 0, -1), nullptr, pi},
+               {"NOA", turned(0, -1, 1, 0), nullptr, -pi / 2},
+               {"NOA", turned(0.8f, 0.6f, -0.6f, 0.8f), nullptr, std::atan(0.75)},
+               {"NOA", turned(-1, 0, 0, -1), "VX_CATIA5_SET_DIM_ANGLE", 0.25},
+               {"Text", turned(-1, 0, 0, -1), nullptr, 0.25}};
+  for (const Case& c : cases) {
+    if (c.fixed) setenv(c.fixed, "1", 1);
+    Walked w(27, c.name);
+    w.record->dim_angle = 0.25;
+    w.run(holding(new CAT2DBagRep(c.matrix), {custom_of({line_of({0, 0, 1, 0})})}));
+    if (c.fixed) unsetenv(c.fixed);
+    EXPECT_NEAR(w.record->dim_angle, c.angle, 1e-6) << c.name << " " << c.angle;
+  }
+  // Two bags turned by 90 degrees each, and a 2D-to-3D representation
+  // turned in its plane by 90 degrees over a plain bag: its x and y are
+  // the 2D part that counts.
+  Walked twice(27, "NOA");
+  twice.run(holding(new CAT2DBagRep(turned(0, 1, -1, 0)),
+                    {holding(new CAT2DBagRep(turned(0, 1, -1, 0)), {custom_of({line_of({0, 0, 1, 0})})})}));
+  EXPECT_NEAR(twice.record->dim_angle, pi, 1e-6);
+  Walked planar(27, "NOA");
+  auto* plane = new CAT2DTo3DRep(
+      CAT4x4Matrix(CATMathVector(0, 1, 0), CATMathVector(-1, 0, 0), CATMathVector(0, 0, 1), CATMathPoint(0, 0, 0)));
+  planar.run(holding(new CAT3DBagRep, {holding(plane, {holding(new CAT2DBagRep(CAT3x3Matrix()),
+                                                                {custom_of({line_of({0, 0, 1, 0})})})})}));
+  EXPECT_NEAR(planar.record->dim_angle, pi / 2, 1e-6);
+}
+
+TEST(Stroked_walk, TheFirstChildOnlyFlagWalksTheTopBagsFirstChild) {
+  for (int only : {1, 0}) {
+    Walked w(11, "Simple datum");
+    w.walk.first_child_only = only;
+    w.run(holding(new CAT2DTo3DRep, {custom_of({line_of({0, 0, 1, 0})}), custom_of({line_of({0, 1, 1, 1})})}));
+    EXPECT_EQ(w.record->ngraphics, only ? 1 : 2) << only;
+  }
+}
+
+TEST(Stroked_walk, AFrameWhoseSecondChildStartsWithATextIsWalkedFromItsLastChild) {
+  for (bool text : {true, false}) {
+    Walked w(10, "Flatness");
+    CAT2DCustomRep* second = text ? custom_of({text_of(L"A"), line_of({1, 0, 1, 1})}) : custom_of({line_of({1, 0, 1, 1})});
+    w.run(holding(new CAT2DBagRep, {custom_of({line_of({0, 0, 0, 1})}), second, custom_of({line_of({2, 0, 2, 1})})}));
+    ASSERT_EQ(w.record->ngraphics, 3);
+    const double first = text ? 2 : 0, last = text ? 0 : 2;
+    EXPECT_DOUBLE_EQ(w.start(0).x, first) << text;
+    EXPECT_DOUBLE_EQ(w.start(2).x, last) << text;
+    // The frame drawing's lines (child 1) are frame lines.
+    EXPECT_EQ(w.item(1).type, 4);
+  }
+}
+
+TEST(Stroked_walk, APlacedBagMovesItsItemsByItsOriginWhenPositionedGlobally) {
+  for (int global : {1, 0}) {
+    Walked w(9, "Text");
+    w.walk.global_position = global;
+    w.run(holding(new CAT2DTo3DRep(CAT4x4Matrix(CATMathVector(1, 0, 0), CATMathVector(0, 1, 0), CATMathVector(0, 0, 1),
+                                                CATMathPoint(10, 20, 30))),
+                  {custom_of({line_of({0, 0, 1, 0})})}));
+    ASSERT_EQ(w.record->ngraphics, 1);
+    expect_at(w.start(0), global ? 10 : 0, global ? 20 : 0, "start");
+  }
+}
+
+TEST(Stroked_walk, TheFramesTextsTakeTheirCellsMiddles) {
+  Stroked_gdt gdt;
+  gdt.rows = 2;
+  gdt.above_lines = 1;
+  gdt.below_child = 7;
+  gdt.row_symbol = {11, 11};
+  gdt.row_has_value = {1, 1};
+  gdt.row_first_child = {4, 6, 7, 0, 0, 0, 0};
+  Stroked_cells cells;
+  cells.cell_x = {0, 10, 20, 30, 40};
+  std::vector<float> offsets;
+  Stroked_cell_offsets cell(gdt);
+  float offset = 0;
+  for (int c = 0; c < 8; ++c) {
+    offset = cell.offset(c, offset, cells);
+    offsets.push_back(offset);
+    cell.after(c, cells);
+  }
+  // Children 0 .. 3 (the drawing and the text above) keep 0; row 1's two
+  // texts the middles of cells 1 and 2; row 2, of the same symbol, the
+  // middle of its cell and the first row's; the text below 0.
+  EXPECT_EQ(offsets, (std::vector<float>{0, 0, 0, 0, 15, 25, 25, 0}));
+  EXPECT_EQ(cell.row(), 1);
+  // Without the cells, row 2 stands one past the frame's second x.
+  Stroked_cell_offsets bare(gdt);
+  Stroked_cells none;
+  offset = 0;
+  for (int c = 0; c < 7; ++c) {
+    offset = bare.offset(c, offset, none);
+    bare.after(c, none);
+  }
+  EXPECT_EQ(offset, 1);
+}
+
+// ---------------------------------------------------------------- the entry on the kept part
+
+class Stroked_entry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    caa_reset();
+    reset_run_state();
+    args.set_default_read_args();
+    args.set_read_arg(23, 0);
+    args.set_read_arg(103, 1);
+    args.set_read_arg(107, 1);
+    args.set_read_arg(108, 2);
+    args.set_read_arg(141, 1);
+    ASSERT_EQ(Create_Session("stroked", session), S_OK);
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(data + "/caa/stroked.CATPart"), document), S_OK);
+    unsetenv("VX_UG_SHIFT");
+    setenv("VXC_TEMP_DIR", (folder.path() + "/").c_str(), 1);
+  }
+  void TearDown() override {
+    unsetenv("VX_UG_SHIFT");
+    unsetenv("VXC_TEMP_DIR");
+    free_dimension2(&record);
+    std::free(ids);
+    if (document) document->Release();
+    if (session) Delete_Session("stroked");
+    caa_reset();
+  }
+  CATBaseUnknown_var annotation(const char* name) {
+    CATVar<CATITPSDocument> root{CATBaseUnknown_var(document)};
+    CATListValCATBaseUnknown_var sets, annotations;
+    root->GetSets(sets);
+    CATVar<CATITPSSet>(sets[1])->GetTPSs(annotations);
+    for (int i = 1; i <= annotations.Size(); ++i) {
+      CATVar<CATIAlias> alias(annotations[i]);
+      if (alias && alias->GetAlias().utf8() == name) return annotations[i];
+    }
+    return CATBaseUnknown_var();
+  }
+  // The entry on the annotation, the progress text kept.
+  int stroke(const char* name, int dim_type, const char* type_text) {
+    free_dimension2(&record);
+    record = create_dimension2(0);
+    record->dim_type = dim_type;
+    colour = 0;
+    int result = -1;
+    CATBaseUnknown_var a = annotation(name);
+    progress = progress_of(folder.path("stroked.log"), [&](std::FILE* file) {
+      result = RD_annotation_rep_CATIA5(file, args, a.get(), extents, blocks.block(), record, blocks.block()->num_ents,
+                                        colour, 0, type_text, 0);
+    });
+    return result;
+  }
+  const Gco_dim_graphics& item(int g) const { return *record->graphics[g]; }
+  int count_of_type(int type) const {
+    int n = 0;
+    for (int g = 0; g < record->ngraphics; ++g) n += item(g).type == type;
+    return n;
+  }
+
+  catia5_read_args args;
+  Test_block blocks{64};
+  CATSession* session = nullptr;
+  CATDocument* document = nullptr;
+  DIMENSION2* record = nullptr;
+  double extents[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+  int colour = 0;
+  int* ids = nullptr;
+  std::string progress;
+  Temp_folder folder{"stroked_entry"};
+};
+
+TEST_F(Stroked_entry, AFramesTablesCountFilledBoxesAndTheValueFlagOfANegativeRow) {
+  CATBaseUnknown_var frame = annotation("Position.1");
+  ASSERT_TRUE(frame);
+  Stroked_gdt gdt;
+  stroked_gdt_tables(frame.get(), false, gdt);
+  EXPECT_EQ(gdt.rows, 2);
+  EXPECT_EQ(gdt.above_lines, 1);
+  EXPECT_EQ(gdt.row_boxes, (std::vector<int>{2, -1}));
+  EXPECT_EQ(gdt.row_has_value, (std::vector<int>{1, 1}));
+  // Row 1: its filled box and its value are texts 4 and 5; row 2 only its
+  // value (6); the text below is child 7.
+  ASSERT_GE(gdt.row_first_child.size(), 3u);
+  EXPECT_EQ(gdt.row_first_child[0], 4);
+  EXPECT_EQ(gdt.row_first_child[1], 6);
+  EXPECT_EQ(gdt.row_first_child[2], 7);
+  EXPECT_EQ(gdt.below_child, 7);
+  EXPECT_EQ(gdt.row_first_child.size(), 3u + 4u + 2u);
+  EXPECT_EQ(gdt.boxes, 4);
+}
+
+TEST_F(Stroked_entry, AFramesInnerLeadersGoAndTheOriginMovesIntoTheItemsUnlessVXUGShiftIsSet) {
+  for (bool kept : {false, true}) {
+    if (kept) setenv("VX_UG_SHIFT", "1", 1);
+    ASSERT_EQ(stroke("Position.1", 10, "Positional"), 0) << progress;
+    EXPECT_EQ(record->sub_type, 99);
+    ASSERT_EQ(record->ntext, 1);
+    const Gco_char_block2* text = record->text[0];
+    const double ox = kept ? 0 : 100, oy = kept ? 0 : 50;
+    EXPECT_DOUBLE_EQ(text->origin.x, kept ? 100 : 0);
+    EXPECT_DOUBLE_EQ(text->origin.y, kept ? 50 : 0);
+    EXPECT_DOUBLE_EQ(text->orient[0][0], 1);
+    EXPECT_DOUBLE_EQ(text->orient[2][2], 1);
+    ASSERT_EQ(text->nstxt, 1);
+    EXPECT_EQ(text->stxt[0]->string->nchars, 1);
+    EXPECT_EQ(text->stxt[0]->string->gco_chars[0], ' ');
+    // The five cell lines are the frame; of the two leaders the one inside
+    // the frame went.
+    EXPECT_EQ(count_of_type(4), 5);
+    ASSERT_EQ(count_of_type(2), 1);
+    for (int g = 0; g < record->ngraphics; ++g) {
+      if (item(g).type != 2) continue;
+      expect_at(item(g).dim_graphics.dim_line.start, 20 + ox, 3 + oy, "leader start");
+      expect_at(item(g).dim_graphics.dim_line.end, 40 + ox, -5 + oy, "leader end");
+    }
+    EXPECT_DOUBLE_EQ(extents[0], 0 + ox);
+    EXPECT_DOUBLE_EQ(extents[1], -7 + oy);
+  }
+}
+
+TEST_F(Stroked_entry, TheLinearDimensionIsClassedItsEllipsesDrawnAndItsTriangleFilled) {
+  ASSERT_EQ(stroke("Linear.1", 0, "Linear"), 0) << progress;
+  EXPECT_EQ(record->dim_type, 0);
+  EXPECT_DOUBLE_EQ(record->text[0]->origin.z, 5);
+  // Two extensions, the symbol's two segments, the leader, the line of a
+  // repeated point in two segments, 20 + 19 ellipse segments; the filled
+  // triangle one facetted solid.
+  EXPECT_EQ(count_of_type(1), 2);
+  EXPECT_EQ(count_of_type(2), 1);
+  EXPECT_EQ(count_of_type(0), 2);
+  EXPECT_EQ(count_of_type(11), 39);
+  ASSERT_EQ(count_of_type(3), 3);
+  EXPECT_EQ(item(record->ngraphics - 1).sub_type, 4);
+  EXPECT_EQ(blocks.slots()[item(record->ngraphics - 1).dim_graphics.dim_fsol].header->entity_type, GCO_FCETSOL);
+}
+
+TEST_F(Stroked_entry, NoteObjectsTakeTheirBagsAnglesAndTheirTextsColour) {
+  ASSERT_EQ(stroke("NOA.1", 27, "NOA"), 0) << progress;
+  EXPECT_NEAR(record->dim_angle, pi, 1e-6);
+  EXPECT_EQ(colour, 0x0080FF);
+  ASSERT_EQ(record->ngraphics, 4);
+  EXPECT_EQ(item(0).colour, 0x0080FF);
+  // The rectangle turned over: its far corner at (-20, -5).
+  expect_at(item(1).dim_graphics.dim_line.end, -20, -5, "corner");
+  ASSERT_EQ(stroke("NOA.2", 27, "NOA"), 0) << progress;
+  EXPECT_NEAR(record->dim_angle, -pi / 2, 1e-6);
+  expect_at(item(0).dim_graphics.dim_line.end, 0, -10, "line end");
+}
+
+TEST_F(Stroked_entry, MacrosAreWrittenUnderTheDebugBitOnlyNamedByTheEntitysId) {
+  ASSERT_EQ(stroke("NOA.1", 27, "NOA"), 0);
+  EXPECT_TRUE(fs::is_empty(folder.path()) || !fs::exists(Stroked_macro::path_for(0)));
+  args.set_read_arg(0, 64);
+  while (blocks.block()->num_ents < 17) blocks.add_empty();
+  ASSERT_EQ(stroke("NOA.1", 27, "NOA"), 0);
+  blocks.add_empty();
+  ASSERT_EQ(stroke("NOA.2", 27, "NOA"), 0);
+  const std::string m17 = folder.path("Macro_text_17.catvbs"), m18 = folder.path("Macro_text_18.catvbs");
+  EXPECT_EQ(Stroked_macro::path_for(17), m17);
+  const std::string text17 = read_whole_file(m17), text18 = read_whole_file(m18);
+  EXPECT_EQ(text17.rfind("Language=\"VBSCRIPT\"\nSub CATMain()\n", 0), 0u) << text17;
+  EXPECT_TRUE(has(text17, "body1.name = \"PMI\"\n")) << text17;
+  EXPECT_TRUE(has(text17, "Set bodies2 = body1.HybridBodies\nSet body2 = bodies2.Add()\nbody2.name = \"BagRep 1.0\"\n"))
+      << text17;
+  EXPECT_TRUE(has(text17, "hslpp1.name = \"Edge 3 \"\n")) << text17;
+  // The points as drawn in the custom representation, before its bag
+  // turns them.
+  EXPECT_TRUE(has(text17, "Set hspc = hybridShapeFactory1.AddNewPointCoord(20, 5, 0)\n")) << text17;
+  const std::string closing = "part1.Update\nEnd Sub\n";
+  ASSERT_GT(text17.size(), closing.size());
+  EXPECT_EQ(text17.substr(text17.size() - closing.size()), closing);
+  EXPECT_TRUE(has(text18, "hslpp1.name = \"Edge 0 \"\n")) << text18;
+  EXPECT_FALSE(has(text18, "Edge 1 ")) << text18;
+  // A later run with the same id empties and rewrites the file.
+  ASSERT_EQ(stroke("NOA.2", 27, "NOA"), 0);
+  EXPECT_EQ(read_whole_file(m18), text18);
+  // Only those files: none in the working folder either.
+  int files = 0;
+  for (const auto& entry : fs::directory_iterator(folder.path()))
+    files += entry.path().extension() == ".catvbs";
+  EXPECT_EQ(files, 2);
+}
+
+TEST_F(Stroked_entry, AMacroNameThatIsALinkIsRefusedOnceAndTheStrokesStay) {
+  args.set_read_arg(0, 64);
+  const std::string target = folder.path("elsewhere.txt");
+  { std::FILE* f = std::fopen(target.c_str(), "w"); std::fputs("keep\n", f); std::fclose(f); }
+  fs::create_symlink(target, folder.path("Macro_text_0.catvbs"));
+  ASSERT_EQ(stroke("NOA.2", 27, "NOA"), 0);
+  EXPECT_EQ(record->ngraphics, 1);
+  EXPECT_EQ(read_whole_file(target), "keep\n");
+  EXPECT_TRUE(has(progress, "Warn: The annotation macro " + folder.path("Macro_text_0.catvbs") +
+                                " is not the user's own regular file: no macro is written\n"))
+      << progress;
+}
+
+TEST_F(Stroked_entry, AMacroSkipsASegmentUnderTheTolerance) {
+  Stroked_macro macro;
+  macro.begin();
+  Walked w(9, "Unknown");
+  w.walk.macro = &macro;
+  w.run(custom_of({line_of({0, 0, 0.000001f, 0, 5, 0})}));
+  ASSERT_EQ(w.record->ngraphics, 1);
+  ASSERT_TRUE(macro.finish(5));
+  const std::string text = read_whole_file(folder.path("Macro_text_5.catvbs"));
+  std::size_t lines = 0;
+  for (std::size_t at = 0; (at = text.find("AddNewLinePtPt", at)) != std::string::npos; ++at) ++lines;
+  EXPECT_EQ(lines, 1u) << text;
+  EXPECT_TRUE(has(text, "hspc.name = \"Point 0s\"\n")) << text;
+}
+
+// ---------------------------------------------------------------- the read modes
+
+class Stroked_modes : public Stroked_entry {
+ protected:
+  int read(int mode) {
+    args.set_read_arg(108, mode);
+    walk.progress = nullptr;
+    walk.args = &args;
+    walk.map_names = &map;
+    walk.pmi_option = 1;
+    walk.block = blocks.block();
+    walk.groups = &groups;
+    std::free(ids);
+    ids = nullptr;
+    int n = 0;
+    progress = progress_of(folder.path("modes.log"), [&](std::FILE* file) {
+      walk.progress = file;
+      n = VXC_RD_CATIA5_FDT_wrapper(walk, document, ids);
+    });
+    return n;
+  }
+  // The DIMENSION2 of the tag, rendered or not.
+  int entity(const char* tag, bool rendered) {
+    for (int i = 0; i < blocks.block()->num_ents; ++i) {
+      const HEntity_definition& slot = blocks.slots()[i];
+      if (!slot.header || slot.header->entity_type != GCO_DIMENSION2) continue;
+      CATUnicodeString t;
+      if (VXC_get_gco_data_tag(blocks.slots(), i, t) != 0 || t.utf8() != tag) continue;
+      if ((static_cast<DIMENSION2*>(slot.entity)->sub_type == 99) == rendered) return i;
+    }
+    return -1;
+  }
+  bool in_result(int id, int n) const {
+    for (int i = 0; i < n; ++i)
+      if (ids[i] == id) return true;
+    return false;
+  }
+  CATListValCATUnicodeString map;
+  VXC_Catia5_groups groups;
+  Fdt_walk walk;
+};
+
+TEST_F(Stroked_modes, BothFormsAreLinkedTheRenderedOneOnlyOrTheSemanticOneOnly) {
+  const int n = read(2);
+  const int rendered = entity("Position.1", true), semantic = entity("Position.1", false);
+  ASSERT_GE(rendered, 0) << pmi_lines(*blocks.block());
+  ASSERT_GE(semantic, 0) << pmi_lines(*blocks.block());
+  EXPECT_EQ(VXC_get_integer_attribute(blocks.slots(), rendered, "SEMANTIC_PMI"), semantic);
+  EXPECT_EQ(VXC_get_integer_attribute(blocks.slots(), semantic, "STROKED_PMI"), rendered);
+  EXPECT_EQ(blocks.slots()[semantic].header->usage, 'g');
+  EXPECT_EQ(blocks.slots()[semantic].header->visible, 'n');
+  EXPECT_TRUE(in_result(rendered, n));
+  EXPECT_FALSE(in_result(semantic, n));
+  // The rendered record: its text item holds the plane, its facetted
+  // solid names it, its colour is the walk's.
+  const auto* record = static_cast<const DIMENSION2*>(blocks.slots()[rendered].entity);
+  ASSERT_EQ(record->ntext, 1);
+  EXPECT_DOUBLE_EQ(record->text[0]->orient[1][1], 1);
+  const int linear = entity("Linear.1", true);
+  ASSERT_GE(linear, 0);
+  const auto* dimension = static_cast<const DIMENSION2*>(blocks.slots()[linear].entity);
+  int solids = 0;
+  for (int g = 0; g < dimension->ngraphics; ++g) {
+    if (dimension->graphics[g]->sub_type != 4) continue;
+    ++solids;
+    EXPECT_EQ(VXC_get_integer_attribute(blocks.slots(), dimension->graphics[g]->dim_graphics.dim_fsol, "PARENT_PMI_ID"),
+              linear);
+  }
+  EXPECT_EQ(solids, 1);
+  const std::string lines = pmi_lines(*blocks.block());
+  const int noa = entity("NOA.1", true);
+  EXPECT_TRUE(has(lines, "attr " + std::to_string(noa) + " \"COLOUR\" 100 " + std::to_string(0x0080FF) + "\n"))
+      << lines;
+}
+
+TEST_F(Stroked_modes, StrokedOnlyMakesTheRenderedRecords) {
+  read(1);
+  EXPECT_GE(entity("Position.1", true), 0);
+  EXPECT_EQ(entity("Position.1", false), -1);
+  EXPECT_LT(VXC_get_integer_attribute(blocks.slots(), entity("Position.1", true), "SEMANTIC_PMI"), 0);
+}
+
+TEST_F(Stroked_modes, SemanticOnlyMakesNoRenderedRecord) {
+  read(0);
+  EXPECT_EQ(entity("Position.1", true), -1);
+  EXPECT_GE(entity("Position.1", false), 0);
+  EXPECT_EQ(entity("NOA.1", true), -1);
+}
+
+// ---------------------------------------------------------------- the program
+
+TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTemporaryFolder) {
+  const Temp_folder folder("stroked_program");
+  const std::string dir = folder.path();
+  fs::create_directory(dir + "/tmp");
+  // read_pmi reads both forms (read_stroked 2 is taken as read_stroked and
+  // a word of its own).
+  const std::string command = "cd " + dir + " && VXC_TEMP_DIR=" + dir + "/tmp/ " + std::string(CV5_GCV_PATH) + " " +
+                              data + "/caa/stroked.CATPart s.gcv ascii read_pmi debug 64 > screen.txt 2>&1";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  GCO_block_struct block{};
+  ASSERT_GE(load_gco_file((dir + "/s.gcv").c_str(), &block), 0) << read_whole_file(dir + "/screen.txt");
+  int rendered = -1, semantic = -1;
+  for (int i = 0; i < block.num_ents; ++i) {
+    CATUnicodeString tag;
+    if (!block.gco_data[i].header || block.gco_data[i].header->entity_type != GCO_DIMENSION2 ||
+        VXC_get_gco_data_tag(block.gco_data, i, tag) != 0 || tag.utf8() != "Position.1")
+      continue;
+    (static_cast<DIMENSION2*>(block.gco_data[i].entity)->sub_type == 99 ? rendered : semantic) = i;
+  }
+  ASSERT_GE(rendered, 0);
+  ASSERT_GE(semantic, 0);
+  EXPECT_EQ(VXC_get_integer_attribute(block.gco_data, rendered, "SEMANTIC_PMI"), semantic);
+  EXPECT_EQ(VXC_get_integer_attribute(block.gco_data, semantic, "STROKED_PMI"), rendered);
+  EXPECT_EQ(block.gco_data[semantic].header->visible, 'n');
+  free_gco_block(&block);
+  EXPECT_TRUE(fs::exists(dir + "/tmp/Macro_text_" + std::to_string(rendered) + ".catvbs"));
+  int here = 0, there = 0;
+  for (const auto& entry : fs::recursive_directory_iterator(dir))
+    if (entry.path().extension() == ".catvbs") (entry.path().parent_path() == fs::path(dir + "/tmp") ? there : here)++;
+  EXPECT_EQ(here, 0);
+  EXPECT_EQ(there, 5);
+}
+
+}  // namespace
