@@ -169,12 +169,14 @@ TEST(Stroked_primitives, TheLinearDimensionsLinesAreClassedByIndexAndPointCount)
   EXPECT_EQ(w.types(), (std::vector<int>{11, 11, 11}));
 }
 
+// A wave symbol's polygon is a sine; a symbol stroked by itself (a cross, a
+// plus) draws alone; another symbol lets the polygon draw it.
 TEST(Stroked_primitives, PolygonsBeforeSymbolsAreWavesOutlinesOrNothing) {
   const float wave[] = {0, 0, 6, 0, 6, 1, 0, 1};
   struct Case {
     int symbol;
     int items;
-  } cases[] = {{31, 12}, {1, 0}, {17, 0}, {32, 0}, {3, 4}};
+  } cases[] = {{31, 12}, {1, 2}, {2, 2}, {3, 4}};
   for (const Case& c : cases) {
     Walked w(14, "Roughness");
     w.run(custom_of({new CAT2DPolygonGP(wave, 4, 0), new CAT2DSymbolGP(CATMathPoint2Df(3, 0.5f), c.symbol, 1)}));
@@ -262,6 +264,105 @@ TEST(Stroked_primitives, TheLineShiftMovesEachLinesItemsDownByItsShareOfTheFrame
 TEST(Stroked_primitives, LineTypesGiveTheirFonts) {
   const int fonts[] = {-1, 1, 2, 6, 7, 3, 5, 7, -1};
   for (int t = 0; t <= 8; ++t) EXPECT_EQ(stroked_line_font(t), fonts[t]) << t;
+}
+
+// ---------------------------------------------------------------- symbols
+
+CAT2DArrowSymbolGP* arrow(float x, float y, float dx, float dy, float size, int type) {
+  return new CAT2DArrowSymbolGP(CATMathPoint2Df(x, y), CATMathVector2Df(dx, dy), size,
+                                static_cast<float>(std::atan(0.5)), type);
+}
+
+TEST(Stroked_symbols, ArrowsAndSymbolsAreDrawnFromTheirFrame) {
+  struct Case {
+    const char* name;
+    std::vector<CATGraphicPrimitive*> primitives;
+    int fill;
+    float u, v;                 // the rep's offset
+    std::vector<double> lines;  // x0 y0 x1 y1 of each line item, in order
+    int line_items;             // -1: as many as `lines` gives
+    std::vector<double> radii;  // of the arcs, about (cx, cy)
+    double cx, cy;
+    int facets;                 // of the one facetted solid, 0 for none
+    const char* logged;         // a line of the info channel, or null
+  };
+  const double h = 0.70710678;
+  const float square[] = {0, 0, 4, 0, 4, 4, 0, 4};
+  const std::vector<double> triangle = {2, 0, 0, -1, 0, -1, 0, 1, 0, 1, 2, 0};
+  std::vector<double> after_line = {0, 0, 10, 0}, after_two = {0, 0, 10, 0, 0, 1, 10, 1};
+  after_line.insert(after_line.end(), triangle.begin(), triangle.end());
+  after_two.insert(after_two.end(), triangle.begin(), triangle.end());
+  Case cases[] = {
+      {"open arrow (1, 0)", {arrow(10, 20, 1, 0, 2, 14)}, 0, 0, 0, {8, 19, 10, 20, 10, 20, 8, 21}, -1, {}, 0, 0, 0, nullptr},
+      {"open arrow (-1, 0)", {arrow(10, 20, -1, 0, 2, 14)}, 0, 0, 0, {12, 21, 10, 20, 10, 20, 12, 19}, -1, {}, 0, 0, 0,
+       nullptr},
+      {"open arrow (0, 1)", {arrow(10, 20, 0, 1, 2, 14)}, 0, 0, 0, {11, 18, 10, 20, 10, 20, 9, 18}, -1, {}, 0, 0, 0,
+       nullptr},
+      {"filled arrow filled", {arrow(10, 20, 1, 0, 2, 17)}, 1, 0, 0, {}, 0, {}, 0, 0, 3, nullptr},
+      {"filled arrow outlined", {arrow(10, 20, 1, 0, 2, 17)}, 0, 0, 0, {}, 15, {}, 0, 0, 0, nullptr},
+      {"crossed circle", {new CAT2DSymbolGP(CATMathPoint2Df(10, 20), 21, 2)}, 0, 1, 2,
+       {11 - h, 22 - h, 11 + h, 22 + h, 11 + h, 22 - h, 11 - h, 22 + h}, -1, {1}, 11, 22, 0, nullptr},
+      {"filled circle", {new CAT2DSymbolGP(CATMathPoint2Df(10, 20), 20, 2)}, 1, 0, 0, {}, -1, {1, 0.75, 0.5, 0.25}, 10,
+       20, 0, nullptr},
+      // The arrow whose tip is one size along it from the first line's
+      // start is that line's base, a triangle; at index 2 it is an arrow.
+      {"arrow on its line", {line_of({0, 0, 10, 0}), arrow(2, 0, 1, 0, 2, 15)}, 0, 0, 0, after_line, -1, {}, 0, 0, 0,
+       "Symbol Type: BLANKED_TRIANGLE\n"},
+      {"arrow after two lines", {line_of({0, 0, 10, 0}), line_of({0, 1, 10, 1}), arrow(2, 0, 1, 0, 2, 15)}, 0, 0, 0,
+       after_two, -1, {}, 0, 0, 0, nullptr},
+      {"blanked circle after a polygon",
+       {new CAT2DPolygonGP(square, 4, 0), new CAT2DSymbolGP(CATMathPoint2Df(2, 2), 19, 2)}, 0, 0, 0,
+       {0, 0, 4, 0, 4, 0, 4, 4, 4, 4, 0, 4, 0, 4, 0, 0}, -1, {}, 0, 0, 0, nullptr},
+      {"blanked circle alone", {new CAT2DSymbolGP(CATMathPoint2Df(2, 2), 19, 2)}, 0, 0, 0, {}, -1, {1}, 2, 2, 0,
+       nullptr},
+      {"type 40", {new CAT2DSymbolGP(CATMathPoint2Df(2, 2), 40, 2)}, 1, 0, 0, {}, -1, {}, 0, 0, 0,
+       "Symbol Type: UNKNOWN\n"},
+  };
+  const Temp_folder folder("stroked_symbols");
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Walked w(9, "Unknown");
+    w.walk.options.fill_arrows = c.fill;
+    Stroked_level level;
+    level.u = c.u, level.v = c.v;
+    auto* custom = new CAT2DCustomRep;
+    for (CATGraphicPrimitive* gp : c.primitives) custom->AddGP(gp, CATGraphicAttributeSet());
+    const std::string log = progress_of(folder.path("symbols.log"), [&](std::FILE*) { w.run(custom, level); });
+    std::vector<double> lines, radii;
+    int solids = 0, line_items = 0;
+    for (int g = 0; g < w.record->ngraphics; ++g) {
+      const Gco_dim_graphics& item = w.item(g);
+      if (item.sub_type == 0) {
+        ++line_items;
+        for (double v : {item.dim_graphics.dim_line.start.x, item.dim_graphics.dim_line.start.y,
+                         item.dim_graphics.dim_line.end.x, item.dim_graphics.dim_line.end.y})
+          lines.push_back(v);
+      } else if (item.sub_type == 1) {
+        radii.push_back(item.dim_graphics.dim_arc.radius);
+        expect_at(item.dim_graphics.dim_arc.origin, c.cx, c.cy, "centre");
+        EXPECT_NEAR(item.dim_graphics.dim_arc.end_angle, 2 * pi, 1e-9);
+      } else if (item.sub_type == 4 && !solids++) {
+        EXPECT_EQ(static_cast<const FCETSOL*>(w.blocks.slots()[item.dim_graphics.dim_fsol].entity)->nfac, c.facets);
+      }
+      // The lines before a symbol stay rendered lines: the rep made the
+      // record's first items.
+      EXPECT_EQ(item.type, g < static_cast<int>(c.primitives.size()) - 1 && c.logged != nullptr ? 11 : item.type);
+    }
+    EXPECT_EQ(solids, c.facets ? 1 : 0);
+    if (c.line_items >= 0) {
+      EXPECT_EQ(line_items, c.line_items);
+    } else {
+      ASSERT_EQ(lines.size(), c.lines.size()) << testing::PrintToString(lines);
+      for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_NEAR(lines[k], c.lines[k], 1e-5) << k;
+    }
+    ASSERT_EQ(radii.size(), c.radii.size());
+    for (std::size_t k = 0; k < radii.size(); ++k) EXPECT_NEAR(radii[k], c.radii[k], 1e-9);
+    if (c.logged) {
+      EXPECT_TRUE(has(log, c.logged)) << log;
+    }
+  }
+  EXPECT_STREQ(stroked_symbol_word(-3), "UNKNOWN");
+  EXPECT_STREQ(stroked_symbol_word(32), "DOUBLE_FILLED_ARROW");
 }
 
 // ---------------------------------------------------------------- the walk
@@ -714,6 +815,13 @@ TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTempor
   EXPECT_EQ(VXC_get_integer_attribute(block.gco_data, rendered, "SEMANTIC_PMI"), semantic);
   EXPECT_EQ(VXC_get_integer_attribute(block.gco_data, semantic, "STROKED_PMI"), rendered);
   EXPECT_EQ(block.gco_data[semantic].header->visible, 'n');
+  // The frame's filled arrowhead is a facetted solid naming it.
+  int arrowheads = 0;
+  for (int i = 0; i < block.num_ents; ++i)
+    if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_FCETSOL &&
+        VXC_get_integer_attribute(block.gco_data, i, "PARENT_PMI_ID") == rendered)
+      ++arrowheads;
+  EXPECT_EQ(arrowheads, 1);
   free_gco_block(&block);
   EXPECT_TRUE(fs::exists(dir + "/tmp/Macro_text_" + std::to_string(rendered) + ".catvbs"));
   int here = 0, there = 0;
@@ -721,6 +829,17 @@ TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTempor
     if (entry.path().extension() == ".catvbs") (entry.path().parent_path() == fs::path(dir + "/tmp") ? there : here)++;
   EXPECT_EQ(here, 0);
   EXPECT_EQ(there, 5);
+  // Without filled arrows the arrowhead is outlined: no solid names it.
+  const int again =
+      std::system((command.substr(0, command.find(" > ")) + " dont_fill_pmi_arrows > screen2.txt 2>&1").c_str());
+  ASSERT_TRUE(WIFEXITED(again));
+  GCO_block_struct outlined{};
+  ASSERT_GE(load_gco_file((dir + "/s.gcv").c_str(), &outlined), 0);
+  int solids = 0;
+  for (int i = 0; i < outlined.num_ents; ++i)
+    solids += outlined.gco_data[i].header && outlined.gco_data[i].header->entity_type == GCO_FCETSOL;
+  free_gco_block(&outlined);
+  EXPECT_EQ(solids, 0);
 }
 
 }  // namespace

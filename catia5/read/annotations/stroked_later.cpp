@@ -1,18 +1,10 @@
-// The symbol and text branches of a custom representation's primitives:
-// arrowheads, datum triangles, crosses and circles drawn from their
-// position, direction and size, and geometric texts placed and stroked
-// with their font.  Neither is drawn yet: a symbol or text primitive adds
-// no graphics item and is named once an annotation as not read, and the
-// custom representation's other primitives are converted as they come.
+// The text branch of a custom representation's primitives: geometric texts
+// placed by the layout rules and stroked with their font.  Not drawn yet: a
+// text primitive adds no graphics item and is named once an annotation as
+// not read, and the custom representation's other primitives are converted
+// as they come.
 #include "catia5/read/annotations/stroked_rep.h"
 #include "catia5/read/features/body_reader.h"
-
-void stroke_symbol_primitive(Stroked_walk& walk, Stroked_level&, Stroked_rep_state&, int, const CATGraphicPrimitive&,
-                             int, int) {
-  if (walk.symbols_named) return;
-  walk.symbols_named = true;
-  road_left_unread("The arrows and symbols of stroked 3D annotations", "Annotations", walk.alias.c_str());
-}
 
 void stroke_text_primitive(Stroked_walk& walk, Stroked_level&, Stroked_rep_state&, int, const CATGraphicPrimitive&,
                            int, int) {

@@ -8,9 +8,9 @@
 // The entry is RD_annotation_rep_CATIA5 (fdt_reader.h); the walk of one
 // representation is RD_graphic_rep_CATIA5, the conversion of one custom
 // representation's primitives stroke_custom_rep.  Arrow and symbol
-// primitives and geometric texts go through stroke_symbol_primitive and
-// stroke_text_primitive (stroked_later.cpp), which share the custom
-// representation's state.
+// primitives go through stroke_symbol_primitive (stroked_symbols.cpp),
+// geometric texts through stroke_text_primitive (stroked_later.cpp); both
+// share the custom representation's state.
 
 #include <cstdio>
 #include <string>
@@ -108,7 +108,7 @@ struct Stroked_walk {
   int global_position = 0;
   char horiz_just = 'l';
   std::string alias;  // the annotation's, for what is named as not read
-  bool symbols_named = false, texts_named = false;
+  bool texts_named = false;
 };
 
 // The frame's cell x positions and row y positions, filled by the lines of
@@ -188,11 +188,17 @@ struct Stroked_rep_state {
 // the line shift.
 void stroke_custom_rep(Stroked_walk& walk, Stroked_level& level, const CAT2DCustomRep& rep);
 
-// The hooks of the symbol and text branches (primitive i of the rep).
+// The symbol and text branches (primitive i of the rep): a symbol drawn
+// from its position, direction, size and type as symbol items (type 3),
+// filled ones as facetted solids under filled arrows; nothing when a
+// polygon before it drew it.
 void stroke_symbol_primitive(Stroked_walk& walk, Stroked_level& level, Stroked_rep_state& state, int i,
                              const CATGraphicPrimitive& gp, int thickness, int line_type);
 void stroke_text_primitive(Stroked_walk& walk, Stroked_level& level, Stroked_rep_state& state, int i,
                            const CATGraphicPrimitive& gp, int thickness, int line_type);
+
+// The host's word of a symbol type ("UNKNOWN" outside 0 .. 32).
+const char* stroked_symbol_word(int type);
 
 // The line shift at the end of a rep: with nline above 1, every item from
 // `start` on of text line k >= 1 (line_index[item - start]) moves down by
