@@ -83,13 +83,17 @@ TEST_F(CaaAnnotations, TheStrokedBuilderMakesTheFileKept) {
   ASSERT_EQ(annotations()->GetSets(sets), S_OK);
   ASSERT_EQ(sets.Size(), 1);
   ASSERT_EQ(CATVar<CATITPSSet>(sets[1])->GetTPSs(listed), S_OK);
-  ASSERT_EQ(listed.Size(), 5);
+  ASSERT_EQ(listed.Size(), 8);
   for (int i = 1; i <= listed.Size(); ++i) {
     const std::string name = name_of(listed[i]);
     CATVar<CATI3DGeoVisu> visu(listed[i]);
     ASSERT_TRUE(visu) << name;
     CAT3DBagRep* tree = caa_stroked_tree(name);
-    ASSERT_NE(tree, nullptr) << name;
+    if (!tree) {
+      EXPECT_TRUE(name == "Coordinate.2" || name == "Coordinate.3") << name;
+      EXPECT_EQ(visu->GiveRep(), nullptr) << name;
+      continue;
+    }
     EXPECT_EQ(tree_text(visu->GiveRep()), tree_text(tree)) << name;
     tree->Destroy();
   }

@@ -21,6 +21,8 @@
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/annotations/stroked_rep.h"
 #include "catia5/read/state/group_list.h"
+#include "catia5/read/state/reader_state.h"
+#include "gco/access/attribute_access.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
@@ -699,6 +701,73 @@ TEST_F(Stroked_entry, AMacroSkipsASegmentUnderTheTolerance) {
   EXPECT_TRUE(has(text, "hspc.name = \"Point 0s\"\n")) << text;
 }
 
+// ---------------------------------------------------------------- coordinate dimensions
+
+TEST_F(Stroked_entry, CoordinateDimensionsAreBuiltFromTheirTextOrTakenFromTheirStrokes) {
+  struct Case {
+    const char* name;
+    int utf8;
+    double scale;
+    const char* text;  // null: no entity
+    int orientation;
+    double angle;
+  } cases[] = {
+      {"Coordinate.1", 1, 1.0, "X = 12.5 mm\nY = 3 mm", 3, pi / 6},
+      {"Coordinate.1", 1, 25.4, "X = 12.5 in\nY = 3 in", 3, pi / 6},
+      {"Coordinate.2", 1, 1.0, "X = 1 mm\nY = 2 mm\nZ = 3 mm", 0, 0},
+      {"Coordinate.3", 1, 1.0, nullptr, 0, 0},
+      {"Coordinate.1", 0, 1.0, "", 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " utf8 " + std::to_string(c.utf8) + " scale " + std::to_string(c.scale));
+    args.set_read_arg(107, c.utf8);
+    reader_state.read_model_scale = c.scale;
+    const int before = blocks.block()->num_ents;
+    CATBaseUnknown_var a = annotation(c.name);
+    int id = -1;
+    progress = progress_of(folder.path("coordinates.log"), [&](std::FILE* file) {
+      id = VXC_RD_CATIA5_FDT_coordinate_dimension_wrapper(file, args, blocks.block(), -1, a.get());
+    });
+    reader_state.read_model_scale = 1.0;
+    if (!c.text) {
+      EXPECT_EQ(id, -1);
+      EXPECT_EQ(blocks.block()->num_ents, before);
+      EXPECT_TRUE(has(progress, "Warn: Omitting Coordinate Dimension GCO ID " + std::to_string(before) +
+                                    " - No value found."))
+          << progress;
+      continue;
+    }
+    ASSERT_GE(id, 0) << progress;
+    const auto* dimension = static_cast<const DIMENSION2*>(blocks.slots()[id].entity);
+    EXPECT_EQ(dimension->dim_type, 8);
+    ASSERT_EQ(dimension->ntext, 1);
+    CATUnicodeString tag;
+    const bool tagged = VXC_get_gco_data_tag(blocks.slots(), id, tag) == 0;
+    int pair[2] = {0, 0};
+    const bool coloured = get_colour_attribute(blocks.slots(), id, &pair[0], &pair[1]) == 0;
+    if (!c.utf8) {
+      // The stroked form: its strokes, its colour, no data tag.
+      EXPECT_EQ(dimension->sub_type, 99);
+      EXPECT_GT(dimension->ngraphics, 0);
+      EXPECT_TRUE(coloured);
+      EXPECT_FALSE(tagged);
+      continue;
+    }
+    EXPECT_FALSE(coloured);
+    EXPECT_TRUE(tagged);
+    EXPECT_EQ(tag.utf8(), c.name);
+    const Gco_char_block2* text = dimension->text[0];
+    ASSERT_EQ(text->nstxt, 1);
+    const Gco_char_string* string = text->stxt[0]->string;
+    std::string bytes;
+    for (int k = 0; k < string->nchars; ++k) bytes += static_cast<char>(string->gco_chars[k]);
+    EXPECT_EQ(bytes, c.text);
+    EXPECT_EQ(text->stxt[0]->origin_in_use, 1);
+    EXPECT_EQ(text->text_orientation, c.orientation);
+    EXPECT_NEAR(text->params.base_angle, c.angle, 1e-12);
+  }
+}
+
 // ---------------------------------------------------------------- the read modes
 
 class Stroked_modes : public Stroked_entry {
@@ -828,7 +897,7 @@ TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTempor
   for (const auto& entry : fs::recursive_directory_iterator(dir))
     if (entry.path().extension() == ".catvbs") (entry.path().parent_path() == fs::path(dir + "/tmp") ? there : here)++;
   EXPECT_EQ(here, 0);
-  EXPECT_EQ(there, 5);
+  EXPECT_EQ(there, 6);
   // Without filled arrows the arrowhead is outlined: no solid names it.
   const int again =
       std::system((command.substr(0, command.find(" > ")) + " dont_fill_pmi_arrows > screen2.txt 2>&1").c_str());

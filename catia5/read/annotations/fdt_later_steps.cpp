@@ -60,9 +60,6 @@ void fdt_name_not_read(void* annotation, const char* kind) {
   set_read_error_flag();
 }
 
-int VXC_RD_CATIA5_FDT_coordinate_dimension(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
-  return nothing_made(block, annotation);
-}
 int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
   return nothing_made(block, annotation);
 }

@@ -230,7 +230,7 @@ CAT3DBagRep* noa_tree(bool half_turn) {
 
 HRESULT hang(const CATBaseUnknown_var& annotation, const std::string& name) {
   CAT3DBagRep* tree = caa_stroked_tree(name);
-  if (!tree) return E_FAIL;
+  if (!tree) return name == "Coordinate.2" || name == "Coordinate.3" ? S_OK : E_FAIL;
   CATVar<CATI3DGeoVisu> visu(annotation);
   const HRESULT rc = visu ? visu->SetRep(*tree) : E_NOINTERFACE;
   tree->Destroy();
@@ -270,6 +270,16 @@ HRESULT give_stroked_values(const std::string& name, const CATBaseUnknown_var& m
     if (SUCCEEDED(rc)) rc = texts->SetSubText(0, 1, u("TYP"));
     return rc;
   }
+  if (name.rfind("Coordinate.", 0) == 0) {
+    if (name == "Coordinate.3") return S_OK;
+    CATVar<CATIDrwCoordDimension> coordinates(made);
+    CATVar<CATIDrwAnnotation> placed(made);
+    const bool flat = name == "Coordinate.1";
+    HRESULT rc = coordinates && placed ? coordinates->SetCoordinates(flat ? 0 : 1, flat ? 12.5 : 1, flat ? 3 : 2, flat ? 0 : 3)
+                                       : E_NOINTERFACE;
+    if (SUCCEEDED(rc) && flat) rc = placed->SetAngle(30);
+    return rc;
+  }
   if (name == "Roughness.1") {
     CATVar<CATITPSRoughness> roughness(made);
     const CATUnicodeString fields[7] = {u("Ra 1.6"), u(""), u("0.8"), u(""), u(""), u(""), u("L")};
@@ -293,6 +303,11 @@ CAT3DBagRep* caa_stroked_tree(const std::string& name) {
   if (name == "Roughness.1") return roughness_tree();
   if (name == "NOA.1") return noa_tree(true);
   if (name == "NOA.2") return noa_tree(false);
+  if (name == "Coordinate.1")
+    return placed_at(0, 0, 0, bag_of(CAT3x3Matrix(), {custom_of({line_of({0, 0, 10, 5}),
+                                                                 new CAT2DArrowSymbolGP(CATMathPoint2Df(0, 0),
+                                                                                        CATMathVector2Df(-2, -1), 2,
+                                                                                        0.35f, 17, 0)})}));
   return nullptr;
 }
 
@@ -306,7 +321,10 @@ HRESULT caa_build_stroked_part(const std::string& file) {
                              {"CATTPSPosition", "Position.1", 30},
                              {"CATTPSRoughness", "Roughness.1", caa_tps_roughness},
                              {"CATTPSNoa", "NOA.1", 80},
-                             {"CATTPSNoa", "NOA.2", 80}};
+                             {"CATTPSNoa", "NOA.2", 80},
+                             {"CATTPSCoordDim", "Coordinate.1", 76},
+                             {"CATTPSCoordDim", "Coordinate.2", 76},
+                             {"CATTPSCoordDim", "Coordinate.3", 76}};
   CATDocument* document = nullptr;
   if (const HRESULT rc = CATDocumentServices::New("Part", document); FAILED(rc)) return rc;
   HRESULT rc = S_OK;

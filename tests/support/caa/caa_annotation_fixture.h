@@ -49,9 +49,14 @@ CAT3DBagRep* caa_annotation_tree(const std::string& name);
 //                 polygon before a wave symbol (type 31);
 //   "NOA.1"       CATTPSNoa shown as a text of colour (0, 128, 255), a 2D
 //                 bag turned by 180 degrees holding a rectangle;
-//   "NOA.2"       the same in a 2D bag turned by -90 degrees holding a line.
+//   "NOA.2"       the same in a 2D bag turned by -90 degrees holding a line;
+//   "Coordinate.1" CATTPSCoordDim of the 2D point (12.5, 3) at an angle of
+//                 30 degrees, a 2D bag of its leader line and filled arrow;
+//   "Coordinate.2" the 3D point (1, 2, 3), showing nothing;
+//   "Coordinate.3" a coordinate dimension of no point, showing nothing.
 HRESULT caa_build_stroked_part(const std::string& file);
-// The tree of an annotation of the stroked part, or null.
+// The tree of an annotation of the stroked part, or null (also for those
+// showing nothing).
 CAT3DBagRep* caa_stroked_tree(const std::string& name);
 
 // The identifiers of the kinds the fixture uses (the host's).
