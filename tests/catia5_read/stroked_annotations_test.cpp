@@ -435,12 +435,16 @@ TEST(Stroked_walk, AFrameWhoseSecondChildStartsWithATextIsWalkedFromItsLastChild
     Walked w(10, "Flatness");
     CAT2DCustomRep* second = text ? custom_of({text_of(L"A"), line_of({1, 0, 1, 1})}) : custom_of({line_of({1, 0, 1, 1})});
     w.run(holding(new CAT2DBagRep, {custom_of({line_of({0, 0, 0, 1})}), second, custom_of({line_of({2, 0, 2, 1})})}));
-    ASSERT_EQ(w.record->ngraphics, 3);
+    // The lines in the order walked, the text's strokes left out.
+    std::vector<int> lines;
+    for (int g = 0; g < w.record->ngraphics; ++g)
+      if (w.item(g).type != 12) lines.push_back(g);
+    ASSERT_EQ(lines.size(), 3u);
     const double first = text ? 2 : 0, last = text ? 0 : 2;
-    EXPECT_DOUBLE_EQ(w.start(0).x, first) << text;
-    EXPECT_DOUBLE_EQ(w.start(2).x, last) << text;
+    EXPECT_DOUBLE_EQ(w.start(lines[0]).x, first) << text;
+    EXPECT_DOUBLE_EQ(w.start(lines[2]).x, last) << text;
     // The frame drawing's lines (child 1) are frame lines.
-    EXPECT_EQ(w.item(1).type, 4);
+    EXPECT_EQ(w.item(lines[1]).type, 4);
   }
 }
 
@@ -586,7 +590,9 @@ TEST_F(Stroked_entry, AFramesInnerLeadersGoAndTheOriginMovesIntoTheItemsUnlessVX
     if (kept) setenv("VX_UG_SHIFT", "1", 1);
     ASSERT_EQ(stroke("Position.1", 10, "Positional"), 0) << progress;
     EXPECT_EQ(record->sub_type, 99);
-    ASSERT_EQ(record->ntext, 1);
+    // The plane's text item, and one more of each text rep's texts (both
+    // forms are read).
+    ASSERT_EQ(record->ntext, 6);
     const Gco_char_block2* text = record->text[0];
     const double ox = kept ? 0 : 100, oy = kept ? 0 : 50;
     EXPECT_DOUBLE_EQ(text->origin.x, kept ? 100 : 0);
@@ -824,7 +830,7 @@ TEST_F(Stroked_modes, BothFormsAreLinkedTheRenderedOneOnlyOrTheSemanticOneOnly) 
   // The rendered record: its text item holds the plane, its facetted
   // solid names it, its colour is the walk's.
   const auto* record = static_cast<const DIMENSION2*>(blocks.slots()[rendered].entity);
-  ASSERT_EQ(record->ntext, 1);
+  ASSERT_EQ(record->ntext, 6);
   EXPECT_DOUBLE_EQ(record->text[0]->orient[1][1], 1);
   const int linear = entity("Linear.1", true);
   ASSERT_GE(linear, 0);

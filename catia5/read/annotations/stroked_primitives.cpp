@@ -544,6 +544,45 @@ void add_stroked_arc(Stroked_walk& walk, double cx, double cy, double radius, do
   if (walk.macro) walk.macro->arc(body, cx, cy, radius, start * CATRadianToDegree, end * CATRadianToDegree);
 }
 
+bool stroked_facet(Facet& f, int a, int b, int c, int colour) {
+  f.loops = static_cast<int*>(gco_calloc(4, sizeof(int)));
+  if (!f.loops) return false;
+  f.loops[0] = 3;
+  f.loops[1] = a, f.loops[2] = b, f.loops[3] = c;
+  f.ndom = 1;
+  f.normal[0] = 0, f.normal[1] = 0, f.normal[2] = 1;
+  f.colour = NEW_FACET_COLOUR | (colour & 0xFFFFFF);
+  return true;
+}
+
+int stroked_enter_solid(Stroked_walk& walk, FCETSOL* solid, int type, int colour) {
+  Gco_dim_graphics* item = new_item(walk.record);
+  if (!item) {
+    free_fsol(&solid);
+    return -1;
+  }
+  GCO_block_struct* block = walk.block;
+  if (block->num_ents >= block->n_alloc) VXC_Update_Gco_block(1, block);
+  const int id = block->num_ents;
+  HEntity_definition& slot = block->gco_data[id];
+  slot.header = create_entity_header(600, GCO_FCETSOL, 0, 'm', 'y', 'y', 'g');
+  slot.relations = nullptr;
+  slot.attributes = nullptr;
+  slot.entity = solid;
+  slot.tg_id = 0;
+  item->type = type;
+  item->sub_type = 4;
+  item->visible = 'y';
+  item->line_font = 1;
+  item->line_density = 1;
+  item->line_width = 1.0;
+  item->colour = colour;
+  item->dim_graphics.dim_fsol = id;
+  slot.he_id = walk.record->ngraphics;
+  VXC_Increment_Gco_block_num_ents(block);
+  return id;
+}
+
 void add_facet_solid(Stroked_walk& walk, bool macro, int depth, float u, float v, int colour, int mode, int n,
                      const float* points) {
   if (n < 1 || !points) {
@@ -563,43 +602,14 @@ void add_facet_solid(Stroked_walk& walk, bool macro, int depth, float u, float v
     solid->points[j][2] = 0;
   }
   for (int k = 0; k < facets; ++k) {
-    Facet& f = solid->facets[k];
-    f.loops = static_cast<int*>(gco_calloc(4, sizeof(int)));
-    if (!f.loops) {
+    const int first = mode == 1 ? 3 * k : k;
+    if (!stroked_facet(solid->facets[k], first, first + 1, first + 2, colour)) {
       free_fsol(&solid);
       return;
     }
-    const int first = mode == 1 ? 3 * k : k;
-    f.loops[0] = 3;
-    for (int c = 0; c < 3; ++c) f.loops[c + 1] = first + c;
-    f.ndom = 1;
-    f.normal[0] = 0, f.normal[1] = 0, f.normal[2] = 1;
-    f.colour = NEW_FACET_COLOUR | (colour & 0xFFFFFF);
   }
-  Gco_dim_graphics* item = new_item(walk.record);
-  if (!item) {
-    free_fsol(&solid);
-    return;
-  }
-  GCO_block_struct* block = walk.block;
-  if (block->num_ents >= block->n_alloc) VXC_Update_Gco_block(1, block);
-  const int id = block->num_ents;
-  HEntity_definition& slot = block->gco_data[id];
-  slot.header = create_entity_header(600, GCO_FCETSOL, 0, 'm', 'y', 'y', 'g');
-  slot.relations = nullptr;
-  slot.attributes = nullptr;
-  slot.entity = solid;
-  slot.tg_id = 0;
-  item->type = symbol;
-  item->sub_type = 4;
-  item->visible = 'y';
-  item->line_font = 1;
-  item->line_density = 1;
-  item->line_width = 1.0;
-  item->colour = colour;
-  item->dim_graphics.dim_fsol = id;
-  slot.he_id = walk.record->ngraphics;
-  VXC_Increment_Gco_block_num_ents(block);
+  const int id = stroked_enter_solid(walk, solid, symbol, colour);
+  if (id < 0) return;
   if (walk.options.debug & no_flag_debug) {
     for (int j = 0; j < n; ++j)
       log_info("Info: Vertex %d %g, %g, %g\n", j, solid->points[j][0], solid->points[j][1], solid->points[j][2]);

@@ -9,7 +9,7 @@
 // representation is RD_graphic_rep_CATIA5, the conversion of one custom
 // representation's primitives stroke_custom_rep.  Arrow and symbol
 // primitives go through stroke_symbol_primitive (stroked_symbols.cpp),
-// geometric texts through stroke_text_primitive (stroked_later.cpp); both
+// geometric texts through stroke_text_primitive (stroked_texts.cpp); both
 // share the custom representation's state.
 
 #include <cstdio>
@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "gco/model/gco_block.h"
+#include "gco/records/facet_solids.h"
 #include "gco/records/dimension2.h"
+#include "platform/caa/visualisation/caa_font.h"
 #include "platform/caa/visualisation/caa_rep.h"
 
 class catia5_read_args;
@@ -104,7 +106,7 @@ struct Stroked_walk {
   int first_child_only = 0;
   std::string type_name;
   const Stroked_gdt* gdt = nullptr;          // frames only
-  const std::vector<std::string>* fields = nullptr;  // roughness fields 1 .. 7
+  std::vector<std::string>* fields = nullptr;  // roughness fields 1 .. 7, emptied when placed
   int global_position = 0;
   char horiz_just = 'l';
   std::string alias;  // the annotation's, for what is named as not read
@@ -169,6 +171,20 @@ struct Stroked_layout {
   int symbol_outline = 0;
   int polygon = 0;  // a polygon drew the rep's symbol
   float text_y[2] = {1e9f, -1e9f};
+  // The text branch's own.
+  int last_chars = 0;            // of the last placed text
+  std::vector<float> frame;      // the rep's last primitive's points, a polygon's
+  int frame_kind = 0;            // 1 a polygon of 4 points, -1 no polygon
+  int frame_sign = 1;
+  float previous_x = 0;          // the previous text's anchor x
+  float previous_height = 0;
+  float previous_strokes[2] = {0, 0};
+  int symbol = 0;                // a text of a symbol font met
+  int gdt_state = 0;
+  CATMathPoint2Df reference[4], all_texts[4];  // frame texts' boxes
+  int noa_lines = 1;
+  int gdi_cell = -1;
+  Gco_char_block2* second_text = nullptr;  // the semantic texts' item
 };
 
 // What the branches of one custom representation share.
@@ -196,6 +212,17 @@ void stroke_symbol_primitive(Stroked_walk& walk, Stroked_level& level, Stroked_r
                              const CATGraphicPrimitive& gp, int thickness, int line_type);
 void stroke_text_primitive(Stroked_walk& walk, Stroked_level& level, Stroked_rep_state& state, int i,
                            const CATGraphicPrimitive& gp, int thickness, int line_type);
+
+// A triangle facet (vertex indices a, b, c) of the colour, facing the
+// annotation plane's normal: false when out of memory.
+bool stroked_facet(Facet& facet, int a, int b, int c, int colour);
+// The solid entered at the block's next slot (usage 'g') with an fsol item
+// of the type pointing to it (the slot's he_id the item count): its gco
+// id, or -1 (the solid freed) when the item cannot be made.
+int stroked_enter_solid(Stroked_walk& walk, FCETSOL* solid, int type, int colour);
+// The triangles of a text in an outline font as one facetted solid placed
+// at (u, v), with a render-text item (type 12) pointing to it.
+void add_text_facets(Stroked_walk& walk, float u, float v, int colour, const CATTess2DTextTriangleList& triangles);
 
 // The host's word of a symbol type ("UNKNOWN" outside 0 .. 32).
 const char* stroked_symbol_word(int type);
