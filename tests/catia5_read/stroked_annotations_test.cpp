@@ -9,7 +9,9 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -18,6 +20,7 @@
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
 #include "catia5/read/annotations/fdt_reader.h"
+#include "catia5/read/annotations/fdt_text.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/annotations/stroked_rep.h"
 #include "catia5/read/state/group_list.h"
@@ -365,6 +368,185 @@ TEST(Stroked_symbols, ArrowsAndSymbolsAreDrawnFromTheirFrame) {
   }
   EXPECT_STREQ(stroked_symbol_word(-3), "UNKNOWN");
   EXPECT_STREQ(stroked_symbol_word(32), "DOUBLE_FILLED_ARROW");
+}
+
+// ---------------------------------------------------------------- texts
+
+CAT2DGeometricTextGP* text_at(const wchar_t* text, float x, float y, float height, const char* font = "SSS1.font") {
+  CAT2DGeomTextAttributes attributes;
+  attributes.anchor_x = x;
+  attributes.anchor_y = y;
+  attributes.height = height;
+  return new CAT2DGeometricTextGP(text, static_cast<int>(std::wcslen(text)), CATFont::Find(font), attributes);
+}
+
+// The layer font's own strokes of the text, as line items would hold them
+// (x0 y0 x1 y1 each), moved by (dx, dy).
+std::vector<double> font_strokes(const wchar_t* text, float x, float y, float height, double dx, double dy) {
+  CAT2DGeomTextAttributes attributes;
+  attributes.anchor_x = x;
+  attributes.anchor_y = y;
+  attributes.height = height;
+  CATTess2DTextPolylineList* lines = nullptr;
+  CATTess2DTextTriangleList* triangles = nullptr;
+  CATFont::Find("SSS1.font")->Tessellate(0, static_cast<int>(std::wcslen(text)), text, attributes, nullptr, lines,
+                                         triangles);
+  std::vector<double> out;
+  std::size_t at = 0;
+  for (int p = 0; lines && p < lines->polyline_count; ++p) {
+    const int n = lines->lengths[static_cast<std::size_t>(p)];
+    for (int q = 0; q + 1 < n; ++q) {
+      const float* v = lines->vertices.data() + at + 2 * q;
+      if (std::fabs(v[2] - v[0]) <= 1e-5f && std::fabs(v[3] - v[1]) <= 1e-5f) continue;
+      out.insert(out.end(), {v[0] + dx, v[1] + dy, v[2] + dx, v[3] + dy});
+    }
+    at += 2 * static_cast<std::size_t>(n);
+  }
+  delete lines;
+  delete triangles;
+  return out;
+}
+
+// The x and y range of the font's strokes of the text.
+std::vector<double> stroke_range(const wchar_t* text, float x, float y, float height) {
+  const std::vector<double> s = font_strokes(text, x, y, height, 0, 0);
+  double x0 = 1e9, x1 = -1e9, y0 = 1e9, y1 = -1e9;
+  for (std::size_t k = 0; k + 1 < s.size(); k += 2) {
+    x0 = std::min(x0, s[k]), x1 = std::max(x1, s[k]);
+    y0 = std::min(y0, s[k + 1]), y1 = std::max(y1, s[k + 1]);
+  }
+  return {x0, x1, y0, y1};
+}
+
+// The render-text items of the record from `from` on, as font_strokes
+// gives them.
+std::vector<double> text_items(const Walked& w, int from = 0) {
+  std::vector<double> out;
+  for (int g = from; g < w.record->ngraphics; ++g)
+    if (w.item(g).type == 12 && w.item(g).sub_type == 0)
+      out.insert(out.end(), {w.start(g).x, w.start(g).y, w.end(g).x, w.end(g).y});
+  return out;
+}
+
+void expect_same(const std::vector<double>& got, const std::vector<double>& want, const char* what) {
+  ASSERT_EQ(got.size(), want.size()) << what;
+  ASSERT_FALSE(want.empty()) << what;
+  for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], want[k], 1e-4) << what << " " << k;
+}
+
+TEST(Stroked_texts, ATextAloneIsCentredOnItsRep) {
+  Walked w(9, "Text");
+  auto* custom = custom_of({text_at(L"AB", 2, 1, 3)});
+  CATMathPoint2Df centre;
+  custom->GetBoundingElement().GetCenter(centre);
+  const std::vector<double> r = stroke_range(L"AB", 2, 1, 3);
+  w.run(custom);
+  expect_same(text_items(w), font_strokes(L"AB", 2, 1, 3, centre.x - (r[1] - r[0]) / 2, centre.y - (r[3] - r[2]) / 2),
+              "centred");
+}
+
+TEST(Stroked_texts, ATextIsJustifiedInItsRepsBox) {
+  for (char j : {'c', 'r', 'l'}) {
+    Walked w(9, "Text");
+    w.walk.horiz_just = j;
+    auto* custom = custom_of({text_at(L"AB", 2, 1, 3), line_of({0, 0, 40, 0})});
+    float rx0 = 0, rx1 = 0, ry0 = 0, ry1 = 0;
+    custom->GetBoundingElement().GetParameters(rx0, rx1, ry0, ry1);
+    const std::vector<double> r = stroke_range(L"AB", 2, 1, 3);
+    const double ws = r[1] - r[0];
+    const double dx = j == 'c' ? (rx1 - rx0) / 2 - ws / 2 : j == 'r' ? rx1 - r[1] : 0.02 * ws;
+    w.run(custom);
+    expect_same(text_items(w), font_strokes(L"AB", 2, 1, 3, dx, 0), std::string(1, j).c_str());
+  }
+}
+
+TEST(Stroked_texts, ATextLeftOfThePreviousOneStartsALineThatMovesDownOneLine) {
+  Walked w(9, "Text");
+  const float frame[] = {0, 0, 0, 10, 40, 10, 40, 0};
+  w.run(custom_of({text_at(L"A", 10, 5, 3), text_at(L"B", 0, 5, 3), new CAT2DPolygonGP(frame, 4, 0)}));
+  // Left justified, each text moves right by 2 % of its width; the second,
+  // on line 2 of 2, also down by half the frame's height.
+  const std::vector<double> ra = stroke_range(L"A", 10, 5, 3), rb = stroke_range(L"B", 0, 5, 3);
+  const std::vector<double> a = font_strokes(L"A", 10, 5, 3, 0.02 * (ra[1] - ra[0]), 0),
+                            b = font_strokes(L"B", 0, 5, 3, 0.02 * (rb[1] - rb[0]), -5);
+  // The polygon drawn last is a render-text outline too.
+  std::vector<double> both = text_items(w);
+  ASSERT_EQ(both.size(), a.size() + b.size() + 16);
+  both.resize(a.size() + b.size());
+  expect_same(std::vector<double>(both.begin(), both.begin() + static_cast<long>(a.size())), a, "first line");
+  expect_same(std::vector<double>(both.begin() + static_cast<long>(a.size()), both.end()), b, "second line");
+}
+
+TEST(Stroked_texts, RoughnessFieldsPlaceTheirTexts) {
+  struct Case {
+    const wchar_t* text;
+    const char* font;
+    std::vector<std::string> fields;
+    double dx, dy;  // in heights (3)
+  } cases[] = {
+      {L"X", "SSS1.font", {"", "", "", "X", "", "", ""}, 2, 4},
+      {L"+", "SYM1.font", {"", "", "", "+", "", "", ""}, 2, 3.5},
+      {L"\x22A5", "SSS1.font", {"", "", "", "", "", "", ""}, 0.5, 0},
+      {L"0.8", "SSS1.font", {"", "", "0.8", "", "", "", ""}, -1.5, 0},  // less x_r, below
+  };
+  for (Case& c : cases) {
+    Walked w(14, "Roughness");
+    w.walk.fields = &c.fields;
+    fdt_append_text(w.record, create_dimension2_text(0));
+    Stroked_level level;
+    level.child = 3;
+    auto* text = text_at(c.text, 0, 0, 3, c.font);
+    CATMathPoint2Df box[4];
+    text->GetBoundingBox(box);
+    // The arc after the text takes the text's offset.
+    w.run(custom_of({text, new CAT2DArcCircleGP(CATMathPoint2Df(0, 0), 1, 0, 1)}), level);
+    double dx = c.dx * 3, dy = c.dy * 3;
+    if (c.dx < 0) dx -= box[1].x;
+    const Gco_dim_graphics& arc = w.item(w.record->ngraphics - 1);
+    ASSERT_EQ(arc.sub_type, 1);
+    expect_at(arc.dim_graphics.dim_arc.origin, dx, dy, "placed");
+  }
+}
+
+TEST(Stroked_texts, ASymbolFontsTextUndoesThePlacement) {
+  for (const char* font : {"SYM1.font", "SSS1.font"}) {
+    Walked w(9, "Text");
+    w.walk.horiz_just = 'c';
+    fdt_append_text(w.record, create_dimension2_text(0));
+    w.run(custom_of({text_at(L"A", 0, 0, 3), text_at(L"\x00D8\x00D8", 10, 0, 3, font),
+                     new CAT2DArcCircleGP(CATMathPoint2Df(0, 0), 1, 0, 1)}));
+    // After a symbol font's text of more bytes than characters the arc
+    // stays where it is drawn; after another font's it takes the text's
+    // centring.
+    const Gco_dim_graphics& arc = w.item(w.record->ngraphics - 1);
+    ASSERT_EQ(arc.sub_type, 1);
+    if (std::string(font) == "SYM1.font")
+      expect_at(arc.dim_graphics.dim_arc.origin, 0, 0, font);
+    else
+      EXPECT_GT(std::fabs(arc.dim_graphics.dim_arc.origin.x), 1) << font;
+  }
+}
+
+TEST(Stroked_texts, BothFormsKeepEachRepsTextsInASecondItem) {
+  Walked w(9, "Text");
+  w.walk.options.read_stroked = 2;
+  w.walk.colour = 0x102030;
+  w.record->ntext = 0;
+  w.run(custom_of({text_at(L"A\x00D8", 1, 2, 3), text_at(L"B", 0, -4, 3)}));
+  ASSERT_EQ(w.record->ntext, 1);
+  const Gco_char_block2* second = w.record->text[0];
+  ASSERT_EQ(second->nstxt, 2);
+  EXPECT_EQ(second->nlines, 2);
+  const Gco_dim2_stxt* first = second->stxt[0];
+  ASSERT_EQ(first->string->nchars, 2);
+  EXPECT_EQ(first->string->gco_chars[0], 'A');
+  EXPECT_EQ(first->string->gco_chars[1], 0xD8);
+  EXPECT_EQ(first->params.font_id, -2);
+  EXPECT_STREQ(first->params.font_name, "SSS1.font");
+  EXPECT_EQ(first->params.colour, 0x102030);
+  EXPECT_DOUBLE_EQ(first->origin.x, 1);
+  EXPECT_DOUBLE_EQ(first->params.height, 3);
+  EXPECT_EQ(second->stxt[1]->nline, 1);
 }
 
 // ---------------------------------------------------------------- the walk
