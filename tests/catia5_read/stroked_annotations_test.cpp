@@ -477,6 +477,22 @@ TEST(Stroked_texts, ATextLeftOfThePreviousOneStartsALineThatMovesDownOneLine) {
   expect_same(std::vector<double>(both.begin() + static_cast<long>(a.size()), both.end()), b, "second line");
 }
 
+TEST(Stroked_texts, ALargerTextAtTheLeftEdgeTakesMoreLines) {
+  Walked w(9, "Text");
+  const float frame[] = {0, 0, 0, 12, 40, 12, 40, 0};
+  w.run(custom_of({text_at(L"A", 5, 0, 3), text_at(L"B", 0, -10, 6), new CAT2DPolygonGP(frame, 4, 0)}));
+  // Twice as high, B counts one line more: it is on line 2 of 3 and moves
+  // down by two thirds of the frame's height.
+  const std::vector<double> rb = stroke_range(L"B", 0, -10, 6);
+  const std::vector<double> b = font_strokes(L"B", 0, -10, 6, 0.02 * (rb[1] - rb[0]), -8);
+  const std::vector<double> a = font_strokes(L"A", 5, 0, 3, 0, 0);
+  std::vector<double> all = text_items(w);
+  ASSERT_EQ(all.size(), a.size() + b.size() + 16);
+  expect_same(std::vector<double>(all.begin() + static_cast<long>(a.size()),
+                                  all.begin() + static_cast<long>(a.size() + b.size())),
+              b, "second text");
+}
+
 TEST(Stroked_texts, RoughnessFieldsPlaceTheirTexts) {
   struct Case {
     const wchar_t* text;
@@ -1086,6 +1102,17 @@ TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTempor
     if (entry.path().extension() == ".catvbs") (entry.path().parent_path() == fs::path(dir + "/tmp") ? there : here)++;
   EXPECT_EQ(here, 0);
   EXPECT_EQ(there, 6);
+  // The coordinate dimensions: Coordinate.1 in both forms, Coordinate.2
+  // semantic only (it shows nothing).
+  GCO_block_struct again_block{};
+  ASSERT_GE(load_gco_file((dir + "/s.gcv").c_str(), &again_block), 0);
+  int coordinates = 0;
+  for (int i = 0; i < again_block.num_ents; ++i)
+    if (again_block.gco_data[i].header && again_block.gco_data[i].header->entity_type == GCO_DIMENSION2 &&
+        static_cast<DIMENSION2*>(again_block.gco_data[i].entity)->dim_type == 8)
+      ++coordinates;
+  free_gco_block(&again_block);
+  EXPECT_EQ(coordinates, 3);
   // Without filled arrows the arrowhead is outlined: no solid names it.
   const int again =
       std::system((command.substr(0, command.find(" > ")) + " dont_fill_pmi_arrows > screen2.txt 2>&1").c_str());
@@ -1097,6 +1124,27 @@ TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTempor
     solids += outlined.gco_data[i].header && outlined.gco_data[i].header->entity_type == GCO_FCETSOL;
   free_gco_block(&outlined);
   EXPECT_EQ(solids, 0);
+  // Read semantic only without UTF-8, Coordinate.1 is its stroked form.
+  const int plain = std::system(("cd " + dir + " && " + std::string(CV5_GCV_PATH) + " " + data +
+                                 "/caa/stroked.CATPart p.gcv ascii read_part_pmi no_utf8 dont_read_stroked > "
+                                 "screen3.txt 2>&1")
+                                    .c_str());
+  ASSERT_TRUE(WIFEXITED(plain));
+  GCO_block_struct semantic_only{};
+  ASSERT_GE(load_gco_file((dir + "/p.gcv").c_str(), &semantic_only), 0) << read_whole_file(dir + "/screen3.txt");
+  int stroked_coordinates = 0;
+  for (int i = 0; i < semantic_only.num_ents; ++i) {
+    const HEntity_definition& slot = semantic_only.gco_data[i];
+    if (!slot.header || slot.header->entity_type != GCO_DIMENSION2) continue;
+    const auto* d = static_cast<const DIMENSION2*>(slot.entity);
+    if (d->dim_type != 8) continue;
+    EXPECT_EQ(d->sub_type, 99);
+    int first = 0, second = 0;
+    EXPECT_EQ(get_colour_attribute(semantic_only.gco_data, i, &first, &second), 0);
+    ++stroked_coordinates;
+  }
+  free_gco_block(&semantic_only);
+  EXPECT_EQ(stroked_coordinates, 1);
 }
 
 }  // namespace
