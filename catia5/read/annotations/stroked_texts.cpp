@@ -390,7 +390,8 @@ void stroke_text_primitive(Stroked_walk& walk, Stroked_level& level, Stroked_rep
     layout.placed = 1;
     layout.dx = above || below ? level.cell_offset
                                : level.cell_offset - (layout.all_texts[1].x - layout.all_texts[0].x) / 2;
-    const float ty = std::fabs(layout.text_y[1] - layout.text_y[0]);
+    // The texts' height so far (0 before any).
+    const float ty = layout.text_y[0] <= layout.text_y[1] ? layout.text_y[1] - layout.text_y[0] : 0.0f;
     if (i == 0) {
       float th = hs < 1e-4f ? h : hs;
       if (above) {
