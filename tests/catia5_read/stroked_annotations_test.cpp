@@ -278,6 +278,28 @@ CAT2DArrowSymbolGP* arrow(float x, float y, float dx, float dy, float size, int 
                                 static_cast<float>(std::atan(0.5)), type);
 }
 
+// Every type, filled or not: symbol items only, solids only when filled,
+// and nothing for the types without geometry.
+TEST(Stroked_symbols, EveryTypeDrawsSymbolItemsOrNothing) {
+  const std::vector<int> drawn = {1, 2, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 30, 32};
+  const std::vector<int> filled = {17, 23, 25, 32};
+  for (int type = 0; type <= 34; ++type) {
+    for (int fill : {0, 1}) {
+      Walked w(9, "Unknown");
+      w.walk.options.fill_arrows = fill;
+      w.run(custom_of({arrow(5, 5, 0.6f, 0.8f, 2, type)}));
+      const bool draws = std::find(drawn.begin(), drawn.end(), type) != drawn.end();
+      const bool solid = fill && std::find(filled.begin(), filled.end(), type) != filled.end();
+      EXPECT_EQ(w.record->ngraphics > 0, draws) << type << " " << fill;
+      EXPECT_EQ(w.blocks.block()->num_ents > 0, solid) << type << " " << fill;
+      for (int g = 0; g < w.record->ngraphics; ++g) {
+        EXPECT_EQ(w.item(g).type, 3) << type;
+        EXPECT_EQ(w.item(g).sub_type == 4, solid) << type;
+      }
+    }
+  }
+}
+
 TEST(Stroked_symbols, ArrowsAndSymbolsAreDrawnFromTheirFrame) {
   struct Case {
     const char* name;
