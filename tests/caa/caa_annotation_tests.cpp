@@ -70,6 +70,35 @@ TEST_F(CaaAnnotations, TheBuilderMakesTheFileKept) {
   EXPECT_EQ(read_whole_file(fuzz_seed()), read_whole_file(kept()));
 }
 
+// The stroked annotations' part is the builder's, byte for byte, and each
+// of its annotations shows its tree.
+TEST_F(CaaAnnotations, TheStrokedBuilderMakesTheFileKept) {
+  const std::string stroked = std::string(GCV_SOURCE_DIR) + "/tests/data/caa/stroked.CATPart";
+  ASSERT_EQ(caa_build_stroked_part(folder_.path("stroked.CATPart")), S_OK) << caa_error_text(E_FAIL);
+  if (std::getenv("GCV_WRITE_SAMPLES"))
+    fs::copy_file(folder_.path("stroked.CATPart"), stroked, fs::copy_options::overwrite_existing);
+  EXPECT_EQ(read_whole_file(folder_.path("stroked.CATPart")), read_whole_file(stroked));
+  open(stroked, true);
+  CATListValCATBaseUnknown_var sets, listed;
+  ASSERT_EQ(annotations()->GetSets(sets), S_OK);
+  ASSERT_EQ(sets.Size(), 1);
+  ASSERT_EQ(CATVar<CATITPSSet>(sets[1])->GetTPSs(listed), S_OK);
+  ASSERT_EQ(listed.Size(), 8);
+  for (int i = 1; i <= listed.Size(); ++i) {
+    const std::string name = name_of(listed[i]);
+    CATVar<CATI3DGeoVisu> visu(listed[i]);
+    ASSERT_TRUE(visu) << name;
+    CAT3DBagRep* tree = caa_stroked_tree(name);
+    if (!tree) {
+      EXPECT_TRUE(name == "Coordinate.2" || name == "Coordinate.3") << name;
+      EXPECT_EQ(visu->GiveRep(), nullptr) << name;
+      continue;
+    }
+    EXPECT_EQ(tree_text(visu->GiveRep()), tree_text(tree)) << name;
+    tree->Destroy();
+  }
+}
+
 // The kept part opened afresh: its sets and annotations in order with
 // their names, types and kinds, each showing the tree hung on it; saved
 // again, the same text.

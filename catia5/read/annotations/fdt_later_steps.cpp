@@ -39,6 +39,8 @@ void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation) 
 
 Fdt_kind_stand_in fdt_kind_stand_in() { return kind_stand_in; }
 
+Fdt_rep_stand_in fdt_rep_stand_in() { return rep_stand_in; }
+
 void fdt_set_geometry_stand_in(Fdt_geometry_stand_in geometry) { geometry_stand_in = geometry; }
 
 bool fdt_take_missing() {
@@ -58,16 +60,6 @@ void fdt_name_not_read(void* annotation, const char* kind) {
   set_read_error_flag();
 }
 
-int RD_annotation_rep_CATIA5(std::FILE*, catia5_read_args&, void* annotation, double* extents, GCO_block_struct*,
-                             DIMENSION2* record, int, int& colour, int, const char*, int) {
-  if (rep_stand_in) return rep_stand_in(annotation, record, extents, colour);
-  fdt_step_missing();
-  return -1;
-}
-
-int VXC_RD_CATIA5_FDT_coordinate_dimension(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
-  return nothing_made(block, annotation);
-}
 int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
   return nothing_made(block, annotation);
 }

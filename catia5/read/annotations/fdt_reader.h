@@ -152,8 +152,10 @@ bool fdt_extents_degenerate(const double extents[8]);
 
 // ---------------------------------------------------------------- steps of later readers
 
-// The representation reader of an annotation's graphics: 0 when it filled
-// the record, -1 when it made nothing.
+// The representation reader of an annotation's graphics (stroked_rep.h):
+// the record made the rendered form of the annotation (0), or -1 when the
+// annotation shows no representation (the annotation is then marked as met
+// by a missing step, so that it is named when nothing else stands for it).
 int RD_annotation_rep_CATIA5(std::FILE* progress, catia5_read_args& args, void* annotation, double* extents,
                              GCO_block_struct* block, DIMENSION2* record, int next_id, int& colour, int first_child,
                              const char* type_text, int global_position);
@@ -172,6 +174,9 @@ bool fdt_missing_pending();
 using Fdt_kind_stand_in = int (*)(GCO_block_struct* block, void* annotation);
 using Fdt_rep_stand_in = int (*)(void* annotation, DIMENSION2* record, double* extents, int& colour);
 void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation);
+// The representation stand-in set, or null; while one is set it takes the
+// place of the representation reader.
+Fdt_rep_stand_in fdt_rep_stand_in();
 // The per-kind stand-in set, or null.  While one is set it takes the place
 // of the built per-kind steps too, so that a walk test sees every kind.
 Fdt_kind_stand_in fdt_kind_stand_in();

@@ -28,6 +28,37 @@ HRESULT caa_build_annotation_part(const std::string& file);
 //               letter as a geometric text, straight under it.
 CAT3DBagRep* caa_annotation_tree(const std::string& name);
 
+// The stroked annotations of the reader's tests, kept as
+// tests/data/caa/stroked.CATPart: a new part with one annotation set,
+//   "Linear.1"    CATTPSLinearDim (value 20), a 3D bag at (0, 0, 5) over a
+//                 2D-to-3D representation and a 2D bag of two custom
+//                 representations: seven primitives (two extension lines,
+//                 a three-point line, a leader, a line of a repeated
+//                 point, a closed ellipse, an open elliptic arc) and a
+//                 filled triangle;
+//   "Position.1"  CATTPSPosition, two rows: row 1 of tolerance "0.1" with
+//                 a filled reference box "A" and an empty one, row 2 of
+//                 "0.05" with a box count of -1; the texts "2X" above and
+//                 "TYP" below; a bag at (100, 50, 0) over a 2D-to-3D
+//                 representation and the frame's bag of eight children:
+//                 child 1 the five cell lines of a 30 by 12 frame, children
+//                 3 .. 7 its texts, the last one also a leader inside the
+//                 frame, one reaching out of it and an arrow;
+//   "Roughness.1" CATTPSRoughness (fields "Ra 1.6", "", "0.8" ...), a 2D
+//                 bag turned by 180 degrees holding a four-point wave
+//                 polygon before a wave symbol (type 31);
+//   "NOA.1"       CATTPSNoa shown as a text of colour (0, 128, 255), a 2D
+//                 bag turned by 180 degrees holding a rectangle;
+//   "NOA.2"       the same in a 2D bag turned by -90 degrees holding a line;
+//   "Coordinate.1" CATTPSCoordDim of the 2D point (12.5, 3) at an angle of
+//                 30 degrees, a 2D bag of its leader line and filled arrow;
+//   "Coordinate.2" the 3D point (1, 2, 3), showing nothing;
+//   "Coordinate.3" a coordinate dimension of no point, showing nothing.
+HRESULT caa_build_stroked_part(const std::string& file);
+// The tree of an annotation of the stroked part, or null (also for those
+// showing nothing).
+CAT3DBagRep* caa_stroked_tree(const std::string& name);
+
 // The identifiers of the kinds the fixture uses (the host's).
 struct Caa_annotation_kinds {
   static IID non_semantic();
