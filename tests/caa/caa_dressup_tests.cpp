@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,61 @@ TEST_F(CaaDressUp, PatternsMirrorsAndSplitsGiveTheirClosedForms) {
     CATVar<CATIDescendants> body(main_body());
     body->RemoveChild(made);
     if (pocket) body->RemoveChild(pocket);
+    body->RemoveChild(pad);
+  }
+}
+
+// A 10 mm cube split by a datum of a whole sphere of radius 5 about its
+// corner (a skin of the factory's sphere over its limits, which the
+// kernel has no twin of): side 0 keeps the side the face's normal points
+// to, outwards on a right-handed sphere, inwards on a left-handed one; a
+// datum of part of a sphere is no splitting element.
+TEST_F(CaaDressUp, ASplitByAWholeSphereKeepsTheSideItsNormalPointsTo) {
+  const double eighth = pi * 125 / 6;
+  struct Case {
+    const char* what;
+    bool left_handed, side, whole;
+    double volume;
+  };
+  const Case cases[] = {
+      {"outward, the outer side", false, false, true, 1000 - eighth},
+      {"outward, the inner side", false, true, true, eighth},
+      {"inward, the inner side", true, false, true, eighth},
+      {"half a sphere", false, false, false, 0},
+  };
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATGeoFactory_var geometry(container->GetGeometricContainer());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATISpecObject_var pad = box(0, 0, 10, 10, 10);
+    const CATMathVector z(0, 0, 1), x(1, 0, 0), y = c.left_handed ? CATMathVector(0, -1, 0) : CATMathVector(0, 1, 0);
+    CATSphere* sphere = geometry->CreateSphere(CATMathAxis(CATMathPoint(0, 0, 0), x, y, z), 5);
+    ASSERT_TRUE(sphere);
+    CATSurLimits limits;
+    ASSERT_EQ(sphere->GetLimits(limits), S_OK);
+    if (!c.whole) {
+      CATSurParam low, high;
+      limits.GetExtremities(low, high);
+      limits = CATSurLimits(low, CATSurParam((low.GetParamU() + high.GetParamU()) / 2, high.GetParamV()));
+    }
+    std::unique_ptr<CATTopSkin> skin(CATCreateTopSkin(geometry.get(), nullptr, sphere, &limits));
+    ASSERT_TRUE(skin);
+    ASSERT_EQ(skin->Run(), S_OK);
+    CATISpecObject_var datum;
+    ASSERT_EQ(CATVar<CATIDatumFactory>(CATBaseUnknown_var(part_))->InstanciateDatum(skin->GetResult(), "GSMSurface", datum),
+              S_OK);
+    CATISpecObject_var split = factory_->CreateSplit(datum, c.side);
+    ASSERT_TRUE(split);
+    CATVar<CATIDescendants> body(main_body());
+    if (!c.whole) {
+      EXPECT_NE(main_body()->Update(), 0);
+      EXPECT_NE(last_error(CAA_E_NOT_COMPUTED).find("no plane and no surface of one face"), std::string::npos)
+          << last_error(CAA_E_NOT_COMPUTED);
+    } else {
+      ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+      EXPECT_NEAR(volume_of(split), c.volume, 1e-6 * c.volume);
+    }
+    body->RemoveChild(split);
     body->RemoveChild(pad);
   }
 }

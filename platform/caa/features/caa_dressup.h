@@ -33,9 +33,11 @@
 //   Mirror       the solid united with its mirror image in the plane
 //   Split        the solid cut by the plane (SECTBY), or by the face of a
 //                surface of one face or a selected face (SECTFE: the
-//                face's surface where the face alone does not cut), the
-//                side the normal points to kept (side 0) or the other
-//                (side 1); a kept side of several pieces is not computed
+//                face's surface where the face alone does not cut; a
+//                datum of a whole sphere, a skin over the factory
+//                sphere's limits, the kernel's sphere), the side the
+//                normal points to kept (side 0) or the other (side 1); a
+//                kept side of several pieces is not computed
 //   ThickSurface the solid between the second offset against the surface's
 //                normal and the first along it (a sheet result; -1 and 2
 //                a thickness of 1 at 1 from it), united with the solid so
