@@ -11,7 +11,12 @@
 //   EdgeFillet   rounds its edges (BLENDS, constant radius)
 //   Chamfer      chamfers its edges (BLENDS; mode 0 two lengths, mode 1 a
 //                length and an angle in degrees, the second length the
-//                first times its tangent; orientation 1 swaps the lengths)
+//                first times its tangent).  Orientation 0 measures the
+//                first length on each edge's reference face, the one of its
+//                two faces that comes first among the solid so far's faces
+//                (ours: the face the host determines is not documented;
+//                on a pad the cap's before the sides'), orientation 1 on
+//                the other face
 //   Draft        turns its faces (TAPFAS) by the angle (degrees) about
 //                their lines on the neutral plane (a plane, or a selected
 //                planar face, as the mirror's plane may be), the pull direction
