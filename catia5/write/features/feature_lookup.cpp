@@ -123,7 +123,8 @@ const EDGE* gco_edge_record(GCO_block_struct* block, int gco_edge) {
   return static_cast<const EDGE*>(block->gco_data[gco_edge].entity);
 }
 
-Edge_match match_edge(const CATCell& cell, GCO_block_struct* block, int gco_edge) {
+// Without `every_point` the first point off the curve ends the test.
+Edge_match match_edge(const CATCell& cell, GCO_block_struct* block, int gco_edge, bool every_point) {
   Edge_match m;
   const EDGE* edge = gco_edge_record(block, gco_edge);
   if (!edge || edge->curvid < 1 || edge->curvid >= block->num_ents) return m;
@@ -140,7 +141,7 @@ Edge_match match_edge(const CATCell& cell, GCO_block_struct* block, int gco_edge
   m.evaluated = true;
   m.on = true;
   const double units = feature_unit_factor();
-  for (int k = 0; k < 3; ++k) {
+  for (int k = 0; k < 3 && (m.on || every_point); ++k) {
     double at[3], foot[3];
     m.points[k].GetCoord(at);
     for (double& c : at) c /= units;
@@ -213,7 +214,7 @@ CATISpecObject_var lookup_tool(const CATISpecObject_var& feature) {
 }
 
 bool edge_on_gco_edge(const CATCell& cell, GCO_block_struct* block, int gco_edge) {
-  return match_edge(cell, block, gco_edge).on;
+  return match_edge(cell, block, gco_edge, false).on;
 }
 
 int find_feature_edges_CATIA5(std::FILE* progress, const catia5_write_args& options, const FEATURE_INFO& info,
@@ -233,7 +234,7 @@ int find_feature_edges_CATIA5(std::FILE* progress, const catia5_write_args& opti
       trace_gco_vertices(trace, block, info.edge_ids[g]);
       for (std::size_t c = 0; c < cells.size(); ++c) {
         if (taken[c]) continue;
-        const Edge_match m = match_edge(cells[c], block, info.edge_ids[g]);
+        const Edge_match m = match_edge(cells[c], block, info.edge_ids[g], trace);
         trace_edge_match(trace, m, static_cast<int>(c) + 1, block, info.edge_ids[g]);
         if (!m.on) continue;
         if (CATISpecObject_var selected = selecting_object(cells[c], s.element.get(), s.result)) {
@@ -280,7 +281,7 @@ int find_draft_faces_CATIA5(std::FILE* progress, const catia5_write_args& option
             CATCell edge;
             CATOrientation orientation;
             if (FAILED(loops[l].GetCellUse(u, edge, orientation))) continue;
-            const Edge_match m = match_edge(edge, block, info.edge_ids[g]);
+            const Edge_match m = match_edge(edge, block, info.edge_ids[g], trace);
             trace_edge_match(trace, m, u, block, info.edge_ids[g]);
             if (!m.on) continue;
             if (trace && std::fabs(m.params[0]) < 4.00001 && std::fabs(m.params[1]) < 4.00001 &&
