@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,110 @@ TEST_F(CaaDressUp, PatternsMirrorsAndSplitsGiveTheirClosedForms) {
     CATVar<CATIDescendants> body(main_body());
     body->RemoveChild(made);
     if (pocket) body->RemoveChild(pocket);
+    body->RemoveChild(pad);
+  }
+}
+
+// A chamfer of lengths 1 and 2 on an edge of a 20 x 10 x 5 pad: in
+// orientation 0 its first length lies on the edge's face that comes first
+// among the pad's faces (the cap before a side, the front before the
+// right side), in orientation 1 on the other face; the removed prism's
+// centre lies a third of each length in from the edge along its face.
+TEST_F(CaaDressUp, AChamfersFirstLengthLiesOnTheEdgesFirstFaceUnlessReversed) {
+  struct Case {
+    const char* what;
+    double edge[3];  // a point of the edge's middle
+    int orientation;
+    double removed;  // the edge's length times the triangle's area, 1
+    double centre[3];
+  };
+  const Case cases[] = {
+      {"the top front edge", {10, 0, 5}, 0, 20, {10, 1.0 / 3, 5 - 2.0 / 3}},
+      {"the top front edge reversed", {10, 0, 5}, 1, 20, {10, 2.0 / 3, 5 - 1.0 / 3}},
+      {"the front right edge", {20, 0, 2.5}, 0, 5, {20 - 1.0 / 3, 2.0 / 3, 2.5}},
+      {"the front right edge reversed", {20, 0, 2.5}, 1, 5, {20 - 2.0 / 3, 1.0 / 3, 2.5}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATISpecObject_var pad = box(0, 0, 20, 10, 5);
+    ASSERT_EQ(main_body()->Update(), 0);
+    CATListValCATBaseUnknown_var edges = cells(pad, 2, [&](const double* a, const double* b) {
+      for (int k = 0; k < 3; ++k)
+        if (!near((a[k] + b[k]) / 2, c.edge[k])) return false;
+      return true;
+    });
+    ASSERT_EQ(edges.Size(), 1);
+    CATISpecObject_var chamfer = factory_->CreateChamfer(edges, 0, 0, 1, 2, c.orientation, CATISpecObject_var(), -1);
+    ASSERT_TRUE(chamfer);
+    ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+    CATBody* result = CATVar<CATIGeometricalElement>(chamfer)->GetBodyResult();
+    ASSERT_TRUE(result);
+    CATDynMassProperties3D* mass = CATDynCreateMassProperties3D(nullptr, result);
+    ASSERT_TRUE(mass);
+    const double volume = mass->GetVolume(), removed = 1000 - volume;
+    const CATMathPoint g = mass->GetCenterOfGravity();
+    mass->Release();
+    delete result;
+    EXPECT_NEAR(removed, c.removed, 1e-6);
+    const double whole[3] = {10, 5, 2.5}, at[3] = {g.GetX(), g.GetY(), g.GetZ()};
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR((1000 * whole[k] - volume * at[k]) / removed, c.centre[k], 1e-6) << k;
+    CATVar<CATIDescendants> body(main_body());
+    body->RemoveChild(chamfer);
+    body->RemoveChild(pad);
+  }
+}
+
+// A 10 mm cube split by a datum of a whole sphere of radius 5 about its
+// corner (a skin of the factory's sphere over its limits, which the
+// kernel has no twin of): side 0 keeps the side the face's normal points
+// to, outwards on a right-handed sphere, inwards on a left-handed one; a
+// datum of part of a sphere is no splitting element.
+TEST_F(CaaDressUp, ASplitByAWholeSphereKeepsTheSideItsNormalPointsTo) {
+  const double eighth = pi * 125 / 6;
+  struct Case {
+    const char* what;
+    bool left_handed, side, whole;
+    double volume;
+  };
+  const Case cases[] = {
+      {"outward, the outer side", false, false, true, 1000 - eighth},
+      {"outward, the inner side", false, true, true, eighth},
+      {"inward, the inner side", true, false, true, eighth},
+      {"half a sphere", false, false, false, 0},
+  };
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATGeoFactory_var geometry(container->GetGeometricContainer());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CATISpecObject_var pad = box(0, 0, 10, 10, 10);
+    const CATMathVector z(0, 0, 1), x(1, 0, 0), y = c.left_handed ? CATMathVector(0, -1, 0) : CATMathVector(0, 1, 0);
+    CATSphere* sphere = geometry->CreateSphere(CATMathAxis(CATMathPoint(0, 0, 0), x, y, z), 5);
+    ASSERT_TRUE(sphere);
+    CATSurLimits limits;
+    ASSERT_EQ(sphere->GetLimits(limits), S_OK);
+    if (!c.whole) {
+      CATSurParam low, high;
+      limits.GetExtremities(low, high);
+      limits = CATSurLimits(low, CATSurParam((low.GetParamU() + high.GetParamU()) / 2, high.GetParamV()));
+    }
+    std::unique_ptr<CATTopSkin> skin(CATCreateTopSkin(geometry.get(), nullptr, sphere, &limits));
+    ASSERT_TRUE(skin);
+    ASSERT_EQ(skin->Run(), S_OK);
+    CATISpecObject_var datum;
+    ASSERT_EQ(CATVar<CATIDatumFactory>(CATBaseUnknown_var(part_))->InstanciateDatum(skin->GetResult(), "GSMSurface", datum),
+              S_OK);
+    CATISpecObject_var split = factory_->CreateSplit(datum, c.side);
+    ASSERT_TRUE(split);
+    CATVar<CATIDescendants> body(main_body());
+    if (!c.whole) {
+      EXPECT_NE(main_body()->Update(), 0);
+      EXPECT_NE(last_error(CAA_E_NOT_COMPUTED).find("no plane and no surface of one face"), std::string::npos)
+          << last_error(CAA_E_NOT_COMPUTED);
+    } else {
+      ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+      EXPECT_NEAR(volume_of(split), c.volume, 1e-6 * c.volume);
+    }
+    body->RemoveChild(split);
     body->RemoveChild(pad);
   }
 }
@@ -1244,3 +1349,4 @@ TEST_F(CaaDressUp, EveryEdgeOfAResultLiesOnOppositeSidesOfItsTwoFaces) {
 }
 
 }  // namespace
+

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/caa/features/caa_construction.h"
@@ -238,6 +239,65 @@ TEST_F(CaaFeatureReading, HolesAreMadeComputedAndKept) {
   CATDocument* refused = nullptr;
   EXPECT_NE(CATDocumentServices::Open(CATUnicodeString::from_utf8(folder.path("short.CATPart")), refused), S_OK);
   EXPECT_EQ(refused, nullptr);
+}
+
+// A pad's two limits are limit objects of its own: their extent types and
+// offsets as the pad keeps them, no limiting element, the kernel's limit
+// type of each (an offset from the profile, the next cut along the axis);
+// a hole is its own offset limit of its depth.  A limit answers no prism,
+// the pad itself no limit; a fault or a gone pad fails each call.
+TEST_F(CaaFeatureReading, APadsLimitsAndAHolesBottomAreLimitObjects) {
+  CATISpecObject_var pad = box(5);
+  CATVar<CATIPad> prism(pad);
+  ASSERT_EQ(prism->ModifyLimitOffset(2, 1.5), S_OK);
+  ASSERT_EQ(prism->ModifyLimitType(1, 1), S_OK);
+  struct Case {
+    CATISpecObject_var limit;
+    int extent, kernel;
+    double value;
+  };
+  const double at[3] = {10, 5, 5}, down[3] = {0, 0, -1};
+  CATISpecObject_var hole = factory_->CreateHole(at, down, 0, 2, 3);
+  ASSERT_TRUE(hole);
+  const Case cases[] = {{prism->GetEndLimit(), 1, 2, 5}, {prism->GetStartLimit(), 0, 0, 1.5},
+                        {CATVar<CATINewHole>(hole)->GetBottomLimit(), 0, 0, 3}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(c.limit);
+    CATVar<CATIPrtSimpleLimit> simple{CATBaseUnknown_var(c.limit)};
+    CATVar<CATIPrtLimit> limit{CATBaseUnknown_var(c.limit)};
+    ASSERT_TRUE(simple && limit);
+    int extent = -1, kernel = -1;
+    double value = -1;
+    ASSERT_EQ(simple->GetExtentType(extent), S_OK);
+    ASSERT_EQ(simple->GetLimitType(kernel), S_OK);
+    ASSERT_EQ(limit->GetValue(value), S_OK);
+    EXPECT_EQ(std::vector<double>({double(extent), double(kernel), value}),
+              (std::vector<double>{double(c.extent), double(c.kernel), c.value}));
+    EXPECT_FALSE(simple->GetInit());
+  }
+  EXPECT_FALSE(CATVar<CATIPrism>(CATBaseUnknown_var(cases[0].limit)));
+  EXPECT_FALSE(CATVar<CATIPrtSimpleLimit>(pad));
+  EXPECT_EQ(cases[1].limit->GetName().utf8(), pad->GetName().utf8());
+  CATVar<CATIPrtLimit> start{CATBaseUnknown_var(cases[1].limit)};
+  caa_fault_set("CATIPrtLimit::GetValue", 1, E_FAIL);
+  double value = 0;
+  EXPECT_EQ(start->GetValue(value), E_FAIL);
+  EXPECT_EQ(start->GetValue(value), S_OK);
+  // A limit of a pad whose document is gone.
+  CATDocument* other = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", other), S_OK);
+  std::swap(part_, other);
+  factory_ = CATVar<CATIPrtFactory>(CATBaseUnknown_var(part_));
+  const CATISpecObject_var other_limit = CATVar<CATIPad>(box(2))->GetEndLimit();
+  std::swap(part_, other);
+  CATVar<CATIPrtLimit> gone{CATBaseUnknown_var(other_limit)};
+  CATVar<CATIPrtSimpleLimit> gone_simple{CATBaseUnknown_var(other_limit)};
+  ASSERT_TRUE(gone && gone_simple);
+  ASSERT_EQ(CATDocumentServices::Remove(*other), S_OK);
+  EXPECT_EQ(gone->GetValue(value), CAA_E_DEAD);
+  int type = 0;
+  EXPECT_EQ(gone_simple->GetExtentType(type), CAA_E_DEAD);
+  other->Release();
 }
 
 // Every kind of hole, flat or with a V bottom, taken from a box of 20 x 10

@@ -414,7 +414,10 @@ TEST_F(FeatureTree, AProfileNamesItsReferenceSupport) {
 
 // The prism trace: a pad along its sketch's normal is not reversed, one
 // turned against it is, and a pocket the other way round; limits of type
-// 0 give their offsets, type 1 reaches the next face.
+// 0 give their offsets, type 1 reaches the next face; the end limit, a
+// simple limit, names its extent type and the kernel's limit type (an
+// offset from the profile, the next cut along the axis), none of them a
+// limiting element.
 TEST_F(FeatureTree, ThePrismTraceSaysWhetherItsDirectionIsReversed) {
   CATISpecObject_var up = pad(5);
   CATISpecObject_var down = parts_->CreatePad(rectangle(0, 0, 20, 10, 5));
@@ -424,14 +427,16 @@ TEST_F(FeatureTree, ThePrismTraceSaysWhetherItsDirectionIsReversed) {
   const std::string lines = progress_of([&] { read(main_body()); });
   std::vector<std::string> found;
   for (std::size_t at = lines.find("PRISM: Sym"); at != std::string::npos; at = lines.find("PRISM: Sym", at + 1))
-    found.push_back(lines.substr(at, lines.find('\n', lines.find("PRISM: End ", at)) + 1 - at));
+    found.push_back(lines.substr(at, lines.find('\n', lines.find("PRISM: End Limit type", at)) + 1 - at));
+  const std::string offset_end = "PRISM: End Limit Extent type 0\nPRISM: End Limit type 0 Offset from profile\n";
   EXPECT_EQ(found, (std::vector<std::string>{
                        "PRISM: Sym   0 Inner side 0 Direction is not reversed and is  Outer Shape\n"
-                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 0 Offset 5\n",
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 0 Offset 5\n" + offset_end,
                        "PRISM: Sym   0 Inner side 0 Direction is  reversed and is  Outer Shape\n"
-                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 0 Offset 20\n",
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 0 Offset 20\n" + offset_end,
                        "PRISM: Sym   0 Inner side 0 Direction is not reversed and is  Outer Shape\n"
-                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 1 Upto Next\n"}))
+                       "PRISM: Start Type 0 Offset 0\nPRISM: End   Type 1 Upto Next\n"
+                       "PRISM: End Limit Extent type 1\nPRISM: End Limit type 2 Next along axis\n"}))
       << lines;
 }
 

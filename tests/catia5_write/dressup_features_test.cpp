@@ -16,6 +16,7 @@
 #include "catia5/write/features/primitive_solids.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/display_attributes.h"
+#include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/leg/entity_driver.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
@@ -214,6 +215,77 @@ TEST_F(Dressups, edges_and_faces_are_found_by_their_geometry) {
   EXPECT_EQ(find_feature_edges_CATIA5(nullptr, options_, *info, block_.block(), current, hidden, status), 0);
   free_feature_info(&info);
   EXPECT_EQ(find_face_at_point_CATIA5(nullptr, options_, centre, targets_.geometry.get(), pad_, hidden, status), 0);
+}
+
+// Under trace bit 0x40 each GCO edge gives its vertices, every edge tried
+// its three points on the GCO curve and the distances of its ends from
+// the vertices (in inches too, as millimetres), the edge whose ends meet
+// them a line of equal signs and the match a line of plus signs; a draft's
+// matched edge of small parameters its banner.  Off, none of it.
+TEST_F(Dressups, the_lookups_trace_each_edge_they_try) {
+  struct Row {
+    const char* name;
+    double units;
+    int debug;
+  };
+  const Row rows[] = {{"traced", 1, 0x40}, {"traced in inches", 25.4, 0x40}, {"not traced", 1, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    // Each block in a body of its own, the one searched.
+    make_block(25.4, row.units);
+    const double k = 1 / row.units;
+    const double a[3] = {0, 0, 25.4 * k}, b[3] = {25.4 * k, 0, 25.4 * k};
+    const int va = block_.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, a), {0, 'm', 'g'});
+    const int vb = block_.add(GCO_VERTEX, create_vertex(CREATE_VERTEX_FULL, b), {0, 'm', 'g'});
+    const int curve = block_.add(GCO_STRING, string_of({a[0], a[1], a[2], b[0], b[1], b[2]}), {0, 'm', 'g'});
+    const int faces[2] = {-1, -1}, vertices[2] = {va, vb};
+    const int edge = block_.add(GCO_EDGE, create_edge(CREATE_EDGE_FULL, curve, 0, faces, vertices), {0, 'm', 'g'});
+    options_.set_write_arg(write_slot::debug, row.debug);
+    const std::size_t before = progress_text().size();
+    FEATURE_INFO* info = info_of({edge}, {});
+    CATISpecObject_var current = pad_;
+    CATListValCATBaseUnknown_var found;
+    int status = -1;
+    EXPECT_EQ(find_feature_edges_CATIA5(nullptr, options_, *info, block_.block(), current, found, status), 1);
+    const std::string lines = progress_text().substr(before);
+    std::smatch m;
+    if (row.debug == 0) {
+      EXPECT_FALSE(has(lines, "Info: Start") || has(lines, "Info: Vert1") || has(lines, "+++")) << lines;
+    } else {
+      EXPECT_TRUE(has(lines, "    Info: Vert1 0, 0, 25.4\n    Info: Vert2 25.4, 0, 25.4\n")) << lines;
+      // The matched edge: its start on the first vertex, its middle half
+      // way, its ends on the vertices, then the two marks.
+      const std::regex matched(
+          "    Info: Start +\\S+ - +0, +0, +25\\.4 - sparam +\\S+ sdist +\\S+\n"
+          "    Info: Mid   +\\S+ - +12\\.7, +0, +25\\.4 - sparam +\\S+ sdist +\\S+\n"
+          "    Info: End   +\\S+ - +25\\.4, +0, +25\\.4 - sparam +\\S+ sdist +\\S+\n"
+          "    Info: Edge (\\d+) (\\S+) (\\S+) 25\\.4 25\\.4\n    =+\n");
+      ASSERT_TRUE(std::regex_search(lines, m, matched)) << lines;
+      EXPECT_LT(std::stod(m[2]), 1e-9);
+      EXPECT_LT(std::stod(m[3]), 1e-9);
+      EXPECT_TRUE(has(lines, "\n    +++")) << lines;
+      // Every edge tried before it gives its lines too.
+      const std::regex tried("    Info: Edge \\d+ ");
+      const auto count = std::distance(std::sregex_iterator(lines.begin(), lines.end(), tried), std::sregex_iterator());
+      EXPECT_GE(count, 1);
+      EXPECT_EQ(count, std::stoi(m[1])) << lines;
+    }
+    free_feature_info(&info);
+  }
+  // A draft's neutral edge of parameters within 4: its banner, once.
+  make_block(4);
+  options_.set_write_arg(write_slot::debug, 0x40);
+  const std::size_t before = progress_text().size();
+  const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1};
+  FEATURE_INFO* info = info_of({edge_mm({0, 0, 0}, {4, 0, 0})}, {}, origin, z);
+  CATISpecObject_var current = pad_;
+  CATListValCATBaseUnknown_var faces;
+  int status = -1;
+  EXPECT_EQ(find_draft_faces_CATIA5(nullptr, options_, *info, block_.block(), current, faces, status), 1);
+  free_feature_info(&info);
+  const std::string lines = progress_text().substr(before);
+  const std::string banner = "    ****************************************\n";
+  EXPECT_TRUE(has(lines, banner + "    All params < 4.00001\n" + banner + "Info: Alias 19 ")) << lines;
 }
 
 TEST_F(Dressups, no_face_lies_on_a_cylinders_axis) {

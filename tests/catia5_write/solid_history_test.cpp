@@ -433,28 +433,26 @@ int listed(const std::string& out, const char* kind) {
 
 class Solid_history_file : public Gcv_test {};
 
-// The NX primitives: each solid with a writer for all its operands a body
-// of its MPROPS (within 1e-6 relative; the skewed block a pad of a
-// parallelogram; the pyramid a solid of its B-rep), the sphere's split named,
-// exit 1; read back in smart mode as a CSG solid per body written, whose
-// history computes what its source's does, the body of the volume its
-// source stored.
+// The NX primitives: each solid a body of its MPROPS (within 1e-6
+// relative; the skewed block a pad of a parallelogram; the pyramid a solid
+// of its B-rep; the cube split by a sphere the eighth of the ball inside
+// it), exit 0; read back in smart mode as a CSG solid per body written
+// (the pyramid a B-rep solid), whose history computes what its source's
+// does, the body of the volume its source stored.
 TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_properties) {
   Temp_folder folder;
   const std::string gco = std::string(GCV_TEST_DATA_DIR) + "/nx/csg_primitives.gco";
   const std::string part = folder.path("p.CATPart"), log = folder.path("p.log");
   const Program_run written = run_program({GCV_CV5, gco, part}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
   const std::string progress = read_whole_file(log);
-  EXPECT_EQ(written.status, 1) << written.out << progress;
-  const char* const named[] = {"SPHERE_SPLIT"};
-  for (const char* tag : named)
-    EXPECT_TRUE(has(progress, std::string("type CSGSOL: ") + tag + ": its history failed: ")) << tag << progress;
+  EXPECT_EQ(written.status, 0) << written.out << progress;
+  EXPECT_FALSE(has(progress, "its history failed")) << progress;
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   const std::vector<Reported> solids = reported_solids(report.out);
   const char* const exact[] = {"CUBE_HOLE",   "TUBE",        "TORUS",  "SPHERE_CONE", "BLOCKS_AND",
                                "LEFT_HANDED", "NULL_SHARED", "SKEWED", "SPLIT_UP",    "SPLIT_DOWN",
-                               "PYRAMID"};
+                               "PYRAMID",     "SPHERE_SPLIT"};
   int written_solids = 0;
   for (const Solid_row& want : stored_solids(gco)) {
     if (std::find(std::begin(exact), std::end(exact), want.tag) == std::end(exact)) continue;
@@ -465,20 +463,22 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
     });
     EXPECT_TRUE(found) << want.tag << " volume " << want.volume << "\n" << report.out;
   }
-  EXPECT_EQ(written_solids, 11);
-  // Read back in smart mode: one CSG solid per body written (the main body
-  // the others were made in holds none), each history computing what its
-  // source's does, in the order written.
+  EXPECT_EQ(written_solids, 12);
+  // Read back in smart mode: one CSG solid per body written but the
+  // pyramid's (a B-rep solid; the main body the others were made in holds
+  // none), each history computing what its source's does, in the order
+  // written.
   std::vector<Solid_row> sources;
   for (const Solid_row& row : stored_solids(gco))
     if (std::find(std::begin(exact), std::end(exact), row.tag) != std::end(exact)) sources.push_back(row);
   std::vector<std::string> written_forms;
-  for (const Solid_row& row : sources) written_forms.push_back(row.form);
+  for (const Solid_row& row : sources)
+    if (row.tag != "PYRAMID") written_forms.push_back(row.form);
   // The block less a cylinder, the sphere and cone united, the two blocks
   // intersected, the block split upwards and downwards, the NULL of a
-  // block and the single primitives (the pyramid among them).
+  // block, the single primitives, the cube split by the sphere.
   ASSERT_EQ(written_forms, (std::vector<std::string>{"S(p0,p1)", "U(p0,p1)", "I(p0,p1)", "4(p0,p1)", "5(p0,p1)", "p0",
-                                                     "p0", "p0", "p0", "p0", "p0"}));
+                                                     "p0", "p0", "p0", "p0", "4(p0,p1)"}));
   const auto load = [&](const std::string& path, GCO_block_struct& block) {
     const double kept_units = run_settings.units;  // the load takes the file's units
     const int loaded = load_gco_file(path.c_str(), &block);
@@ -488,6 +488,7 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   const Program_run back = run_program({CV5_GCV, part, folder.path("back.gcv"), "smart"}, {{}, folder.path(), ""});
   ASSERT_EQ(back.status, 0) << back.out << back.err;
   EXPECT_EQ(listed(back.out, "CSG Solids"), 11) << back.out;
+  EXPECT_EQ(listed(back.out, "Bsolids"), 1) << back.out;
   GCO_block_struct read{};
   ASSERT_GT(load(folder.path("back.gcv"), read), 0);
   std::vector<std::string> forms;
@@ -498,10 +499,9 @@ TEST_F(Solid_history_file, the_nx_primitives_are_rebuilt_to_their_mass_propertie
   EXPECT_EQ(forms, written_forms) << back.out;
   // Each of those bodies the volume its source stored in its MPROPS
   // (within 1e-6 relative); a body under a boolean is that boolean's
-  // operand, part of the body that holds the boolean.  One body more: the
-  // sphere's split, named, leaves the body its operand was written in.
+  // operand, part of the body that holds the boolean.
   std::vector<double> volumes = top_body_volumes(report.out);
-  ASSERT_EQ(volumes.size(), sources.size() + 1) << report.out;
+  ASSERT_EQ(volumes.size(), sources.size()) << report.out;
   for (const Solid_row& source : sources) {
     const auto at = std::find_if(volumes.begin(), volumes.end(), [&](double v) { return close_to(v, source.volume); });
     EXPECT_NE(at, volumes.end()) << source.tag << " " << source.volume << "\n" << report.out;

@@ -281,17 +281,32 @@ void RD_prism_CATIA5(std::FILE* progress, catia5_read_args& args, const Feature_
     const bool reversed = pocket ? along > 0 : along < 0;
     log_info("PRISM: Sym   %d Inner side %d Direction is %s reversed and is %s Outer Shape\n", 0, 0,
              reversed ? "" : "not", "");
-    auto limit_line = [](int type, double offset) {
+    // Each limit's type, then its limiting element.
+    auto limit_line = [&](const CATISpecObject_var& limit, int type, double offset) {
       static const char* const kinds[] = {"Upto Next\n", "Upto Last\n", "Upto Plane\n", "Upto Surface\n",
                                           "UpThru Next\n"};
       if (type == 0) log_info("Offset %g\n", offset);
       else if (type >= 1 && type <= 5) log_info(own_text, kinds[type - 1]);
       else log_info("\n");
+      if (CATVar<CATIPrtSimpleLimit> simple{CATBaseUnknown_var(limit)}; simple)
+        print_csg_node(progress, simple->GetInit().get());
     };
+    const CATISpecObject_var start_limit = prism->GetStartLimit(), end_limit = prism->GetEndLimit();
     log_info("PRISM: Start Type %d ", start_type);
-    limit_line(start_type, start);
+    limit_line(start_limit, start_type, start);
     log_info("PRISM: End   Type %d ", end_type);
-    limit_line(end_type, end);
+    limit_line(end_limit, end_type, end);
+    if (CATVar<CATIPrtSimpleLimit> simple{CATBaseUnknown_var(end_limit)}; simple) {
+      int extent = 0, kind = -1;
+      simple->GetExtentType(extent);
+      log_info("PRISM: End Limit Extent type %d\n", extent);
+      print_csg_node(progress, simple->GetInit().get());
+      simple->GetLimitType(kind);
+      static const char* const kinds[] = {"Offset from profile\n", "Until\n", "Next along axis\n",
+                                          "Last Along axis\n", "Thru next along axis\n"};
+      log_info("PRISM: End Limit type %d ", kind);
+      log_info(own_text, kind >= 0 && kind <= 4 ? kinds[kind] : "\n");
+    }
   }
   const double u = -start, w = end;
   const std::string u_text = format("%g", u), w_text = format("%g", w);

@@ -39,9 +39,8 @@ void trace_object(bool on, const char* tag, const CATISpecObject_var& object) {
   if (object)
     line += std::string(": name: ") + object->GetName().ConvertToChar() + " type: " +
             object->GetType().ConvertToChar() + " stype: " + object->GetSuperType().ConvertToChar();
-  line += "\n";
-  std::fputs(line.c_str(), stdout);
-  log_info("%s", line.c_str());
+  std::fputs((line + "\n").c_str(), stdout);
+  log_info("%s\n", line.c_str());
 }
 
 // The selecting object of the cell of the result.
@@ -107,13 +106,100 @@ void free_results(std::vector<Searched>& results) {
   results.clear();
 }
 
-void edge_points(const CATCell& cell, CATMathPoint points[3], bool& ok) {
-  CATEdge edge(cell);
-  const CATCurve* curve = edge.GetCurve();
+// An edge tried against a GCO edge: its curve at its start, middle and
+// end parameter (mm), each point's parameter and distance on the GCO
+// curve (model units; -1 where it cannot be projected).
+struct Edge_match {
+  bool evaluated = false;
+  bool on = false;
+  double params[3] = {0, 0, 0};
+  CATMathPoint points[3];
+  double gco_params[3] = {0, 0, 0};
+  double distances[3] = {-1, -1, -1};
+};
+
+const EDGE* gco_edge_record(GCO_block_struct* block, int gco_edge) {
+  if (!block || gco_edge < 1 || gco_edge >= block->num_ents || gco_slot_type(block, gco_edge) != GCO_EDGE) return nullptr;
+  return static_cast<const EDGE*>(block->gco_data[gco_edge].entity);
+}
+
+// Without `every_point` the first point off the curve ends the test.
+Edge_match match_edge(const CATCell& cell, GCO_block_struct* block, int gco_edge, bool every_point) {
+  Edge_match m;
+  const EDGE* edge = gco_edge_record(block, gco_edge);
+  if (!edge || edge->curvid < 1 || edge->curvid >= block->num_ents) return m;
+  void* curve = block->gco_data[edge->curvid].entity;
+  const int type = gco_slot_type(block, edge->curvid);
+  if (!curve || (type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE)) return m;
+  CATEdge topo(cell);
+  const CATCurve* catia = topo.GetCurve();
   double start = 0, end = 0;
-  ok = curve && SUCCEEDED(edge.GetVerticesParams(start, end));
-  const double params[3] = {start, 0.5 * (start + end), end};
-  for (int k = 0; ok && k < 3; ++k) ok = SUCCEEDED(curve->EvalPoint(CATCrvParam(params[k]), points[k]));
+  if (!catia || FAILED(topo.GetVerticesParams(start, end))) return m;
+  m.params[0] = start, m.params[1] = 0.5 * (start + end), m.params[2] = end;
+  for (int k = 0; k < 3; ++k)
+    if (FAILED(catia->EvalPoint(CATCrvParam(m.params[k]), m.points[k]))) return m;
+  m.evaluated = true;
+  m.on = true;
+  const double units = feature_unit_factor();
+  for (int k = 0; k < 3 && (m.on || every_point); ++k) {
+    double at[3], foot[3];
+    m.points[k].GetCoord(at);
+    for (double& c : at) c /= units;
+    if (project_point_to_curve(curve, type, at, foot, &m.gco_params[k], &m.distances[k]) != 0) {
+      m.gco_params[k] = 0, m.distances[k] = -1;
+      m.on = false;
+    } else if (!(m.distances[k] < lookup_edge_tolerance)) {
+      m.on = false;
+    }
+  }
+  return m;
+}
+
+// The GCO edge's two vertices (mm); false for an edge without both.
+bool gco_vertices(GCO_block_struct* block, int gco_edge, CATMathPoint vertices[2]) {
+  const EDGE* edge = gco_edge_record(block, gco_edge);
+  if (!edge) return false;
+  const double units = feature_unit_factor();
+  for (int k = 0; k < 2; ++k) {
+    const int v = edge->vertid[k];
+    if (v < 1 || v >= block->num_ents || gco_slot_type(block, v) != GCO_VERTEX || !block->gco_data[v].entity)
+      return false;
+    const auto* vertex = static_cast<const VERTEX*>(block->gco_data[v].entity);
+    vertices[k] = CATMathPoint(vertex->org[0] * units, vertex->org[1] * units, vertex->org[2] * units);
+  }
+  return true;
+}
+
+// The GCO edge's vertex lines, written before its edges are tried.
+void trace_gco_vertices(bool on, GCO_block_struct* block, int gco_edge) {
+  CATMathPoint v[2];
+  if (!on || !gco_vertices(block, gco_edge, v)) return;
+  log_info("    Info: Vert1 %g, %g, %g\n", v[0].GetX(), v[0].GetY(), v[0].GetZ());
+  log_info("    Info: Vert2 %g, %g, %g\n", v[1].GetX(), v[1].GetY(), v[1].GetZ());
+}
+
+// The lines of an edge tried: its three points on the GCO curve, then its
+// position with the distances of its ends from the GCO edge's vertices
+// (-1 without them) and a line of equal signs when its ends meet them.
+void trace_edge_match(bool on, const Edge_match& m, int position, GCO_block_struct* block, int gco_edge) {
+  if (!on || !m.evaluated) return;
+  static const char* const heads[] = {"    Info: Start ", "    Info: Mid   ", "    Info: End   "};
+  for (int k = 0; k < 3; ++k) {
+    log_info(own_text, heads[k]);
+    log_info("%12.6g - %12.6g, %12.6g, %12.6g - sparam %12.6g sdist %12.6g\n", m.params[k], m.points[k].GetX(),
+             m.points[k].GetY(), m.points[k].GetZ(), m.gco_params[k], m.distances[k]);
+  }
+  CATMathPoint v[2];
+  double d[4] = {-1, -1, -1, -1};
+  const bool vertices = gco_vertices(block, gco_edge, v);
+  if (vertices) {
+    d[0] = m.points[0].DistanceTo(v[0]), d[1] = m.points[2].DistanceTo(v[1]);
+    d[2] = m.points[2].DistanceTo(v[0]), d[3] = m.points[0].DistanceTo(v[1]);
+  }
+  log_info("    Info: Edge %d %g %g %g %g\n", position, d[0], d[1], d[2], d[3]);
+  const double t = lookup_edge_tolerance;
+  if (vertices && ((d[0] < t && d[1] < t) || (d[2] < t && d[3] < t)))
+    log_info("    ========================================\n");
 }
 
 }  // namespace
@@ -128,25 +214,7 @@ CATISpecObject_var lookup_tool(const CATISpecObject_var& feature) {
 }
 
 bool edge_on_gco_edge(const CATCell& cell, GCO_block_struct* block, int gco_edge) {
-  if (!block || gco_edge < 1 || gco_edge >= block->num_ents || gco_slot_type(block, gco_edge) != GCO_EDGE) return false;
-  const auto* edge = static_cast<const EDGE*>(block->gco_data[gco_edge].entity);
-  if (!edge || edge->curvid < 1 || edge->curvid >= block->num_ents) return false;
-  void* curve = block->gco_data[edge->curvid].entity;
-  const int type = gco_slot_type(block, edge->curvid);
-  if (!curve || (type != GCO_CONIC && type != GCO_STRING && type != GCO_PCURVE)) return false;
-  CATMathPoint points[3];
-  bool ok = false;
-  edge_points(cell, points, ok);
-  if (!ok) return false;
-  const double units = feature_unit_factor();
-  for (const CATMathPoint& p : points) {
-    double at[3], foot[3], param = 0, distance = 0;
-    p.GetCoord(at);
-    for (double& c : at) c /= units;
-    if (project_point_to_curve(curve, type, at, foot, &param, &distance) != 0 || !(distance < lookup_edge_tolerance))
-      return false;
-  }
-  return true;
+  return match_edge(cell, block, gco_edge, false).on;
 }
 
 int find_feature_edges_CATIA5(std::FILE* progress, const catia5_write_args& options, const FEATURE_INFO& info,
@@ -162,17 +230,23 @@ int find_feature_edges_CATIA5(std::FILE* progress, const catia5_write_args& opti
     if (FAILED(s.body->GetAllCells(cells, 1))) continue;
     if (trace) log_info("Info: Body has %d %s\n", s.body->GetNbDomains(), s.body->GetNbDomains() == 1 ? "lump" : "lumps");
     std::vector<bool> taken(cells.size(), false);
-    for (int g = 0; g < info.nedges && info.edge_ids; ++g)
+    for (int g = 0; g < info.nedges && info.edge_ids; ++g) {
+      trace_gco_vertices(trace, block, info.edge_ids[g]);
       for (std::size_t c = 0; c < cells.size(); ++c) {
-        if (taken[c] || !edge_on_gco_edge(cells[c], block, info.edge_ids[g])) continue;
+        if (taken[c]) continue;
+        const Edge_match m = match_edge(cells[c], block, info.edge_ids[g], trace);
+        trace_edge_match(trace, m, static_cast<int>(c) + 1, block, info.edge_ids[g]);
+        if (!m.on) continue;
         if (CATISpecObject_var selected = selecting_object(cells[c], s.element.get(), s.result)) {
           edges.Append(CATBaseUnknown_var(selected.get()));
           trace_object(trace, "Info: Alias 7 %s", selected);
+          if (trace) log_info("    ++++++++++++++++++++++++++++++++++++++++\n");
           ++found;
         }
         taken[c] = true;
         break;
       }
+    }
   }
   free_results(results);
   return found;
@@ -189,7 +263,8 @@ int find_draft_faces_CATIA5(std::FILE* progress, const catia5_write_args& option
     trace_object(trace, "Info: Alias 18 %s", s.result);
     std::vector<CATCell> cells;
     if (FAILED(s.body->GetAllCells(cells, 2))) continue;
-    for (int g = 0; g < info.nedges && info.edge_ids; ++g)
+    for (int g = 0; g < info.nedges && info.edge_ids; ++g) {
+      trace_gco_vertices(trace, block, info.edge_ids[g]);
       for (const CATCell& cell : cells) {
         CATFaceTopo face(cell);
         CATSurParam middle;
@@ -205,8 +280,16 @@ int find_draft_faces_CATIA5(std::FILE* progress, const catia5_write_args& option
           for (int u = 1; u <= loops[l].GetNbCellUses(); ++u) {
             CATCell edge;
             CATOrientation orientation;
-            if (FAILED(loops[l].GetCellUse(u, edge, orientation)) || !edge_on_gco_edge(edge, block, info.edge_ids[g]))
-              continue;
+            if (FAILED(loops[l].GetCellUse(u, edge, orientation))) continue;
+            const Edge_match m = match_edge(edge, block, info.edge_ids[g], trace);
+            trace_edge_match(trace, m, u, block, info.edge_ids[g]);
+            if (!m.on) continue;
+            if (trace && std::fabs(m.params[0]) < 4.00001 && std::fabs(m.params[1]) < 4.00001 &&
+                std::fabs(m.params[2]) < 4.00001) {
+              log_info("    ****************************************\n");
+              log_info("    All params < 4.00001\n");
+              log_info("    ****************************************\n");
+            }
             if (CATISpecObject_var selected = selecting_object(cell, s.element.get(), s.result)) {
               faces.Append(CATBaseUnknown_var(selected.get()));
               trace_object(trace, "Info: Alias 19 %s", selected);
@@ -216,6 +299,7 @@ int find_draft_faces_CATIA5(std::FILE* progress, const catia5_write_args& option
           }
         }
       }
+    }
   }
   free_results(results);
   return found;

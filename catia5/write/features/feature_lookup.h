@@ -8,7 +8,9 @@
 //
 // The search climbs from the handle to the body ("MechanicalTool") that
 // holds it and walks that body's results for the design context, skipping
-// the hidden ones.  Bit 0x40 of "debug" traces the climb and the matches.
+// the hidden ones.  Bit 0x40 of "debug" traces the climb, each edge tried
+// against a GCO edge (its start, middle and end on the GCO curve, the
+// distances of its ends from the GCO edge's vertices) and the matches.
 #include <cstdio>
 
 #include "gco/model/gco_block.h"

@@ -144,7 +144,8 @@ void wr_primitive_solid_CATIA5(std::FILE* progress, catia5_write_args& options, 
   switch (gco_slot_type(block, gco_id)) {
     case GCO_PSURFACE:
     case GCO_PLANE:
-      label = gco_slot_type(block, gco_id) == GCO_PLANE ? "Plane" : "Psurface";
+    case GCO_SPHERE:  // a split by a sphere (ours)
+      label = gco_slot_type(block, gco_id) == GCO_PLANE ? "Plane" : gco_slot_type(block, gco_id) == GCO_SPHERE ? "Sphere" : "Psurface";
       wire(progress, options, gco_id, block, t, result, error_flag);
       break;
     case GCO_OPENSOL:

@@ -1,7 +1,8 @@
 #pragma once
 // One GCO entity that stands for a solid-modelling operand: a primitive
 // solid (PRIMSOL) by its primitive type through the table of feature
-// writers, a surface or plane (PSURFACE, PLANE) as a wireframe element,
+// writers, a surface or plane (PSURFACE, PLANE) as a wireframe element
+// (a sphere too, "Sphere": the splitting element of a split by a sphere),
 // an open solid (OPENSOL) as its one bare surface when it has one shell of
 // one face ("Skin"), else through the open-B-rep writer.  A plane
 // half-space (type 10) becomes a plane of its origin and two directions.

@@ -17,6 +17,8 @@
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_cgm.h"
+#include "platform/caa/geometry/caa_geometry_records.h"
 #include "platform/caa/geometry/caa_kernel_units.h"
 #include "platform/parasolid/api/kernel_blends.h"
 #include "platform/parasolid/api/kernel_booleans.h"
@@ -473,6 +475,59 @@ bool selected_cells(Caa_doc& doc, const std::vector<int>& selecting, int so_far,
   return true;
 }
 
+// A kernel sheet of the whole sphere a surface feature's result covers: a
+// built sheet of one face on a sphere of the factory whose area is the
+// sphere's (within 1e-6 of it), which the kernel has no twin of (its
+// loops run round the sphere's parameter box, seam and poles).  The
+// kernel's sphere sheet, turned as the face is: the new body, or 0.
+int whole_sphere_sheet(Caa_doc& doc, int feature) {
+  for (int user : store_users(doc.store, feature)) {
+    const Store_object* o = store_find(doc.store, user);
+    if (!o || o->type != caa_body || o->properties[bo_owner].ints[0] != feature) continue;
+    const std::shared_ptr<const Cgm_body> b = caa_cgm_records(doc, user);
+    if (!b) return 0;
+    int face = -1, faces = 0;
+    for (std::size_t c = 0; c < b->cells.size(); ++c)
+      if (b->cells[c].dim == 2) face = static_cast<int>(c), ++faces;
+    if (faces != 1) return 0;
+    const Cgm_cell& f = b->cells[static_cast<std::size_t>(face)];
+    const Store_object* sphere = store_find(doc.store, f.geometry);
+    if (!sphere || geo_kind(*sphere) != gk_sphere) return 0;
+    const std::vector<double>& r = sphere->properties[ge_reals].reals;
+    if (r.size() < 17) return 0;
+    const V3 centre = v3(r.data() + 4);
+    const double radius = r[16], whole = 4 * pi * radius * radius;
+    double area = 0, centroid[3], inertia[9];
+    if (!caa_cgm_sheet_mass(doc, *b, &area, centroid, inertia) || !(std::fabs(area - whole) <= 1e-6 * whole)) return 0;
+    // The face's side: its normal at a point of the sphere (the middle of
+    // its limits), against the way out from the centre.
+    double limits[4], d[4][4][3];
+    if (!geo_max_limits(doc.store, f.geometry, limits) ||
+        FAILED(geo_eval_surface(doc, f.geometry, (limits[0] + limits[2]) / 2, (limits[1] + limits[3]) / 2, 1, d)))
+      return 0;
+    const V3 out = v3(d[0][0]) - centre, normal = (f.orientation > 0 ? 1.0 : -1.0) * cross(v3(d[1][0]), v3(d[0][1]));
+    const double side = dot(out, normal);
+    if (side == 0) return 0;
+    const double kernel_radius = caa_to_kernel(radius);
+    int surface = 0, state = 0, sheet = 0, ifail = 0;
+    const int n_options = 0;
+    CRSPSU(caa_to_kernel(centre.data()).data(), &kernel_radius, &surface, &ifail);
+    if (ifail == 0) CRBYGE(&surface, &n_options, nullptr, &state, &sheet, &ifail);
+    if (ifail != 0 || sheet == 0) {
+      delete_kernel(surface);
+      return 0;
+    }
+    // The kernel's sphere faces out.
+    if (side < 0) NEGENT(&sheet, &ifail);
+    if (ifail != 0) {
+      delete_kernel(sheet);
+      return 0;
+    }
+    return sheet;
+  }
+  return 0;
+}
+
 // A sheet of the one face of a surface feature's result, or of the face a
 // selecting object names (the holder's result with its other faces taken
 // away): the new body, or 0.
@@ -498,6 +553,7 @@ int splitting_sheet(Caa_doc& doc, int feature) {
     }
   } else {
     body = result_copy(doc, feature);
+    if (body == 0) body = whole_sphere_sheet(doc, feature);
   }
   std::vector<int> faces;
   if (body == 0 || !caa_kernel_constituents(body, KERNEL_CLASS_FACE, faces) ||

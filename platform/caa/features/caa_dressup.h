@@ -11,7 +11,12 @@
 //   EdgeFillet   rounds its edges (BLENDS, constant radius)
 //   Chamfer      chamfers its edges (BLENDS; mode 0 two lengths, mode 1 a
 //                length and an angle in degrees, the second length the
-//                first times its tangent; orientation 1 swaps the lengths)
+//                first times its tangent).  Orientation 0 measures the
+//                first length on each edge's reference face, the one of its
+//                two faces that comes first among the solid so far's faces
+//                (ours: the face the host determines is not documented;
+//                on a pad the cap's before the sides'), orientation 1 on
+//                the other face
 //   Draft        turns its faces (TAPFAS) by the angle (degrees) about
 //                their lines on the neutral plane (a plane, or a selected
 //                planar face, as the mirror's plane may be), the pull direction
@@ -33,9 +38,11 @@
 //   Mirror       the solid united with its mirror image in the plane
 //   Split        the solid cut by the plane (SECTBY), or by the face of a
 //                surface of one face or a selected face (SECTFE: the
-//                face's surface where the face alone does not cut), the
-//                side the normal points to kept (side 0) or the other
-//                (side 1); a kept side of several pieces is not computed
+//                face's surface where the face alone does not cut; a
+//                datum of a whole sphere, a skin over the factory
+//                sphere's limits, the kernel's sphere), the side the
+//                normal points to kept (side 0) or the other (side 1); a
+//                kept side of several pieces is not computed
 //   ThickSurface the solid between the second offset against the surface's
 //                normal and the first along it (a sheet result; -1 and 2
 //                a thickness of 1 at 1 from it), united with the solid so

@@ -662,9 +662,53 @@ HRESULT CATINewHole::SetThread(int threaded, double depth, double diameter, doub
   });
 }
 
+namespace {
+
+// A limit's type and offset: a prism limit's (its handle's cell the
+// limit's number), or the hole's (an offset of its depth).
+HRESULT limit_values(const CATBaseUnknown* h, const char* routine, int& type, double& offset) {
+  if (h->ref().cell < 0)
+    return read_numbers(h, routine, "hole", [&](const Ints&, const Reals& r) { type = 0, offset = r[hole_depth]; });
+  HRESULT rc = S_OK;
+  const Caa_doc* doc = reading_doc(h, routine, rc);
+  if (!doc) return rc;
+  const Store_object* o = row_naming(doc->store, caa_prism, h->ref().tag);
+  const int limit = h->ref().cell;
+  if (!o || (limit != 1 && limit != 2)) return caa_fail(E_FAIL, routine, "no prism limit");
+  type = o->properties[1].ints[static_cast<std::size_t>(limit - 1)];
+  offset = o->properties[2].reals[static_cast<std::size_t>(2 + limit)];
+  return S_OK;
+}
+
+}  // namespace
+
+HRESULT CATIPrtSimpleLimit::GetExtentType(int& type) {
+  double offset = 0;
+  return limit_values(this, "CATIPrtSimpleLimit::GetExtentType", type, offset);
+}
+
+CATISpecObject_var CATIPrtSimpleLimit::GetInit() {
+  // The layer's limits reach an offset or the next face: none has an
+  // element.
+  int type = 0;
+  double offset = 0;
+  limit_values(this, "CATIPrtSimpleLimit::GetInit", type, offset);
+  return CATISpecObject_var();
+}
+
+HRESULT CATIPrtSimpleLimit::GetLimitType(int& type) {
+  int extent = 0;
+  double offset = 0;
+  const HRESULT rc = limit_values(this, "CATIPrtSimpleLimit::GetLimitType", extent, offset);
+  if (FAILED(rc)) return rc;
+  static const int kernel_type[] = {0, 2, 3, 1, 1, 4};  // by extent type
+  type = extent >= 0 && extent <= 5 ? kernel_type[extent] : -1;
+  return S_OK;
+}
+
 HRESULT CATIPrtLimit::GetValue(double& value) {
-  return read_numbers(this, "CATIPrtLimit::GetValue", "hole",
-                      [&](const Ints&, const Reals& r) { value = r[hole_depth]; });
+  int type = 0;
+  return limit_values(this, "CATIPrtLimit::GetValue", type, value);
 }
 
 HRESULT CATIHoleLimit::GetBottomAngle(double& angle) {
@@ -697,10 +741,14 @@ HRESULT CATICounterDrilledHole::GetCounterdrill(double& angle, double& diameter,
 // ---------------------------------------------------------------- the layer's share
 
 bool caa_feature_reading_answers(const Caa_ref& ref, const std::string& n) {
-  if (ref.kind != caa_kind_feature || ref.cell >= 0) return false;
+  if (ref.kind != caa_kind_feature) return false;
   const Caa_doc* doc = caa_find_document(ref);
   if (!doc) return false;
   const Store& store = doc->store;
+  // A prism's limit: the prism's handle with the limit's number.
+  if (ref.cell >= 0)
+    return (ref.cell == 1 || ref.cell == 2) && (n == "CATIPrtSimpleLimit" || n == "CATIPrtLimit") &&
+           row_naming(store, caa_prism, ref.tag) != nullptr;
   const std::string type = type_of(store, ref.tag);
   if (type.empty()) return false;
   if (n == "CATIPrtProfile") return row_naming(store, caa_sketch, ref.tag) != nullptr;
@@ -724,7 +772,8 @@ bool caa_feature_reading_answers(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIMirror") return operation_of(store, ref.tag, "mirror") != nullptr;
   if (n == "CATISuSplit") return operation_of(store, ref.tag, "split") != nullptr;
   if (n == "CATIPrtAxis1" || n == "CATIPrtPlane1") return is_geometry(ref);
-  if (n == "CATINewHole" || n == "CATIPrtLimit" || n == "CATIHoleLimit") return operation_of(store, ref.tag, "hole");
+  if (n == "CATINewHole" || n == "CATIPrtSimpleLimit" || n == "CATIPrtLimit" || n == "CATIHoleLimit")
+    return operation_of(store, ref.tag, "hole");
   if (n == "CATITaperedHole" || n == "CATICounterBoredHole" || n == "CATICounterSunkHole" ||
       n == "CATICounterDrilledHole") {
     const Store_object* o = operation_of(store, ref.tag, "hole");
@@ -754,6 +803,7 @@ CATBaseUnknown* caa_feature_reading_make_handle(const Caa_ref& ref, const std::s
   if (n == "CATIMirror") return new CATIMirror(ref, "CATIMirror");
   if (n == "CATISuSplit") return new CATISuSplit(ref, "CATISuSplit");
   if (n == "CATINewHole") return new CATINewHole(ref, "CATINewHole");
+  if (n == "CATIPrtSimpleLimit") return new CATIPrtSimpleLimit(ref, "CATIPrtSimpleLimit");
   if (n == "CATIPrtLimit") return new CATIPrtLimit(ref, "CATIPrtLimit");
   if (n == "CATIHoleLimit") return new CATIHoleLimit(ref, "CATIHoleLimit");
   if (n == "CATITaperedHole") return new CATITaperedHole(ref, "CATITaperedHole");

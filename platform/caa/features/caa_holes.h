@@ -8,8 +8,9 @@
 // counterbored, the counterbore's diameter and depth; countersunk, the
 // countersink's angle and depth; counterdrilled, the counterdrill's angle,
 // diameter and depth.  A threaded hole keeps its thread's depth, diameter
-// and pitch.  The hole is its own bottom limit (ours): CATIPrtLimit gives
-// its depth, CATIHoleLimit its bottom angle.
+// and pitch.  The hole is its own bottom limit (ours): CATIPrtSimpleLimit
+// gives an offset limit, CATIPrtLimit its depth, CATIHoleLimit its bottom
+// angle.
 //
 // Its update takes the hole from the body's solid so far: the drill of
 // the diameter down to the depth (a tapered hole's drill a cone from the
@@ -61,10 +62,30 @@ class CATINewHole : public CATBaseUnknown {
   HRESULT SetThread(int threaded, double depth, double diameter, double pitch);
 };
 
-// The hole's bottom limit: its depth.
-class CATIPrtLimit : public CATBaseUnknown {
+// A limit of a feature: a hole's bottom (the hole itself), or a pad's or
+// pocket's end or start limit (CATIPrism::GetEndLimit, GetStartLimit: the
+// prism's own handle with the limit's number, ours; it answers, beside
+// these two, what the prism answers as a feature, under the prism's name
+// and type).  Its extent type is the feature's limit type: 0 an offset, 1
+// up to the next face, 2 up to the last, 3 up to a plane, 4 up to a
+// surface, 5 up through the next (a hole's is 0); its limiting element is
+// the plane or surface of types 3 and 4 (none for the layer's types 0 and
+// 1); its kernel limit type is what the sweep is limited by: 0 an offset
+// from the profile, 1 until the limiting element, 2 the next cut along the
+// axis, 3 the last cut along it, 4 through the next.
+class CATIPrtSimpleLimit : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIPrtSimpleLimit"; }
+  HRESULT GetExtentType(int& type);
+  // The limiting element, or null.
+  CATISpecObject_var GetInit();
+  HRESULT GetLimitType(int& type);
+};
+// A limit with its offset: a hole's depth, a prism limit's offset.
+class CATIPrtLimit : public CATIPrtSimpleLimit {
+ public:
+  using CATIPrtSimpleLimit::CATIPrtSimpleLimit;
   static const char* interface_name() { return "CATIPrtLimit"; }
   HRESULT GetValue(double& value);
 };

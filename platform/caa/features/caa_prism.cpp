@@ -543,6 +543,23 @@ HRESULT CATIPrism::GetLimit(int limit, int& type, double& offset) {
   return S_OK;
 }
 
+namespace {
+
+// A limit of the prism: its handle with the limit's number as the cell.
+CATISpecObject_var limit_of(CATBaseUnknown* h, const char* routine, int limit) {
+  int row = 0;
+  HRESULT rc = S_OK;
+  if (!prism_doc(h, routine, false, row, rc)) return CATISpecObject_var();
+  Caa_ref r = h->ref();
+  r.cell = limit;
+  return CATISpecObject_var::adopt(static_cast<CATISpecObject*>(caa_make_handle(r, "CATISpecObject")));
+}
+
+}  // namespace
+
+CATISpecObject_var CATIPrism::GetEndLimit() { return limit_of(this, "CATIPrism::GetEndLimit", 1); }
+CATISpecObject_var CATIPrism::GetStartLimit() { return limit_of(this, "CATIPrism::GetStartLimit", 2); }
+
 int caa_combine_solids(int so_far, int tool, int operation, std::string& why) {
   return combine_solids(so_far, tool, operation, why);
 }

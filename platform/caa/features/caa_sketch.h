@@ -240,6 +240,11 @@ class CATIPrism : public CATBaseUnknown {
   HRESULT ModifyLimitType(int limit, int type);
   HRESULT ModifyLimitOffset(int limit, double offset);
   HRESULT GetLimit(int limit, int& type, double& offset);
+  // The end (first) and start (second) limit as limit objects
+  // (CATIPrtSimpleLimit, CATIPrtLimit: caa_holes.h); null with a CATError
+  // for a gone prism.
+  CATISpecObject_var GetEndLimit();
+  CATISpecObject_var GetStartLimit();
   // The thin wall: with the switch on (1; 0 off, the default) the prism is
   // the wall between its profile moved inwards by value 1 and outwards by
   // value 2 (signed, mm; together above 0 at the update).  E_INVALIDARG
