@@ -102,14 +102,11 @@ TEST_F(Cv5WritePrograms, RoundTripsOfTheWireframeSample) {
   ASSERT_EQ(run(CV5_GCV_PATH, {"again.CATPart", "again.gcv"}).status, 0);
   const std::string second = read_whole_file(work("again.progya.log"));
   EXPECT_FALSE(entity_table(first).empty());
-  // Known fault, left for its own mend: the read makes an axis system of
-  // the huge GROUND plane beside the plane, and the write now writes it,
-  // so each round trip adds one axis system.  Everything else is equal.
-  std::string expected = entity_table(first);
-  const std::string one = "  Axis systems  1        1\n", two = "  Axis systems  2        2\n";
-  ASSERT_NE(expected.find(one), std::string::npos) << expected;
-  expected.replace(expected.find(one), one.size(), two);
-  EXPECT_EQ(entity_table(second), expected);
+  // The read makes an axis system of the huge GROUND plane beside the
+  // plane, which the write writes; read back, it is the one the plane
+  // stands on, not made twice: the second read is the first.
+  EXPECT_NE(entity_table(first).find("  Axis systems  1        1\n"), std::string::npos) << entity_table(first);
+  EXPECT_EQ(entity_table(second), entity_table(first));
 
   ASSERT_EQ(run(GCV_RE100_PATH, {"wire.gco", "wire.prt"}, {}, false).status, 0);
   const Result nx = run(RE100_CV5_PATH, {"wire.prt", "nx.CATPart"}, {}, false);

@@ -210,7 +210,7 @@ class Cv5_round_trip : public Gcv_test {
 TEST_F(Cv5_round_trip, wireframe_model) {
   Trips t;
   model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 7, wrong 6, lost 3, new 0, also made 3",
-             "whole 18, changed 0, wrong 1, lost 0, new 0, also made 0", t);
+             "whole 19, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The polyline of two sections comes back as a curve for each.
   const cv5trip::Row* sections = t.one.row_of(12);
   ASSERT_TRUE(sections);
@@ -237,7 +237,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
              "whole 3, changed 9, wrong 6, lost 1, new 3, also made 3",
-             "whole 22, changed 0, wrong 2, lost 0, new 1, also made 0", t);
+             "whole 23, changed 0, wrong 1, lost 0, new 1, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
     ASSERT_TRUE(group);
@@ -269,7 +269,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
 TEST_F(Cv5_round_trip, surfaces_model) {
   Trips t;
   model_trip(fill_surfaces, "surfaces", {}, "whole 0, changed 10, wrong 1, lost 0, new 1, also made 0",
-             "whole 11, changed 0, wrong 1, lost 0, new 1, also made 0", t);
+             "whole 12, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The face standing alone keeps its layer and name.
   const cv5trip::Row* face = nullptr;
   for (const cv5trip::Row& r : t.one.rows)
@@ -369,15 +369,16 @@ class Cv5_sample_trip : public Cv5_round_trip {
 };
 
 // Its note comes back as a 3D text (wrong: no colour, an appearance); on
-// the second trip it loses its colour and its centring.  Its axis system
-// is written now; the read also makes one of the huge GROUND plane beside
-// the plane (new), which each trip writes again (a known fault).
+// the second trip it loses its centring.  Its axis system is written; the
+// read also makes one of the huge GROUND plane beside the plane (new),
+// which the second trip writes and reads back as the one the plane stands
+// on, not made twice.
 TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
-          "whole 2, changed 6, wrong 3, lost 0, new 1, also made 0",
-          "whole 9, changed 0, wrong 3, lost 0, new 1, also made 0"});
+          "whole 2, changed 7, wrong 2, lost 0, new 1, also made 0",
+          "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0"});
 }
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",

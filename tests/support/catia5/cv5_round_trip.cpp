@@ -283,9 +283,10 @@ void stamp_colours(GCO_block_struct& block, bool missing_only) {
     const int own = colour_of(&block, id);
     // A geometrical set is read as a group with its show state alone: a
     // read group pairs by its name, and a colour given it here would be
-    // the fixture's own, written on the set and not read.
+    // the fixture's own, written on the set and not read.  An axis system
+    // is written and read without a colour alike.
     const int type = type_of(&block, id);
-    if (missing_only && own < 0 && (type == GCO_GROUP || type == GCO_DITTO)) continue;
+    if (missing_only && own < 0 && (type == GCO_GROUP || type == GCO_DITTO || type == GCO_ESPACE)) continue;
     const bool kept = missing_only && own >= 0 && uses[own] == 1;
     // Distinct values away from black, white and the first few indexes;
     // those given again start apart from those given first.
@@ -355,6 +356,7 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, GCO_DITTO, "kind", "under group_struct a geometrical set is read as a detail placed by a ditto"),
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
+      row(GCO_ESPACE, GCO_ESPACE, "colour", "an axis system is written and read without a colour"),
       row(GCO_BREPSOL, GCO_BREPSOL, "name",
           "a solid's name is written only under name_solids and read only under feature_name: else the solid is "
           "read under its feature's name"),
