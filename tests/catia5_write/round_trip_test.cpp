@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,7 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
@@ -39,8 +41,9 @@ void dress(Test_block& block, int from) {
     if (!header || header->usage != 'n') continue;
     header->layer_number = 1 + id % 7;
     if (id % 5 == 0) header->visible = 'n';
-    if (id % 2 == 0 && !get_text_attribute(block.slots(), id, 1001))
-      block.add_text(id, 1001, "TAG", ("ENTITY-" + std::to_string(id)).c_str());
+    if (id % 2 != 0) continue;
+    if (char* tag = get_text_attribute(block.slots(), id, 1001)) gco_free(tag);
+    else block.add_text(id, 1001, "TAG", ("ENTITY-" + std::to_string(id)).c_str());
   }
 }
 
@@ -128,6 +131,20 @@ void fill_solid(Test_block& block) {
   block.add(GCO_DESIGN, create_design(900, "solid", 0, 0, 0, 1.0));
   const Brep_fixture_ids cube = add_cube_brep(block, 10.0);
   block.add_text(cube.solid, 1001, "TAG", "BLOCK");
+  dress(block, 1);
+}
+
+// Two closed B-rep solids apart, each named.
+void fill_two_solids(Test_block& block) {
+  block.add(GCO_DESIGN, create_design(900, "two solids", 0, 0, 0, 1.0));
+  const Brep_fixture_ids cube = add_cube_brep(block, 10.0);
+  block.add_text(cube.solid, 1001, "TAG", "BLOCK");
+  std::vector<std::array<double, 3>> corners;
+  for (int k = 0; k < 8; ++k) corners.push_back({20.0 + (k & 1) * 4.0, (k >> 1 & 1) * 4.0, (k >> 2 & 1) * 4.0});
+  const Brep_fixture_ids small = add_polyhedron_brep(
+      block, corners, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+  block.add_text(small.solid, 1001, "TAG", "SMALL BLOCK");
   dress(block, 1);
 }
 
@@ -335,12 +352,28 @@ TEST_F(Cv5_round_trip, solid_model_with_its_name) {
   for (const cv5trip::Difference& d : t.one.rows.front().differences) EXPECT_NE(d.field, "name") << t.one.text();
 }
 
+// Each named solid of a part is written into a body of its own (the main
+// body takes the first), so every one keeps its name: with one body for
+// them all each renamed it, and all came back under the last name.
+TEST_F(Cv5_round_trip, solids_model_with_their_names) {
+  cv5trip::Keywords keywords;
+  keywords.write = {"name_solids"};
+  keywords.read = {"feature_name"};
+  Trips t;
+  model_trip(fill_two_solids, "solids_named", keywords, "whole 2, changed 0, wrong 0, lost 0, new 0, also made 0",
+             "whole 2, changed 0, wrong 0, lost 0, new 0, also made 0", t);
+  std::vector<std::string> names;
+  for (const cv5trip::Row& r : t.one.rows) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"BLOCK", "SMALL BLOCK"})) << t.one.text();
+}
+
 // The shipped samples: CATIA V4 models through cvfil_gcv, the NX samples'
 // .gco files, CATIA V5 parts through cv5_gcv.
 struct Sample {
   std::string file, reader;  // reader: "" a .gco file
   std::vector<std::string> keywords;
   std::string first, second;  // the totals of the two trips
+  cv5trip::Keywords trip = {};  // the keywords of both trips' runs
 };
 
 class Cv5_sample_trip : public Cv5_round_trip {
@@ -362,7 +395,7 @@ class Cv5_sample_trip : public Cv5_round_trip {
     Loaded_block loaded;
     ASSERT_GT(load_gco_file(gco.c_str(), loaded.block()), 0);
     Trips t;
-    trips(*loaded.block(), base, {}, t);
+    trips(*loaded.block(), base, s.trip, t);
     EXPECT_EQ(t.one.totals(), s.first);
     EXPECT_EQ(t.two.totals(), s.second);
   }
@@ -391,13 +424,27 @@ TEST_F(Cv5_sample_trip, catia4_structure) {
 // rule maps a primitive to its B-rep) beside its profile sketch's disc
 // (also made); on the second trip the pipes' solids fall back to their
 // faces (their seam edges hold one P-curve, which the closed B-rep writer
-// refuses), and one is lost.
+// refuses), and one is lost.  *SHELLS, three shells apart, comes back as
+// a solid of each piece, all under its body's feature name; written again
+// as three solids they take three names (two wrong rows).
 TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 5, wrong 4, lost 2, new 0, also made 5",
+          "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
           "whole 10, changed 0, wrong 3, lost 1, new 0, also made 0"});
+}
+// With "name_solids" and "feature_name" every solid keeps its name (each
+// in a body of its own); the three pieces of *SHELLS come back as a solid
+// each under its name, and go round again under it: of the second trip
+// only the pipes differ.
+TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
+  sample({"catia4/solids.model",
+          CVFIL_GCV,
+          {"pdegen"},
+          "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
+          "whole 12, changed 0, wrong 1, lost 1, new 0, also made 0",
+          {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies; the sketches of their grooves and

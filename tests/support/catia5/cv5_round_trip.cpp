@@ -92,6 +92,33 @@ std::string solid_faces(const GCO_block_struct* b, int id) {
   return s.str();
 }
 
+// The shell sizes and face kinds of several solids together, each list
+// sorted: a solid of shells apart against the solids read of its pieces.
+std::string pieces_faces(const GCO_block_struct* b, const std::vector<int>& ids) {
+  std::vector<int> sizes;
+  std::vector<std::string> kinds;
+  for (int id : ids) {
+    const auto* solid = static_cast<const BREPSOL*>(b->gco_data[id].entity);
+    for (int k = 0, at = 0; solid && k < solid->nshells; ++k) {
+      sizes.push_back(solid->nfaces[k]);
+      for (int f = 0; f < solid->nfaces[k]; ++f, ++at) {
+        const int face_id = solid->faceid[at];
+        const auto* face =
+            type_of(b, face_id) == GCO_FACE ? static_cast<const FACE*>(b->gco_data[face_id].entity) : nullptr;
+        kinds.push_back(face ? type_text(type_of(b, face->surfid)) + "/" + std::to_string(face->ndom) : "?");
+      }
+    }
+  }
+  std::sort(sizes.begin(), sizes.end());
+  std::sort(kinds.begin(), kinds.end());
+  std::ostringstream s;
+  s << "shells";
+  for (int n : sizes) s << " " << n;
+  s << " faces";
+  for (const std::string& k : kinds) s << " " << k;
+  return s.str();
+}
+
 // A group read under group_struct is a ditto of a detail.
 bool same_kind(int written, int read) {
   return written == read || (written == GCO_GROUP && read == GCO_DITTO);
@@ -188,9 +215,22 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
           std::to_string(static_cast<const COMP_CRV*>(b)->ncurves));
       return;
     case GCO_BREPSOL:
-    case GCO_OPENSOL:
+    case GCO_OPENSOL: {
+      // A solid of several shells read as a solid of each (the read one
+      // and those also made of its kind): their faces together are its.
+      const int shells = static_cast<const BREPSOL*>(a)->nshells;
+      std::vector<int> pieces = {out_id};
+      if (auto it = pairing.also_made.find(in_id); it != pairing.also_made.end())
+        for (int id : it->second)
+          if (type_of(r, id) == type) pieces.push_back(id);
+      if (shells > 1 && pieces.size() > 1 && pieces_faces(w, {in_id}) == pieces_faces(r, pieces)) {
+        add(out, "pieces", "1 solid of " + std::to_string(shells) + " shells",
+            std::to_string(pieces.size()) + " solids");
+        return;
+      }
       add(out, "faces", solid_faces(w, in_id), solid_faces(r, out_id));
       return;
+    }
     case GCO_FCETSOL: {
       const auto* x = static_cast<const FCETSOL*>(a);
       const auto* y = static_cast<const FCETSOL*>(b);
@@ -357,6 +397,8 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
       row(GCO_ESPACE, GCO_ESPACE, "colour", "an axis system is written and read without a colour"),
+      row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
+          "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
       row(GCO_BREPSOL, GCO_BREPSOL, "name",
           "a solid's name is written only under name_solids and read only under feature_name: else the solid is "
           "read under its feature's name"),

@@ -23,8 +23,9 @@
 // asked, its name (the TAG text), and its record: within 1e-6 relative for
 // the records that stand alone; a group by its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
-// by the kinds of its faces' surfaces, a facetted solid by its point and
-// facet counts.  Each pair is then
+// by the kinds of its faces' surfaces (a solid of several shells read as
+// several solids, one paired and the others also made, by their faces
+// together), a facetted solid by its point and facet counts.  Each pair is then
 //   whole    - the same kind, nothing differs;
 //   changed  - another kind, or differences, every one explained by a row
 //              of the table of form changes (the row's behaviour named);
