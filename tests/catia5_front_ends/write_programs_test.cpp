@@ -14,8 +14,6 @@
 
 #include "catia5/front_ends/nx_to_catia5.h"
 #include "catia5/front_ends/write_half.h"
-#include "gco/file/gco_file.h"
-#include "gco/model/gco_block.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/catia5_front_ends/cv5_programs.h"
 
