@@ -221,12 +221,13 @@ class Cv5_round_trip : public Gcv_test {
 
 // The totals of a trip's table: whole, changed in form, wrong, lost, new
 // and also made.  Axis systems (ESPACE) are written and read back: the
-// table pairs them by order with the ones the read leg makes, and their
-// colour, layer and scale do not travel.  The entities each counts, with what differs, are in the
-// test's output; the wrong, lost and new ones are the legs' open faults.
+// table pairs them by order with the ones the read leg makes; their
+// colour, layer, data tag and scale do not travel (changes of form).  The
+// entities each counts, with what differs, are in the test's output; the
+// wrong, lost and new ones are the legs' open faults.
 TEST_F(Cv5_round_trip, wireframe_model) {
   Trips t;
-  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 7, wrong 6, lost 3, new 0, also made 3",
+  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 8, wrong 5, lost 3, new 0, also made 3",
              "whole 19, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The polyline of two sections comes back as a curve for each.
   const cv5trip::Row* sections = t.one.row_of(12);
@@ -253,7 +254,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   keywords.read = {"groups_on"};
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
-             "whole 3, changed 9, wrong 6, lost 1, new 3, also made 3",
+             "whole 3, changed 10, wrong 5, lost 1, new 3, also made 3",
              "whole 23, changed 0, wrong 1, lost 0, new 1, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
@@ -273,7 +274,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on", "group_struct"};
   Trips t;
-  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 9, wrong 6, lost 1, new 3, also made 3",
+  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 10, wrong 5, lost 1, new 3, also made 3",
              "whole 0, changed 0, wrong 1, lost 23, new 0, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);

@@ -12,6 +12,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/comp_crv_cst.h"
+#include "gco/records/drawing_view.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -256,6 +257,18 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
     if (d.both("pcurve copy", x, y)) compare_records(GCO_PCURVE, x, y, d);
     free_pcurve(&x);
     free_pcurve(&y);
+  } else if (type == GCO_ESPACE) {
+    // The scale apart from the rest of the record.
+    ESPACE x = *static_cast<const ESPACE*>(a);
+    const auto* y = static_cast<const ESPACE*>(b);
+    const auto scale = [](const ESPACE& e) {
+      std::ostringstream s;
+      s << e.scale[0] << " " << e.scale[1] << " " << e.scale[2];
+      return s.str();
+    };
+    add(out, "scale", scale(x), scale(*y));
+    for (int i = 0; i < 3; ++i) x.scale[i] = y->scale[i];
+    compare_records(type, &x, y, d);
   } else {
     compare_records(type, a, b, d);
   }
@@ -397,6 +410,11 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
       row(GCO_ESPACE, GCO_ESPACE, "colour", "an axis system is written and read without a colour"),
+      row(GCO_ESPACE, GCO_ESPACE, "layer", "an axis system is written without a layer and read on layer 0", "", "0"),
+      row(GCO_ESPACE, GCO_ESPACE, "name",
+          "an axis system is written under its record's name, which is read back: its data tag is not written"),
+      row(GCO_ESPACE, GCO_ESPACE, "scale", "an axis system is written as its origin and axes, without a scale", "",
+          "1 1 1"),
       row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
           "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
       row(GCO_BREPSOL, GCO_BREPSOL, "name",
