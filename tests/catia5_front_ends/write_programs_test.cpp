@@ -14,8 +14,6 @@
 
 #include "catia5/front_ends/nx_to_catia5.h"
 #include "catia5/front_ends/write_half.h"
-#include "gco/file/gco_file.h"
-#include "gco/model/gco_block.h"
 #include "runtime/options/entity_masks.h"
 #include "tests/catia5_front_ends/cv5_programs.h"
 
@@ -45,16 +43,6 @@ class Cv5WritePrograms : public Cv5Programs {
     Cv5Programs::SetUp();
     const Result wire = run(CVFIL_GCV_PATH, {std::string(GCV_TEST_DATA_DIR) + "/catia4/wireframe.model", "wire.gco"});
     ASSERT_EQ(wire.status, 0) << wire.screen;
-    // The sample's axis system has no CATIA V5 writer (it would be named
-    // as not written and fail every run): these runs take it as carried by
-    // another entity.
-    GCO_block_struct block{};
-    ASSERT_GT(load_gco_file(work("wire.gco").c_str(), &block), 0);
-    for (int i = 0; i < block.num_ents; ++i)
-      if (block.gco_data[i].header && block.gco_data[i].header->entity_type == GCO_ESPACE)
-        block.gco_data[i].header->usage = 'g';
-    ASSERT_EQ(put_gco(work("wire.gco").c_str(), GCO_FORM_BINARY, block.gco_data, block.num_ents), 0);
-    free_gco_block(&block);
     points_ = standalone(wire.screen, "Points");
     ASSERT_GT(points_, 0);
     write("junk.gco", "not a gco file\n");
@@ -102,14 +90,12 @@ TEST_F(Cv5WritePrograms, RoundTripsOfTheWireframeSample) {
   ASSERT_EQ(run(CV5_GCV_PATH, {"again.CATPart", "again.gcv"}).status, 0);
   const std::string second = read_whole_file(work("again.progya.log"));
   EXPECT_FALSE(entity_table(first).empty());
-  // Known fault, left for its own mend: the read makes an axis system of
-  // the huge GROUND plane beside the plane, and the write now writes it,
-  // so each round trip adds one axis system.  Everything else is equal.
-  std::string expected = entity_table(first);
-  const std::string one = "  Axis systems  1        1\n", two = "  Axis systems  2        2\n";
-  ASSERT_NE(expected.find(one), std::string::npos) << expected;
-  expected.replace(expected.find(one), one.size(), two);
-  EXPECT_EQ(entity_table(second), expected);
+  // The sample's axis system comes back, and the read makes one of the
+  // huge GROUND plane beside the plane, which the write writes; read back,
+  // it is the one the plane stands on, not made twice: the second read is
+  // the first.
+  EXPECT_NE(entity_table(first).find("  Axis systems  2        2\n"), std::string::npos) << entity_table(first);
+  EXPECT_EQ(entity_table(second), entity_table(first));
 
   ASSERT_EQ(run(GCV_RE100_PATH, {"wire.gco", "wire.prt"}, {}, false).status, 0);
   const Result nx = run(RE100_CV5_PATH, {"wire.prt", "nx.CATPart"}, {}, false);

@@ -6,8 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/read/brep/shells.h"
+#include "catia5/read/state/reader_state.h"
 #include "gco/access/attribute_access.h"
+#include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/drawing_view.h"
@@ -115,6 +118,65 @@ TEST_F(ShellReader, AShellOfOneHugePlaneIsNoOpenSolidAndWithUdfAxisAnAxisSystem)
   const int id = read(square_sheet(700));
   ASSERT_GE(id, 0);
   EXPECT_EQ(block_.gco_data[id].header->entity_type, GCO_OPENSOL);
+}
+
+// A part written from a read of a plane shell holds the axis system the
+// shell would make (the write leg writes it, the axis-system reader reads
+// it back under its name): the shell stands on it, gives it its names and
+// makes no second one.  Another name, origin or direction, one a shell
+// has named already, or one of a part read before makes its own.
+TEST_F(ShellReader, AHugePlaneShellTakesThePartsEqualAxisSystemAndMakesNoSecond) {
+  struct Case {
+    const char* what;
+    const char* name;
+    double x;           // the origin's x
+    double second_row;  // the second direction's y
+    bool named;         // a shell's data tag on it already
+    bool earlier_part;  // before the part's first id
+    bool taken;
+  };
+  const Case cases[] = {
+      {"equal", "Surface.1", 0, 1, false, false, true},
+      {"equal within rounding", "Surface.1", 1e-9, 1 - 1e-12, false, false, true},
+      {"another name", "Axis System.1", 0, 1, false, false, false},
+      {"another origin", "Surface.1", 0.5, 1, false, false, false},
+      {"another direction", "Surface.1", 0, -1, false, false, false},
+      {"named by a shell", "Surface.1", 0, 1, true, false, false},
+      {"of a part read before", "Surface.1", 0, 1, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    args_.set_default_read_args();
+    args_.set_read_arg(23, 0);
+    args_.set_read_arg(170, 1000.0);
+    VXC_Update_Gco_block(2, &block_);
+    const int held = block_.num_ents;
+    const double m[9] = {1, 0, 0, 0, c.second_row, 0, 0, 0, 1};
+    HEntity_definition& slot = block_.gco_data[held];
+    slot.entity = create_espace(ESPACE_MODE_VALUES, c.name, c.x, 0.0, 0.0, 1.0, 1.0, 1.0, m);
+    slot.header = create_entity_header(600, GCO_ESPACE, 0, 'm', 'y', 'y', 'n');
+    slot.he_id = held;
+    slot.tg_id = -1;
+    VXC_Increment_Gco_block_num_ents(&block_);
+    if (c.named) VXC_add_gco_data_tag(0, block_.gco_data, held, CATUnicodeString("Surface.1"));
+    reader_state.part_first_id = c.earlier_part ? held + 1 : held;
+    const int before = count_of(GCO_ESPACE);
+    std::string log;
+    const int id = read(square_sheet(800), &log);
+    reader_state.part_first_id = 0;
+    EXPECT_EQ(count_of(GCO_ESPACE) - before, c.taken ? 0 : 1) << log;
+    ASSERT_GT(id, 0);
+    ASSERT_EQ(block_.gco_data[id].header->entity_type, GCO_ESPACE);
+    EXPECT_EQ(id == held, c.taken);
+    if (!c.taken) continue;
+    // The shell's names are on it, as on one it makes.
+    char* tag = get_tag_attribute(block_.gco_data, id);
+    EXPECT_STREQ(tag, "Surface.1");
+    gco_free(tag);
+    char* owner = get_text_attribute(block_.gco_data, id, 21106);
+    EXPECT_STREQ(owner, "Owner");
+    gco_free(owner);
+  }
 }
 
 // "datum_faces N" reads one huge plane as a datum face, its parameter

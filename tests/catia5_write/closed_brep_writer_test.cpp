@@ -289,6 +289,43 @@ TEST_F(Closed_brep_writer, failed_attempts_end_in_separate_faces_sewn) {
   }
 }
 
+// Under "name_solids" the main body takes the first named solid and each
+// further one a body of its own under it, named after the solid; a solid
+// without a name goes into the main body as without the option; a datum
+// the factory refuses leaves no empty body behind.
+TEST_F(Closed_brep_writer, named_solids_take_a_body_each) {
+  options_.set_write_arg(113, 1);  // "name_solids"
+  Test_block block;
+  block.add(GCO_DESIGN);
+  std::vector<int> ids;
+  for (const char* name : {"FIRST", "SECOND", "", "THIRD", "REFUSED"}) {
+    ids.push_back(add_cube_brep(block, 10.0).solid);
+    if (*name) block.add_text(ids.back(), 1001, "TAG", name);
+  }
+  const CATISpecObject_var main_body = part_->GetMainTool();
+  ASSERT_TRUE(main_body);
+  for (std::size_t k = 0; k < ids.size(); ++k) {
+    // The last one's datum is refused (the first call after this point).
+    if (k + 1 == ids.size()) caa_fault_set("CATIDatumFactory::InstanciateDatum", 1, E_FAIL);
+    Catia5_write_context c = context(block, ids[k]);
+    wr_open_bodies_and_solids_CATIA5(c);
+    caa_faults_off();
+  }
+  // The bodies under the main body and the solids in each, by name.
+  std::vector<std::string> bodies;
+  for (const CATISpecObject_var& b : features_under(main_body, "MechanicalTool")) {
+    std::string solids;
+    for (const CATISpecObject_var& s : features_under(b, "Solid")) solids += " " + alias(s);
+    bodies.push_back(alias(b) + ":" + solids);
+  }
+  EXPECT_EQ(bodies, (std::vector<std::string>{"SECOND: Solid.2", "THIRD: Solid.4"})) << progress_text();
+  std::string in_main;
+  CATListValCATBaseUnknown_var direct;
+  ASSERT_EQ(CATVar<CATIDescendants>(main_body)->GetDirectChildren("Solid", direct), S_OK);
+  for (int i = 1; i <= direct.Size(); ++i) in_main += " " + alias(CATISpecObject_var(direct[i]));
+  EXPECT_EQ(alias(main_body) + ":" + in_main, "FIRST: Solid.1 Solid.3");
+}
+
 // A slot that is no BREPSOL writes nothing and leaves the status alone.
 TEST_F(Closed_brep_writer, a_slot_of_another_type_is_left_alone) {
   Test_block block;

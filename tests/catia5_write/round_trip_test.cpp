@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,7 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/point_conic_string.h"
@@ -39,8 +41,9 @@ void dress(Test_block& block, int from) {
     if (!header || header->usage != 'n') continue;
     header->layer_number = 1 + id % 7;
     if (id % 5 == 0) header->visible = 'n';
-    if (id % 2 == 0 && !get_text_attribute(block.slots(), id, 1001))
-      block.add_text(id, 1001, "TAG", ("ENTITY-" + std::to_string(id)).c_str());
+    if (id % 2 != 0) continue;
+    if (char* tag = get_text_attribute(block.slots(), id, 1001)) gco_free(tag);
+    else block.add_text(id, 1001, "TAG", ("ENTITY-" + std::to_string(id)).c_str());
   }
 }
 
@@ -131,6 +134,20 @@ void fill_solid(Test_block& block) {
   dress(block, 1);
 }
 
+// Two closed B-rep solids apart, each named.
+void fill_two_solids(Test_block& block) {
+  block.add(GCO_DESIGN, create_design(900, "two solids", 0, 0, 0, 1.0));
+  const Brep_fixture_ids cube = add_cube_brep(block, 10.0);
+  block.add_text(cube.solid, 1001, "TAG", "BLOCK");
+  std::vector<std::array<double, 3>> corners;
+  for (int k = 0; k < 8; ++k) corners.push_back({20.0 + (k & 1) * 4.0, (k >> 1 & 1) * 4.0, (k >> 2 & 1) * 4.0});
+  const Brep_fixture_ids small = add_polyhedron_brep(
+      block, corners, {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3}, {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}},
+      {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}});
+  block.add_text(small.solid, 1001, "TAG", "SMALL BLOCK");
+  dress(block, 1);
+}
+
 // The edges of an open or closed solid's faces that start and end at one
 // point, and the edges they use in all.
 std::pair<int, int> edges_at_one_point(GCO_block_struct* b, int solid_id) {
@@ -204,13 +221,14 @@ class Cv5_round_trip : public Gcv_test {
 
 // The totals of a trip's table: whole, changed in form, wrong, lost, new
 // and also made.  Axis systems (ESPACE) are written and read back: the
-// table pairs them by order with the ones the read leg makes, and their
-// colour, layer and scale do not travel.  The entities each counts, with what differs, are in the
-// test's output; the wrong, lost and new ones are the legs' open faults.
+// table pairs them by order with the ones the read leg makes; their
+// colour, layer, data tag and scale do not travel (changes of form).  The
+// entities each counts, with what differs, are in the test's output; the
+// wrong, lost and new ones are the legs' open faults.
 TEST_F(Cv5_round_trip, wireframe_model) {
   Trips t;
-  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 7, wrong 6, lost 3, new 0, also made 3",
-             "whole 18, changed 0, wrong 1, lost 0, new 0, also made 0", t);
+  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 8, wrong 5, lost 3, new 0, also made 3",
+             "whole 19, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The polyline of two sections comes back as a curve for each.
   const cv5trip::Row* sections = t.one.row_of(12);
   ASSERT_TRUE(sections);
@@ -236,8 +254,8 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   keywords.read = {"groups_on"};
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
-             "whole 3, changed 9, wrong 6, lost 1, new 3, also made 3",
-             "whole 22, changed 0, wrong 2, lost 0, new 1, also made 0", t);
+             "whole 3, changed 10, wrong 5, lost 1, new 3, also made 3",
+             "whole 23, changed 0, wrong 1, lost 0, new 1, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
     ASSERT_TRUE(group);
@@ -256,7 +274,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on", "group_struct"};
   Trips t;
-  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 9, wrong 6, lost 1, new 3, also made 3",
+  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 10, wrong 5, lost 1, new 3, also made 3",
              "whole 0, changed 0, wrong 1, lost 23, new 0, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
@@ -269,7 +287,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
 TEST_F(Cv5_round_trip, surfaces_model) {
   Trips t;
   model_trip(fill_surfaces, "surfaces", {}, "whole 0, changed 10, wrong 1, lost 0, new 1, also made 0",
-             "whole 11, changed 0, wrong 1, lost 0, new 1, also made 0", t);
+             "whole 12, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The face standing alone keeps its layer and name.
   const cv5trip::Row* face = nullptr;
   for (const cv5trip::Row& r : t.one.rows)
@@ -335,12 +353,28 @@ TEST_F(Cv5_round_trip, solid_model_with_its_name) {
   for (const cv5trip::Difference& d : t.one.rows.front().differences) EXPECT_NE(d.field, "name") << t.one.text();
 }
 
+// Each named solid of a part is written into a body of its own (the main
+// body takes the first), so every one keeps its name: with one body for
+// them all each renamed it, and all came back under the last name.
+TEST_F(Cv5_round_trip, solids_model_with_their_names) {
+  cv5trip::Keywords keywords;
+  keywords.write = {"name_solids"};
+  keywords.read = {"feature_name"};
+  Trips t;
+  model_trip(fill_two_solids, "solids_named", keywords, "whole 2, changed 0, wrong 0, lost 0, new 0, also made 0",
+             "whole 2, changed 0, wrong 0, lost 0, new 0, also made 0", t);
+  std::vector<std::string> names;
+  for (const cv5trip::Row& r : t.one.rows) names.push_back(r.name);
+  EXPECT_EQ(names, (std::vector<std::string>{"BLOCK", "SMALL BLOCK"})) << t.one.text();
+}
+
 // The shipped samples: CATIA V4 models through cvfil_gcv, the NX samples'
 // .gco files, CATIA V5 parts through cv5_gcv.
 struct Sample {
   std::string file, reader;  // reader: "" a .gco file
   std::vector<std::string> keywords;
   std::string first, second;  // the totals of the two trips
+  cv5trip::Keywords trip = {};  // the keywords of both trips' runs
 };
 
 class Cv5_sample_trip : public Cv5_round_trip {
@@ -362,22 +396,23 @@ class Cv5_sample_trip : public Cv5_round_trip {
     Loaded_block loaded;
     ASSERT_GT(load_gco_file(gco.c_str(), loaded.block()), 0);
     Trips t;
-    trips(*loaded.block(), base, {}, t);
+    trips(*loaded.block(), base, s.trip, t);
     EXPECT_EQ(t.one.totals(), s.first);
     EXPECT_EQ(t.two.totals(), s.second);
   }
 };
 
 // Its note comes back as a 3D text (wrong: no colour, an appearance); on
-// the second trip it loses its colour and its centring.  Its axis system
-// is written now; the read also makes one of the huge GROUND plane beside
-// the plane (new), which each trip writes again (a known fault).
+// the second trip it loses its centring.  Its axis system is written; the
+// read also makes one of the huge GROUND plane beside the plane (new),
+// which the second trip writes and reads back as the one the plane stands
+// on, not made twice.
 TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
-          "whole 2, changed 6, wrong 3, lost 0, new 1, also made 0",
-          "whole 9, changed 0, wrong 3, lost 0, new 1, also made 0"});
+          "whole 2, changed 7, wrong 2, lost 0, new 1, also made 0",
+          "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0"});
 }
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",
@@ -390,13 +425,27 @@ TEST_F(Cv5_sample_trip, catia4_structure) {
 // rule maps a primitive to its B-rep) beside its profile sketch's disc
 // (also made); on the second trip the pipes' solids fall back to their
 // faces (their seam edges hold one P-curve, which the closed B-rep writer
-// refuses), and one is lost.
+// refuses), and one is lost.  *SHELLS, three shells apart, comes back as
+// a solid of each piece, all under its body's feature name; written again
+// as three solids they take three names (two wrong rows).
 TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 5, wrong 4, lost 2, new 0, also made 5",
+          "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
           "whole 10, changed 0, wrong 3, lost 1, new 0, also made 0"});
+}
+// With "name_solids" and "feature_name" every solid keeps its name (each
+// in a body of its own); the three pieces of *SHELLS come back as a solid
+// each under its name, and go round again under it: of the second trip
+// only the pipes differ.
+TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
+  sample({"catia4/solids.model",
+          CVFIL_GCV,
+          {"pdegen"},
+          "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
+          "whole 12, changed 0, wrong 1, lost 1, new 0, also made 0",
+          {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies; the sketches of their grooves and

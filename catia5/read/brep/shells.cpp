@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "catia5/helper_library/colours.h"
@@ -14,6 +15,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/access/solid_attributes.h"
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/drawing_view.h"
@@ -83,6 +85,32 @@ void name_solid(std::FILE* progress, int utf8, int print_info, GCO_block_struct*
     VXC_add_text_attribute(progress, 0, utf8, print_info, block->gco_data, id, "ALIAS", alias);
   VXC_add_text_attribute(progress, 0, utf8, print_info, block->gco_data, id, "DISPLAY_NAME", owner);
   if (char* tag = VXC_add_gco_data_tag(utf8, block->gco_data, id, display); tag && utf8) std::free(tag);
+}
+
+// The part's own axis system that is the one a plane shell would make (the
+// name, origin and directions of `made`): a part written from a read of
+// the plane holds it already, and it is not made twice.  Only an axis
+// system no shell has claimed yet (the axis-system reader names its record
+// alone, a shell gives its data tag too); its id, or -1.
+int part_axis_system_of(GCO_block_struct* block, const ESPACE& made) {
+  const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-7 * (1.0 + std::fabs(a)); };
+  const int from = reader_state.part_first_id > 1 ? reader_state.part_first_id : 1;
+  for (int id = from; id < block->num_ents; ++id) {
+    const HEntity_definition& slot = block->gco_data[id];
+    if (slot.he_id < 0 || !slot.header || slot.header->entity_type != GCO_ESPACE || slot.header->usage != 'n') continue;
+    const auto* space = static_cast<const ESPACE*>(slot.entity);
+    if (!space || !space->name || !made.name || std::strcmp(space->name, made.name) != 0) continue;
+    bool same = true;
+    for (int i = 0; i < 3 && same; ++i) {
+      same = near(space->offset[i], made.offset[i]) && near(space->scale[i], made.scale[i]);
+      for (int j = 0; j < 3 && same; ++j) same = near(space->mapping[i][j], made.mapping[i][j]);
+    }
+    if (!same) continue;
+    char* tag = get_tag_attribute(block->gco_data, id);
+    if (!tag) return id;
+    gco_free(tag);
+  }
+  return -1;
 }
 
 }  // namespace
@@ -185,7 +213,14 @@ int RD_shell_CATIA5(std::FILE* progress, int convert_surfaces, surface_list* cac
         if (block->num_ents + 1 >= block->n_alloc) VXC_Update_Gco_block(1, block);
         ESPACE* espace = create_espace(ESPACE_MODE_VALUES, display_name.ConvertToChar(), first->org[0],
                                        first->org[1], first->org[2], 1.0, 1.0, 1.0, static_cast<const double*>(m));
-        if (espace) {
+        if (const int held = espace ? part_axis_system_of(block, *espace) : -1; held > 0) {
+          // The part holds it: it stands for the shell, under the shell's
+          // names.
+          free_espace(&espace);
+          made = held;
+          if (print_info) log_info("Info: Axis system gco id %d stands for the plane shell\n", made);
+          name_solid(progress, utf8, print_info, block, made, owner_display_name, display_name, alias, true);
+        } else if (espace) {
           made = block->num_ents;
           HEntity_definition& slot = block->gco_data[made];
           slot.entity = espace;

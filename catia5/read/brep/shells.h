@@ -6,7 +6,9 @@
 // (its box's diagonal) is no open solid: with "udf_axis" it becomes an
 // ESPACE (origin the first plane's; for one plane its u, v and u x v, for
 // three the u direction of each), otherwise nothing; its surfaces stay
-// with usage 'n'.
+// with usage 'n'.  When the part holds that ESPACE already (its name,
+// origin and directions, read by the axis-system reader and claimed by no
+// shell yet) the shell stands on it, naming it, and makes no second one.
 #include <cstdio>
 
 #include "catia5/options/read_args.h"

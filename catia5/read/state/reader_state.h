@@ -58,6 +58,10 @@ struct Catia5_reader_state {
   // "parameters", else 0.
   int catia5_mbd_mode = 0;
   int current_part_visualisation = 0;
+  // The first gco id of the part being read (the part reader sets it and
+  // puts the caller's back): the shell reader looks no further back for
+  // the part's own axis systems.
+  int part_first_id = 0;
   double read_model_scale = 1.0;
   Catia5_drawing_sheet_settings drawing_sheet_settings;
   // The PMI attribute map's entries for the annotation readers (read when

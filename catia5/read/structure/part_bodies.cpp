@@ -153,6 +153,13 @@ int rd_existing_part_CATIA5(std::FILE* progress, catia5_read_args& args, GCO_blo
         static_cast<DESIGN*>(block->gco_data[0].entity)->units = unit * 1000;
     }
     int error = 0;
+    // The caller's part (a product's reader reads parts in turn) is put
+    // back however this one ends.
+    struct Part_first_id {
+      int outer = reader_state.part_first_id;
+      ~Part_first_id() { reader_state.part_first_id = outer; }
+    } part_first_id;
+    reader_state.part_first_id = start;
     if (reader_state.entity_mask[CATIA5_MASK_AXIS])
       if (CATVar<CATIMf3DAxisSystemManager> manager{CATBaseUnknown_var(part)}; manager)
         RD_axis_system_CATIA5(progress, args, block, CATBaseUnknown_var(part), groups, CATUnicodeString(), &error);

@@ -376,6 +376,35 @@ void check_surfaces_if_asked(Brep_write& w, CATBody* body) {
   check_solid_surfaces(w.progress, w.options, body, w.block, w.solid_id, targets, w.flags, w.entry);
 }
 
+// Under "name_solids" the body a named solid's datum goes into: the main
+// body while it holds no solid, else a body of its own under it, so that
+// each solid's name stays its body's (the main body of them all would
+// take every solid's name in turn, the last one kept).  The body is made
+// the one in work for the datum; what was in work before is put back
+// after it.
+struct Named_solid_body {
+  CATISpecObject_var before;  // in work before; null: nothing changed
+  CATISpecObject_var made;    // the body made, or null
+};
+Named_solid_body body_for_named_solid(Brep_write& w) {
+  Named_solid_body out;
+  CATUnicodeString tag;
+  if (!w.options.get_write_arg(name_solids_slot) || !w.part || !w.roots ||
+      VXC_get_gco_data_tag(w.block->gco_data, w.solid_id, tag) != 0)
+    return out;
+  const CATISpecObject_var main_body = w.part->GetMainTool();
+  CATVar<CATIDescendants> under{CATBaseUnknown_var(main_body.get())};
+  if (!under) return out;
+  CATListValCATBaseUnknown_var solids;
+  CATISpecObject_var body = main_body;
+  if (SUCCEEDED(under->GetDirectChildren("Solid", solids)) && solids.Size() > 0)
+    body = out.made = w.roots->CreatePRTTool(CATUnicodeString(""), main_body);
+  if (!body) return out;
+  out.before = w.part->GetCurrentFeature();
+  w.part->SetCurrentFeature(body);
+  return out;
+}
+
 // After the body: the checker, the solid datum, its name, the creation
 // line, the flag of a completed body, the mass properties, the update,
 // the in-work object, the colours and layer, the surface check.
@@ -395,7 +424,14 @@ CATISpecObject_var finish_solid(Brep_write& w, CATBody* body) {
     }
   }
   CATISpecObject_var feature;
+  const Named_solid_body named = body_for_named_solid(w);
   if (w.datums) w.datums->InstanciateDatum(body, "Solid", feature);
+  if (named.made && !feature) {
+    // No empty body is left for a datum not made.
+    CATVar<CATIDescendants> under{CATBaseUnknown_var(w.part->GetMainTool().get())};
+    if (under) under->RemoveChild(named.made);
+  }
+  if (named.before) w.part->SetCurrentFeature(named.before);
   if (w.options.get_write_arg(name_solids_slot) && feature) {
     CATUnicodeString tag;
     if (VXC_get_gco_data_tag(w.block->gco_data, w.solid_id, tag) == 0) {

@@ -3,7 +3,10 @@
 // body built cell by cell (vertices on macro points, edges on edge curves
 // merged from their P-curves, loops, faces on their surfaces, shells, one
 // volume, one lump), completed and made a solid datum of the part, named,
-// coloured and measured against the solid's stored mass properties.
+// coloured and measured against the solid's stored mass properties.  Under
+// "name_solids" a solid with a data tag goes into the main body while that
+// holds no solid, else into a body of its own under it, and its body takes
+// the tag as its name.
 //
 // Up to two attempts: the solid as it is, then a prepared copy (faces
 // split at seams and degeneracies); "dont_prepare_brep" keeps the first

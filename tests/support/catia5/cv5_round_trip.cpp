@@ -12,6 +12,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/comp_crv_cst.h"
+#include "gco/records/drawing_view.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
@@ -87,6 +88,33 @@ std::string solid_faces(const GCO_block_struct* b, int id) {
     }
   }
   std::sort(kinds.begin(), kinds.end());
+  s << " faces";
+  for (const std::string& k : kinds) s << " " << k;
+  return s.str();
+}
+
+// The shell sizes and face kinds of several solids together, each list
+// sorted: a solid of shells apart against the solids read of its pieces.
+std::string pieces_faces(const GCO_block_struct* b, const std::vector<int>& ids) {
+  std::vector<int> sizes;
+  std::vector<std::string> kinds;
+  for (int id : ids) {
+    const auto* solid = static_cast<const BREPSOL*>(b->gco_data[id].entity);
+    for (int k = 0, at = 0; solid && k < solid->nshells; ++k) {
+      sizes.push_back(solid->nfaces[k]);
+      for (int f = 0; f < solid->nfaces[k]; ++f, ++at) {
+        const int face_id = solid->faceid[at];
+        const auto* face =
+            type_of(b, face_id) == GCO_FACE ? static_cast<const FACE*>(b->gco_data[face_id].entity) : nullptr;
+        kinds.push_back(face ? type_text(type_of(b, face->surfid)) + "/" + std::to_string(face->ndom) : "?");
+      }
+    }
+  }
+  std::sort(sizes.begin(), sizes.end());
+  std::sort(kinds.begin(), kinds.end());
+  std::ostringstream s;
+  s << "shells";
+  for (int n : sizes) s << " " << n;
   s << " faces";
   for (const std::string& k : kinds) s << " " << k;
   return s.str();
@@ -188,9 +216,22 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
           std::to_string(static_cast<const COMP_CRV*>(b)->ncurves));
       return;
     case GCO_BREPSOL:
-    case GCO_OPENSOL:
+    case GCO_OPENSOL: {
+      // A solid of several shells read as a solid of each (the read one
+      // and those also made of its kind): their faces together are its.
+      const int shells = static_cast<const BREPSOL*>(a)->nshells;
+      std::vector<int> pieces = {out_id};
+      if (auto it = pairing.also_made.find(in_id); it != pairing.also_made.end())
+        for (int id : it->second)
+          if (type_of(r, id) == type) pieces.push_back(id);
+      if (shells > 1 && pieces.size() > 1 && pieces_faces(w, {in_id}) == pieces_faces(r, pieces)) {
+        add(out, "pieces", "1 solid of " + std::to_string(shells) + " shells",
+            std::to_string(pieces.size()) + " solids");
+        return;
+      }
       add(out, "faces", solid_faces(w, in_id), solid_faces(r, out_id));
       return;
+    }
     case GCO_FCETSOL: {
       const auto* x = static_cast<const FCETSOL*>(a);
       const auto* y = static_cast<const FCETSOL*>(b);
@@ -216,6 +257,18 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
     if (d.both("pcurve copy", x, y)) compare_records(GCO_PCURVE, x, y, d);
     free_pcurve(&x);
     free_pcurve(&y);
+  } else if (type == GCO_ESPACE) {
+    // The scale apart from the rest of the record.
+    ESPACE x = *static_cast<const ESPACE*>(a);
+    const auto* y = static_cast<const ESPACE*>(b);
+    const auto scale = [](const ESPACE& e) {
+      std::ostringstream s;
+      s << e.scale[0] << " " << e.scale[1] << " " << e.scale[2];
+      return s.str();
+    };
+    add(out, "scale", scale(x), scale(*y));
+    for (int i = 0; i < 3; ++i) x.scale[i] = y->scale[i];
+    compare_records(type, &x, y, d);
   } else {
     compare_records(type, a, b, d);
   }
@@ -283,9 +336,10 @@ void stamp_colours(GCO_block_struct& block, bool missing_only) {
     const int own = colour_of(&block, id);
     // A geometrical set is read as a group with its show state alone: a
     // read group pairs by its name, and a colour given it here would be
-    // the fixture's own, written on the set and not read.
+    // the fixture's own, written on the set and not read.  An axis system
+    // is written and read without a colour alike.
     const int type = type_of(&block, id);
-    if (missing_only && own < 0 && (type == GCO_GROUP || type == GCO_DITTO)) continue;
+    if (missing_only && own < 0 && (type == GCO_GROUP || type == GCO_DITTO || type == GCO_ESPACE)) continue;
     const bool kept = missing_only && own >= 0 && uses[own] == 1;
     // Distinct values away from black, white and the first few indexes;
     // those given again start apart from those given first.
@@ -355,6 +409,14 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, GCO_DITTO, "kind", "under group_struct a geometrical set is read as a detail placed by a ditto"),
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
+      row(GCO_ESPACE, GCO_ESPACE, "colour", "an axis system is written and read without a colour"),
+      row(GCO_ESPACE, GCO_ESPACE, "layer", "an axis system is written without a layer and read on layer 0", "", "0"),
+      row(GCO_ESPACE, GCO_ESPACE, "name",
+          "an axis system is written under its record's name, which is read back: its data tag is not written"),
+      row(GCO_ESPACE, GCO_ESPACE, "scale", "an axis system is written as its origin and axes, without a scale", "",
+          "1 1 1"),
+      row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
+          "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
       row(GCO_BREPSOL, GCO_BREPSOL, "name",
           "a solid's name is written only under name_solids and read only under feature_name: else the solid is "
           "read under its feature's name"),

@@ -23,8 +23,9 @@
 // asked, its name (the TAG text), and its record: within 1e-6 relative for
 // the records that stand alone; a group by its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
-// by the kinds of its faces' surfaces, a facetted solid by its point and
-// facet counts.  Each pair is then
+// by the kinds of its faces' surfaces (a solid of several shells read as
+// several solids, one paired and the others also made, by their faces
+// together), a facetted solid by its point and facet counts.  Each pair is then
 //   whole    - the same kind, nothing differs;
 //   changed  - another kind, or differences, every one explained by a row
 //              of the table of form changes (the row's behaviour named);
@@ -70,7 +71,8 @@ struct Trip {
 // a solid's faces take its colour);
 // with `missing_only` only the slots without a colour or with one another
 // slot has too (the read of a first trip keeps the colours it was given),
-// groups without a colour left so (the read gives a set none).
+// groups and axis systems without a colour left so (the read gives a set
+// and an axis system none).
 void stamp_colours(GCO_block_struct& block, bool missing_only = false);
 
 // Runs gcv_cv5 on the .gco file into "<folder>/<base>_<tag>.CATPart" (or
