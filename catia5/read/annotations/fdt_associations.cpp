@@ -202,9 +202,9 @@ double face_size(const CATCell& cell) {
 }
 
 // The axis system of a planar face left as its surface.
-void plane_axis(Fdt_association& chain, int surface, const char* name) {
+int plane_axis(Fdt_association& chain, int surface, const char* name) {
   const PLANE* p = static_cast<const PLANE*>(chain.block->gco_data[surface].entity);
-  if (!p) return;
+  if (!p) return -1;
   const double* u = p->uvec;
   const double* v = p->vvec;
   const double m[9] = {u[0], u[1], u[2], v[0], v[1], v[2], u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
@@ -214,9 +214,10 @@ void plane_axis(Fdt_association& chain, int surface, const char* name) {
   const int id = place(chain.block, GCO_ESPACE, espace, 'n', -1);
   if (id < 0) {
     free_espace(&espace);
-    return;
+    return -1;
   }
   tag_with(chain, id, name);
+  return id;
 }
 
 // A face of the RGE that the block lacks, read with its one-face open
@@ -245,14 +246,8 @@ void create_face(Fdt_association& chain, const char* name, Fdt_display& display,
   const int surface = rd_surface_CATIA5(chain.progress, args, nullptr, &cache, chain.level, chain.factory, &face, 'g',
                                         &tags, block, &status);
   args.set_read_arg(arg_offset_surfaces, offsets);
-  const int large = args.get_read_arg(arg_large_faces);
-  if (large != 1 && face_size(cell) > large_face_size) {
-    // Only the surface stands for a face of that size.
-    if (surface >= 0 && block->gco_data[surface].header) {
-      block->gco_data[surface].header->usage = 'n';
-      if (large == -1) block->gco_data[surface].header->visible = 'n';
-      if (args.get_read_arg(arg_udf_axis) && type_of(block, surface) == GCO_PLANE) plane_axis(chain, surface, name);
-    }
+  if (args.get_read_arg(arg_large_faces) != 1 && fdt_face_too_large(face_size(cell))) {
+    fdt_keep_large_face_surface(chain, surface, name);
   } else if (surface >= 0) {
     const Catia5_face_colours colours;
     int non_manifold = 0;
@@ -394,6 +389,18 @@ Fdt_cell_match fdt_match_cell(const GCO_block_struct* block, const Fdt_cell_valu
     }
   }
   return m;
+}
+
+bool fdt_face_too_large(double diagonal) { return diagonal > large_face_size; }
+
+int fdt_keep_large_face_surface(Fdt_association& chain, int surface, const char* name) {
+  GCO_block_struct* block = chain.block;
+  if (!block || surface < 0 || !header_of(block, surface)) return -1;
+  ENTITY_HEADER* header = block->gco_data[surface].header;
+  header->usage = 'n';
+  if (chain.args->get_read_arg(arg_large_faces) == -1) header->visible = 'n';
+  if (!chain.args->get_read_arg(arg_udf_axis) || header->entity_type != GCO_PLANE) return -1;
+  return plane_axis(chain, surface, name);
 }
 
 // ---------------------------------------------------------------- the steps

@@ -115,6 +115,14 @@ struct Fdt_cell_match {
 // vertices and edges unmatched (model-based mode and "read_geometry" off).
 Fdt_cell_match fdt_match_cell(const GCO_block_struct* block, const Fdt_cell_values& cell, bool lookups);
 
+// Whether a face of that box diagonal is too large to read (above
+// 100000.0) unless "allow_large_faces": only its surface is read.
+bool fdt_face_too_large(double diagonal);
+// The surface (gco id) standing alone for such a face: usage 'n', hidden
+// with "hide_large_faces", and with "udf_axis" a plane's axis system
+// (ESPACE, tagged with the name) made: the ESPACE's gco id, or -1.
+int fdt_keep_large_face_surface(Fdt_association& chain, int surface, const char* name);
+
 // The move rule of the PMI entity `pmi_id` over its datum items: the gco
 // id of the group or detail it moved into, or -1 (the reason written).
 // The datum items are freed in either case.
