@@ -268,6 +268,34 @@ TEST_F(Associations, EdgeAndVertexRGEsFindOnlyEntitiesOfTheirOwnKindNeverTheDesi
   }
 }
 
+TEST_F(Associations, AHostErrorEndsOnlyItsRGEAndTheWalkHoldsNothingAfterwards) {
+  const std::vector<unsigned int> first = tags_of(ttrs("TTRS.1"), 2), second = tags_of(ttrs("TTRS.2"), 2);
+  add_cube({first[0], first[1], second[0]});
+  const long long before = caa_handles_held();
+  // TTRS.3's first RGE cannot give its cells: its second still can.
+  caa_fault_set("CATIRGETopology::GetCells", 1, E_FAIL);
+  run({"TTRS.3"});
+  caa_faults_off();
+  EXPECT_EQ(at_type(blocks.slots(), pmi), entries("FACE", second));
+  EXPECT_EQ(caa_handles_held(), before);
+}
+
+TEST_F(Associations, AGivenNameIsKeptAndTheTTRSAttributesAreNotReadWithoutTheTrace) {
+  args.set_read_arg(65, 1);
+  run({"TTRS.2"}, "Given");
+  EXPECT_FALSE(has(progress, "Analyse_wrapper")) << progress;
+  const std::vector<int> solids = of_type(GCO_OPENSOL);
+  ASSERT_EQ(solids.size(), 1u);
+  CATUnicodeString tag;
+  ASSERT_EQ(VXC_get_gco_data_tag(blocks.slots(), solids[0], tag), 0);
+  EXPECT_EQ(tag.utf8(), "Given");
+  // With the trace the TTRS's alias is read all the same.
+  args.set_read_arg(0, 0x40);
+  run({"TTRS.2"}, "Given");
+  EXPECT_TRUE(has(progress, "Info: Analyse_wrapper Alias TTRS.2 Name TTRS.2 \n")) << progress;
+  EXPECT_TRUE(has(progress, " TTRS.2, Planar")) << progress;
+}
+
 TEST_F(Associations, AnEntryEqualToTheWholeListIsNotAddedAgain) {
   const std::vector<unsigned int> face = tags_of(ttrs("TTRS.2"), 2);
   ASSERT_EQ(face.size(), 1u);
