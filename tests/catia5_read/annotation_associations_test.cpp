@@ -567,6 +567,34 @@ TEST_F(Associations, MissingFacesAreReadInvisibleEachWithItsOneFaceOpenSolid) {
   EXPECT_EQ(at_type(blocks.slots(), pmi), entries("FACE", listed));
 }
 
+TEST_F(Associations, AMissingVertexBecomesAPointAndAMissingEdgeIsRead) {
+  const std::vector<unsigned int> edge = tags_of(ttrs("TTRS.4"), 1), vertex = tags_of(ttrs("TTRS.4"), 0);
+  args.set_read_arg(65, 1);
+  const int first = blocks.block()->num_ents;
+  // Vertices only: the edge read after would make the vertex's entity.
+  chain.switches[1] = chain.switches[2] = 0;
+  run({"TTRS.4"});
+  EXPECT_EQ(at_type(blocks.slots(), pmi), entries("VERTEX", vertex));
+  const std::vector<int> points = of_type(GCO_POINT, first);
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(blocks.slots()[points[0]].he_id, static_cast<int>(vertex[0]));
+  EXPECT_EQ(blocks.slots()[points[0]].header->usage, 'g');
+  CATUnicodeString tag;
+  ASSERT_EQ(VXC_get_gco_data_tag(blocks.slots(), points[0], tag), 0);
+  EXPECT_EQ(tag.utf8(), "TTRS.4");
+  // The point stands where the vertex does: a corner of the cube.
+  const POINT* p = static_cast<const POINT*>(blocks.slots()[points[0]].entity);
+  for (const double c : {p->x, p->y, p->z}) EXPECT_TRUE(c == 0 || c == 10) << c;
+  // The edge alone, with its vertices.
+  chain.switches[0] = 0;
+  chain.switches[1] = 1;
+  const int before = blocks.block()->num_ents;
+  run({"TTRS.4"});
+  EXPECT_EQ(at_type(blocks.slots(), pmi), entries("VERTEX", vertex) + "," + entries("EDGE", edge));
+  EXPECT_EQ(of_type(GCO_VERTEX, before).size(), 2u);
+  EXPECT_FALSE(of_type(GCO_STRING, before).empty());
+}
+
 TEST_F(Associations, AFaceAboveTheLargeSizeIsLeftAsItsSurfaceAPlaneWithItsAxisSystem) {
   EXPECT_FALSE(fdt_face_too_large(100000.0));
   EXPECT_TRUE(fdt_face_too_large(std::nextafter(100000.0, 1e9)));

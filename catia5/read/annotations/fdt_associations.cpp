@@ -2,6 +2,7 @@
 // one RGE with its cells, and the move rule.
 #include "catia5/read/annotations/fdt_associations.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -298,7 +299,8 @@ int create_vertex_point(Fdt_association& chain, const char* name, const Fdt_disp
                         const Fdt_cell_values& v, unsigned int tag) {
   if (chain.pmi_id > 0) log_info("\nInfo: Reading Associated Vertex ");
   POINT* point = create_point(POINT_MODE_ADDRESS, v.point);
-  const int id = place(chain.block, GCO_POINT, point, 'g', static_cast<int>(tag & 0x7fffffffu));
+  const int signed_tag = static_cast<int>(tag);
+  const int id = place(chain.block, GCO_POINT, point, 'g', signed_tag == INT_MIN ? INT_MAX : std::abs(signed_tag));
   if (id < 0) {
     free_point(&point);
     return -1;
@@ -468,8 +470,14 @@ int VXC_RD_CATIA5_FDT_AnalyseRGE(Fdt_association& chain, const char* name, Fdt_d
       const Fdt_cell_match m = fdt_match_cell(block, values, lookups);
       if (!m.entry.empty()) {
         int id = m.slot;
-        if (read_geometry && id < 0) id = create_edge(chain, display, spec.get(), cell);
-        record(chain, id, values.tag, m.entry);
+        bool failed = false;
+        if (read_geometry && id < 0) {
+          id = create_edge(chain, display, spec.get(), cell);
+          failed = id < 0;
+        }
+        // An edge that could not be read is not associated; one not
+        // looked for is listed only.
+        if (!failed) record(chain, id, values.tag, m.entry);
       }
       if (debug & association_trace) log_info("\n  Persisitent Edge Tag:%-32d\n", static_cast<int>(values.tag));
     } else {
