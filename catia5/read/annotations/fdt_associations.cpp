@@ -253,8 +253,13 @@ void create_face(Fdt_association& chain, const char* name, Fdt_display& display,
     const Catia5_face_colours colours;
     int non_manifold = 0;
     status = 0;
-    const int f = RD_face_CATIA5(chain.progress, 1, nullptr, &cache, args, display.colour, display.colour, colours,
-                                 static_cast<int>(display.layer), static_cast<int>(display.opacity), chain.factory,
+    // Attributes never read (construction geometry without a spec object)
+    // give the face the reader's defaults.
+    const int face_colour = display.colour < 0 ? default_colour : display.colour;
+    const int layer = display.layer < 0x80000000u ? static_cast<int>(display.layer) : 0;
+    const int face_opacity = display.opacity <= 256 ? static_cast<int>(display.opacity) : 256;
+    const int f = RD_face_CATIA5(chain.progress, 1, nullptr, &cache, args, face_colour, face_colour, colours, layer,
+                                 face_opacity, chain.factory,
                                  element.get(), -1, CATUnicodeString(), side, nullptr, &face, 'g', &tags, block,
                                  &non_manifold, &status);
     if (f >= 0) {
@@ -265,7 +270,7 @@ void create_face(Fdt_association& chain, const char* name, Fdt_display& display,
         if (solid) gco_free(solid);
       } else {
         set_layer(block, id, display.layer);
-        add_colour_attribute(block->gco_data, id, 100, display.colour);
+        add_colour_attribute(block->gco_data, id, 100, face_colour);
         tag_with(chain, id, name);
         // The face names the solid that holds it.
         static_cast<FACE*>(block->gco_data[f].entity)->solid = id;
