@@ -567,6 +567,26 @@ TEST_F(Associations, MissingFacesAreReadInvisibleEachWithItsOneFaceOpenSolid) {
   EXPECT_EQ(at_type(blocks.slots(), pmi), entries("FACE", listed));
 }
 
+TEST_F(Associations, InModelBasedModeTheFacesReadJoinTheGroupOfTheTTRSsSet) {
+  args.set_read_arg(65, 1);
+  reader_state.catia5_mbd_mode = 1;
+  const int first = blocks.block()->num_ents;
+  run({"TTRS.1"});
+  const std::vector<int> solids = of_type(GCO_OPENSOL, first);
+  ASSERT_EQ(solids.size(), 2u);
+  int set_group = -1;
+  for (const int g : of_type(GCO_GROUP, first)) {
+    CATUnicodeString tag;
+    if (VXC_get_gco_data_tag(blocks.slots(), g, tag) == 0 && tag.utf8() == "Annotation Set.1") set_group = g;
+  }
+  ASSERT_GE(set_group, 0);
+  for (const int s : solids) {
+    EXPECT_EQ(VXC_get_integer_attribute(blocks.slots(), s, "PARENT_GROUP_ID"), set_group);
+    EXPECT_EQ(blocks.slots()[s].header->visible, 'n');
+  }
+  EXPECT_EQ(blocks.slots()[set_group].header->visible, 'n');
+}
+
 TEST_F(Associations, AMissingVertexBecomesAPointAndAMissingEdgeIsRead) {
   const std::vector<unsigned int> edge = tags_of(ttrs("TTRS.4"), 1), vertex = tags_of(ttrs("TTRS.4"), 0);
   args.set_read_arg(65, 1);
