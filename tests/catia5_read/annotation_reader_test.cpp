@@ -14,6 +14,7 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
+#include "catia5/read/annotations/fdt_association_wrappers.h"
 #include "catia5/read/annotations/fdt_reader.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/state/group_list.h"
@@ -108,7 +109,6 @@ class Annotation_reader : public ::testing::Test {
   }
   void TearDown() override {
     fdt_set_stand_ins(nullptr, nullptr);
-    fdt_set_geometry_stand_in(nullptr);
     reader_state.catia5_mbd_mode = 0;
     std::free(ids);
     if (document) document->Release();
@@ -804,57 +804,40 @@ TEST_F(Annotation_reader, AViewsPlaneGoesIntoATextItemToo) {
   free_dimension2_text(&item);
 }
 
-namespace {
-
-int geometry_added = 2;
-
-// Two points of the set, and one already subordinate.
-int add_points(GCO_block_struct* block) {
-  for (int i = 0; i < geometry_added; ++i) {
-    VXC_Update_Gco_block(1, block);
-    const int id = block->num_ents;
-    block->gco_data[id].header = create_entity_header(600, GCO_POINT, 0, 'm', 'y', 'y', i == 2 ? 'g' : 'n');
-    block->gco_data[id].entity = create_point(0);
-    VXC_Increment_Gco_block_num_ents(block);
-  }
-  return 0;
-}
-
-}  // namespace
-
 TEST_F(Annotation_reader, ASetsConstructionGeometryBecomesItsGroup) {
   args.set_read_arg(65, 1);
-  fdt_set_geometry_stand_in(add_points);
+  CATBaseUnknown_var factory;
+  walk.factory = fdt_document_factory(document, factory);
   // One group a set in the count.
   EXPECT_EQ(counted(), 19 + 2);
-  struct Case {
-    int added, mbd;
-    bool group;
-  };
-  for (const Case c : {Case{3, 0, true}, Case{0, 0, false}, Case{2, 1, false}}) {
-    SCOPED_TRACE(std::to_string(c.added) + " " + std::to_string(c.mbd));
-    geometry_added = c.added;
-    reader_state.catia5_mbd_mode = c.mbd;
+  for (const int mbd : {0, 1}) {
+    SCOPED_TRACE(mbd);
+    reader_state.catia5_mbd_mode = mbd;
     const int first = blocks.block()->num_ents;
     const int n = read();
     std::vector<int> groups_made;
-    for (const int g : of_type(GCO_GROUP))
-      if (g >= first) groups_made.push_back(g);
-    // Both sets have their geometry.
-    ASSERT_EQ(groups_made.size(), c.group ? 2u : 0u);
-    if (!c.group) continue;
+    for (const int g : of_type(GCO_GROUP)) {
+      CATUnicodeString tag;
+      if (g >= first && VXC_get_gco_data_tag(blocks.slots(), g, tag) == 0 && tag.utf8() == "construction geometry")
+        groups_made.push_back(g);
+    }
+    // Only set 1 holds construction geometry; in model-based mode the
+    // set's own group takes it.
+    ASSERT_EQ(groups_made.size(), mbd ? 0u : 1u);
+    if (mbd) continue;
     const int g = groups_made[0];
     const auto* record = static_cast<const DETAIL*>(blocks.slots()[g].entity);
-    ASSERT_EQ(record->num_ents, 2);
-    EXPECT_EQ(record->member_ids[0], first);
-    EXPECT_EQ(record->member_ids[1], first + 1);
-    for (int m = 0; m < 2; ++m) {
-      EXPECT_EQ(blocks.slots()[first + m].header->usage, 'g');
-      EXPECT_EQ(VXC_get_integer_attribute(blocks.slots(), first + m, "PARENT_GROUP_ID"), g);
+    int arcs = 0, lines = 0;
+    for (int m = 0; m < record->num_ents; ++m) {
+      const int id = record->member_ids[m];
+      EXPECT_GE(id, first);
+      EXPECT_EQ(blocks.slots()[id].header->usage, 'g');
+      EXPECT_EQ(VXC_get_integer_attribute(blocks.slots(), id, "PARENT_GROUP_ID"), g);
+      arcs += blocks.slots()[id].header->entity_type == GCO_CONIC;
+      lines += blocks.slots()[id].header->entity_type == GCO_STRING;
     }
-    CATUnicodeString tag;
-    ASSERT_EQ(VXC_get_gco_data_tag(blocks.slots(), g, tag), 0);
-    EXPECT_EQ(tag.utf8(), "construction geometry");
+    EXPECT_EQ(arcs, 3);
+    EXPECT_EQ(lines, 2);
     bool stored = false;
     for (int i = 0; i < n; ++i) stored = stored || ids[i] == g;
     EXPECT_TRUE(stored);

@@ -67,6 +67,9 @@ void add_associated_geometry_attribute(std::FILE* progress, catia5_read_args&, G
     }
   }
   VXC_add_text_attribute(progress, 0, block->gco_data, annotation, "AT-TYPE", value.c_str());
+  // Geometry the block does not hold is listed only: a datum item would
+  // name whatever entity its id is.
+  if (geometry < 0) return;
   if (!reader_state.effective_groups || slot.header->entity_type != GCO_DIMENSION2 || !slot.entity) return;
   DIMENSION2* d = static_cast<DIMENSION2*>(slot.entity);
   Gco_dim_datum** grown =

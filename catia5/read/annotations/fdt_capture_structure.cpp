@@ -10,6 +10,7 @@
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
 #include "catia5/read/annotations/fdt_captures.h"
+#include "catia5/read/annotations/fdt_construction_geometry.h"
 #include "catia5/read/annotations/fdt_reader.h"
 #include "catia5/read/brep/face_colours.h"
 #include "catia5/read/features/body_reader.h"
@@ -360,8 +361,21 @@ int VXC_RD_CATIA5_FDT_captures_associated_geometry(std::FILE* progress, catia5_r
           tps_geometry_reader(progress, args, 0, block, args.get_read_arg(arg_convert_surfaces), groups, factory, first,
                               n.alias, show, layer, colour, opacity, item);
         } else {
+          Fdt_association context;
+          context.progress = progress;
+          context.args = &args;
+          context.block = block;
+          context.level = args.get_read_arg(arg_convert_surfaces);
+          context.factory = factory;
+          context.groups = &groups;
+          context.first_id = first;
+          Fdt_display display;
+          display.show = show;
+          display.layer = layer;
+          display.colour = static_cast<int>(colour);
+          display.opacity = opacity;
           const std::string what = text_of(n.alias);
-          road_left_unread("The construction geometry of captures", "Annotations", what.c_str());
+          rd_catia5_fdt_tps_geometry(context, what.c_str(), display, item);
         }
       }
       args.set_read_arg(static_cast<Catia5_read_arg_type>(arg_read_geometry), read_geometry);

@@ -135,8 +135,8 @@ int VXC_RD_CATIA5_FDT_captures_associated_geometry(std::FILE* progress, catia5_r
 // The reader of one TPS construction item the geometry step hands a
 // capture's construction geometry to (arguments as the set's construction
 // geometry reader takes them: document level, groups, factory, first id,
-// name, show flag, layer, colour, opacity, the item).  Until one is set
-// the items are named as not read.
+// name, show flag, layer, colour, opacity, the item): a test's stand-in;
+// none (the default) is the set's own construction geometry reader.
 using Fdt_tps_geometry_reader = int (*)(std::FILE* progress, catia5_read_args& args, int ignored,
                                         GCO_block_struct* block, int level, VXC_Catia5_groups& groups,
                                         CATGeoFactory* factory, int first, const CATUnicodeString& name, int show,

@@ -18,7 +18,6 @@ namespace {
 bool missing_met = false;
 Fdt_kind_stand_in kind_stand_in = nullptr;
 Fdt_rep_stand_in rep_stand_in = nullptr;
-Fdt_geometry_stand_in geometry_stand_in = nullptr;
 
 int nothing_made(GCO_block_struct* block, void* annotation) {
   if (kind_stand_in) return kind_stand_in(block, annotation);
@@ -40,8 +39,6 @@ void fdt_set_stand_ins(Fdt_kind_stand_in kind, Fdt_rep_stand_in representation) 
 Fdt_kind_stand_in fdt_kind_stand_in() { return kind_stand_in; }
 
 Fdt_rep_stand_in fdt_rep_stand_in() { return rep_stand_in; }
-
-void fdt_set_geometry_stand_in(Fdt_geometry_stand_in geometry) { geometry_stand_in = geometry; }
 
 bool fdt_take_missing() {
   const bool met = missing_met;
@@ -79,16 +76,4 @@ int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block
 void VXC_RD_CATIA5_FDT_dimension_line(std::FILE*, catia5_read_args&, void*, void*, int, int, double, double*, double*,
                                       void*, int) {
   fdt_step_missing();
-}
-
-// The construction geometry of a set: nothing is read yet.
-int VXC_RD_CATIA5_FDT_geometry(Fdt_walk& walk, int, void*, int&, int*) {
-  if (geometry_stand_in) return geometry_stand_in(walk.block);
-  warn_road_not_read_once("The construction geometry of annotation sets");
-  return -1;
-}
-
-// The geometry associations of a read annotation: none recorded yet.
-void VXC_RD_CATIA5_FDT_associations_wrapper(Fdt_walk&, int, void*) {
-  warn_road_not_read_once("The geometry associations of 3D annotations");
 }

@@ -180,10 +180,6 @@ Fdt_rep_stand_in fdt_rep_stand_in();
 // The per-kind stand-in set, or null.  While one is set it takes the place
 // of the built per-kind steps too, so that a walk test sees every kind.
 Fdt_kind_stand_in fdt_kind_stand_in();
-// A stand-in for the construction-geometry step: adds the set's geometry
-// to the block (its result is the step's).
-using Fdt_geometry_stand_in = int (*)(GCO_block_struct* block);
-void fdt_set_geometry_stand_in(Fdt_geometry_stand_in geometry);
 // Names an annotation that no step could read yet: a warning, the data
 // counted as left unread.
 void fdt_name_not_read(void* annotation, const char* kind);

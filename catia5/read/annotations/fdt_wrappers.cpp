@@ -8,6 +8,7 @@
 #include "catia5/annotation_wrappers/fdt_accessors.h"
 #include "catia5/options/read_args.h"
 #include "catia5/read/annotations/fdt_captures.h"
+#include "catia5/read/annotations/fdt_association_wrappers.h"
 #include "catia5/read/state/group_list.h"
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/annotations/caa_tps_dimension.h"
@@ -40,7 +41,8 @@ int with_interface(void* annotation, Step step) {
 }  // namespace
 
 void read_part_annotations_CATIA5(std::FILE* progress, catia5_read_args& args, void* document,
-                                  GCO_block_struct* block, double scale, int part_id, int part_flag, int top_flag) {
+                                  GCO_block_struct* block, double scale, int part_id, int part_flag, int top_flag,
+                                  VXC_Catia5_groups* part_groups) {
   CATListValCATUnicodeString map_names;
   path_element_list paths{nullptr, nullptr, nullptr};
   Fdt_walk walk;
@@ -54,8 +56,10 @@ void read_part_annotations_CATIA5(std::FILE* progress, catia5_read_args& args, v
   walk.scale = scale;
   walk.level = 1;
   VXC_Catia5_groups groups;
-  walk.groups = &groups;
+  walk.groups = part_groups ? part_groups : &groups;
   walk.owner = part_id;
+  CATBaseUnknown_var factory;
+  walk.factory = fdt_document_factory(document, factory);
   int* ids = nullptr;
   VXC_RD_CATIA5_FDT_wrapper(walk, document, ids);
   std::free(ids);

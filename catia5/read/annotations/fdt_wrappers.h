@@ -23,9 +23,12 @@ int VXC_RD_CATIA5_FDT_wrapper(Fdt_walk& walk, void* root, int*& result);
 // the readers give back are entities already in the block, so they are
 // only freed.  `part_flag` and `top_flag` as the captures step takes them
 // (the part reader 1 and 1, the product walk 0 and 0).  Used by the part
-// reader and by the product walk for each part it reads.
+// reader and by the product walk for each part it reads, with the groups
+// the part's reading made (null: none yet), which the groups of what the
+// annotations read join.
 void read_part_annotations_CATIA5(std::FILE* progress, catia5_read_args& args, void* document,
-                                  GCO_block_struct* block, double scale, int part_id, int part_flag, int top_flag);
+                                  GCO_block_struct* block, double scale, int part_id, int part_flag, int top_flag,
+                                  VXC_Catia5_groups* part_groups = nullptr);
 // The root's list of sets and its count, then the reader's sets step in
 // the pass given (0 for a null root, no list or no set).
 int VXC_RD_CATIA5_FDT_sets_wrapper(Fdt_walk& walk, void* set_root, int* result, int pass);

@@ -183,17 +183,17 @@ int rd_catpart_CATIA5(std::FILE* progress, catia5_read_args& args, CATDocument* 
     const CATISpecObject_var part = part_of(container.get());
     if (args.get_read_arg(arg_remove_adds)) inter_part_copy_CATIA5(container.get());
     if (scale) *scale = display_scale;
+    VXC_Catia5_groups groups;
     if (part && !reader_state.structure_only) {
       if (args.get_read_arg(arg_selection_sets)) warn_road_not_read_once("The selection sets of parts");
       if (args.get_read_arg(arg_material_prop)) rd_material_CATIA5(progress, args, part.get(), block, id);
-      VXC_Catia5_groups groups;
       rd_existing_part_CATIA5(progress, args, block, document, part.get(), groups, args.get_read_arg(arg_read_captures),
                               no_data);
     }
     if (args.get_read_arg(arg_fac_to_fac)) warn_road_not_read_once("The face distance check");
     time_step(progress, args, "START GET PMI");
     if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
-      read_part_annotations_CATIA5(progress, args, document, block, display_scale, id, 1, 1);
+      read_part_annotations_CATIA5(progress, args, document, block, display_scale, id, 1, 1, &groups);
     if (args.get_read_arg(arg_publish) && product) {
       CATIPrdObjectPublisher* publisher = nullptr;
       if (FAILED(product->QueryInterface(CATIPrdObjectPublisher::interface_name(),

@@ -829,7 +829,8 @@ void rd_shape_reps_CATIA5(Product_walk& walk, int external, int* id, CATIProduct
           // The part's 3D annotations, members of its detail like its
           // geometry.
           if ((args.get_read_arg(arg_read_views) & 1) || reader_state.entity_mask[CATIA5_MASK_TEXT])
-            read_part_annotations_CATIA5(walk.progress, args, document, block, display_scale, first_id, 0, 0);
+            read_part_annotations_CATIA5(walk.progress, args, document, block, display_scale, first_id, 0, 0,
+                                         &groups);
           if (block->num_ents - first_id <= 1) {
             log_warning("Warn: Part was empty\n");
             failed = true;

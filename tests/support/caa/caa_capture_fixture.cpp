@@ -253,6 +253,11 @@ HRESULT caa_build_ttrs_cycle_part(const std::string& file) {
   if (SUCCEEDED(rc)) rc = caa_tps_create_ttrs(as_base(set.get()), u("TTRS.1"), 5, t1);
   if (SUCCEEDED(rc)) rc = ttrs_on(as_base(set.get()), "TTRS.2", 2, "RGE.1", {face_at(cube, 2, 0)}, t2);
   if (SUCCEEDED(rc)) rc = t1->AddComponent(as_base(t2.get()));
+  // An undefined construction item of TTRS.1 leads a reader to it.
+  CATVar<CATITPSGeometry> item;
+  if (SUCCEEDED(rc)) rc = caa_tps_create_geometry(as_base(set.get()), u("Geometry.1"), 100, 1, item);
+  if (SUCCEEDED(rc)) rc = item->AddTTRS(1, as_base(t1.get()));
+  item = CATVar<CATITPSGeometry>();
   const int own = SUCCEEDED(rc) ? t1->ref().tag : 0, other = SUCCEEDED(rc) ? t2->ref().tag : 0;
   set = CATVar<CATITPSSet>();
   t1 = CATVar<CATITTRS>();

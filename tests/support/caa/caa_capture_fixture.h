@@ -54,5 +54,7 @@ const std::vector<std::vector<double>>& caa_pmi_section_lines();
 // The crafted part kept as tests/data/caa/ttrs_cycle.CATPart: the kept
 // cube with one set holding TTRS.1 (complex) whose components name
 // TTRS.1 itself and TTRS.2 (planar, of RGE.1 on the face z = 0), as only a
-// damaged document holds it.  S_OK, or the first failure.
+// damaged document holds it, and Geometry.1, an undefined construction
+// item (100) whose first TTRS list holds TTRS.1.  S_OK, or the first
+// failure.
 HRESULT caa_build_ttrs_cycle_part(const std::string& file);
