@@ -774,7 +774,7 @@ TEST(Association_cycle, ATTRSThatHoldsItselfIsNamedAndEveryReferenceReleased) {
   const long long before = caa_handles_held();
   const Temp_folder folder("cycle");
   const std::string log = progress_of(folder.path("cycle.log"), [&](std::FILE* file) {
-    read_part_annotations_CATIA5(file, args, document, blocks.block(), 1.0, 0);
+    read_part_annotations_CATIA5(file, args, document, blocks.block(), 1.0, 0, 1, 1);
   });
   EXPECT_EQ(caa_handles_held(), before);
   EXPECT_EQ(occurrences(log, "Warn: TTRS TTRS.1 holds itself and is not analysed again\n"), 1u) << log;

@@ -715,14 +715,19 @@ TEST_F(Capture_reader, TheGeometryStepReadsOnlyInModelBasedModeAndRestoresTheOpt
   EXPECT_EQ(args.get_read_arg(static_cast<Catia5_read_arg_type>(109)), 1);
   // The body read before is not read again.
   EXPECT_EQ(blocks->count(), solid + 1);
-  // Without the stand-in the item is named as not read.
+  // Without the stand-in the sets' own construction geometry reader reads
+  // the item: entities made, nothing named as not read.
   fdt_set_tps_geometry_reader(nullptr);
+  const int before = blocks->count();
   run();
-  EXPECT_EQ(run_read_error_flag, 1);
+  EXPECT_GT(blocks->count(), before) << progress;
+  EXPECT_EQ(run_read_error_flag, 0) << progress;
 }
 
 TEST_F(Capture_reader, ABodyReadByTheGeometryStepJoinsItsGroup) {
   VXC_Catia5_groups groups;
+  // The construction geometry aside: only the bodies are looked at.
+  fdt_set_tps_geometry_reader(tps_stand_in);
   reader_state.catia5_mbd_mode = 1;
   CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
   ASSERT_TRUE(container);
@@ -775,6 +780,8 @@ TEST_F(Capture_reader, ABodyReadByTheGeometryStepJoinsItsGroup) {
 
 TEST_F(Capture_reader, ABodyReadUnderAGroupMadeBeforeJoinsItWithItsParentId) {
   VXC_Catia5_groups groups;
+  // The construction geometry aside: only the bodies are looked at.
+  fdt_set_tps_geometry_reader(tps_stand_in);
   reader_state.catia5_mbd_mode = 1;
   for (int& k : reader_state.entity_mask) k = 1;
   for (int& l : reader_state.layer_mask) l = 1;
