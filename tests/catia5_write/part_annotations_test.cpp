@@ -184,11 +184,11 @@ TEST_F(Part_annotations, each_first_line_sub_text_is_an_annotation_with_the_whol
     expect_near({o.GetX(), o.GetY(), o.GetZ()}, {-4, u[i], 10});
     const CATMathVector x = plane.GetFirstDirection(), y = plane.GetSecondDirection();
     expect_near({x.GetX(), x.GetY(), x.GetZ(), y.GetX(), y.GetY(), y.GetZ()}, {0, 1, 0, -1, 0, 0});
-    // Moved down by one line: 2 x 2.5 x 1.5.
+    // At the plane's origin, moved down by one line: 2 x 2.5 x 1.5.
     double px = 0, py = 0;
     ASSERT_EQ(CATVar<CATIDrwAnnotation>(a)->GetPosition(px, py), S_OK);
-    EXPECT_NEAR(px, u[i], 1e-9);
-    EXPECT_NEAR(py, 4 - 7.5, 1e-9);
+    EXPECT_NEAR(px, 0, 1e-9);
+    EXPECT_NEAR(py, -7.5, 1e-9);
     EXPECT_EQ(leaders(a), i == 0 ? 1 : 0);
     CATVar<CATIDrwTextProperties> p(a);
     double size = 0, ratio = 0;

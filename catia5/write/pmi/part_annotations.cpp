@@ -287,13 +287,13 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     if (CATVar<CATIDescendants> set = as<CATIDescendants>(points.get())) set->Append(point);
     CATVar<CATITPSText> annotation;
     if (wr_pmi_annotation_CATIA5(options, point, at, x, y, n, text, annotation) != 0 || !annotation) return last;
-    // The text's place in its plane's coordinates.
+    // The text's place in its plane's coordinates from the plane's origin,
+    // which is the text's own point: the origin itself, lowered by the
+    // lines below the first.
     double dy = 0;
     if (text.nlines > 1) dy = -s * sub->params.height * sub->params.line_spacing * (text.nlines - 1);
     if (CATVar<CATIDrwAnnotation> placed = as<CATIDrwAnnotation>(annotation.get())) {
-      const double px = at[0] * x[0] + at[1] * x[1] + at[2] * x[2];
-      const double py = at[0] * y[0] + at[1] * y[1] + at[2] * y[2];
-      placed->SetPosition(px, py + dy);
+      placed->SetPosition(0, dy);
       if (text.text_orientation == 3) placed->SetAngle(text.params.base_angle * 180.0 / M_PI);
     }
     if (set_pmi_leader_CATIA5(annotation.get(), ntext, text_index, i, ngraphics) != 0 ||
