@@ -179,3 +179,52 @@ TEST_F(Texts_round_trip, every_text_comes_back_whole_and_the_later_trips_are_equ
 }
 
 }  // namespace
+
+namespace {
+
+// A note with a leader from its origin to (-5, -5) ending in an arrow: the
+// written text keeps one leader, from the leader's end to the text, read
+// back as a leader graphic with its terminator; the second trip the same.
+TEST_F(Texts_round_trip, a_leader_comes_back_from_its_end_to_the_text) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  DIMENSION2* d = note({dim2_stxt_of("LEADER", 1)}, {20, 20, 0});
+  const int leader = add_dim2_line(d, 2, {20, 20}, {15, 15});
+  add_dim2_arrow(d, leader, {15, 15}, 225, 2);
+  block.add(GCO_DIMENSION2, d);
+  const std::string gco = temp_path("leader.gco");
+  ASSERT_EQ(put_gco(gco.c_str(), 1, block.slots(), block.count()), 0);
+  const cv5trip::Programs programs{GCV_CV5, CV5_GCV};
+  cv5trip::Keywords keywords;
+  keywords.read = {"read_part_pmi", "dont_read_stroked"};
+  cv5trip::Trip trip[2];
+  std::string input = gco;
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(cv5trip::run_trip(programs, input, temp_path(""), keywords, trip[k], "l" + std::to_string(k + 1)));
+    EXPECT_EQ(trip[k].read_exit, 0) << trip[k].read_log;
+    input = trip[k].output;
+  }
+  for (int k = 0; k < 2; ++k) {
+    SCOPED_TRACE(k);
+    const std::vector<const DIMENSION2*> back = notes_of(trip[k].out.block());
+    ASSERT_EQ(back.size(), 1u);
+    const DIMENSION2* r = back[0];
+    EXPECT_EQ(text_of(r), "[1]LEADER");
+    ASSERT_EQ(r->ngraphics, 1);
+    EXPECT_EQ(r->graphics[0]->type, 2);
+    const Gco_line2d& l = r->graphics[0]->dim_graphics.dim_line;
+    EXPECT_NEAR(l.start.x, 15, 1e-9);
+    EXPECT_NEAR(l.start.y, 15, 1e-9);
+    EXPECT_NEAR(l.end.x, 20, 1e-9);
+    EXPECT_NEAR(l.end.y, 20, 1e-9);
+    ASSERT_EQ(r->nsymbols, 1);
+    EXPECT_EQ(r->term_symbols[0]->type, 1);
+    EXPECT_NEAR(r->term_symbols[0]->angle, 45, 1e-9);
+    EXPECT_NEAR(r->term_symbols[0]->position.x, 15, 1e-9);
+  }
+  Differences d2;
+  compare_records(GCO_DIMENSION2, notes_of(trip[0].out.block())[0], notes_of(trip[1].out.block())[0], d2);
+  EXPECT_TRUE(d2.empty()) << d2.joined();
+}
+
+}  // namespace

@@ -67,6 +67,8 @@ void classify_render_arc(DIMENSION2* record, int type, double cx, double cy, dou
 
 // ---------------------------------------------------------------- appending
 
+bool fdt_underline_set() { return std::getenv("VX_CATIA5_UNDERLINE") || std::getenv("VX_CATIAV5_UNDERLINE"); }
+
 Gco_dim_graphics* fdt_append_graphic(DIMENSION2* record) {
   auto* item = static_cast<Gco_dim_graphics*>(gco_calloc(1, sizeof(Gco_dim_graphics)));
   void* grown = item ? gco_realloc(record->graphics,
@@ -160,8 +162,6 @@ int symbol_colour(int host) {
   split_rgb(host, rgb);
   return (255 - rgb[2]) * 65536 + (255 - rgb[1]) * 256 + (255 - rgb[0]);
 }
-
-bool underline_set() { return std::getenv("VX_CATIA5_UNDERLINE") || std::getenv("VX_CATIAV5_UNDERLINE"); }
 
 // The graphics and symbols of one dimension line, made or classified.
 struct Dim_line {
@@ -402,7 +402,7 @@ void VXC_RD_CATIA5_FDT_dimension_line(std::FILE* progress, catia5_read_args& arg
 
   // 14: the items, made or classified.
   const Dim_line out{record, make};
-  const bool underlined = utf8 && side != 0 && underline_set();
+  const bool underlined = utf8 && side != 0 && fdt_underline_set();
   int line_symbols[2], nline_symbols = 0;
   if (index1 >= 0) line_symbols[nline_symbols++] = index1;
   if (index2 >= 0) line_symbols[nline_symbols++] = index2;

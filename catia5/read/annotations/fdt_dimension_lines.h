@@ -27,3 +27,6 @@ Gco_dim2_term_symbol* fdt_append_symbol(DIMENSION2* record, int& index);
 // Gives a graphics item the symbol indices (none for count 0); false when
 // out of memory.
 bool fdt_graphic_symbols(Gco_dim_graphics* item, const int* indices, int count);
+// Whether dimension lines and leaders are drawn underlined: either of the
+// variables VX_CATIA5_UNDERLINE and VX_CATIAV5_UNDERLINE set.
+bool fdt_underline_set();

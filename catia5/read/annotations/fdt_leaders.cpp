@@ -242,8 +242,6 @@ void output_pairs(const Leader_context& c, const Fdt_leader_work& work, bool wit
   }
 }
 
-bool underline_set() { return std::getenv("VX_CATIA5_UNDERLINE") || std::getenv("VX_CATIAV5_UNDERLINE"); }
-
 }  // namespace
 
 // ---------------------------------------------------------------- the six-argument form
@@ -279,7 +277,7 @@ void VXC_RD_CATIA5_FDT_leader_line_data(std::FILE* progress, catia5_read_args*&,
         K = anchors[static_cast<std::size_t>(i - 1)];
       }
       if (!near(K, A) && work.find(A, K, true, true, 0) < 0) work.add(A, K, leader_kind);
-      if (a == 2 && underline_set()) {
+      if (a == 2 && fdt_underline_set()) {
         const Gco_xy O = i > 2 ? single_anchor(element.get(), i) : anchors[static_cast<std::size_t>(2 - i)];
         if (!near(O, K) && work.find(K, O, true, true, 0) < 0) work.add(K, O, leader_kind);
       }

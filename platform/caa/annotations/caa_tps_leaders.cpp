@@ -28,7 +28,7 @@ namespace {
 using namespace caa_tps;
 
 constexpr const char* count_name = "TPSLeaders";
-constexpr const char* start_name = "TPSLeaderStart";
+constexpr const char* start_name = "TPSLeaderStart";  // the standing leader's feature
 constexpr const char* points_name = "TPSLeaderPoints";
 constexpr const char* attach_name = "TPSLeaderAttach";
 constexpr const char* symbol_name = "TPSLeaderSymbol";
@@ -74,12 +74,13 @@ HRESULT count_of(const CATBaseUnknown* h, const Store& store, int& count) {
   return get_integer(h, count_name, count);
 }
 
-// Whether leader 1 of the annotation is its standing leader: the count is
-// above the leader features and the standing start or position is there.
-bool has_standing(const CATBaseUnknown* h, const Store& store, int count) {
+// The number of the annotation's leaders held by no feature (the first
+// ones): those its count holds beyond its leader features.
+int absent_of(const CATBaseUnknown* h, const Store& store, int count) {
   const int tag = h->ref().tag;
-  return !is_leader(store, tag) && count > static_cast<int>(leader_tags(store, tag).size()) &&
-         has_attribute(store, tag, "TPSPositionX");
+  if (is_leader(store, tag)) return 0;
+  const int held = static_cast<int>(leader_tags(store, tag).size());
+  return count > held ? count - held : 0;
 }
 
 // The box's nine anchor points (host numbering, by columns) in the plane.
@@ -124,17 +125,11 @@ HRESULT CATIDrwEltWithLeader::GetLeader(int number, CATVar<CATIDrwLeader>& leade
   int count = 0;
   if (FAILED(count_of(this, doc->store, count)) || number < 1 || number > count)
     return caa_fail(E_INVALIDARG, routine, "no such leader");
-  const bool standing = has_standing(this, doc->store, count);
-  if (standing && number == 1) {
-    // A text that never left the point it was made on has a leader of no
-    // length: held by no point.
-    if (!has_attribute(doc->store, ref().tag, start_name)) return E_FAIL;
-    leader = on_feature<CATIDrwLeader>(this, ref().tag, "CATIDrwLeader");
-    return S_OK;
-  }
+  const int absent = absent_of(this, doc->store, count);
+  if (number <= absent) return E_FAIL;  // counted, but held by no feature
   const std::vector<int> tags = leader_tags(doc->store, ref().tag);
-  const std::size_t at = static_cast<std::size_t>(number - (standing ? 2 : 1));
-  if (at >= tags.size()) return E_FAIL;  // counted, but held by no feature
+  const std::size_t at = static_cast<std::size_t>(number - absent - 1);
+  if (at >= tags.size()) return E_FAIL;
   leader = on_feature<CATIDrwLeader>(this, tags[at], "CATIDrwLeader");
   return S_OK;
 }
@@ -147,10 +142,10 @@ HRESULT CATIDrwEltWithLeader::RemoveLeader(int number) {
   int count = 0;
   if (const HRESULT rc = count_of(this, doc->store, count); FAILED(rc)) return rc;
   if (number < 1 || number > count) return caa_fail(E_INVALIDARG, routine, "no such leader");
-  const bool standing = has_standing(this, doc->store, count);
+  const int absent = absent_of(this, doc->store, count);
   const std::vector<int> tags = leader_tags(doc->store, ref().tag);
-  const std::size_t at = static_cast<std::size_t>(number - (standing ? 2 : 1));
-  if (!(standing && number == 1) && at < tags.size()) {
+  const std::size_t at = static_cast<std::size_t>(number - absent - 1);
+  if (number > absent && at < tags.size()) {
     CATVar<CATIDescendants> descendants = CATVar<CATIDescendants>::adopt(
         static_cast<CATIDescendants*>(caa_make_handle(ref(), "CATIDescendants")));
     CATISpecObject_var child = CATISpecObject_var::adopt(static_cast<CATISpecObject*>(
@@ -213,12 +208,8 @@ HRESULT CATIDrwEltWithLeader::GetAnchorPoint(int number, double& x, double& y) {
 
 namespace {
 
-// The leader's points: a standing leader's start.
 HRESULT points_of(const CATIDrwLeader* h, std::vector<double>& points) {
-  Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(h, "CATIDrwLeader::GetPoints", doc); FAILED(rc)) return rc;
-  if (is_leader(doc->store, h->ref().tag)) return get_doubles(h, points_name, points);
-  return get_doubles(h, start_name, points, 2);
+  return read_through(h, "CATIDrwLeader::GetPoints", [&] { return get_doubles(h, points_name, points); });
 }
 
 // The attachment point.
@@ -226,7 +217,7 @@ HRESULT attach_of(const CATIDrwLeader* h, double& x, double& y) {
   Caa_doc* doc = nullptr;
   if (const HRESULT rc = usable(h, "CATIDrwLeader::GetAttachPoint", doc); FAILED(rc)) return rc;
   std::vector<double> v;
-  if (is_leader(doc->store, h->ref().tag) && SUCCEEDED(get_doubles(h, attach_name, v, 2))) {
+  if (SUCCEEDED(get_doubles(h, attach_name, v, 2))) {
     x = v[0], y = v[1];
     return S_OK;
   }
@@ -293,21 +284,32 @@ HRESULT CATIDrwLeader::SetAnchorPoint(int number) {
   return set_integer(this, anchor_name, number);
 }
 
-// ---------------------------------------------------------------- the standing leader's start
+// ---------------------------------------------------------------- the standing leader
 
 namespace caa_tps {
 
+// The text's standing leader, counted but held by no feature until the
+// text first moves, becomes a leader feature from the point the text
+// stood on, attached wherever the text goes.
 HRESULT keep_standing_start(const CATBaseUnknown* annotation) {
+  static const char* const routine = "CATIDrwAnnotation::SetPosition";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(annotation, "CATIDrwAnnotation::SetPosition", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = usable(annotation, routine, doc); FAILED(rc)) return rc;
   const int tag = annotation->ref().tag;
   int count = 0;
   if (has_attribute(doc->store, tag, start_name) || FAILED(get_integer(annotation, count_name, count)) ||
-      !has_standing(annotation, doc->store, count))
+      absent_of(annotation, doc->store, count) == 0 || !has_attribute(doc->store, tag, "TPSPositionX"))
     return S_OK;
+  if (const HRESULT rc = changeable(annotation, routine); FAILED(rc)) return rc;
   double x = 0, y = 0;
   position_of(annotation, tag, x, y);
-  return append_doubles(annotation, start_name, {x, y});
+  const int made = make_feature_under(annotation->ref(), leader_type, CATUnicodeString("Leader.1"));
+  if (made == 0) return caa_fail(E_FAIL, routine, "the standing leader's feature was not made");
+  CATVar<CATIDrwLeader> leader = on_feature<CATIDrwLeader>(annotation, made, "CATIDrwLeader");
+  HRESULT rc = append_doubles(leader.get(), points_name, {x, y});
+  // Kept once: a text that moves again keeps the point it was made on.
+  if (SUCCEEDED(rc)) rc = append_integers(annotation, start_name, {made});
+  return rc;
 }
 
 }  // namespace caa_tps

@@ -2,20 +2,20 @@
 // The leaders of the layer's 3D annotations.
 //
 // A text made by the factory has one leader, from the point it was made
-// on (the anchor's vertex) to its text: its standing leader, of one point
-// ("TPSLeaderStart", kept when the text first moves; until then the
-// leader has no length and is held by no point), attached at the
-// annotation's position.  Further leaders are features of
-// type word "TPSLeader" under the annotation, each holding its points
-// ("TPSLeaderPoints", x and y in the annotation plane), its attachment
-// point ("TPSLeaderAttach"; the annotation's position without one), its
+// on (the anchor's vertex) to its text: its standing leader, counted by the
+// text's "TPSLeaders" but of no length, so held by nothing, until the text
+// first moves; it is then a leader of its own from that point, attached
+// wherever the text goes ("TPSLeaderStart" names it).  Leaders are
+// features of type word "TPSLeader" under the annotation, each holding its
+// points ("TPSLeaderPoints", x and y), its attachment point
+// ("TPSLeaderAttach"; the annotation's position without one), its
 // terminator symbol ("TPSLeaderSymbol", the host's number: -1 the
 // caller's default until set, -999 none) and the number of the
 // annotation's anchor point it starts from ("TPSLeaderAnchor", 0 until
 // set).  A leader may have leaders of its own, features under it.  The
-// annotation's "TPSLeaders" counts its leaders, the standing one first
-// while it is there; a count above the leaders held (as documents made
-// before the leaders had points hold) names leaders that are absent.
+// leaders counted beyond the features held come first and are absent (a
+// standing leader that never moved, and the leaders of documents made
+// before leaders had points).
 //
 // Points are in the annotation plane's coordinates, those of the
 // annotation's position (CATIDrwAnnotation).  The annotation's anchor points are points of

@@ -62,8 +62,8 @@ bool is_capture(const Store& store, int tag);
 bool is_camera(const Store& store, int tag);
 bool is_construction(const Store& store, int tag);
 bool is_leader(const Store& store, int tag);
-// Keeps the start of the annotation's standing leader (its position) before
-// the annotation first moves (caa_tps_leaders.cpp).
+// Makes the text's standing leader a leader of its own from its position
+// before the text first moves (caa_tps_leaders.cpp).
 HRESULT keep_standing_start(const CATBaseUnknown* annotation);
 // The tags of the objects of a list attribute of the handle's feature
 // (caa_tps_views.cpp, as the helpers below).
