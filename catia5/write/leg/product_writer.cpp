@@ -160,11 +160,11 @@ void place(Catia5_product_write& c, const CATIProduct_var& instance, int ditto, 
 void write_assembly_pmi(Catia5_product_write& c, CATDocument* document, const CATIProduct_var& product,
                         const std::vector<int>& dimensions, int placing_ditto, bool direct) {
   if (dimensions.empty()) return;
-  auto say = [&](const char* text) {
+  auto say = [&](const std::string& text) {
     if (!direct) {
-      log_error("%s", text);
+      log_error("%s\n", text.c_str());
     } else if (c.progress) {
-      std::fputs(text, c.progress);
+      std::fprintf(c.progress, "%s\n", text.c_str());
       std::fflush(c.progress);
     }
   };
@@ -172,7 +172,7 @@ void write_assembly_pmi(Catia5_product_write& c, CATDocument* document, const CA
     for (int id : dimensions) account_not_written(id, reason);
   };
   if (c.pmi_parts.empty()) {
-    say("Error: Assembly PMI not processed - No parts available to create data\n");
+    say("Error: Assembly PMI not processed - No parts available to create data");
     lost("assembly PMI: no parts are listed to carry it (pmi_mod_log)");
     return;
   }
@@ -182,13 +182,9 @@ void write_assembly_pmi(Catia5_product_write& c, CATDocument* document, const CA
   Catia5_reference* found = find_listed_detail(c.references, c.block, placing_ditto, static_cast<int>(names.size()),
                                                names.data(), &found_ditto);
   if (!found) {
-    char line[200];
-    if (placing_ditto < 0)
-      std::snprintf(line, sizeof line, "Error: Assembly PMI not processed - No subordinate parts for Root Assembly\n");
-    else
-      std::snprintf(line, sizeof line,
-                    "Error: Assembly PMI not processed - No subordinate parts for sub assembly '%d'\n", placing_ditto);
-    say(line);
+    say(placing_ditto < 0 ? std::string("Error: Assembly PMI not processed - No subordinate parts for Root Assembly")
+                          : "Error: Assembly PMI not processed - No subordinate parts for sub assembly '" +
+                                std::to_string(placing_ditto) + "'");
     lost("assembly PMI: no listed part below its product");
     return;
   }
