@@ -228,6 +228,30 @@ TEST_F(Part_annotations, each_first_line_sub_text_is_an_annotation_with_the_whol
   EXPECT_EQ(show, CATNoShowAttr);
 }
 
+// The justification a text takes: its own (justification) for a block of
+// another read leg, horiz_just where the CATIA V5 reader keeps it and for
+// a block of no read leg.
+TEST_F(Part_annotations, the_justification_is_where_the_read_leg_keeps_it) {
+  const int cases[][2] = {{7, 3}, {34, 2}, {0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    if (again_) again_->Release();  // the part read back last time
+    again_ = nullptr;
+    Test_block block;
+    block.add(GCO_DESIGN);
+    block.block()->read_leg = c[0];
+    Gco_char_block2* t = text_of({sub_text(codes_of("C"), 1, 1, 0)}, 1);
+    t->params.horiz_just = 'c';
+    const int note = block.add(GCO_DIMENSION2, dimension(9, {t}, false));
+    // The annotations of the part so far: this text's is the last.
+    const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+    ASSERT_FALSE(made.empty());
+    int justification = 0;
+    CATVar<CATIDrwTextProperties>(made.back())->GetJustification(justification);
+    EXPECT_EQ(justification, c[1]);
+  }
+}
+
 // A datum target of UTF-8 text without graphics, turned by its angle, read
 // by another leg (justification from the text's own, origin added); and
 // the leaders of the five texts of a note with graphics.

@@ -369,7 +369,8 @@ class Cv5_sample_trip : public Cv5_round_trip {
 };
 
 // Its note comes back as a 3D text (wrong: no colour, an appearance); on
-// the second trip it loses its colour and its centring.  Its axis system
+// the second trip it loses its colour (the reader's closing adds no colour
+// attribute; its centring stays).  Its axis system
 // is written now; the read also makes one of the huge GROUND plane beside
 // the plane (new), which each trip writes again (a known fault).
 TEST_F(Cv5_sample_trip, catia4_wireframe) {
