@@ -435,10 +435,11 @@ void VXC_read_fdt_extension_line(void* dimension, int& kind, double& d1, double&
   if (!lines) return;
   kind = 0, d1 = 0;
   lines->GetKind(kind, d1);
+  // The gaps, then the overruns, as the dimension-line step takes them.
   d2 = 0.0, d3 = 0.0;
-  lines->GetOverrun(d2, d3);
+  lines->GetGap(d2, d3);
   d4 = 0.0, d5 = 0.0;
-  lines->GetGap(d4, d5);
+  lines->GetOverrun(d4, d5);
   i1 = 0, i2 = 0;
   lines->GetFlags(i1, i2);
   if (p1 && p2 && p3) lines->GetPoints(p1, p2, p3);

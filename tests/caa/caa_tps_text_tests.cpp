@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/caa/annotations/caa_tps_text.h"
+#include "platform/caa/annotations/caa_tps_views.h"
 #include "platform/caa/features/caa_geometry_access.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "tests/caa/caa_fixture.h"
@@ -59,12 +60,13 @@ TEST_F(CaaTpsText, a_text_on_a_vertex_keeps_its_values_with_the_part) {
   ASSERT_EQ(factory_->CreateText(vertex_, plane(), CATUnicodeString("A\nB"), text), S_OK);
   CATVar<CATITPSText> second;
   ASSERT_EQ(factory_->CreateText(vertex_, plane(), CATUnicodeString("C"), second), S_OK);
-  // Placed first at its anchor, in the plane's coordinates, with one leader.
+  // Placed first at its anchor, in the plane's coordinates from its origin
+  // (1, 1, 1), with one leader.
   CATVar<CATIDrwAnnotation> placed(text);
   double x = 0, y = 0, angle = -1;
   ASSERT_EQ(placed->GetPosition(x, y), S_OK);
-  EXPECT_DOUBLE_EQ(x, 4);
-  EXPECT_DOUBLE_EQ(y, -3);
+  EXPECT_DOUBLE_EQ(x, 3);
+  EXPECT_DOUBLE_EQ(y, -2);
   ASSERT_EQ(placed->GetAngle(angle), S_OK);
   EXPECT_EQ(angle, 0);
   CATVar<CATIDrwEltWithLeader> leaders(text);
@@ -283,6 +285,109 @@ TEST_F(CaaTpsText, every_text_property_reads_its_standard_value_until_it_is_set)
   EXPECT_EQ(q->GetBoxDisplayType(box), S_OK);
   EXPECT_EQ(std::vector<double>({chars, lines}), std::vector<double>({0.25, 1.5}));
   EXPECT_EQ(std::vector<int>({mode, units, box}), std::vector<int>({2, 1, 2}));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<double> points_of(CATIDrwLeader* leader) {
+  std::vector<double> p;
+  EXPECT_EQ(leader->GetPoints(p), S_OK);
+  return p;
+}
+
+TEST_F(CaaTpsText, leaders_keep_their_points_symbols_anchors_and_leaders) {
+  CATVar<CATITPSText> text;
+  ASSERT_EQ(factory_->CreateText(vertex_, plane(), CATUnicodeString("T"), text), S_OK);
+  CATVar<CATIDrwEltWithLeader> element(text);
+  CATVar<CATIDrwAnnotation> placed(text);
+  CATVar<CATIDrwLeader> leader;
+  // The standing leader has no length until the text leaves its vertex.
+  EXPECT_EQ(element->GetLeader(1, leader), E_FAIL);
+  EXPECT_FALSE(leader);
+  EXPECT_EQ(element->GetLeader(2, leader), E_INVALIDARG);
+  ASSERT_EQ(placed->SetPosition(10, -3), S_OK);
+  ASSERT_EQ(placed->SetPosition(12, -3), S_OK);  // the start is kept once
+  ASSERT_EQ(element->GetLeader(1, leader), S_OK);
+  EXPECT_EQ(points_of(leader.get()), (std::vector<double>{3, -2}));
+  double x = 0, y = 0;
+  ASSERT_EQ(leader->GetAttachPoint(x, y), S_OK);
+  EXPECT_EQ(std::vector<double>({x, y}), (std::vector<double>{12, -3}));
+  int symbol = 0, anchor = -1;
+  EXPECT_EQ(leader->GetSymbol(symbol), S_OK);
+  EXPECT_EQ(symbol, -1);
+  // A leader of its own, and one under it.
+  EXPECT_EQ(element->AddLeader({1, 2, 3}, 0, 0, leader), E_INVALIDARG);
+  EXPECT_EQ(element->AddLeader({}, 0, 0, leader), E_INVALIDARG);
+  ASSERT_EQ(element->AddLeader({0, 0, 5, 5}, 8, 5, leader), S_OK);
+  EXPECT_EQ(leader->SetSymbol(-1000), E_INVALIDARG);
+  EXPECT_EQ(leader->SetSymbol(-999), S_OK);
+  EXPECT_EQ(leader->SetAnchorPoint(2), S_OK);
+  CATVar<CATIDrwEltWithLeader> nested{CATBaseUnknown_var(leader.get())};
+  ASSERT_TRUE(nested);
+  CATVar<CATIDrwLeader> sub;
+  ASSERT_EQ(nested->AddLeader({2, 2}, 0, 0, sub), S_OK);
+  int count = 0;
+  EXPECT_EQ(element->GetNbLeader(count), S_OK);
+  EXPECT_EQ(count, 2);
+  EXPECT_EQ(nested->GetNbLeader(count), S_OK);
+  EXPECT_EQ(count, 1);
+  // The text box's anchors: none before it has corners.
+  std::vector<double> anchors;
+  EXPECT_EQ(element->GetAnchorPoints(anchors), S_OK);
+  EXPECT_TRUE(anchors.empty());
+  EXPECT_EQ(element->GetAnchorPoint(3, x, y), E_FAIL);
+  const double corners[8] = {0, 0, 20, 0, 0, 6, 20, 6};
+  ASSERT_EQ(caa_tps_set_corners(CATBaseUnknown_var(text.get()), corners), S_OK);
+  EXPECT_EQ(element->GetAnchorPoints(anchors), S_OK);
+  EXPECT_EQ(anchors, (std::vector<double>{0, 0, 20, 0}));
+  ASSERT_EQ(element->GetAnchorPoint(5, x, y), S_OK);
+  EXPECT_EQ(std::vector<double>({x, y}), (std::vector<double>{10, 3}));
+  EXPECT_EQ(element->GetAnchorPoint(10, x, y), E_INVALIDARG);
+  // Saved and opened again: the same leaders.
+  const std::string path = folder_.path("leaders.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*document_, CATUnicodeString(path.c_str())), S_OK);
+  text = CATVar<CATITPSText>();
+  element = CATVar<CATIDrwEltWithLeader>();
+  placed = CATVar<CATIDrwAnnotation>();
+  leader = sub = CATVar<CATIDrwLeader>();
+  nested = CATVar<CATIDrwEltWithLeader>();
+  point_ = CATISpecObject_var();
+  vertex_ = CATBaseUnknown_var();
+  ASSERT_EQ(CATDocumentServices::Remove(*document_), S_OK);
+  document_->Release();
+  document_ = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString(path.c_str()), again_), S_OK);
+  CATVar<CATITPSDocument> tps{CATBaseUnknown_var(again_)};
+  CATListValCATBaseUnknown_var sets, members;
+  ASSERT_EQ(tps->GetSets(sets), S_OK);
+  CATVar<CATITPSSet>(sets[1])->GetTPSs(members);
+  ASSERT_EQ(members.Size(), 1);  // a leader is no annotation of the set
+  CATVar<CATIDrwEltWithLeader> back(members[1]);
+  ASSERT_EQ(back->GetLeader(2, leader), S_OK);
+  EXPECT_EQ(points_of(leader.get()), (std::vector<double>{0, 0, 5, 5}));
+  EXPECT_EQ(leader->GetSymbol(symbol), S_OK);
+  EXPECT_EQ(symbol, -999);
+  EXPECT_EQ(leader->GetAnchorPoint(anchor), S_OK);
+  EXPECT_EQ(anchor, 2);
+  ASSERT_EQ(leader->GetAttachPoint(x, y), S_OK);
+  EXPECT_EQ(std::vector<double>({x, y}), (std::vector<double>{8, 5}));
+  // Its attachment lies on no anchor; the standing leader's on none either.
+  EXPECT_EQ(leader->GetAttachAnchorPoint(anchor), S_OK);
+  EXPECT_EQ(anchor, 0);
+  CATVar<CATIDrwEltWithLeader> under{CATBaseUnknown_var(leader.get())};
+  ASSERT_EQ(under->GetLeader(1, sub), S_OK);
+  EXPECT_EQ(points_of(sub.get()), (std::vector<double>{2, 2}));
+  // Removing leader 1 (the standing one) leaves the other as leader 1;
+  // removing that one takes its feature.
+  ASSERT_EQ(back->RemoveLeader(1), S_OK);
+  ASSERT_EQ(back->GetLeader(1, leader), S_OK);
+  EXPECT_EQ(points_of(leader.get()), (std::vector<double>{0, 0, 5, 5}));
+  ASSERT_EQ(back->RemoveLeader(1), S_OK);
+  EXPECT_EQ(back->GetNbLeader(count), S_OK);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(back->GetLeader(1, leader), E_INVALIDARG);
 }
 
 }  // namespace

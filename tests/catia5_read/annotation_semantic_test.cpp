@@ -355,9 +355,23 @@ TEST_F(Semantic_read, ALinearDimensionWithItsDualValueAndLimits) {
   EXPECT_EQ(t.find(15)->second, "]");
   // No empty slot is left by the squeeze.
   for (int i = 0; i < r->ntext; ++i) EXPECT_NE(r->text[i], nullptr);
-  EXPECT_EQ(r->text[0]->orientation_relative_to, 3);
+  // The dimension line's step writes the orientation last: the fixture's
+  // line is horizontal relative to the screen (the value's reference is
+  // the dimension line).
+  EXPECT_EQ(r->text[0]->orientation_relative_to, 2);
   EXPECT_EQ(r->text[0]->text_orientation, 1);
   EXPECT_EQ(r->text[0]->stxt[0]->origin_in_use, 1);
+  // Its line, from (0, 12) to (20, 12) in the plane, with its two open
+  // arrows and the leader of its two-part line.
+  int lines = 0, leaders = 0;
+  for (int i = 0; i < r->ngraphics; ++i) {
+    lines += r->graphics[i]->type == 0;
+    leaders += r->graphics[i]->type == 2;
+  }
+  EXPECT_EQ(lines, 1);
+  EXPECT_EQ(leaders, 2);
+  ASSERT_EQ(r->nsymbols, 2);
+  EXPECT_EQ(r->term_symbols[0]->sub_type, 1);
 }
 
 TEST_F(Semantic_read, ToleranceTypesAndTheTwoLineText) {

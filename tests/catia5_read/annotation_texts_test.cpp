@@ -146,40 +146,29 @@ TEST(Annotation_leaders, HostSymbolsGiveTheirTerminators) {
   EXPECT_EQ(sub_type, 0);
 }
 
-TEST(Annotation_leaders, TheJoiningSegmentIsAddedOnceAndDegeneratePairsDropped) {
-  Fdt_leader leader;
-  leader.points = {{0, 0}, {5, 5}};
-  leader.attachment = {5, 5 + 1e-6};
-  std::vector<Gco_xy> segments;
-  const int at = fdt_leader_segments(leader, segments);
-  EXPECT_EQ(at, 0);
-  // The leader's pair, then the (degenerate) joining pair.
-  ASSERT_EQ(segments.size(), 4u);
-  DIMENSION2* record = create_dimension2(1);
-  fdt_add_leader_graphics(record, segments, {10, 20}, 0x00FF00, at, 1, 1, 1.5);
-  ASSERT_EQ(record->ngraphics, 1);
-  EXPECT_DOUBLE_EQ(record->graphics[0]->dim_graphics.dim_line.start.x, 10);
-  EXPECT_DOUBLE_EQ(record->graphics[0]->dim_graphics.dim_line.end.y, 25);
-  EXPECT_EQ(record->graphics[0]->type, 2);
-  EXPECT_EQ(record->graphics[0]->colour, 0x00FF00);
-  ASSERT_EQ(record->nsymbols, 1);
-  EXPECT_EQ(record->graphics[0]->nsymbols, 1);
-  EXPECT_NEAR(record->term_symbols[0]->angle, 45.0, 1e-9);
-  EXPECT_DOUBLE_EQ(record->term_symbols[0]->diam, 0.75);
-  EXPECT_DOUBLE_EQ(record->term_symbols[0]->position.x, 10);
-  free_dimension2(&record);
-  // A joining pair already there in the other direction is not repeated.
-  leader.points = {{5, 5}, {0, 0}};
-  leader.attachment = {5, 5};
-  segments.clear();
-  fdt_leader_segments(leader, segments);
-  EXPECT_EQ(segments.size(), 2u);
-  // Pointing back: 225 degrees.
-  record = create_dimension2(1);
-  fdt_add_leader_graphics(record, {{5, 5}, {0, 0}}, {0, 0}, 0, 0, 1, 1, 1.0);
-  ASSERT_EQ(record->nsymbols, 1);
-  EXPECT_NEAR(record->term_symbols[0]->angle, 225.0, 1e-9);
-  free_dimension2(&record);
+TEST(Annotation_leaders, TheJoiningSegmentIsAddedOnceAndTheTerminatorPlaced) {
+  struct Pair_case {
+    const char* name;
+    std::vector<Gco_xy> points;
+    Gco_xy attachment;
+    bool nested;
+    std::size_t pairs;
+    int placed;
+  };
+  const std::vector<Pair_case> cases = {
+      {"joining pair within 1e-5 still added", {{0, 0}, {5, 5}}, {5, 5 + 1e-6}, false, 2, 0},
+      {"already there the other way round", {{5, 5}, {0, 0}}, {5, 5}, false, 1, 0},
+      {"one point joins from position 0", {{3, 3}}, {0, 0}, false, 1, 0},
+      {"no point", {}, {0, 0}, false, 0, -1},
+      {"nested: only forward and exact", {{5, 5}, {0, 0}}, {5, 5}, true, 2, 0},
+      {"nested: its pair ending at its start", {{0, 0}, {5, 5}, {0, 0}}, {5, 5}, true, 2, -4},
+  };
+  for (const Pair_case& c : cases) {
+    Fdt_leader_work work;
+    EXPECT_EQ(fdt_leader_pairs(work, c.points, c.attachment, c.nested), c.placed) << c.name;
+    EXPECT_EQ(work.points.size(), 2 * c.pairs) << c.name;
+    EXPECT_EQ(work.kinds.size(), work.points.size()) << c.name;
+  }
 }
 
 // ---------------------------------------------------------------- rendered lines and arcs

@@ -282,7 +282,7 @@ TEST_F(Dimensions, TheExtensionLinesReadAsBuilt) {
   VXC_read_fdt_extension_line(as<CATIDrwDimDimension>("Linear Dimension.1"), kind, d[0], d[1], d[2], d[3], d[4], i1,
                               i2, p1.data(), p2.data(), p3.data());
   EXPECT_EQ(kind, 1);
-  EXPECT_EQ(std::vector<double>(d, d + 5), std::vector<double>({0.5, 2, 2, 1, 1}));
+  EXPECT_EQ(std::vector<double>(d, d + 5), std::vector<double>({0.5, 1, 1, 2, 2}));  // thickness, gaps, overruns
   EXPECT_EQ(std::vector<int>({i1, i2}), std::vector<int>({1, 0}));
   EXPECT_EQ(p2, (std::array<double, 3>{20, 0, 0}));
 }

@@ -184,11 +184,11 @@ TEST_F(Part_annotations, each_first_line_sub_text_is_an_annotation_with_the_whol
     expect_near({o.GetX(), o.GetY(), o.GetZ()}, {-4, u[i], 10});
     const CATMathVector x = plane.GetFirstDirection(), y = plane.GetSecondDirection();
     expect_near({x.GetX(), x.GetY(), x.GetZ(), y.GetX(), y.GetY(), y.GetZ()}, {0, 1, 0, -1, 0, 0});
-    // Moved down by one line: 2 x 2.5 x 1.5.
+    // At the plane's origin, moved down by one line: 2 x 2.5 x 1.5.
     double px = 0, py = 0;
     ASSERT_EQ(CATVar<CATIDrwAnnotation>(a)->GetPosition(px, py), S_OK);
-    EXPECT_NEAR(px, u[i], 1e-9);
-    EXPECT_NEAR(py, 4 - 7.5, 1e-9);
+    EXPECT_NEAR(px, 0, 1e-9);
+    EXPECT_NEAR(py, -7.5, 1e-9);
     EXPECT_EQ(leaders(a), i == 0 ? 1 : 0);
     CATVar<CATIDrwTextProperties> p(a);
     double size = 0, ratio = 0;
@@ -226,6 +226,30 @@ TEST_F(Part_annotations, each_first_line_sub_text_is_an_annotation_with_the_whol
   CATVar<CATIVisProperties>{CATBaseUnknown_var(sets[0].get())}->GetPropertiesAtt(shown, CATVPShow, CATVPGlobalType);
   shown.GetShowAttr(show);
   EXPECT_EQ(show, CATNoShowAttr);
+}
+
+// The justification a text takes: its own (justification) for a block of
+// another read leg, horiz_just where the CATIA V5 reader keeps it and for
+// a block of no read leg.
+TEST_F(Part_annotations, the_justification_is_where_the_read_leg_keeps_it) {
+  const int cases[][2] = {{7, 3}, {34, 2}, {0, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c[0]);
+    if (again_) again_->Release();  // the part read back last time
+    again_ = nullptr;
+    Test_block block;
+    block.add(GCO_DESIGN);
+    block.block()->read_leg = c[0];
+    Gco_char_block2* t = text_of({sub_text(codes_of("C"), 1, 1, 0)}, 1);
+    t->params.horiz_just = 'c';
+    const int note = block.add(GCO_DIMENSION2, dimension(9, {t}, false));
+    // The annotations of the part so far: this text's is the last.
+    const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+    ASSERT_FALSE(made.empty());
+    int justification = 0;
+    CATVar<CATIDrwTextProperties>(made.back())->GetJustification(justification);
+    EXPECT_EQ(justification, c[1]);
+  }
 }
 
 // A datum target of UTF-8 text without graphics, turned by its angle, read

@@ -158,17 +158,50 @@ namespace {
 
 // The product writer names the assembly's text as not written (its call of
 // the assembly PMI writer is still to come): no entity passes silently.
-TEST_F(Pmi_part_sample, the_assembly_text_is_named_by_the_product_writer) {
-  Temp_folder folder;
-  const std::string product = folder.path("a.CATProduct"), log = folder.path("a.log");
-  const Program_run written =
-      run_program({GCV_CV5, assembly_path(), product}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
-  EXPECT_EQ(written.status, 1) << written.out << written.err;
-  const std::string progress = read_whole_file(log);
-  EXPECT_EQ(count_of(progress, std::regex("Error: gco id [0-9]+ \\(Dimensions\\) not written : assembly PMI is not "
-                                          "written by the CATIA V5 product writer\\n")),
-            1)
-      << progress;
+// The assembly's text goes into the first part below the root that the
+// pmi_mod_log list names (the instance it nominates, the bracket, is a
+// product of no listed part); without a list, or with one naming no part
+// of the assembly, it is named as not written.
+TEST_F(Pmi_part_sample, the_assembly_text_goes_into_the_listed_part) {
+  struct List_case {
+    const char* name;
+    const char* list;  // null: no list file
+    int status;
+    const char* line;
+  };
+  const std::vector<List_case> cases = {
+      {"no list", nullptr, 1, "Error: Assembly PMI not processed - No parts available to create data\n"},
+      {"no part of the assembly", ";Other;\n", 1,
+       "Error: Assembly PMI not processed - No subordinate parts for Root Assembly\n"},
+      {"the inner part", ";Inner;\n", 0, "Info: Using Part '"},
+  };
+  for (const List_case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Temp_folder folder;
+    const std::string product = folder.path("a.CATProduct"), log = folder.path("a.log");
+    std::vector<std::string> argv = {GCV_CV5, assembly_path(), product};
+    if (c.list) {
+      std::ofstream(folder.path("list.txt")) << c.list;
+      argv.insert(argv.end(), {"pmi_mod_log", folder.path("list.txt")});
+    }
+    const Program_run written = run_program(argv, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
+    const std::string progress = read_whole_file(log);
+    EXPECT_EQ(written.status, c.status) << written.out << written.err << progress;
+    EXPECT_NE(progress.find(c.line), std::string::npos) << progress;
+    const int named = count_of(progress, std::regex("Error: gco id [0-9]+ \\(Dimensions\\) not written : assembly PMI"));
+    EXPECT_EQ(named, c.status == 0 ? 0 : 1) << progress;
+    if (c.status != 0) continue;
+    EXPECT_NE(progress.find("Info: Part '" + folder.path("Bracket") + "' nominated to support Assembly PMI for GCO ID"),
+              std::string::npos)
+        << progress;
+    EXPECT_NE(progress.find("Info: Nominated part not available\n"), std::string::npos) << progress;
+    const Program_run report = run_program({CAA_DOC_REPORT, folder.path("Inner.CATPart")});
+    ASSERT_EQ(report.status, 0) << report.err;
+    EXPECT_EQ(count_of(report.out, std::regex("\nannotation [^\n]* CATTPSText [^\n]* text \"ASSY\" ")), 1)
+        << report.out;
+    EXPECT_EQ(count_of(report.out, std::regex("object GSMTool [^\n]* alias PMIAssyPoints [^\n]* show 0 ")), 1)
+        << report.out;
+  }
 }
 
 }  // namespace

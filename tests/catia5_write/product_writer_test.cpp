@@ -31,6 +31,7 @@
 #include "tests/support/caa/caa_3dxml_reader.h"
 #include "tests/support/catia5/write_blocks.h"
 #include "tests/support/detail_placements.h"
+#include "tests/support/dimension2_builder.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/scoped_env.h"
 
@@ -864,6 +865,57 @@ TEST_F(Product_writer_test, AssyProductWritesOneDetailsDittosAsTheRoot) {
   const DITTO& inner = *static_cast<const DITTO*>(block[static_cast<const DETAIL*>(block[sub].entity)->member_ids[1]].entity);
   std::vector<Placement> expected = {full_placement(inner)};
   expect_placed(expected, got, 1.0);
+}
+
+// A sub-assembly's text goes into the first part below it that the
+// pmi_mod_log list names, in a hidden set of anchor lines; a list naming
+// no part below it leaves the text named as not written.
+class Product_writer_pmi : public Product_writer_test {
+ protected:
+  void sub_assembly_text(const char* list_text, bool written) {
+    Test_block block;
+    add_write_design(block);
+    const int peg = add_peg(block);
+    const int point = block.add(GCO_POINT, point_at(-4, 0, 2), Slot_spec{.usage = 'g'});
+    const int inner = add_placement(block, peg, 1.0, kTurnZ, {5, 6, 7}, 'g');
+    add_tag_attribute(block.slots(), inner, "peg_in_sub");
+    DIMENSION2* text = create_dimension2(0);
+    text->dim_type = 9;
+    add_dim2_text(text, dim2_text_of(9, {dim2_stxt_of("SUB TEXT", 1)}, {1, 2, 3}));
+    const int note = block.add(GCO_DIMENSION2, text, Slot_spec{.usage = 'g'});
+    const int members[3] = {point, inner, note};
+    const int sub = block.add(GCO_DETAIL, create_detail(2700, 3, members), Slot_spec{.usage = 'g'});
+    add_tag_attribute(block.slots(), sub, "Sub");
+    const int top = place_top(block, sub, 1.0, kIdentityPlacement, {100, 0, 0}, "sub");
+    const std::string list = temp_path("list.txt");
+    std::ofstream(list) << list_text;
+    keywords({"close_session", "pmi_mod_log", list});
+    const std::string root = temp_path("root.CATProduct");
+    // (The programs name a text not written and exit 1: the account is
+    // the program's, tests/catia5_write/pmi_part_sample_test.cpp.)
+    EXPECT_EQ(put(block, root), 0) << progress_text();
+    const std::string progress = progress_text();
+    const Program_run report = run_program({CAA_DOC_REPORT, temp_path("Peg.CATPart")});
+    ASSERT_EQ(report.status, 0) << report.err;
+    if (!written) {
+      EXPECT_NE(progress.find("Error: Assembly PMI not processed - No subordinate parts for sub assembly '" +
+                              std::to_string(top) + "'\n"),
+                std::string::npos)
+          << progress;
+      EXPECT_EQ(report.out.find("SUB TEXT"), std::string::npos) << report.out;
+      return;
+    }
+    EXPECT_NE(progress.find("Info: Using Part '" + temp_path("Peg") + "' \n"), std::string::npos) << progress;
+    EXPECT_NE(report.out.find("text \"SUB TEXT\""), std::string::npos) << report.out;
+    EXPECT_TRUE(std::regex_search(report.out, std::regex("object GSMTool [^\n]* alias PMIAssyPoints [^\n]* show 0 ")))
+        << report.out;
+  }
+};
+
+TEST_F(Product_writer_pmi, ASubAssemblysTextGoesIntoTheListedPartBelowIt) { sub_assembly_text(";Peg;\n", true); }
+
+TEST_F(Product_writer_pmi, ASubAssemblysTextWithNoListedPartBelowItIsNamed) {
+  sub_assembly_text(";Other;\n", false);
 }
 
 // part_per_solid: two top-level solids become two parts of a product,

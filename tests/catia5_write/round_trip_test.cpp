@@ -403,10 +403,11 @@ class Cv5_sample_trip : public Cv5_round_trip {
 };
 
 // Its note comes back as a 3D text (wrong: no colour, an appearance); on
-// the second trip it loses its centring.  Its axis system is written; the
-// read also makes one of the huge GROUND plane beside the plane (new),
-// which the second trip writes and reads back as the one the plane stands
-// on, not made twice.
+// the second trip it loses its colour (the reader's closing adds no colour
+// attribute; its centring stays).  Its axis system is written; the read
+// also makes one of the huge GROUND plane beside the plane (new), which the
+// second trip writes and reads back as the one the plane stands on, not
+// made twice.
 TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,

@@ -73,7 +73,3 @@ int VXC_RD_CATIA5_FDT_non_semantic_simple_datum(std::FILE*, catia5_read_args&, G
 int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
   return nothing_made(block, annotation);
 }
-void VXC_RD_CATIA5_FDT_dimension_line(std::FILE*, catia5_read_args&, void*, void*, int, int, double, double*, double*,
-                                      void*, int) {
-  fdt_step_missing();
-}

@@ -50,24 +50,26 @@ void fdt_text_frame(void* annotation, Gco_char_block2* text, int code);
 // standing for -1; an unknown number is printed on standard output and
 // gives (0, 0).
 void fdt_leader_symbol_type(int symbol, int default_symbol, int& type, int& sub_type);
-// One leader in the annotation plane: its points, its attachment point at
-// the annotation and its terminator symbol (-999 none, -1 the default).
-struct Fdt_leader {
+// The work arrays of one leader step: points taken in pairs (2i, 2i + 1
+// one segment), each point's segment kind (2 leader, 1 extension) and the
+// index of the terminator symbol at it (-1 none).
+struct Fdt_leader_work {
   std::vector<Gco_xy> points;
-  Gco_xy attachment{};
-  int symbol = -1;
+  std::vector<int> kinds, symbols;
+  // Appends the pair; the index of its first point.
+  int add(Gco_xy a, Gco_xy b, int kind);
+  // The first point of the pair (a, b) from point `from` on, also (b, a)
+  // when `either_way`, within 1e-5 when `tolerant` else exactly; -1.
+  int find(Gco_xy a, Gco_xy b, bool either_way, bool tolerant, std::size_t from) const;
 };
-// The segments of a leader appended to `segments` (pairs of points, kind 2)
-// with the joining segment from its last point to its attachment point
-// unless it is there already in either direction (within 1e-5); the index
-// of the point carrying the terminator, pointing at the next one.
-int fdt_leader_segments(const Fdt_leader& leader, std::vector<Gco_xy>& segments);
-// Appends to the record the leader graphics of the segments (degenerate
-// pairs dropped) offset by the text origin, in the colour, with the
-// terminator at point `symbol_point` of height-derived size g when
-// `symbol_type` is not none (-1).
-void fdt_add_leader_graphics(DIMENSION2* record, const std::vector<Gco_xy>& segments, Gco_xy offset, int colour,
-                             int symbol_point, int symbol_type, int symbol_sub_type, double g);
+// Appends a leader's segments (its points in order) and the joining
+// segment from its last point to its attachment point unless the leader
+// holds it (in either direction within 1e-5; for a leader of a leader
+// forward and exactly).  Where the terminator goes: the index of the point
+// it stands on, pointing at the next one; for a leader of a leader whose
+// joining pair is its first pair, minus the number of points (the last
+// point, pointing at the one before); -1 for a leader of no points.
+int fdt_leader_pairs(Fdt_leader_work& work, const std::vector<Gco_xy>& points, Gco_xy attachment, bool nested);
 
 // The leaders of a text, GD&T frame or datum target read without UTF-8,
 // offset by the text given: the annotation's element with leaders, then

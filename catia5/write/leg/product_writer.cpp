@@ -24,6 +24,9 @@
 #include "catia5/write/leg/part_properties.h"
 #include "catia5/write/leg/part_writer.h"
 #include "catia5/write/leg/write_run.h"
+#include "catia5/write/pmi/annotation_views.h"
+#include "catia5/write/pmi/assembly_annotations.h"
+#include "catia5/write/services/reference_lists.h"
 #include "frame/reports/entity_account.h"
 #include "gco/model/block_copy.h"
 #include "gco/records/structure.h"
@@ -123,7 +126,12 @@ void set_properties(Catia5_product_write& c, CATDocument* document, const CATIPr
 }
 
 // The instance name, the debug rows and the position of a placed product.
-void place(Catia5_product_write& c, const CATIProduct_var& instance, int ditto, const double position[12]) {
+// Places the ditto's instance and records it in the instance map, linked
+// to the node of the ditto placing its parent product (-1: the root).
+void place(Catia5_product_write& c, const CATIProduct_var& instance, int ditto, const double position[12],
+           int placing_ditto, const CATIProduct_var& parent) {
+  if (Catia5_instance_node* node = find_or_add_instance_node(ditto, &c.instances)) node->product = instance.get();
+  if (placing_ditto >= 0) link_instance_parent(ditto, placing_ditto, parent.get(), &c.instances);
   std::string tag;
   const bool tagged = ditto_tag(c.block, ditto, tag);
   if (tagged && c.options->get_write_arg(arg_instance_names) != 0)
@@ -140,6 +148,74 @@ void place(Catia5_product_write& c, const CATIProduct_var& instance, int ditto, 
   if (!movable || !placement.SetCoef(position) || FAILED(movable->SetPosition(placement))) {
     log_error("Error: Instance %s of ditto %d cannot be placed\n", tag.c_str(), ditto);
     catia5_write_run.write_failed = 1;
+  }
+}
+
+// The assembly PMI of a product (its DIMENSION2 members, or the root's):
+// each into the part the dimension nominates or else the first part below
+// the placing ditto (-1: below the top-level dittos) that the PMI part
+// list names; then the annotation views of the product are hidden.  What
+// is not written is named.  `direct` puts the "not processed" lines
+// straight into the progress file (the root's), else through the log.
+void write_assembly_pmi(Catia5_product_write& c, CATDocument* document, const CATIProduct_var& product,
+                        const std::vector<int>& dimensions, int placing_ditto, bool direct) {
+  if (dimensions.empty()) return;
+  auto say = [&](const std::string& text) {
+    if (!direct) {
+      log_error("%s\n", text.c_str());
+    } else if (c.progress) {
+      std::fprintf(c.progress, "%s\n", text.c_str());
+      std::fflush(c.progress);
+    }
+  };
+  auto lost = [&](const char* reason) {
+    for (int id : dimensions) account_not_written(id, reason);
+  };
+  if (c.pmi_parts.empty()) {
+    say("Error: Assembly PMI not processed - No parts available to create data");
+    lost("assembly PMI: no parts are listed to carry it (pmi_mod_log)");
+    return;
+  }
+  std::vector<char*> names;
+  for (std::string& name : c.pmi_parts) names.push_back(name.data());
+  int found_ditto = -1;
+  Catia5_reference* found = find_listed_detail(c.references, c.block, placing_ditto, static_cast<int>(names.size()),
+                                               names.data(), &found_ditto);
+  if (!found) {
+    say(placing_ditto < 0 ? std::string("Error: Assembly PMI not processed - No subordinate parts for Root Assembly")
+                          : "Error: Assembly PMI not processed - No subordinate parts for sub assembly '" +
+                                std::to_string(placing_ditto) + "'");
+    lost("assembly PMI: no listed part below its product");
+    return;
+  }
+  Assembly_pmi_targets targets;
+  targets.references = c.references;
+  targets.instances = c.instances;
+  targets.pmi_parts = &c.pmi_parts;
+  targets.found = found;
+  targets.found_ditto = found_ditto;
+  targets.placing_ditto = placing_ditto;
+  CATVar<CATISpecObject> spec{CATBaseUnknown_var(product)};
+  for (int id : dimensions) {
+    int error = 0;
+    const int status = wr_assembly_pmi_CATIA5(c.progress, *c.options, document, id, c.block, targets, &error);
+    if (status != 0 || error == -1)
+      account_not_written(id, "assembly PMI: no part could carry it");
+    else if (error != 0)
+      account_not_written(id, "assembly PMI: a text of it was not made");
+    else
+      account_written(id);
+    if (placing_ditto < 0 && spec) spec->Update();
+  }
+  if (hide_annotation_views_CATIA5(c.progress, *c.options, product.get()) && spec) {
+    try {
+      CATXHContext frame;
+      spec->Update();
+    } catch (CATError* error) {
+      log_error("Error: In update following CATITPSViews hide %s\n",
+                error ? error->GetNLSMessage().ConvertToChar() : "");
+      if (error) error->Release();
+    }
   }
 }
 
@@ -697,6 +773,7 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
       apply_material_CATIA5(c.progress, options, block, detail_id, nullptr, product.get());
     log_info("\nInfo: DETAIL gco id %d - num_ents %d\n", detail_id, detail->num_ents);
     bool geometry_members = false;
+    std::vector<int> pmi_members;      // its DIMENSION2 members: assembly PMI
     std::vector<int> written_members;  // the details this product's dittos had written
     for (int i = 0; i < detail->num_ents; ++i) {
       const int member = detail->member_ids[i];
@@ -731,13 +808,14 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
         double position[12];
         instance_position(ditto->transform, mirror, mirror_of(ditto->transform), scale, catia5_write_unit_scale(),
                           position);
-        place(c, placed, member, position);
+        place(c, placed, member, position, ditto_id, product);
       } else if (type == GCO_DIMENSION2) {
-        account_not_written(member, "assembly PMI is not written by the CATIA V5 product writer");
+        pmi_members.push_back(member);
       } else if (type != GCO_DESIGN && type != 0) {
         geometry_members = true;
       }
     }
+    write_assembly_pmi(c, document, product, pmi_members, ditto_id, false);
     const std::string part_path = path + ".CATPart";
     if (!geometry_members && options.get_write_arg(arg_check_for_catparts) && readable(part_path))
       geometry_members = true;
@@ -855,6 +933,16 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
   // The write entry resolved the block's scaled and mirrored dittos
   // already; a block resolved finds nothing more to do.
   if (resolve_scaled_dittos(block) != 0) log_error("Error: During removal of mirror and scaled details\n");
+  // The parts that may carry assembly PMI; the instance map lives for this
+  // write.
+  char** listed = nullptr;
+  const int nlisted = read_name_list_file(c.progress, options, &listed);
+  c.pmi_parts.assign(listed, listed + nlisted);
+  free_name_list(listed, nlisted);
+  struct Map_guard {
+    Catia5_instance_node** map;
+    ~Map_guard() { free_instance_map(map); }
+  } map_guard{&c.instances};
   const Catia5_root_names names = product_root_names(c.output_name, as_3dxml);
   CATDocument* document = nullptr;
   if (FAILED(CATDocumentServices::New("Product", document)) || !document) {
@@ -899,7 +987,7 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
       apply_material_CATIA5(c.progress, options, block, ditto->detail_id, nullptr, instance.get());
     double position[12];
     instance_position(ditto->transform, 1, mirror_of(ditto->transform), 1.0, catia5_write_unit_scale(), position);
-    place(c, instance, ditto_id, position);
+    place(c, instance, ditto_id, position, -1, root);
   };
   if (sub_product) {
     const DETAIL* detail = detail_at(block, assy_product);
@@ -911,6 +999,7 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
     }
   } else {
     const bool ignore_failed = options.get_write_arg(arg_failed_faces) == 0;
+    std::vector<int> root_pmi;  // the root's own DIMENSION2: assembly PMI
     for (int id = 0; id < block->num_ents; ++id) {
       const HEntity_definition& slot = block->gco_data[id];
       if (!slot.header || slot.header->usage != 'n') continue;
@@ -918,11 +1007,12 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
       if (type == GCO_DITTO) {
         place_top(id, -1);
       } else if (type == GCO_DIMENSION2) {
-        account_not_written(id, "assembly PMI is not written by the CATIA V5 product writer");
+        root_pmi.push_back(id);
       } else if (type != GCO_DESIGN && type != 0 && (!ignore_failed || slot.he_id >= 0)) {
         root_geometry = true;
       }
     }
+    write_assembly_pmi(c, document, root, root_pmi, -1, true);
   }
   if (root_geometry || (options.get_write_arg(arg_check_for_catparts) && readable(names.part_file))) {
     log_info("Info: Any DITTOs found in current detail are now processed\n");

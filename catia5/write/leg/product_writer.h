@@ -24,6 +24,7 @@
 
 class catia5_write_args;
 class wr_entity_flags;
+struct Catia5_instance_node;
 
 // The writing context of one product write, shared by every detail call.
 struct Catia5_product_write {
@@ -44,6 +45,12 @@ struct Catia5_product_write {
   std::vector<CATBaseUnknown_var> held;
   int parts = 0;                           // parts and products made
   int save_failures = 0;                   // documents whose save failed
+  // The instance map (a node per placed ditto, linked to the node of the
+  // ditto placing its parent; owned: freed by wr_product_CATIA5) and the
+  // part names that may carry assembly PMI (the pmi_mod_log list, read by
+  // wr_product_CATIA5).
+  Catia5_instance_node* instances = nullptr;
+  std::vector<std::string> pmi_parts;
 };
 
 // The position of one instance, as the twelve coefficients of a

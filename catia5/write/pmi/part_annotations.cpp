@@ -25,6 +25,7 @@ constexpr const char* points_alias = "PMIPartPoints";
 constexpr int utf8_font = -2;
 constexpr int rgb_system = 100;
 constexpr int text_factory = 13;
+constexpr int catia5_read_leg = 34;  // the CAD system code of blocks the CATIA V5 reader fills
 constexpr int vertices = 1;
 
 // a X + b Y + c N.
@@ -240,8 +241,11 @@ int set_pmi_text_properties_CATIA5(CATBaseUnknown* annotation, const GCO_block_s
   p->SetFontSize(s * sub.params.height);
   p->SetAutoFlip(1);
   if (sub.params.height != 0) p->SetRatio(sub.params.width / sub.params.height);
-  const int justification =
-      justification_of(block && block->read_leg != 0 ? text.params.justification : text.params.horiz_just);
+  // A read leg's justification, except the CATIA V5 reader's own: it keeps
+  // the text's in horiz_just (its justification names the corner the text
+  // stands on).
+  const bool by_justification = block && block->read_leg != 0 && block->read_leg != catia5_read_leg;
+  const int justification = justification_of(by_justification ? text.params.justification : text.params.horiz_just);
   if (justification) p->SetJustification(justification);
   const int row = text.params.vjustification == 't' ? 1 : text.params.vjustification == 'm' ? 2
                   : text.params.vjustification == 'b' ? 3 : 0;
@@ -287,13 +291,13 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     if (CATVar<CATIDescendants> set = as<CATIDescendants>(points.get())) set->Append(point);
     CATVar<CATITPSText> annotation;
     if (wr_pmi_annotation_CATIA5(options, point, at, x, y, n, text, annotation) != 0 || !annotation) return last;
-    // The text's place in its plane's coordinates.
+    // The text's place in its plane's coordinates from the plane's origin,
+    // which is the text's own point: the origin itself, lowered by the
+    // lines below the first.
     double dy = 0;
     if (text.nlines > 1) dy = -s * sub->params.height * sub->params.line_spacing * (text.nlines - 1);
     if (CATVar<CATIDrwAnnotation> placed = as<CATIDrwAnnotation>(annotation.get())) {
-      const double px = at[0] * x[0] + at[1] * x[1] + at[2] * x[2];
-      const double py = at[0] * y[0] + at[1] * y[1] + at[2] * y[2];
-      placed->SetPosition(px, py + dy);
+      placed->SetPosition(0, dy);
       if (text.text_orientation == 3) placed->SetAngle(text.params.base_angle * 180.0 / M_PI);
     }
     if (set_pmi_leader_CATIA5(annotation.get(), ntext, text_index, i, ngraphics) != 0 ||

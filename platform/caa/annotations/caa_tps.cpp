@@ -157,7 +157,8 @@ bool caa_iid_of_text(const std::string& text, IID& iid) {
 namespace {
 
 bool text_interface(const std::string& n) {
-  return n == "CATITPSText" || n == "CATIDrwAnnotation" || n == "CATIDrwEltWithLeader" || n == "CATIDrwTextProperties";
+  return n == "CATITPSText" || n == "CATIDrwAnnotation" || n == "CATIDrwEltWithLeader" || n == "CATIDrwTextProperties" ||
+         n == "CATIDrwLeader";
 }
 
 }  // namespace
@@ -184,6 +185,9 @@ bool caa_tps_answers(const Caa_ref& ref, const std::string& n) {
   if (ttrs) return ref.cell < 0 && caa_tps_ttrs_answers(doc->store, ref.tag, n);
   if (drafting) return caa_tps_drafting_answers(doc->store, ref, n);
   if (noa) return ref.cell < 0 && caa_tps_noa_answers(doc->store, ref.tag, n);
+  // A leader answers as one and for the leaders it has.
+  if (is_leader(doc->store, ref.tag)) return ref.cell < 0 && (n == "CATIDrwLeader" || n == "CATIDrwEltWithLeader");
+  if (n == "CATIDrwLeader") return false;
   // A ditto's text has its place and text properties as an annotation.
   if (caa_tps_noa_text(doc->store, ref.tag)) return n == "CATIDrwAnnotation" || n == "CATIDrwTextProperties";
   if (!row_of(doc->store, ref.tag)) return false;
@@ -199,6 +203,7 @@ CATBaseUnknown* caa_tps_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATITPSText") return new CATITPSText(ref, "CATITPSText");
   if (n == "CATIDrwAnnotation") return new CATIDrwAnnotation(ref, "CATIDrwAnnotation");
   if (n == "CATIDrwEltWithLeader") return new CATIDrwEltWithLeader(ref, "CATIDrwEltWithLeader");
+  if (n == "CATIDrwLeader") return new CATIDrwLeader(ref, "CATIDrwLeader");
   if (n == "CATIDrwTextProperties") return new CATIDrwTextProperties(ref, "CATIDrwTextProperties");
   if (CATBaseUnknown* h = caa_tps_view_make_handle(ref, n)) return h;
   if (CATBaseUnknown* h = caa_tps_noa_make_handle(ref, n)) return h;

@@ -18,6 +18,8 @@ inline constexpr const char* set_type = "CATTPSSet";
 inline constexpr const char* capture_type = "TPSCapture";
 inline constexpr const char* camera_type = "TPSCamera";
 inline constexpr const char* geometry_type = "TPSGeometry";
+// The type word of leaders (caa_tps_leaders.h).
+inline constexpr const char* leader_type = "TPSLeader";
 
 // Whether the type word is an annotation view's, or an annotation's (a
 // word beginning "CATTPS" of no set or view).
@@ -59,6 +61,10 @@ int make_feature_under(const Caa_ref& father, const char* type, const CATUnicode
 bool is_capture(const Store& store, int tag);
 bool is_camera(const Store& store, int tag);
 bool is_construction(const Store& store, int tag);
+bool is_leader(const Store& store, int tag);
+// Makes the text's standing leader a leader of its own from its position
+// before the text first moves (caa_tps_leaders.cpp).
+HRESULT keep_standing_start(const CATBaseUnknown* annotation);
 // The tags of the objects of a list attribute of the handle's feature
 // (caa_tps_views.cpp, as the helpers below).
 std::vector<int> object_tags(const CATBaseUnknown* h, const char* name);

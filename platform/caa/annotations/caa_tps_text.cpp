@@ -55,21 +55,14 @@ HRESULT CATIDrwAnnotation::GetPosition(double& x, double& y) {
 }
 
 HRESULT CATIDrwAnnotation::SetPosition(double x, double y) {
+  // The standing leader keeps the point the text was made on.
+  if (const HRESULT rc = keep_standing_start(this); FAILED(rc)) return rc;
   if (const HRESULT rc = set_double(this, "TPSPositionX", x); FAILED(rc)) return rc;
   return set_double(this, "TPSPositionY", y);
 }
 
 HRESULT CATIDrwAnnotation::GetAngle(double& degrees) { return get_double(this, "TPSAngle", degrees); }
 HRESULT CATIDrwAnnotation::SetAngle(double degrees) { return set_double(this, "TPSAngle", degrees); }
-
-HRESULT CATIDrwEltWithLeader::GetNbLeader(int& count) { return get_integer(this, "TPSLeaders", count); }
-
-HRESULT CATIDrwEltWithLeader::RemoveLeader(int number) {
-  int count = 0;
-  if (const HRESULT rc = GetNbLeader(count); FAILED(rc)) return rc;
-  if (number < 1 || number > count) return caa_fail(E_INVALIDARG, "CATIDrwEltWithLeader::RemoveLeader", "no such leader");
-  return set_integer(this, "TPSLeaders", count - 1);
-}
 
 // ---------------------------------------------------------------- text properties
 
@@ -304,7 +297,9 @@ HRESULT CATITPSFactoryElementary::CreateText(const CATBaseUnknown_var& vertex, c
   HRESULT rc = set_object(made.get(), "TPSAnchor", CATBaseUnknown_var(feature.get()));
   if (SUCCEEDED(rc)) rc = set_plane(made.get(), "TPSPlane", plane);
   if (SUCCEEDED(rc)) rc = set_string(made.get(), "TPSText", text);
-  const CATMathVector at(point.GetX(), point.GetY(), point.GetZ());
+  // Placed at its anchor, in the plane's coordinates from its origin.
+  const CATMathPoint o = plane.GetOrigin();
+  const CATMathVector at(point.GetX() - o.GetX(), point.GetY() - o.GetY(), point.GetZ() - o.GetZ());
   if (SUCCEEDED(rc)) rc = set_double(made.get(), "TPSPositionX", dot(at, first));
   if (SUCCEEDED(rc)) rc = set_double(made.get(), "TPSPositionY", dot(at, second));
   if (SUCCEEDED(rc)) rc = set_double(made.get(), "TPSAngle", 0.0);

@@ -21,6 +21,7 @@
 // properties' standard value and CAA_S_STANDARD) or the handle's failure.
 
 #include "platform/caa/annotations/caa_tps.h"
+#include "platform/caa/annotations/caa_tps_leaders.h"
 #include "platform/caa/core/caa_math.h"
 #include "platform/caa/features/caa_spec.h"
 
@@ -35,8 +36,9 @@ class CATITPSText : public CATBaseUnknown {
 };
 
 // The place of an annotation in its plane: the position is the text's
-// point in the plane's coordinates ((Q . first, Q . second) for the 3D
-// point Q), first that of the anchor; the angle in degrees, first 0.
+// point in the plane's coordinates from its origin O ((Q - O) . first,
+// (Q - O) . second for the 3D point Q), first that of the anchor; the
+// angle in degrees, first 0.
 class CATIDrwAnnotation : public CATBaseUnknown {
  public:
   using CATBaseUnknown::CATBaseUnknown;
@@ -45,17 +47,6 @@ class CATIDrwAnnotation : public CATBaseUnknown {
   HRESULT SetPosition(double x, double y);
   HRESULT GetAngle(double& degrees);
   HRESULT SetAngle(double degrees);
-};
-
-// The leaders of an annotation: a new one has one, from its text to its
-// anchor.
-class CATIDrwEltWithLeader : public CATBaseUnknown {
- public:
-  using CATBaseUnknown::CATBaseUnknown;
-  static const char* interface_name() { return "CATIDrwEltWithLeader"; }
-  HRESULT GetNbLeader(int& count);
-  // Removes the leader of that number (from 1): E_INVALIDARG for another.
-  HRESULT RemoveLeader(int number);
 };
 
 // The font styles of a text (CATIDrwTextProperties::GetFontStyle).

@@ -5,6 +5,7 @@
 // The circle constant and the factors between degrees and radians.
 inline constexpr double CATPI = 3.14159265358979323846;
 inline constexpr double CAT3PIBY2 = 1.5 * CATPI;
+inline constexpr double CAT2PI = 2 * CATPI;
 inline constexpr double CATDegreeToRadian = CATPI / 180.0;
 inline constexpr double CATRadianToDegree = 180.0 / CATPI;
 
