@@ -68,22 +68,6 @@ int RD_annotation_rep_CATIA5(std::FILE*, catia5_read_args&, void* annotation, do
 int VXC_RD_CATIA5_FDT_coordinate_dimension(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation, void*) {
   return nothing_made(block, annotation);
 }
-int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_non_semantic_NOA_detail(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_non_semantic_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation,
-                                                void*) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_non_semantic_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
-  return nothing_made(block, annotation);
-}
 void VXC_RD_CATIA5_FDT_dimension_line(std::FILE*, catia5_read_args&, void*, void*, int, int, double, double*, double*,
                                       void*, int) {
   fdt_step_missing();
