@@ -65,3 +65,24 @@ std::vector<unsigned short> fdt_wide_text(const std::string& utf8);
 // dividing line, both frame graphics in the leader's colour; the lower
 // text put below the line, the upper one (may be null) above it.
 void fdt_target_symbol(DIMENSION2* record, Gco_dim2_stxt* lower, Gco_dim2_stxt* upper);
+
+// ---------------------------------------------------------------- a note's detail
+
+class CATISketch;
+
+// The box of a detail's content (its texts' positions and its sketch
+// geometry) in the detail's frame: empty (xmin 1e9, xmax -1e9) until
+// widened; an empty box has centre (0, 0).
+struct Fdt_content_box {
+  double xmin = 1e9, xmax = -1e9, ymin = 1e9, ymax = -1e9;
+  void widen(double x, double y);
+  double centre_x() const;
+  double centre_y() const;
+};
+// The detail's sketch lines, circles and ellipses appended to the record's
+// graphics as frame items in their display attributes, widening the box
+// (an ellipse does not); an ellipse is a CONIC at the next free slot in
+// the plane of the record's first text block, referred to by its item.
+// Other elements are named on the info channel and skipped.
+void read_noa_sketch_graphics(std::FILE* progress, catia5_read_args& args, CATISketch* sketch, DIMENSION2*& record,
+                              GCO_block_struct* block, Fdt_content_box& box);
