@@ -176,24 +176,6 @@ Gco_char_block2* detail_text(Detail_state& st, DIMENSION2* record, void* compone
   return block;
 }
 
-// The offset of the note's content by its anchor (Placement).
-void placement(int anchor, const double b[8], const Fdt_content_box& box, double nx, double ny, double& x0,
-               double& y0) {
-  const double cx = box.centre_x(), cy = box.centre_y();
-  switch (anchor) {
-    case 1: x0 = b[0], y0 = b[1]; break;
-    case 2: x0 = (b[0] + b[2]) / 2 - cx, y0 = b[1]; break;
-    case 3: x0 = b[2] - 2 * cx, y0 = b[3]; break;
-    case 4: x0 = b[0], y0 = (b[1] + b[5]) / 2 - cy; break;
-    case 5: x0 = (b[0] + b[2]) / 2 - cx, y0 = (b[1] + b[5]) / 2 - cy; break;
-    case 6: x0 = b[2] - 2 * cx, y0 = (b[1] + b[5]) / 2 - cy; break;
-    case 7: x0 = b[4], y0 = b[5] - 2 * cy; break;
-    case 8: x0 = (b[0] + b[2]) / 2 - cx, y0 = b[5] - 2 * cy; break;
-    case 9: x0 = b[6] - 2 * cx, y0 = b[7] - 2 * cy; break;
-    default: x0 = nx, y0 = ny; break;
-  }
-}
-
 void shift_content(DIMENSION2* record, double X, double Y) {
   for (int i = 0; i < record->ntext; ++i) {
     Gco_char_block2* t = record->text[i];
@@ -267,6 +249,24 @@ void Fdt_content_box::widen(double x, double y) {
 
 double Fdt_content_box::centre_x() const { return xmin <= xmax ? (xmin + xmax) / 2.0 : 0.0; }
 double Fdt_content_box::centre_y() const { return ymin <= ymax ? (ymin + ymax) / 2.0 : 0.0; }
+
+void fdt_note_offset(int anchor, const double b[8], const Fdt_content_box& box, double nx, double ny, double& x0,
+               double& y0) {
+  const double cx = box.centre_x(), cy = box.centre_y();
+  switch (anchor) {
+    case 1: x0 = b[0], y0 = b[1]; break;
+    case 2: x0 = (b[0] + b[2]) / 2 - cx, y0 = b[1]; break;
+    case 3: x0 = b[2] - 2 * cx, y0 = b[3]; break;
+    case 4: x0 = b[0], y0 = (b[1] + b[5]) / 2 - cy; break;
+    case 5: x0 = (b[0] + b[2]) / 2 - cx, y0 = (b[1] + b[5]) / 2 - cy; break;
+    case 6: x0 = b[2] - 2 * cx, y0 = (b[1] + b[5]) / 2 - cy; break;
+    case 7: x0 = b[4], y0 = b[5] - 2 * cy; break;
+    case 8: x0 = (b[0] + b[2]) / 2 - cx, y0 = b[5] - 2 * cy; break;
+    case 9: x0 = b[6] - 2 * cx, y0 = b[7] - 2 * cy; break;
+    default: x0 = nx, y0 = ny; break;
+  }
+}
+
 
 void read_noa_sketch_graphics(std::FILE* progress, catia5_read_args& args, CATISketch* sketch, DIMENSION2*& record,
                               GCO_block_struct* block, Fdt_content_box& box) {
@@ -475,7 +475,7 @@ int VXC_RD_CATIA5_FDT_non_semantic_NOA_detail(std::FILE* progress, catia5_read_a
       }
     }
     double x0 = 0.0, y0 = 0.0;
-    placement(anchor, extents, st.box, nx, ny, x0, y0);
+    fdt_note_offset(anchor, extents, st.box, nx, ny, x0, y0);
     X = x0 + st.u;
     Y = y0 + st.t;
     shift_content(record, X, Y);

@@ -73,8 +73,7 @@ int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE* progress, catia5_read_arg
   }
   const std::vector<std::string> chars = fdt_note_characters(s, utf8);
   const int length = static_cast<int>(chars.size());
-  int c = VXC_read_fdt_text_wrapped(annotation);
-  if (c < length && c >= static_cast<int>(0.8 * length)) c = 0;
+  const int c = fdt_wrap_count(VXC_read_fdt_text_wrapped(annotation), length);
   const bool wrapped = c >= 1;
   const std::vector<std::string> lines = wrapped ? fdt_note_wrapped(chars, c, false) : fdt_note_unwrapped(chars, true);
   int nline = 0;

@@ -86,3 +86,8 @@ struct Fdt_content_box {
 // Other elements are named on the info channel and skipped.
 void read_noa_sketch_graphics(std::FILE* progress, catia5_read_args& args, CATISketch* sketch, DIMENSION2*& record,
                               GCO_block_struct* block, Fdt_content_box& box);
+// The offset of a detail's content by its anchor code (1 .. 9 from the
+// extents box b and the content's centre, any other the note's position
+// (nx, ny)).
+void fdt_note_offset(int anchor, const double b[8], const Fdt_content_box& box, double nx, double ny, double& x0,
+                     double& y0);
