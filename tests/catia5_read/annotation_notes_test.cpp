@@ -179,7 +179,13 @@ class Note_objects : public ::testing::Test {
     stroked_box_degenerate = false;
     ASSERT_EQ(Create_Session("fdt_notes", session), S_OK);
     const std::string path = folder.path("notes.CATPart");
-    std::ofstream(path, std::ios::binary) << read_whole_file(data + "/caa/pmi.CATPart");
+    std::string text = read_whole_file(data + "/caa/pmi.CATPart");
+    for (const auto& [from, to] : edits) {
+      const std::size_t at = text.find(from);
+      ASSERT_NE(at, std::string::npos) << from;
+      text.replace(at, from.size(), to);
+    }
+    std::ofstream(path, std::ios::binary) << text;
     ASSERT_EQ(CATDocumentServices::Open(u(path), document), S_OK);
     blocks.add(GCO_DESIGN);
   }
@@ -246,6 +252,8 @@ class Note_objects : public ::testing::Test {
     return false;
   }
 
+  // Replacements in the copy of the part, made by SetUp.
+  std::vector<std::pair<std::string, std::string>> edits;
   catia5_read_args args;
   Test_block blocks;
   Temp_folder folder{"fdt_notes"};
@@ -283,6 +291,7 @@ TEST_F(Note_objects, ADetailOfOneTextAndALineMovesBothAlike) {
   // plus the plane's in-plane origin.
   EXPECT_DOUBLE_EQ(X, dim->text[0]->origin.x - 2);
   EXPECT_TRUE(has_attribute(id, "DIM_EXTENTS"));
+  EXPECT_TRUE(has_attribute(id, "TAG"));
   EXPECT_EQ(blocks.slots()[id].header->entity_type, GCO_DIMENSION2);
 }
 
@@ -337,6 +346,13 @@ TEST_F(Note_objects, ADetailOfNothingReadableIsNamed) {
   EXPECT_EQ(read_detail(), -1);
   EXPECT_EQ(blocks.count(), before);
   EXPECT_TRUE(has(log, "Warn: Note object NOA.3 shows nothing to read")) << log;
+  EXPECT_FALSE(fdt_take_missing());
+}
+
+TEST_F(Note_objects, ADittoOnGeometryIsNamed) {
+  note = annotation("NOA.3");
+  EXPECT_EQ(read_detail(), -1);
+  EXPECT_TRUE(has(log, "Warn: Note object NOA.3 shown as a ditto on geometry is not converted")) << log;
   EXPECT_FALSE(fdt_take_missing());
 }
 
@@ -458,17 +474,17 @@ TEST_F(Note_objects, TheTypesTextsStandForTheirPlaceholders) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.type + "/" + r.text);
     TearDown();
+    // The layer sets no empty type: the copy's stored one is emptied.
+    edits.clear();
+    if (r.type.empty()) edits.push_back({"t10:NOA_Type_3", "t0:"});
     SetUp();
     CATBaseUnknown_var ditto = detail_note();
     if (!r.type.empty()) {
       ASSERT_EQ(CATVar<CATITPSNoa>(note)->SetNoa(u(r.type), u("x"), u("y")), S_OK);
-    } else {
-      // A note's type cannot be emptied in the layer: its stored value is.
-      ASSERT_EQ(CATVar<CATITPSNoa>(note)->SetNoa(u("_"), u("x"), u("y")), S_OK);
     }
     CATBaseUnknown_var made;
     const HRESULT rc = CATVar<CATIDftView>(ditto)->AddText(u(r.text), 0, 0, 0, 0, 0, made);
-    if (FAILED(rc)) GTEST_SKIP() << "the layer refuses the text";
+    ASSERT_EQ(rc, S_OK);
     const int id = read_detail();
     ASSERT_GE(id, 0) << log;
     const Gco_char_block2* t = record(id)->text[0];

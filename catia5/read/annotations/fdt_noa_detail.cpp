@@ -203,12 +203,6 @@ void shift_content(DIMENSION2* record, double X, double Y) {
   }
 }
 
-// The note's name for its lines.
-std::string alias_of(void* annotation) {
-  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(annotation); alias) return alias->GetAlias().utf8();
-  return {};
-}
-
 // The stroked drawing in place of a detail that shows nothing readable.
 int stroked_note(std::FILE* progress, catia5_read_args& args, GCO_block_struct* block, void* annotation, bool trace) {
   DIMENSION2* record = create_dimension2(1);
@@ -221,18 +215,10 @@ int stroked_note(std::FILE* progress, catia5_read_args& args, GCO_block_struct* 
     free_dimension2(&record);
     // A reader still missing has marked the note (the type step names it);
     // otherwise it is named here, never lost without a line.
-    if (!fdt_missing_pending()) {
-      const std::string name = alias_of(annotation);
-      char reason[512];
-      std::snprintf(reason, sizeof reason, "Warn: Note object %s shows nothing to read: no text, no drawing",
-                    name.c_str());
-      log_warning("%s\n", reason);
-      account_not_read("Annotations", name.c_str(), reason);
-      set_read_error_flag();
-    }
+    if (!fdt_missing_pending()) fdt_name_note_not_read(annotation, "shows nothing to read: no text, no drawing");
     return -1;
   }
-  const int id = fdt_close_annotation(args, block, nullptr, record, box, "DIM_EXTENTS", true);
+  const int id = fdt_close_annotation(args, block, annotation, record, box, "DIM_EXTENTS", true);
   add_colour_attribute(block->gco_data, id, 100, colour);
   if (trace) print_dimension2(record);
   return id;
@@ -508,7 +494,7 @@ int VXC_RD_CATIA5_FDT_non_semantic_NOA_detail(std::FILE* progress, catia5_read_a
     record->text[0]->origin.x += X;
     record->text[0]->origin.y += Y;
   }
-  const int id = fdt_close_annotation(args, block, nullptr, record, extents, "DIM_EXTENTS", true);
+  const int id = fdt_close_annotation(args, block, annotation, record, extents, "DIM_EXTENTS", true);
   if (st.trace) print_dimension2(record);
   return id;
 }

@@ -94,5 +94,5 @@ int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE* progress, catia5_read_arg
     extents[2 * k + 1] += oy;
   }
   VXC_RD_CATIA5_FDT_leader_line_data_wrapper(progress, options, 14, annotation, record, 0);
-  return fdt_close_annotation(args, block, nullptr, record, extents, "DIM_EXTENTS", true);
+  return fdt_close_annotation(args, block, annotation, record, extents, "DIM_EXTENTS", true);
 }

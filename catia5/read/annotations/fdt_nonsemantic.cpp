@@ -100,7 +100,7 @@ int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE* progress, catia5_read_args& a
   fdt_read_stroked(progress, args, annotation, extents, block, record, block->num_ents, colour, "Weld");
   // A reader still missing has marked the weld: it is named, not stored.
   if (fdt_missing_pending()) return give_up(record);
-  const int id = fdt_close_annotation(args, block, nullptr, record, extents, "DIM_EXTENTS", true);
+  const int id = fdt_close_annotation(args, block, annotation, record, extents, "DIM_EXTENTS", true);
   add_colour_attribute(block->gco_data, id, 100, colour);
   if (args.get_read_arg(arg_debug) & value_debug) print_dimension2(record);
   return id;

@@ -8,7 +8,11 @@
 #include "catia5/read/annotations/fdt_reader.h"
 #include "catia5/read/annotations/fdt_semantic.h"
 #include "catia5/read/annotations/fdt_text.h"
+#include "frame/reports/entity_account.h"
 #include "gco/model/gco_alloc.h"
+#include "platform/caa/features/caa_spec.h"
+#include "runtime/core/progress.h"
+#include "runtime/core/run_state.h"
 
 namespace {
 
@@ -167,4 +171,14 @@ std::vector<unsigned short> fdt_wide_text(const std::string& utf8) {
   }
   wide.push_back(0);
   return wide;
+}
+
+void fdt_name_note_not_read(void* annotation, const char* why) {
+  std::string name;
+  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(annotation); alias) name = alias->GetAlias().utf8();
+  char reason[512];
+  std::snprintf(reason, sizeof reason, "Warn: Note object %s %s", name.c_str(), why);
+  log_warning("%s\n", reason);
+  account_not_read("Annotations", name.c_str(), reason);
+  set_read_error_flag();
 }

@@ -29,6 +29,11 @@ void fdt_set_stroked_reader(Fdt_stroked_reader reader);
 int fdt_read_stroked(std::FILE* progress, catia5_read_args& args, void* annotation, double* extents,
                      GCO_block_struct* block, DIMENSION2* record, int next_id, int& colour, const char* type_text);
 
+// Names a note object that gives nothing to convert: "Warn: Note object
+// <alias> <why>" on the warning channel, the note counted as not read and
+// the read marked as failed.
+void fdt_name_note_not_read(void* annotation, const char* why);
+
 // ---------------------------------------------------------------- lines of a note
 
 // The characters of a text, one string each: UTF-8 sequences with `utf8`,
