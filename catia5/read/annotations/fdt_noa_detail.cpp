@@ -114,10 +114,10 @@ Gco_char_block2* detail_text(Detail_state& st, DIMENSION2* record, void* compone
   std::vector<unsigned short> wide = fdt_wide_text(wide_text.utf8());
   char* raw = nullptr;
   VXC_RD_CATIA5_FDT_non_semantic_NOA_text_string(st.utf8 ? 1 : 0, wide.data(), raw);
+  // An empty text, which the 8-bit form leaves null, is one space.
   if (!raw && !(wide.size() == 1 && !st.utf8)) return nullptr;
-  std::string s = raw ? raw : "";
+  std::string s(raw && *raw ? raw : " ");
   std::free(raw);
-  if (s.empty()) s = " ";
   Gco_char_block2* block = create_dimension2_text(0);
   if (!block) return nullptr;
   VXC_RD_CATIA5_FDT_annotation_plane_wrapper(st.progress, st.options, st.annotation, block);
