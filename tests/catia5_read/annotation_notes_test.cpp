@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <sys/wait.h>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "catia5/read/annotations/fdt_semantic.h"
 #include "catia5/read/annotations/fdt_text.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
+#include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
@@ -35,6 +37,7 @@
 #include "tests/catia5_read/progress_capture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/platform/test_files.h"
+#include "tests/support/pmi_lines.h"
 
 namespace {
 
@@ -245,6 +248,17 @@ class Note_objects : public ::testing::Test {
     return id;
   }
   const DIMENSION2* record(int id) { return static_cast<const DIMENSION2*>(blocks.slots()[id].entity); }
+  // The real values of an attribute (none when it is missing).
+  std::vector<double> reals(int id, const char* name) {
+    const ATTRIBUTES* a = blocks.slots()[id].attributes;
+    for (int i = 0; a && i < a->count; ++i)
+      if (std::string(a->items[i].name) == name) {
+        std::vector<double> out;
+        for (int k = 0; k < a->items[i].nvalues; ++k) out.push_back(a->items[i].values[k].d);
+        return out;
+      }
+    return {};
+  }
   bool has_attribute(int id, const char* name) {
     const ATTRIBUTES* a = blocks.slots()[id].attributes;
     for (int i = 0; a && i < a->count; ++i)
@@ -290,9 +304,34 @@ TEST_F(Note_objects, ADetailOfOneTextAndALineMovesBothAlike) {
   // Anchor 1 of a note not placed associatively: the box's first corner
   // plus the plane's in-plane origin.
   EXPECT_DOUBLE_EQ(X, dim->text[0]->origin.x - 2);
-  EXPECT_TRUE(has_attribute(id, "DIM_EXTENTS"));
   EXPECT_TRUE(has_attribute(id, "TAG"));
+  // The box moves by the first text block's final origin when the plane's
+  // in-plane origin is not (0, 0), else it stays as read.
+  Gco_char_block2 plane{};
+  catia5_read_args* options = &args;
+  VXC_RD_CATIA5_FDT_annotation_plane_wrapper(nullptr, options, note.get(), &plane);
+  const bool moved = std::fabs(plane.origin.x) > 1e-4 || std::fabs(plane.origin.y) > 1e-4;
+  const double corners[8] = {0, 0, 20, 0, 0, 10, 20, 10};
+  const std::vector<double> box = reals(id, "DIM_EXTENTS");
+  ASSERT_EQ(box.size(), 8u);
+  for (int c = 0; c < 8; ++c)
+    EXPECT_DOUBLE_EQ(box[static_cast<std::size_t>(c)],
+                     corners[c] + (moved ? (c % 2 ? dim->text[0]->origin.y : dim->text[0]->origin.x) : 0.0))
+        << c;
   EXPECT_EQ(blocks.slots()[id].header->entity_type, GCO_DIMENSION2);
+}
+
+TEST_F(Note_objects, WithoutUtf8ADetailTextIsGcoCodes) {
+  args.set_read_arg(107, 0);
+  CATBaseUnknown_var ditto = detail_note();
+  add_text(ditto, "\xC3\x98" "5", 2, 3);
+  const int id = read_detail();
+  ASSERT_GE(id, 0) << log;
+  const Gco_dim2_stxt* s = record(id)->text[0]->stxt[0];
+  EXPECT_NE(s->params.font_id, -2);
+  ASSERT_EQ(s->string->nchars, 2);
+  EXPECT_NE(s->string->gco_chars[0], 0xC3);
+  EXPECT_EQ(s->string->gco_chars[1], '5');
 }
 
 TEST_F(Note_objects, ACircleWithoutTextGetsThePlaceholder) {
@@ -652,6 +691,31 @@ TEST_F(Note_objects, ASimpleDatumOfOneLetter) {
     EXPECT_EQ(s->origin_in_use, 1);
     EXPECT_EQ(s->string->nchars, 1);
     EXPECT_EQ(fdt_stxt_bytes(s), "B");
+  }
+}
+
+// ---------------------------------------------------------------- the program
+
+TEST(Note_program, CV5GcvGivesTheNoteObjectsOnlyWithReadNoa) {
+  const Temp_folder folder("fdt_notes_program");
+  const std::string dir = folder.path();
+  for (const bool noa : {true, false}) {
+    SCOPED_TRACE(noa);
+    const std::string out = dir + (noa ? "/p.gcv" : "/q.gcv");
+    const std::string command = std::string(CV5_GCV_PATH) + " " + data + "/caa/pmi.CATPart " + out +
+                                " ascii read_part_pmi dont_read_stroked" + (noa ? "" : " dont_read_noa") + " > " +
+                                dir + "/screen.txt 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    GCO_block_struct block{};
+    ASSERT_GE(load_gco_file(out.c_str(), &block), 0);
+    const std::string lines = pmi_lines(block);
+    free_gco_block(&block);
+    EXPECT_EQ(has(lines, "DIMENSION2 27 "), noa) << lines;
+    EXPECT_EQ(has(lines, "\"Note object text\""), noa) << lines;
+    // The non-semantic datum target and datum.
+    EXPECT_TRUE(has(lines, "DIMENSION2 12 -1 y 0 -3.5 0 \"\xE2\x8C\x80" "10\\nA1\"")) << lines;
+    EXPECT_TRUE(has(lines, "DIMENSION2 11 -1 y 0 0 0 \"B\"")) << lines;
   }
 }
 
