@@ -321,6 +321,30 @@ TEST_F(Note_objects, ADetailOfOneTextAndALineMovesBothAlike) {
   EXPECT_EQ(blocks.slots()[id].header->entity_type, GCO_DIMENSION2);
 }
 
+TEST_F(Note_objects, AnInPlaneOriginMovesTheExtents) {
+  // The front view's plane taken 5 along its first axis.
+  TearDown();
+  edits = {{"t8:TPSPlane i3 25 7 1 r9 0 0 10 1 0 0 0 1 0", "t8:TPSPlane i3 25 7 1 r9 5 0 10 1 0 0 0 1 0"}};
+  SetUp();
+  CATBaseUnknown_var ditto = detail_note();
+  add_text(ditto, "A", 2, 3);
+  Gco_char_block2 plane{};
+  catia5_read_args* options = &args;
+  VXC_RD_CATIA5_FDT_annotation_plane_wrapper(nullptr, options, note.get(), &plane);
+  ASSERT_DOUBLE_EQ(plane.origin.x, 5.0);
+  const int id = read_detail();
+  ASSERT_GE(id, 0) << log;
+  const Gco_char_block2* t = record(id)->text[0];
+  // Anchor top left: (0, 4) plus the in-plane origin, the text at (2, 3).
+  EXPECT_DOUBLE_EQ(t->origin.x, 2 + 0 + 5);
+  EXPECT_DOUBLE_EQ(t->origin.y, 3 + 4 + 0);
+  const double corners[8] = {0, 0, 20, 0, 0, 10, 20, 10};
+  const std::vector<double> box = reals(id, "DIM_EXTENTS");
+  ASSERT_EQ(box.size(), 8u);
+  for (int c = 0; c < 8; ++c)
+    EXPECT_DOUBLE_EQ(box[static_cast<std::size_t>(c)], corners[c] + (c % 2 ? t->origin.y : t->origin.x)) << c;
+}
+
 TEST_F(Note_objects, WithoutUtf8ADetailTextIsGcoCodes) {
   args.set_read_arg(107, 0);
   CATBaseUnknown_var ditto = detail_note();
