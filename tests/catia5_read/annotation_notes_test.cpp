@@ -381,6 +381,7 @@ TEST_F(Note_objects, OnlySplinesFallBackOnTheStrokedDrawing) {
   const double poles[6] = {0, 0, 1, 2, 3, 0};
   EXPECT_TRUE(sketch_of(ditto)->CreateSpline(2, 3, poles));
   // Without the stroked reader the note is named by the type step.
+  fdt_set_stroked_reader(fdt_stroked_not_read);
   EXPECT_EQ(read_detail(), -1);
   EXPECT_TRUE(has(log, "Info: NOA Unsupported Graphics Type")) << log;
   EXPECT_TRUE(fdt_take_missing());
@@ -631,6 +632,7 @@ TEST_F(Note_objects, AWeldIsItsStrokedDrawing) {
   CATBaseUnknown_var weld = annotation("Weld.1");
   ASSERT_TRUE(weld);
   // Without the stroked reader the weld is marked for naming.
+  fdt_set_stroked_reader(fdt_stroked_not_read);
   EXPECT_EQ(VXC_RD_CATIA5_FDT_non_semantic_Weld_wrapper(nullptr, args, blocks.block(), 0, weld.get()), -1);
   EXPECT_TRUE(fdt_take_missing());
   fdt_set_stroked_reader(stroked_stand_in);

@@ -16,15 +16,7 @@
 
 namespace {
 
-// Until the stroked reader is connected the default makes nothing and
-// marks the annotation, so that it is named rather than lost.
-int stroked_not_read(std::FILE*, catia5_read_args&, void*, double*, GCO_block_struct*, DIMENSION2*, int, int&, int,
-                     const char*, int) {
-  fdt_step_missing();
-  return -1;
-}
-
-Fdt_stroked_reader stroked_reader = stroked_not_read;
+Fdt_stroked_reader stroked_reader = fdt_stroked_not_read;
 
 bool is_space(const std::string& c) {
   return c.size() == 1 && (c[0] == ' ' || c[0] == '\t' || c[0] == '\n' || c[0] == '\r' || c[0] == '\v' || c[0] == '\f');
@@ -38,7 +30,13 @@ std::string joined(const std::vector<std::string>& chars, std::size_t from, std:
 
 }  // namespace
 
-void fdt_set_stroked_reader(Fdt_stroked_reader reader) { stroked_reader = reader ? reader : stroked_not_read; }
+int fdt_stroked_not_read(std::FILE*, catia5_read_args&, void*, double*, GCO_block_struct*, DIMENSION2*, int, int&,
+                         int, const char*, int) {
+  fdt_step_missing();
+  return -1;
+}
+
+void fdt_set_stroked_reader(Fdt_stroked_reader reader) { stroked_reader = reader ? reader : fdt_stroked_not_read; }
 
 int fdt_read_stroked(std::FILE* progress, catia5_read_args& args, void* annotation, double* extents,
                      GCO_block_struct* block, DIMENSION2* record, int next_id, int& colour, const char* type_text) {

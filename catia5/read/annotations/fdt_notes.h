@@ -21,9 +21,13 @@ class catia5_read_args;
 using Fdt_stroked_reader = int (*)(std::FILE* progress, catia5_read_args& args, void* annotation, double* extents,
                                    GCO_block_struct* block, DIMENSION2* record, int next_id, int& colour,
                                    int first_child, const char* type_text, int global_position);
-// Sets the reader (null: the default, which makes nothing and marks the
-// annotation as met by a missing step, so that the type step names it as
-// not read).
+// The default until the stroked reader is connected: makes nothing and
+// marks the annotation as met by a missing step, so that the type step
+// names it as not read.
+int fdt_stroked_not_read(std::FILE* progress, catia5_read_args& args, void* annotation, double* extents,
+                         GCO_block_struct* block, DIMENSION2* record, int next_id, int& colour, int first_child,
+                         const char* type_text, int global_position);
+// Sets the reader (null: the default).
 void fdt_set_stroked_reader(Fdt_stroked_reader reader);
 // Calls the reader set.
 int fdt_read_stroked(std::FILE* progress, catia5_read_args& args, void* annotation, double* extents,
