@@ -321,6 +321,28 @@ TEST_F(Note_objects, ADetailOfOneTextAndALineMovesBothAlike) {
   EXPECT_EQ(blocks.slots()[id].header->entity_type, GCO_DIMENSION2);
 }
 
+// The kept part's detail: "DETAIL A" and "SCALE 2:1 SEE NOTE" wrapped at
+// 30 mm at 2.5 mm (12 characters a line), the space at the break beginning
+// the second line; an area fill, not converted.
+TEST_F(Note_objects, TheKeptDetailWrapsItsSecondText) {
+  args.set_read_arg(0, 64);
+  note = annotation("NOA.2");
+  const int id = read_detail();
+  ASSERT_GE(id, 0) << log;
+  const DIMENSION2* dim = record(id);
+  EXPECT_EQ(dim->dim_type, 27);
+  ASSERT_EQ(dim->ntext, 2);
+  ASSERT_EQ(dim->text[0]->nstxt, 1);
+  EXPECT_EQ(fdt_stxt_bytes(dim->text[0]->stxt[0]), "DETAIL A");
+  ASSERT_EQ(dim->text[1]->nstxt, 2);
+  EXPECT_EQ(fdt_stxt_bytes(dim->text[1]->stxt[0]), "SCALE 2:1");
+  EXPECT_EQ(fdt_stxt_bytes(dim->text[1]->stxt[1]), " SEE NOTE");
+  EXPECT_EQ(dim->text[1]->stxt[1]->nline, 2);
+  EXPECT_EQ(dim->text[1]->params.horiz_just, 'c');
+  EXPECT_TRUE(has(log, "Info: NOA has 2 text")) << log;
+  EXPECT_TRUE(has(log, "Info: NOA Filled Area found but not processed")) << log;
+}
+
 TEST_F(Note_objects, AnInPlaneOriginMovesTheExtents) {
   // The front view's plane taken 5 along its first axis.
   TearDown();
