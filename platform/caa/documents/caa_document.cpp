@@ -135,7 +135,6 @@
 #include "platform/caa/core/caa_state.h"
 #include "platform/store/store_properties.h"
 #include "platform/caa/core/caa_system.h"
-#include "platform/caa/features/caa_sketch_ellipse.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_output.h"
 #include "platform/store/store_text.h"

@@ -5,8 +5,6 @@
 // the sketch, and the ratio of its minor radius to its major radius.
 // Each S_OK, or the handle's failure; E_FAIL for another element.
 
-#include <string>
-
 #include "platform/caa/core/caa_base.h"
 
 class CATI2DEllipse : public CATBaseUnknown {
@@ -20,7 +18,5 @@ class CATI2DEllipse : public CATBaseUnknown {
   HRESULT GetAngles(double& start, double& end);
 };
 
-// The layer's share: whether a reference answers the interface, and a new
-// handle of it (null for another interface).
-bool caa_sketch_ellipse_answers(const Caa_ref& ref, const std::string& name);
-CATBaseUnknown* caa_sketch_ellipse_make_handle(const Caa_ref& ref, const std::string& name);
+// The layer's share (whether a reference answers the interface, and a new
+// handle of it) is declared in caa_state.h.
