@@ -341,6 +341,10 @@ TEST_F(Note_objects, TheKeptDetailWrapsItsSecondText) {
   EXPECT_EQ(dim->text[1]->params.horiz_just, 'c');
   EXPECT_TRUE(has(log, "Info: NOA has 2 text")) << log;
   EXPECT_TRUE(has(log, "Info: NOA Filled Area found but not processed")) << log;
+  // The trace: the anchor the properties give (the host's standard, top
+  // left; the association then overrides it) and the flip.
+  EXPECT_TRUE(has(log, "NOA Anchor Point = TopLeft\n")) << log;
+  EXPECT_TRUE(has(log, "NOA Text auto flip Off")) << log;
 }
 
 TEST_F(Note_objects, AnInPlaneOriginMovesTheExtents) {
