@@ -715,9 +715,13 @@ TEST_F(Note_objects, ADatumTargetInBothForms) {
     EXPECT_EQ(dim->graphics[dim->ngraphics - 1]->sub_type, 1);
     EXPECT_EQ(dim->graphics[dim->ngraphics - 2]->sub_type, 0);
     // Lower below the dividing line, upper above.
-    const double cy = dim->graphics[dim->ngraphics - 1]->dim_graphics.dim_arc.origin.y;
-    EXPECT_LE(low->origin.y, cy);
-    EXPECT_GE(up->origin.y, cy);
+    const Gco_dim_graphics* circle = dim->graphics[dim->ngraphics - 1];
+    const double cy = circle->dim_graphics.dim_arc.origin.y;
+    ASSERT_GT(low->params.height, 0.0);
+    EXPECT_DOUBLE_EQ(circle->dim_graphics.dim_arc.radius, 2 * low->params.height);
+    EXPECT_DOUBLE_EQ(low->origin.y, cy - low->params.height);
+    EXPECT_DOUBLE_EQ(up->origin.y, cy + up->params.height);
+    EXPECT_DOUBLE_EQ(low->origin.x, circle->dim_graphics.dim_arc.origin.x);
     lower_at.push_back(low->origin);
     upper_at.push_back(up->origin);
   }
