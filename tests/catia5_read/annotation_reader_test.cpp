@@ -202,9 +202,11 @@ TEST_F(Annotation_reader, TheCountBoundsTheFillAndOnlyShownAnnotationsAreRead) {
   }
   EXPECT_EQ(of_type(GCO_VIEW_3D).size(), 2u);
   // Without stand-ins only the kinds with their own steps make entities:
-  // the semantic kinds, the note and the roughness (Text.3 holds no text).
+  // the semantic kinds, the note, the roughness, the non-semantic datum
+  // target and datum and the note objects shown by a text and by a detail
+  // (Text.3 holds no text; the weld waits for its stroked reader).
   fdt_set_stand_ins(nullptr, nullptr);
-  EXPECT_EQ(read(), 9);
+  EXPECT_EQ(read(), 13);
 }
 
 TEST_F(Annotation_reader, AReferenceFrameIsCountedButNeverRead) {
@@ -477,7 +479,9 @@ TEST_F(Annotation_reader, WhatNoStepReadsYetIsNamedAndMarksTheRead) {
   EXPECT_TRUE(has(progress, "Warn: 3D annotation Coordinate Dimension.1 of kind Coordinate Dimension is not read yet\n"))
       << progress;
   EXPECT_FALSE(has(progress, "Linear Dimension.1 of kind")) << progress;
-  EXPECT_TRUE(has(progress, "Warn: 3D annotation NOA.3 of kind NOA is not read yet\n")) << progress;
+  // A note object shown on geometry has nothing to convert: named so.
+  EXPECT_TRUE(has(progress, "Warn: Note object NOA.3 shown as a ditto on geometry is not converted\n")) << progress;
+  EXPECT_FALSE(has(progress, "NOA.3 of kind")) << progress;
   EXPECT_FALSE(has(progress, "Text.2 of kind")) << progress;
   // The roughness and the texts have their steps.
   EXPECT_FALSE(has(progress, "Roughness.1 of kind")) << progress;

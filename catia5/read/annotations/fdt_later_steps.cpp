@@ -57,19 +57,3 @@ void fdt_name_not_read(void* annotation, const char* kind) {
   set_read_error_flag();
 }
 
-int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_non_semantic_NOA_detail(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_non_semantic_datum_target(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation,
-                                                void*) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_non_semantic_simple_datum(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
-  return nothing_made(block, annotation);
-}
-int VXC_RD_CATIA5_FDT_non_semantic_Weld(std::FILE*, catia5_read_args&, GCO_block_struct* block, int, void* annotation) {
-  return nothing_made(block, annotation);
-}

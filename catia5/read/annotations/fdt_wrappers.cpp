@@ -9,6 +9,7 @@
 #include "catia5/options/read_args.h"
 #include "catia5/read/annotations/fdt_captures.h"
 #include "catia5/read/annotations/fdt_association_wrappers.h"
+#include "catia5/read/annotations/fdt_notes.h"
 #include "catia5/read/state/group_list.h"
 #include "platform/caa/annotations/caa_tps.h"
 #include "platform/caa/annotations/caa_tps_dimension.h"
@@ -166,9 +167,10 @@ int VXC_RD_CATIA5_FDT_non_semantic_NOA_wrapper(std::FILE* progress, catia5_read_
   if (FAILED(representation->GetRepType(kind))) return -1;
   if (kind == 1) return VXC_RD_CATIA5_FDT_non_semantic_NOA_text(progress, args, block, n, annotation);
   if (kind == 2) return VXC_RD_CATIA5_FDT_non_semantic_NOA_detail(progress, args, block, n, annotation);
-  // A note object of another representation (a ditto on geometry) has no
-  // reader: the annotation is named rather than dropped.
-  fdt_step_missing();
+  // A note object of another representation (a ditto on geometry, or
+  // none) has nothing to convert: it is named rather than dropped.
+  fdt_name_note_not_read(annotation, kind == 3 ? "shown as a ditto on geometry is not converted"
+                                               : "of no representation is not converted");
   return -1;
 }
 

@@ -361,6 +361,9 @@ bool caa_dressup_answers(const Caa_ref& ref, const std::string& name);
 // The reading side of the shape features' share (caa_feature_reading.cpp).
 bool caa_feature_reading_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_feature_reading_make_handle(const Caa_ref& ref, const std::string& name);
+// The elliptic arcs of sketches (caa_sketch_ellipse.cpp).
+bool caa_sketch_ellipse_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_sketch_ellipse_make_handle(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_dressup_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_dressup_validate(const Store& store, const Store_object& o);
 class CATISpecObject;

@@ -684,7 +684,7 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
              caa_selection_answers(ref, n) || caa_attributes_answers(ref, n) || caa_dressup_answers(ref, n) ||
              caa_inertia_answers(ref, n) || caa_transfo_answers(ref, n) || caa_tps_answers(ref, n) ||
              caa_design_table_answers(ref, n) || caa_feature_reading_answers(ref, n) ||
-             caa_drafting_answers(ref, n);
+             caa_drafting_answers(ref, n) || caa_sketch_ellipse_answers(ref, n);
     case caa_kind_material:
       return caa_material_answers(ref, n);
     case caa_kind_knowledge:
@@ -734,6 +734,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* tps = caa_tps_make_handle(ref, n)) return tps;
   if (CATBaseUnknown* table = caa_design_table_make_handle(ref, n)) return table;
   if (CATBaseUnknown* reading = caa_feature_reading_make_handle(ref, n)) return reading;
+  if (CATBaseUnknown* ellipse = caa_sketch_ellipse_make_handle(ref, n)) return ellipse;
   if (CATBaseUnknown* drafting = caa_drafting_make_handle(ref, n)) return drafting;
   if (CATBaseUnknown* electrical = caa_electrical_make_handle(ref, n)) return electrical;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
