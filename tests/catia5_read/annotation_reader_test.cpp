@@ -203,10 +203,10 @@ TEST_F(Annotation_reader, TheCountBoundsTheFillAndOnlyShownAnnotationsAreRead) {
   EXPECT_EQ(of_type(GCO_VIEW_3D).size(), 2u);
   // Without stand-ins only the kinds with their own steps make entities:
   // the semantic kinds, the note, the roughness, the non-semantic datum
-  // target and datum and the note objects shown by a text and by a detail
-  // (Text.3 holds no text; the weld waits for its stroked reader).
+  // target and datum, the note objects shown by a text and by a detail and
+  // the weld through its stroked drawing (Text.3 holds no text).
   fdt_set_stand_ins(nullptr, nullptr);
-  EXPECT_EQ(read(), 13);
+  EXPECT_EQ(read(), 14);
 }
 
 TEST_F(Annotation_reader, AReferenceFrameIsCountedButNeverRead) {
@@ -690,7 +690,8 @@ TEST(Annotation_program, CV5GcvNamesWhatItCannotReadAndMakesTheViews) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 4);
   const std::string log = read_whole_file(dir + "/p.progya.log");
-  EXPECT_TRUE(has(log, "Warn: 3D annotation Weld.1 of kind Weld is not read yet\n")) << log;
+  EXPECT_TRUE(has(log, "Warn: Note object NOA.3 shown as a ditto on geometry is not converted\n")) << log;
+  EXPECT_FALSE(has(log, "is not read yet")) << log;
   // The empty text is named in the warnings and the account.
   EXPECT_TRUE(has(log, "Warn: Omitting Text GCO ID")) << log;
   EXPECT_TRUE(has(log, "Text.3 (Annotations) not written")) << log;

@@ -630,8 +630,8 @@ TEST(Semantic_program, CV5GcvGivesEachSemanticKindInBothForms) {
       EXPECT_TRUE(has(lines, piece)) << piece << "\n" << lines;
     for (const char* name : {"Linear Dimension.1", "Position.1", "Datum.1", "Datum Target.1", "Flag Note.1"})
       EXPECT_FALSE(has(log, std::string(name) + " of kind")) << log;
-    // What is still not read stays named.
-    EXPECT_TRUE(has(log, "Warn: 3D annotation Weld.1 of kind Weld is not read yet\n")) << log;
+    // What is not converted stays named.
+    EXPECT_TRUE(has(log, "Warn: Note object NOA.3 shown as a ditto on geometry is not converted\n")) << log;
   }
 }
 

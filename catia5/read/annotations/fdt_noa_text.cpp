@@ -27,15 +27,6 @@ namespace {
 enum : int { arg_debug = 0, arg_utf8 = 107 };
 constexpr int note_debug = 0x40;
 
-int omitted(GCO_block_struct* block, void* annotation, DIMENSION2* record) {
-  log_warning("Warn: Omitting Text GCO ID %d - No value found.\n", block->num_ents);
-  std::string name;
-  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(annotation); alias) name = alias->GetAlias().utf8();
-  account_not_read("Annotations", name.c_str(), "Warn: Omitting Text - No value found.");
-  free_dimension2(&record);
-  return -1;
-}
-
 }  // namespace
 
 int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE* progress, catia5_read_args& args, GCO_block_struct* block,
@@ -54,7 +45,7 @@ int VXC_RD_CATIA5_FDT_non_semantic_NOA_text(std::FILE* progress, catia5_read_arg
   VXC_read_fdt_NOA_text(utf8 ? 1 : 0, annotation, raw);
   const std::string s = raw ? raw : "";
   std::free(raw);
-  if (s.empty()) return omitted(block, annotation, record);
+  if (s.empty()) return fdt_omit_empty_text(block, annotation, record);
   Gco_char_block2* text = create_dimension2_text(0);
   if (!text || !fdt_append_text(record, text)) {
     free_dimension2_text(&text);

@@ -408,6 +408,16 @@ void VXC_RD_CATIA5_FDT_text_properties(std::FILE* progress, catia5_read_args*& a
 
 // ---------------------------------------------------------------- the text step
 
+int fdt_omit_empty_text(GCO_block_struct* block, void* annotation, DIMENSION2*& record) {
+  log_warning("Warn: Omitting Text GCO ID %d - No value found.\n", block->num_ents);
+  // An empty text is named in the account rather than lost unseen.
+  std::string name;
+  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(annotation); alias) name = alias->GetAlias().utf8();
+  account_not_read("Annotations", name.c_str(), "Warn: Omitting Text - No value found.");
+  free_dimension2(&record);
+  return -1;
+}
+
 int VXC_RD_CATIA5_FDT_text(std::FILE* progress, catia5_read_args& args, GCO_block_struct* block, int,
                            void* annotation, void* typed) {
   if (Fdt_kind_stand_in stand_in = fdt_kind_stand_in()) return stand_in(block, annotation);
@@ -429,17 +439,7 @@ int VXC_RD_CATIA5_FDT_text(std::FILE* progress, catia5_read_args& args, GCO_bloc
   VXC_RD_annotation_data_wrapper(annotation, &x, &y, &angle);
   VXC_RD_CATIA5_FDT_annotation_plane_wrapper(progress, options, annotation, text);
   if (debug & annotation_debug) log_info("%-32sX%f Y%f angle=%f\n", "  Position :", x, y, angle);
-  const auto omitted = [&] {
-    char reason[128];
-    std::snprintf(reason, sizeof reason, "Warn: Omitting Text GCO ID %d - No value found.\n", block->num_ents);
-    log_warning("%s", reason);
-    // An empty text is named in the account rather than lost unseen.
-    std::string name;
-    if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(annotation); alias) name = alias->GetAlias().utf8();
-    account_not_read("Annotations", name.c_str(), "Warn: Omitting Text - No value found.");
-    free_dimension2(&record);
-    return -1;
-  };
+  const auto omitted = [&] { return fdt_omit_empty_text(block, annotation, record); };
   if (!utf8) {
     char* string = nullptr;
     VXC_read_fdt_text_text(0, typed, string);

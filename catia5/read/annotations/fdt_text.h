@@ -29,6 +29,9 @@ std::vector<Fdt_text_piece> fdt_split_text(const std::string& utf8, int wrap, in
 // when it is below the length but at least the integer part of 0.8 × the
 // length.
 int fdt_wrap_count(int wrap, int length);
+// An annotation whose text holds no value: named in the warnings and the
+// account, its record freed; -1.
+int fdt_omit_empty_text(GCO_block_struct* block, void* annotation, DIMENSION2*& record);
 // A UTF-8 sub-text (font id -2) of the bytes on line `nline`, relative at
 // the origin; `nchars` its number of bytes.  Null when out of memory.
 Gco_dim2_stxt* fdt_utf8_stxt(const std::string& bytes, int nline);

@@ -1,6 +1,6 @@
-// The steps of the annotation reader that later readers fill: each makes
-// nothing yet and marks that it met the annotation, so that the type step
-// names the annotation as not read rather than dropping it.
+// What the annotation reader's type step learns of a step that could not
+// read its annotation (it is then named as not read rather than dropped),
+// and the tests' stand-ins of the per-kind steps and the stroked reader.
 #include <cstdio>
 #include <string>
 
@@ -18,12 +18,6 @@ namespace {
 bool missing_met = false;
 Fdt_kind_stand_in kind_stand_in = nullptr;
 Fdt_rep_stand_in rep_stand_in = nullptr;
-
-int nothing_made(GCO_block_struct* block, void* annotation) {
-  if (kind_stand_in) return kind_stand_in(block, annotation);
-  fdt_step_missing();
-  return -1;
-}
 
 }  // namespace
 
