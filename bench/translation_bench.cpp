@@ -35,8 +35,8 @@
 // (target: at most 12, linear growth with room for the larger files), and
 // the time per entity of gcv_re100 and of the newer formats' programs
 // beside cvfil_gcv's (at most 20; for gcv_re100 the figure to come near:
-// each B-rep solid is a run of one gcoxt27 server, checked there and again
-// in the part).  Open CASCADE's BRepTools::Write of the same cubes as
+// each B-rep solid is a run of one gcoxt27 server, checked there; the part
+// takes the child's receipt of that check instead of checking again).  Open CASCADE's BRepTools::Write of the same cubes as
 // boxes is timed beside them as a reference without a target.  The last row loads the larger .gco files
 // and reports the peak resident size the load adds over the file's size.
 //

@@ -13,6 +13,7 @@
 #include "platform/os/os_env.h"
 #include "platform/os/os_output.h"
 #include "platform/os/os_process.h"
+#include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_measure.h"
 #include "platform/parasolid/api/kernel_topology.h"
@@ -96,6 +97,21 @@ std::string ps_transmit_key(const char* name) {
     if (tail.find(ending) != std::string::npos) return key.substr(0, dot);
   return key;
 }
+
+namespace {
+
+// The name of the run of an NX writer that started this program for one
+// solid and asks for a receipt of the kernel's check beside the transmit
+// file (VXC_PS_CHECK_RECEIPT, with VXC_PS_SCRATCH_OUTPUT 1); empty when
+// none is asked for.
+std::string check_receipt_run() {
+  const char* scratch = os_getenv("VXC_PS_SCRATCH_OUTPUT");
+  const char* run = os_getenv("VXC_PS_CHECK_RECEIPT");
+  if (!scratch || std::strcmp(scratch, "1") != 0 || !run) return "";
+  return run;
+}
+
+}  // namespace
 
 std::string ps_transmit_file_name(const char* name) {
   std::string file = ps_transmit_key(name);
@@ -212,6 +228,8 @@ int open_ps_session(int* user_word) {
   SEINTP(&parameter, &value, &real, &ifail);
   if (ifail != 0) log_error("Error %d in default setting for rollback file\n", ifail);
   install_ps_signal_handlers();
+  // Each body found sound keeps its text for the check's receipt.
+  if (!check_receipt_run().empty()) kernel_keep_sound_texts(true);
   return 0;
 }
 
@@ -242,6 +260,10 @@ int transmit_ps_part(const char* file_name, int assembly) {
     if (result == KERNEL_ABORTED) both("The save was interrupted\n");
     return result;
   }
+  // The writer that asked for it reads the check's receipt instead of
+  // checking the body of this text again; without one it checks.
+  const std::string run = check_receipt_run();
+  if (!run.empty()) kernel_leave_check_receipt(kernel_check_receipt_name(ps_transmit_file_name(file_name)), run);
   int ifail = 0;
   STOMOD(&ifail);
   if (ifail != 0) {

@@ -24,6 +24,11 @@ int open_ps_session(int* user_word);
 // one instance of one body) as a text transmit file under the name cut at
 // a transmit ending; the file interface adds ".xmt_txt".  On success the
 // kernel is stopped.  0, or the kernel's code of the transmit or the stop.
+// Started by an NX writer for one solid with VXC_PS_CHECK_RECEIPT set to
+// its run's name (and VXC_PS_SCRATCH_OUTPUT 1), the program leaves beside
+// the file the receipt of the kernel's check for a body it found sound as
+// it was written (kernel_check.h), which the writer reads instead of
+// checking the body again.
 int transmit_ps_part(const char* file_name, int assembly);
 
 // The name the transmit files a part under: cut at its last '.' (after the

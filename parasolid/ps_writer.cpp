@@ -108,21 +108,14 @@ int body_type(int body) {
 // the cube of its box's diagonal.
 bool solid_without_volume(int body) {
   if (body_type(body) != KERNEL_BODY_SOLID) return false;
-  const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
-  const double accuracy = 0.99;
-  int area = 0, volume = 0, centre = 0, inertia = 0, ifail = 0;
-  MASSPR(&n, &body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
-  if (ifail != 0) return false;
+  // The volume alone: its area, which MASSPR would measure beside it, is
+  // not asked for.
   double v = 0;
-  const int first = 1, one = 1;
-  GTRLLI(&volume, &first, &one, &v, &ifail);
-  int ignored = 0;
-  DELENT(&area, &ignored);
-  DELENT(&volume, &ignored);
+  if (kernel_solid_volume(body, 0.99, &v) != 0) return false;
   double box[6];
   int boxed = 0;
   ENBXEN(&body, box, &boxed);
-  if (ifail != 0 || boxed != 0) return false;
+  if (boxed != 0) return false;
   const double d[3] = {box[3] - box[0], box[4] - box[1], box[5] - box[2]};
   const double diagonal = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
   return std::fabs(v) <= 1e-9 * diagonal * diagonal * diagonal;

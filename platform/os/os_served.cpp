@@ -171,11 +171,18 @@ bool is_script(const std::string& program) {
 int start_server(const std::string& program, Server& server) {
   int ends[2];
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return errno;
+  // The server binds every symbol of the program and its libraries as it
+  // starts (LD_BIND_NOW), so that no run, a copy of it, binds them again
+  // one by one on their first calls.  The runs have the parent's
+  // environment.
+  const auto named = [](const char* entry, const char* name, std::size_t length) {
+    return std::strncmp(entry, name, length) == 0 && entry[length] == '=';
+  };
   std::vector<std::string> values;
   for (char** e = environ; e && *e; ++e)
-    if (std::strncmp(*e, serve_variable, sizeof serve_variable - 1) != 0 || (*e)[sizeof serve_variable - 1] != '=')
-      values.emplace_back(*e);
+    if (!named(*e, serve_variable, sizeof serve_variable - 1) && !named(*e, "LD_BIND_NOW", 11)) values.emplace_back(*e);
   values.push_back(std::string(serve_variable) + "=" + std::to_string(serve_fd));
+  values.emplace_back("LD_BIND_NOW=1");
   std::vector<char*> env;
   for (std::string& v : values) env.push_back(v.data());
   env.push_back(nullptr);

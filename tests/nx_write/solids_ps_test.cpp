@@ -28,9 +28,13 @@
 #include "platform/os/os_env.h"
 #include "platform/os/os_errors.h"
 #include "platform/os/os_faults.h"
+#include "platform/parasolid/api/kernel_transmit.h"
+#include "platform/parasolid/core/kernel_digest.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "runtime/core/solid_summary.h"
+#include "tests/nx_write/gcoxt_child.h"
 #include "tests/nx_write/nx_geometry_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -96,6 +100,9 @@ class Solid_ps_test : public Nx_geometry_test {
       const std::string path = temp_path(std::string(name) + ".xmt_txt");
       ASSERT_EQ(nx_write_transmit_file(kernel, path), 0);
       transmit.push_back(path);
+      std::string text;
+      ASSERT_EQ(kernel_transmit_text(kernel, &text), 0);
+      digests.push_back(kernel_sha256_hex(text));
     }
     start_solid_part();
   }
@@ -138,6 +145,7 @@ class Solid_ps_test : public Nx_geometry_test {
   Scoped_env env;
   std::string bin, temp;
   std::vector<std::string> transmit;
+  std::vector<std::string> digests;  // of the transmit files' texts
 };
 
 TEST_F(Solid_ps_test, TheArgumentTailFollowsTheSettings) {
@@ -255,9 +263,80 @@ TEST_F(Solid_ps_test, TheTemporariesAreBinaryAndUnsynced) {
   EXPECT_EQ(write_solid_ps_ug(b.slots(), b.count(), solid, first), 0) << progress_text();
   os_faults_off();
   EXPECT_EQ(bodies_in_part(), 1);
-  EXPECT_EQ(lines_of(temp_path("told")), (std::vector<std::string>{"1", "vxc gco "}));
+  const std::vector<std::string> told = lines_of(temp_path("told"));
+  ASSERT_EQ(told.size(), 3u);
+  EXPECT_EQ(told[0], "1");
+  EXPECT_EQ(told[1], "vxc gco ");
+  // The write's name for the receipt of the child's check.
+  EXPECT_EQ(told[2].size(), 32u);
+  EXPECT_EQ(told[2].find_first_not_of("0123456789abcdef"), std::string::npos) << told[2];
   EXPECT_EQ(os_getenv("VXC_PS_SCRATCH_OUTPUT"), nullptr);
+  EXPECT_EQ(os_getenv("VXC_PS_CHECK_RECEIPT"), nullptr);
   EXPECT_TRUE(folder_entries(temp).empty());
+}
+
+// The body of a transmit file is checked (before its heal) unless the
+// child's receipt beside the file is one of this write, in the user's own
+// regular file, with the digest of the very text read; the receipt goes
+// with the file.
+TEST_F(Solid_ps_test, OnlyTheChildsReceiptOfThisWriteForTheTextReadSparesTheCheck) {
+  ASSERT_EQ(run_settings.parasolid.nocheck, 1);
+  ASSERT_EQ(run_settings.nx_writer.heal_ug, 1);
+  const std::string line = "gcv kernel check receipt 1\nrun @RUN@\nsha256 ";
+  const std::string sound = "\nfinding sound\n";
+  std::string other = digests[0];
+  other[0] = other[0] == 'a' ? 'b' : 'a';
+  struct Case {
+    const char* name;
+    std::string receipt;  // empty: none
+    bool checked;
+  } cases[] = {
+      {"the write's receipt", line + digests[0] + sound, false},
+      {"no receipt", "", true},
+      {"another write's", "gcv kernel check receipt 1\nrun 0123456789abcdef0123456789abcdef\nsha256 " + digests[0] + sound,
+       true},
+      {"another text's digest", line + other + sound, true},
+      {"another text's receipt", line + digests[1] + sound, true},
+      {"another finding", line + digests[0] + "\nfinding 13801\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block b;
+    const int solid = cube_block(b);
+    plan(SUMMARY_OK, {transmit[0]}, 0);
+    if (!c.receipt.empty()) {
+      std::ofstream(temp_path("receipt")) << c.receipt;
+      std::ofstream(temp_path("plan"), std::ios::app) << "receipt " << temp_path("receipt") << "\n";
+    }
+    const long long before = kernel_session().body_checks;
+    tag_t first = NULL_TAG;
+    ASSERT_EQ(write_solid_ps_ug(b.slots(), b.count(), solid, first), 0) << progress_text();
+    EXPECT_EQ(kernel_session().body_checks - before, c.checked ? 1 : 0);
+    EXPECT_TRUE(folder_entries(temp).empty());
+    EXPECT_NE(progress_text().find("INFO : UF_BREP_heal_body returns 0 problem states"), std::string::npos);
+  }
+}
+
+// The real GCO to Parasolid program leaves its receipt beside the transmit
+// file (kept here with VXC_NO_DEL_PS_FILES), and the body it found sound
+// is not checked again.
+TEST_F(Solid_ps_test, TheRealChildsReceiptSparesTheSecondCheck) {
+  use_real_gcoxt(env, temp);
+  env.set("VXC_NO_DEL_PS_FILES", "1");
+  Test_block b;
+  const int solid = cube_block(b);
+  const long long before = kernel_session().body_checks;
+  tag_t first = NULL_TAG;
+  ASSERT_EQ(write_solid_ps_ug(b.slots(), b.count(), solid, first), 0) << progress_text();
+  EXPECT_EQ(kernel_session().body_checks, before);
+  int receipts = 0;
+  for (const std::string& name : folder_entries(temp))
+    if (name.size() > 8 && name.substr(name.size() - 8) == ".xmt_chk") {
+      ++receipts;
+      EXPECT_EQ(read_whole_file(temp + "/" + name).rfind("gcv kernel check receipt 1\nrun ", 0), 0u);
+    }
+  EXPECT_EQ(receipts, 1);
+  end_solid_children();
 }
 
 TEST_F(Solid_ps_test, TheExitCodeAndTheProgressFileDecideTheImport) {

@@ -201,6 +201,71 @@ TEST_F(MeasureTest, MassPropertiesRefusals) {
   }
 }
 
+// The volume alone is MASSPR's to the bit, and the entities made after it
+// have the tags they have after MASSPR and the deletion of its lists; it
+// refuses what MASSPR refuses for one body, and sheets.
+TEST_F(MeasureTest, TheVolumeAloneIsMassprsAndLeavesTheTagsAsMassprDoes) {
+  const std::function<kb::Made()> solids[] = {
+      [] { return kb::cube(0.1); },
+      [] { return kb::cube(0.1, true); },
+      [] { return kb::cylinder(0.05, 0.2); },
+      [] { return kb::torus(0.2, 0.05); },
+  };
+  for (const auto& make : solids) {
+    const kb::Made made = make();
+    ASSERT_TRUE(made.ok()) << made.error;
+    Store& store = kernel_session().store;
+    const long long before = store.next_tag;
+    const int n = 1, option = KERNEL_MASS_AREA_VOLUME;
+    const double accuracy = 0.99;
+    int area = 0, volume = 0, centre = 0, inertia = 0, ifail = -1;
+    MASSPR(&n, &made.body, &option, &accuracy, &area, &volume, &centre, &inertia, &ifail);
+    const int massed = ifail;
+    double by_masspr = 0;
+    if (massed == 0) {
+      by_masspr = reals_of(volume).at(0);
+      DELENT(&area, &ifail);
+      DELENT(&volume, &ifail);
+    }
+    const long long used = store.next_tag - before;
+    const long long again = store.next_tag;
+    double alone = -1;
+    EXPECT_EQ(kernel_solid_volume(made.body, accuracy, &alone), massed);
+    if (massed != 0) continue;
+    EXPECT_EQ(alone, by_masspr);
+    EXPECT_EQ(store.next_tag - again, used);
+  }
+  const kb::Made cube = kb::cube(0.1);
+  const kb::Made sheet = kb::patch_sheet(1, 1, 0.2);
+  const kb::Made wire = kb::wire({0, 0, 0}, {1, 0, 0});
+  ASSERT_TRUE(cube.ok() && sheet.ok() && wire.ok());
+  const int plane = kt::plane({0, 0, 0}, {0, 0, 1});
+  struct Case {
+    const char* name;
+    int body;
+    double accuracy;
+    bool volume;
+    int code;
+  } cases[] = {
+      {"a sheet", sheet.body, 0.99, true, KERNEL_NOT_OFFERED},
+      {"a wire", wire.body, 0.99, true, KERNEL_NOT_OFFERED},
+      {"not a body", plane, 0.99, true, KERNEL_WRONG_CLASS},
+      {"no accuracy", cube.body, 0, true, KERNEL_BAD_VALUE},
+      {"accuracy above 1", cube.body, 1.5, true, KERNEL_BAD_VALUE},
+      {"nowhere to put it", cube.body, 0.99, false, KERNEL_NULL_ARGUMENT},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = kernel_save_text();
+    const long long tag = kernel_session().store.next_tag;
+    double v = -1;
+    EXPECT_EQ(kernel_solid_volume(c.body, c.accuracy, c.volume ? &v : nullptr), c.code);
+    EXPECT_EQ(v, -1);
+    EXPECT_EQ(kernel_save_text(), before);
+    EXPECT_EQ(kernel_session().store.next_tag, tag);
+  }
+}
+
 TEST_F(MeasureTest, DistancesBetweenEntitiesAndToFaces) {
   const kb::Made cube = kb::cube(0.1);
   ASSERT_TRUE(cube.ok()) << cube.error;

@@ -56,7 +56,8 @@ class OsServedTest : public ::testing::Test {
 
 // Each run gets the arguments, environment, folder and standard output the
 // parent has when it hands the run over, and only the three standard
-// streams; two runs come from one server, which is not the parent.
+// streams; two runs come from one server, which is not the parent and
+// binds every symbol as it starts.
 TEST_F(OsServedTest, EachRunHasTheParentsArgumentsEnvironmentFolderAndStreamsOfItsTime) {
   const std::string out = path("out.txt");
   const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -88,6 +89,10 @@ TEST_F(OsServedTest, EachRunHasTheParentsArgumentsEnvironmentFolderAndStreamsOfI
   EXPECT_EQ(two.at("fds"), "0,1,2");
   EXPECT_EQ(one.at("held"), "0");
   EXPECT_EQ(one.at("term"), "default");
+  // The server binds its symbols as it starts; the runs have the
+  // parent's environment without it.
+  EXPECT_EQ(one.at("server_bind"), "1");
+  EXPECT_EQ(one.at("bind"), "unset");
   EXPECT_EQ(one.at("parent"), two.at("parent"));
   EXPECT_NE(one.at("parent"), std::to_string(::getpid()));
   EXPECT_EQ(read_whole_file(out), "out 3\nout 0\n");

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <random>
 
 #include "frame/sequence/run_sequence.h"
 #include "gco/access/attribute_access.h"
@@ -35,6 +36,7 @@
 #include "platform/os/os_output.h"
 #include "platform/os/os_served.h"
 #include "platform/os/os_spawn.h"
+#include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/core/kernel_attributes.h"
 #include "runtime/core/child_wait.h"
 #include "runtime/core/progress.h"
@@ -121,7 +123,24 @@ std::vector<std::string> transmit_files(const std::string& base, bool processed)
 
 void delete_transmit_files(const std::string& base) {
   for (const bool processed : {false, true})
-    for (const std::string& f : transmit_files(base, processed)) remove_file(f);
+    for (const std::string& f : transmit_files(base, processed)) {
+      remove_file(f);
+      if (!processed) remove_file(kernel_check_receipt_name(f));
+    }
+  remove_file(kernel_check_receipt_name(transmit_name(base, false)));
+}
+
+// The name of this write for the receipts of the child's check: random,
+// new for each write (end_solid_children forgets it).
+std::string receipt_run;
+const std::string& check_receipt_run() {
+  if (receipt_run.empty()) {
+    std::random_device random;
+    char text[40];
+    std::snprintf(text, sizeof text, "%08x%08x%08x%08x", random(), random(), random(), random());
+    receipt_run = text;
+  }
+  return receipt_run;
 }
 
 // A new unique base in VXC_TEMP_DIR: the reserved file's name.  The GCO
@@ -173,10 +192,14 @@ int put_temporary_gco(const std::string& gco, HEntity_definition* slots, int cou
 int start_gcoxt_child(const std::vector<std::string>& argv, int* child) {
   const char* held = os_getenv("VXC_PS_SCRATCH_OUTPUT");
   const std::string before = held ? held : "";
+  const char* held_run = os_getenv("VXC_PS_CHECK_RECEIPT");
+  const std::string before_run = held_run ? held_run : "";
   os_setenv("VXC_PS_SCRATCH_OUTPUT", "1");
+  os_setenv("VXC_PS_CHECK_RECEIPT", check_receipt_run().c_str());
   const Account_by_parent by_parent;
   const int started = os_spawn_start_served(argv, child);
   os_setenv("VXC_PS_SCRATCH_OUTPUT", held ? before.c_str() : nullptr);
+  os_setenv("VXC_PS_CHECK_RECEIPT", held_run ? before_run.c_str() : nullptr);
   return started;
 }
 
@@ -254,14 +277,23 @@ int list_status_error(const char* format, const char* kind, int status) {
 }
 
 // Imports every transmit file into one body list and treats the bodies.
-int import_bodies(const std::vector<std::string>& files, const char* kind, int type, HEntity_definition* slots,
-                  int count, int gco_id, int colour, bool have_density, double density, const std::string& tag_text,
-                  bool has_tag, tag_t& first_body) {
+// With `receipts` (the files as the child wrote them) a body whose text
+// the child's receipt beside its file says the child's kernel check found
+// sound is not checked again: only a receipt of this write, in a file of
+// the user's own, whose digest is that of the very text received (the
+// kernel compares them); any other body is checked.
+int import_bodies(const std::vector<std::string>& files, bool receipts, const char* kind, int type,
+                  HEntity_definition* slots, int count, int gco_id, int colour, bool have_density, double density,
+                  const std::string& tag_text, bool has_tag, tag_t& first_body) {
   uf_list_p_t list = nullptr;
   int status = UF_MODL_create_list(&list);
   if (status != 0) return list_status_error("ERROR : in Creating List of bodies for %s solid for UG\n", kind, status);
   for (const std::string& f : files) {
+    std::string digest;
+    if (receipts && kernel_read_check_receipt(kernel_check_receipt_name(f), check_receipt_run(), &digest))
+      kernel_expect_sound_text(digest);
     status = UF_PS_import_data(f.c_str(), list);
+    kernel_expect_sound_text("");
     if (status != 0) {
       list_status_error("ERROR : in Importing of %s solid for UG\n", kind, status);
       UF_MODL_delete_list(&list);
@@ -723,7 +755,10 @@ void finish_solid_part() {
   part_base.clear();
 }
 
-void end_solid_children() { os_end_served_programs(); }
+void end_solid_children() {
+  os_end_served_programs();
+  receipt_run.clear();
+}
 
 int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& first_body) {
   first_body = NULL_TAG;
@@ -920,7 +955,8 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
   if (!created) return clean_up(code == 0 ? -1 : code);
 
   std::vector<std::string> files = transmit_files(base, false);
-  if (const char* processor = os_getenv("VXC_GE_PROC")) files = run_user_processor(processor, base, kind, files, [&] {
+  const char* processor = os_getenv("VXC_GE_PROC");
+  if (processor) files = run_user_processor(processor, base, kind, files, [&] {
       clean_up(-1);
       finish_solid_part();
     });
@@ -931,7 +967,7 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
   }
   if (files.front().find("-01") != std::string::npos)
     for (const std::string& f : files) log_info("INFO : ParaSolid split file (%s) will be imported to UG\n", f.c_str());
-  const int imported = import_bodies(files, kind, type, slots, count, gco_id, colour, have_density, density, tag_text,
+  const int imported = import_bodies(files, !processor, kind, type, slots, count, gco_id, colour, have_density, density, tag_text,
                                      has_tag, first_body);
   return clean_up(imported);
 }

@@ -42,6 +42,8 @@
 // 13821; a face for the others), beside what the check finds itself;
 // kernel_fault_set gives k 1.  The check itself does not fail.
 
+#include <string>
+
 class TopoDS_Shape;
 
 // Checks a body: n_options must be 0 (options is not read).  With faults,
@@ -51,6 +53,44 @@ class TopoDS_Shape;
 // faults.
 void CHCKEN(const int* body, const int* n_options, const int* options, int* tokens, int* entities,
             int* positions, int* count, int* ifail);
+
+// Receipts of the check for a text that another session reads, so that a
+// body found sound where it was written is not checked again where it is
+// read.  In the session that checks and writes: with
+// kernel_keep_sound_texts(true) each body that CHCKEN finds without fault
+// keeps its transmit text of that moment (off at every session start; off
+// again forgets them); kernel_last_transmit_sound tells whether the text
+// kernel_transmit_text wrote last is one of those (the body written as it
+// was when found sound), with the SHA-256 digest of that text in hex.
+// In the session that reads: kernel_expect_sound_text says that the next
+// text received in the text form whose SHA-256 digest is that one is the
+// text of a body found sound; the body that receive makes of it is then
+// taken as checked by CHCKEN, without fault, until any record of the
+// session changes (the next CHCKEN after a change checks it).  The
+// expectation ends with the next receive, whatever it reads, with a start
+// of the session, and with an empty digest.  Neither is done while the
+// test-only fault table holds entries.
+void kernel_keep_sound_texts(bool on);
+bool kernel_last_transmit_sound(std::string* digest);
+void kernel_expect_sound_text(const std::string& digest);
+
+// The receipt as a file beside the transmit file, for a reader in another
+// process: four lines, "gcv kernel check receipt 1", "run " and the name of
+// the reader's run (1 to 64 letters, digits, '-' or '_'), "sha256 " and the
+// digest, "finding sound".  kernel_leave_check_receipt writes it for the
+// last transmitted text when kernel_last_transmit_sound says it is a sound
+// body's: 0 when written, 1 when there is nothing to say (no receipt), -1
+// when the run's name is not one or the file cannot be made new (an
+// existing file or link is left as it is) or written (then removed).
+// kernel_read_check_receipt gives the digest of a receipt only when the
+// file is a regular file of this process's user, not a link, and holds
+// exactly those lines for this run; false for anything else.
+// kernel_check_receipt_name gives the receipt's name beside a text
+// transmit file ("out.xmt_txt" gives "out.xmt_chk"), empty for a name
+// without that ending.
+std::string kernel_check_receipt_name(const std::string& transmit_file);
+int kernel_leave_check_receipt(const std::string& path, const std::string& run);
+bool kernel_read_check_receipt(const std::string& path, const std::string& run, std::string* digest);
 
 // The point of an entity of the tag list nearest to the point: the entities
 // are curves, surfaces, points, vertices, edges, faces and bodies with

@@ -21,3 +21,13 @@
 // KERNEL_EVALUATION_FAILED.
 void MASSPR(const int* n_entities, const int* entities, const int* option, const double* accuracy, int* area,
             int* volume, int* centre, int* inertia, int* ifail);
+
+// The volume of one solid body as MASSPR gives it (the same conversion,
+// faces, integration and accuracy, and the same value), without its area:
+// KERNEL_WRONG_CLASS for an entity other than a body, KERNEL_NOT_OFFERED
+// for a body other than a solid, KERNEL_BAD_VALUE for an accuracy outside
+// (0, 1], KERNEL_EVALUATION_FAILED as MASSPR fails.  On success the two
+// tags MASSPR's area and volume lists would take are used up, so that the
+// entities made after it have the tags they have after MASSPR and the
+// deletion of its lists.
+int kernel_solid_volume(int body, double accuracy, double* volume);

@@ -85,3 +85,8 @@ void occt_spcurve_into_ranges(const Store& store, Store_object* sp, double toler
 // the order of the outer shells); empty for a body of one outer shell or
 // fewer.  0, or the failure code of its conversion.
 int kernel_solid_lumps(int body, std::vector<std::vector<int>>* lumps);
+
+// The body just received from a text whose receipt said it was found
+// sound (kernel_check.h): CHCKEN takes it as checked without fault while
+// no record of the session changes.
+void kernel_check_taken_sound(int body);

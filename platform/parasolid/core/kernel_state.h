@@ -45,6 +45,16 @@ struct Kernel_session {
   };
   Transmit_receipt receipt;
   long long receive_checks = 0;  // receives that ran the read-back check
+  long long body_checks = 0;     // CHCKEN calls that checked their body
+  // The check's receipts for another session (kernel_check.h): while
+  // keep_sound_texts is on, the transmit text of each body the check found
+  // without fault, as its records were then (at most sound_texts_room
+  // bytes in all: past that none is kept); the digest of the text the
+  // next receive is told is a sound body's.
+  bool keep_sound_texts = false;
+  std::vector<std::string> sound_texts;
+  std::size_t sound_texts_bytes = 0;
+  std::string expected_sound_digest;
   // Regions derived from the shells of bodies (kernel_regions.h): each
   // region's body, whether it is solid and its shells; per body the shells
   // its regions were derived from and the regions' tags in order.

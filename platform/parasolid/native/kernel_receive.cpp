@@ -20,6 +20,7 @@
 #include "platform/parasolid/api/kernel_xt.h"
 #include "platform/parasolid/core/kernel_attributes.h"
 #include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_digest.h"
 #include "platform/parasolid/core/kernel_frustrum.h"
 #include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
@@ -1124,12 +1125,34 @@ int received(const Parse& parse_into, int* part, std::string* reason, bool own =
 
 }  // namespace
 
+namespace {
+
+// The digest a receipt gave for the next receive, taken by it whatever it
+// reads.
+std::string take_expected_digest() {
+  std::string digest = std::move(kernel_session().expected_sound_digest);
+  kernel_session().expected_sound_digest.clear();
+  return digest;
+}
+
+}  // namespace
+
 int kernel_receive_text(const std::string& text, int* part, std::string* reason) {
-  return received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
-                  part, reason);
+  const std::string expected = take_expected_digest();
+  const int code =
+      received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
+               part, reason);
+  // The body of a text its receipt says was found sound where it was
+  // written, the digest of these very bytes equal to the receipt's.
+  if (code == 0 && !expected.empty()) {
+    const Store_object* made = store_find(kernel_session().store, *part);
+    if (made && made->type == KT_BODY && kernel_sha256_hex(text) == expected) kernel_check_taken_sound(*part);
+  }
+  return code;
 }
 
 int kernel_receive_own_text(const std::string& text, int* part, std::string* reason) {
+  take_expected_digest();
   const Kernel_session& session = kernel_session();
   const Kernel_session::Transmit_receipt& r = session.receipt;
   const bool own = r.number == session.number && r.stamp == session.store.stamp && r.text == text;
@@ -1138,6 +1161,7 @@ int kernel_receive_own_text(const std::string& text, int* part, std::string* rea
 }
 
 int kernel_receive_bytes(const std::string& bytes, int* part, std::string* reason) {
+  take_expected_digest();
   return received(
       [&bytes](bool* written_form, std::vector<Xt_node>& nodes) { parse_binary(bytes, written_form, nodes); },
       part, reason);
@@ -1152,6 +1176,8 @@ int PK_PART_receive(const char* key, const Kernel_receive_options* options, int*
                     std::string* reason) {
   const char* routine = "PK_PART_receive";
   if (const int fault = kernel_enter_pk(routine)) return fault;
+  // A receipt's digest holds for the text of this file alone.
+  std::string expected = take_expected_digest();
   if (!key || !options || !n_parts || !parts) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
   const bool binary = options->transmit_format == KERNEL_TRANSMIT_FORMAT_NEUTRAL;
   if (!binary && options->transmit_format != KERNEL_TRANSMIT_FORMAT_TEXT)
@@ -1217,6 +1243,7 @@ int PK_PART_receive(const char* key, const Kernel_receive_options* options, int*
   const int close = 1;
   f->ffclos(&guise, &stream, &close, &status);
   int part = 0;
+  if (code == 0 && !binary) kernel_session().expected_sound_digest = std::move(expected);
   if (code == 0) code = binary ? kernel_receive_bytes(data, &part, reason) : kernel_receive_text(data, &part, reason);
   if (data.capacity() <= MAX_KEPT_ROOM) {
     data.clear();

@@ -85,6 +85,11 @@ void start(int setting) {
   session.transmit_deleted = 0;
   session.receipt = {};
   session.receive_checks = 0;
+  session.body_checks = 0;
+  session.keep_sound_texts = false;
+  session.sound_texts.clear();
+  session.sound_texts_bytes = 0;
+  session.expected_sound_digest.clear();
   session.regions.clear();
   session.body_regions.clear();
   kernel_forget_converted_body();

@@ -48,12 +48,15 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/parasolid/api/kernel_body.h"
 #include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_transmit.h"
 #include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_digest.h"
 #include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
@@ -518,7 +521,55 @@ struct Kept_check {
 
 Kept_check kept_check;
 
+// The most transmit text the sound bodies of a session keep.
+constexpr std::size_t sound_texts_room = std::size_t{64} << 20;
+
+// A body the check has just found without fault, its text kept when the
+// session keeps them.
+void keep_sound_text(int body) {
+  Kernel_session& session = kernel_session();
+  if (!session.keep_sound_texts || session.sound_texts_bytes >= sound_texts_room) return;
+  std::string text;
+  if (kernel_transmit_text(body, &text) != 0) return;
+  if (session.sound_texts_bytes + text.size() > sound_texts_room) {
+    // Past the room nothing more is kept.
+    session.sound_texts_bytes = sound_texts_room;
+    return;
+  }
+  session.sound_texts_bytes += text.size();
+  session.sound_texts.push_back(std::move(text));
+}
+
 }  // namespace
+
+void kernel_keep_sound_texts(bool on) {
+  Kernel_session& session = kernel_session();
+  session.keep_sound_texts = on;
+  if (on) return;
+  session.sound_texts.clear();
+  session.sound_texts_bytes = 0;
+}
+
+bool kernel_last_transmit_sound(std::string* digest) {
+  const Kernel_session& session = kernel_session();
+  const std::string& text = session.receipt.text;
+  if (!digest || session.receipt.number != session.number || text.empty()) return false;
+  if (std::find(session.sound_texts.begin(), session.sound_texts.end(), text) == session.sound_texts.end())
+    return false;
+  *digest = kernel_sha256_hex(text);
+  return true;
+}
+
+void kernel_expect_sound_text(const std::string& digest) { kernel_session().expected_sound_digest = digest; }
+
+void kernel_check_taken_sound(int body) {
+  if (!kernel_session().faults.table.empty()) return;
+  kept_check.valid = true;
+  kept_check.session = kernel_session().number;
+  kept_check.body = body;
+  kept_check.stamp = store().edit_stamp;
+  kept_check.found = Findings{};
+}
 
 void CHCKEN(const int* body, const int* n_options, const int* options, int* tokens, int* entities, int* positions,
             int* count, int* ifail) {
@@ -538,6 +589,7 @@ void CHCKEN(const int* body, const int* n_options, const int* options, int* toke
       kept_check.stamp == stamp) {
     found = kept_check.found;
   } else {
+    ++kernel_session().body_checks;
     const Kernel_body_parts parts = kernel_body_parts(store(), *body);
     found = body_findings(*body, parts);
     test_findings(*body, parts, found);
@@ -548,6 +600,7 @@ void CHCKEN(const int* body, const int* n_options, const int* options, int* toke
       kept_check.stamp = stamp;
       kept_check.found = found;
     }
+    if (!faults_armed && found.faults.empty()) keep_sound_text(*body);
   }
   if (found.faults.empty()) {
     *tokens = *entities = *positions = 0;

@@ -92,6 +92,21 @@ Mass placed_mass(const GProp_GProps& props, const Placement& where, int dimensio
 
 double occt_mass_bound(double accuracy) { return std::clamp(1.0 - accuracy, 1e-9, 1e-7); }
 
+namespace {
+
+// The body's shape to measure: a face whose loops run clockwise about its
+// normal has no area to measure (the checker's 13826), and no negative
+// measure comes out: KERNEL_EVALUATION_FAILED.
+int measured_shape(int body, Kernel_shape& shape) {
+  const int code = kernel_convert_body(body, shape);
+  if (code != 0) return code;
+  for (const auto& [tag, face] : shape.faces)
+    if (!shape.backs.count(tag) && occt_face_runs_clockwise(occt_face_area(face))) return KERNEL_EVALUATION_FAILED;
+  return 0;
+}
+
+}  // namespace
+
 void MASSPR(const int* n_entities, const int* entities, const int* option, const double* accuracy, int* area,
             int* volume, int* centre, int* inertia, int* ifail) {
   if (kernel_enter("MASSPR", ifail)) return;
@@ -131,12 +146,7 @@ void MASSPR(const int* n_entities, const int* entities, const int* option, const
   try {
     for (const Placed& p : placed) {
       Kernel_shape shape;
-      code = kernel_convert_body(p.body, shape);
-      if (code != 0) break;
-      // A face whose loops run clockwise about its normal has no area to
-      // measure (the checker's 13826): no negative measure comes out.
-      for (const auto& [tag, face] : shape.faces)
-        if (!shape.backs.count(tag) && occt_face_runs_clockwise(occt_face_area(face))) code = KERNEL_EVALUATION_FAILED;
+      code = measured_shape(p.body, shape);
       if (code != 0) break;
       GProp_GProps surface;
       BRepGProp::SurfaceProperties(shape.shape, surface, eps);
@@ -190,4 +200,34 @@ void MASSPR(const int* n_entities, const int* entities, const int* option, const
   *centre = lists[2];
   *inertia = lists[3];
   kernel_report("MASSPR", ifail, 0);
+}
+
+int kernel_solid_volume(int body, double accuracy, double* volume) {
+  const char* routine = "kernel_solid_volume";
+  if (const int fault = kernel_enter_pk(routine)) return fault;
+  if (!volume) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
+  if (!std::isfinite(accuracy) || !(accuracy > 0 && accuracy <= 1)) return kernel_result(routine, KERNEL_BAD_VALUE);
+  const Store_object* o = nullptr;
+  int code = kernel_lookup_class(&body, KERNEL_CLASS_BODY, &o);
+  if (code == 0 && o->properties[KB_KIND].ints[0] != KERNEL_BODY_SOLID) code = KERNEL_NOT_OFFERED;
+  if (code != 0) return kernel_result(routine, code);
+  double v = 0;
+  try {
+    Kernel_shape shape;
+    code = measured_shape(body, shape);
+    if (code == 0) {
+      GProp_GProps solid;
+      BRepGProp::VolumePropertiesGK(shape.shape, solid, occt_mass_bound(accuracy), false, true, true, true);
+      v = solid.Mass();
+    }
+  } catch (const Standard_Failure&) {
+    code = KERNEL_EVALUATION_FAILED;
+  }
+  if (code != 0) return kernel_result(routine, code);
+  // The tags of MASSPR's two lists are used up as MASSPR uses them, so
+  // that the entities made next have the tags they have after a MASSPR.
+  for (int k = 0; k < 2; ++k)
+    if (store_new_tag(kernel_session().store) == 0) return kernel_result(routine, KERNEL_NO_TAGS_LEFT);
+  *volume = v;
+  return kernel_result(routine, 0);
 }

@@ -9,7 +9,10 @@
 // "ready <file>" makes that file (for a test that waits for this point);
 // "sleep <ms>" waits that long; "exit <n>" is the exit code; "told <file>"
 // writes there the value of VXC_PS_SCRATCH_OUTPUT ("unset" without one)
-// and the first eight bytes of the .gco file, a line each.
+// and the first eight bytes of the .gco file, a line each, then the value
+// of VXC_PS_CHECK_RECEIPT; "receipt <file>" copies the file to
+// <base>.xmt_chk with each "@RUN@" in it replaced by the value of
+// VXC_PS_CHECK_RECEIPT ("unset" without one).
 #include <unistd.h>
 
 #include <cstdio>
@@ -71,7 +74,14 @@ int main(int argc, char** argv) {
       ::nanosleep(&pause, nullptr);
     } else if (key == "told") {
       const char* scratch = std::getenv("VXC_PS_SCRATCH_OUTPUT");
-      put(value, std::string(scratch ? scratch : "unset") + "\n" + whole(argv[1]).substr(0, 8) + "\n");
+      const char* run = std::getenv("VXC_PS_CHECK_RECEIPT");
+      put(value, std::string(scratch ? scratch : "unset") + "\n" + whole(argv[1]).substr(0, 8) + "\n" +
+                     (run ? run : "unset") + "\n");
+    } else if (key == "receipt") {
+      const char* run = std::getenv("VXC_PS_CHECK_RECEIPT");
+      std::string text = whole(value);
+      for (std::size_t at; (at = text.find("@RUN@")) != std::string::npos;) text.replace(at, 5, run ? run : "unset");
+      put(base + ".xmt_chk", text);
     } else if (key == "exit") {
       code = std::atoi(value.c_str());
     }

@@ -7,7 +7,9 @@
 //   served_probe <report file> die         reports and dies by SIGUSR1.
 // The report, a line each: "parent <id>", "folder <current folder>",
 // "value <SERVED_PROBE_VALUE or unset>", "fds <the open descriptors>",
-// "held <1 when SIGTERM is held back>", "term <default|other>".
+// "held <1 when SIGTERM is held back>", "term <default|other>", "bind
+// <LD_BIND_NOW or unset>", "server_bind <the same of the parent process's
+// own environment>".
 #include <dirent.h>
 #include <unistd.h>
 
@@ -37,6 +39,16 @@ std::string open_descriptors() {
   return list;
 }
 
+// The value of a variable in the environment a process started with, or
+// "unset".
+std::string started_value(int process, const std::string& name) {
+  std::ifstream in("/proc/" + std::to_string(process) + "/environ", std::ios::binary);
+  std::string entry;
+  while (std::getline(in, entry, '\0'))
+    if (entry.compare(0, name.size() + 1, name + "=") == 0) return entry.substr(name.size() + 1);
+  return "unset";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,7 +73,9 @@ int main(int argc, char** argv) {
     std::ofstream report(argv[1]);
     report << "parent " << ::getppid() << "\nfolder " << folder << "\nvalue " << (value ? value : "unset")
            << "\nfds " << fds << "\nheld " << sigismember(&held, SIGTERM) << "\nterm "
-           << (term.sa_handler == SIG_DFL ? "default" : "other") << "\n";
+           << (term.sa_handler == SIG_DFL ? "default" : "other") << "\nbind "
+           << (std::getenv("LD_BIND_NOW") ? std::getenv("LD_BIND_NOW") : "unset") << "\nserver_bind "
+           << started_value(::getppid(), "LD_BIND_NOW") << "\n";
   }
   const std::string action = argv[2];
   if (action == "exit" && argc > 3) {
