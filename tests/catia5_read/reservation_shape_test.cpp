@@ -3,8 +3,9 @@
 // their centre curves and contour edges, in the B-rep mode as checked
 // solids alone with the colour and opacity, each solid's volume against
 // the closed form; unsupported sections and a run without segments string
-// read as their visualisation with a warning; a small centre string handed
-// to its neighbour.
+// read as their visualisation with a warning, named when they have none;
+// a small centre string handed
+// to its neighbour; cv5_gcv on the product.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,6 +17,7 @@
 #include "catia5/options/read_args.h"
 #include "catia5/read/reservations/reservation_shape.h"
 #include "catia5/reservations/reservation_builders.h"
+#include "gco/file/gco_file.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/features.h"
 #include "platform/caa/core/caa_session.h"
@@ -26,6 +28,7 @@
 #include "tests/catia5_read/progress_capture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep/primitive_harness.h"
+#include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
@@ -213,12 +216,14 @@ TEST_F(Reservation_shape, TheBrepModeGivesCheckedSolidsOfTheClosedFormVolumes) {
 }
 
 TEST_F(Reservation_shape, UnsupportedSectionsAndRunsWithoutSegmentsAreReadAsTheirVisualisation) {
+  // Neither has a visualisation in the layer: named as not read.
   for (int mode : {2, 3}) {
-    EXPECT_EQ(read("OvalRun", mode), 0);
+    EXPECT_EQ(read("OvalRun", mode), 1);
     EXPECT_NE(lines_.find("\nWarning: Unsupported section type FlatOval\n"), std::string::npos) << lines_;
+    EXPECT_NE(lines_.find("Error: Reservation OvalRun not read: it has no visualisation\n"), std::string::npos);
     EXPECT_EQ(block_.count(), 0);
   }
-  EXPECT_EQ(read("Box1", 2), 0);
+  EXPECT_EQ(read("Box1", 2), 1);
   EXPECT_NE(lines_.find("\n Handle to CATIArrSegmentsString from ArrPathway / ArrRun could not be obtained\n"),
             std::string::npos);
 }
@@ -256,6 +261,46 @@ TEST_F(Reservation_shape, WithdrawingKeepsTheHeaderAsTypeZero) {
   EXPECT_EQ(b[id].he_id, -999);
   EXPECT_EQ(b[id].tg_id, -999);
   EXPECT_EQ(withdraw_gco_entity(b.block(), -1), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The live entities of a .gcv file by type, and the dittos' details.
+std::map<int, int> types_of(const std::string& file) {
+  GCO_block_struct block{};
+  std::map<int, int> n;
+  if (load_gco_file(file.c_str(), &block) <= 0) return n;
+  for (int i = 1; i < block.num_ents; ++i)
+    if (block.gco_data[i].header && block.gco_data[i].entity) ++n[block.gco_data[i].header->entity_type];
+  free_gco_block(&block);
+  return n;
+}
+
+// cv5_gcv on the kept product: in the B-rep mode B-rep solids and no
+// primitive, in the primitive mode primitives and no B-rep solid, each
+// shown reservation a detail placed by a ditto; the flat oval named.
+TEST(Reservation_run, TheProgramReadsTheArrangementProduct) {
+  Temp_folder folder("reservation_run");
+  Program_setup setup;
+  setup.folder = folder.path();
+  setup.env = {{"TEMP", folder.path()}, {"VX_TEMP_DIR", folder.path()}};
+  for (const char* mode : {"reservations_brep", "reservations_primitive"}) {
+    const std::string out = folder.path(std::string(mode) + ".gcv");
+    const Program_run run = run_program({CV5_GCV_PATH, kept(), out, "ascii", mode}, setup);
+    // The flat oval and the box have no visualisation: named, and the
+    // exit says so.
+    EXPECT_EQ(run.status, 4) << run.out << run.err;
+    std::map<int, int> n = types_of(out);
+    const bool brep = std::string(mode) == "reservations_brep";
+    EXPECT_EQ(n[GCO_BREPSOL], brep ? 8 : 0) << mode;
+    EXPECT_EQ(n[GCO_PRIMSOL], brep ? 0 : 13) << mode;
+    // Each run read, and the plain product: the flat oval and the box make
+    // nothing.
+    EXPECT_EQ(n[GCO_DETAIL], 5) << mode;
+    EXPECT_EQ(n[GCO_DITTO], 5) << mode;
+  }
 }
 
 }  // namespace

@@ -32,11 +32,17 @@ void colour_line(std::FILE* progress, const char* what, int colour) {
   if (progress) std::fprintf(progress, "\nThis %s has a colour %d RGB %d %d %d\n", what, colour, rgb[0], rgb[1], rgb[2]);
 }
 
+// A reservation whose visualisation gives nothing is named as not read
+// (result 1), not lost without a word.
 int read_as_cgr(std::FILE* progress, catia5_read_args& args, unsigned int colour, CATISpecObject* reservation,
                 GCO_block_struct* block) {
   int result = 0;
+  const int before = block->num_ents;
   VXC_RD_entity_as_cgr_CATIA5(progress, args, 1, colour, reservation, block, &result);
-  return result;
+  if (block->num_ents > before) return result;
+  const CATUnicodeString name = reservation->GetName();
+  if (progress) std::fprintf(progress, "Error: Reservation %s not read: it has no visualisation\n", name.utf8().c_str());
+  return 1;
 }
 
 // The section lines of the report; whether the section offers its
