@@ -4,8 +4,7 @@
 // solids alone with the colour and opacity, each solid's volume against
 // the closed form; unsupported sections and a run without segments string
 // read as their visualisation with a warning, named when they have none;
-// a small centre string handed
-// to its neighbour; cv5_gcv on the product.
+// a small centre string handed to its neighbour; cv5_gcv on the product.
 #include <gtest/gtest.h>
 
 #include <cmath>
