@@ -215,16 +215,47 @@ TEST_F(Reservation_shape, TheBrepModeGivesCheckedSolidsOfTheClosedFormVolumes) {
 }
 
 TEST_F(Reservation_shape, UnsupportedSectionsAndRunsWithoutSegmentsAreReadAsTheirVisualisation) {
-  // Neither has a visualisation in the layer: named as not read.
+  // Each shows a box of twelve triangles.
   for (int mode : {2, 3}) {
-    EXPECT_EQ(read("OvalRun", mode), 1);
+    block_.~Test_block();
+    new (&block_) Test_block(8);
+    EXPECT_EQ(read("OvalRun", mode), 0);
     EXPECT_NE(lines_.find("\nWarning: Unsupported section type FlatOval\n"), std::string::npos) << lines_;
-    EXPECT_NE(lines_.find("Error: Reservation OvalRun not read: it has no visualisation\n"), std::string::npos);
-    EXPECT_EQ(block_.count(), 0);
+    EXPECT_EQ(census()["28n"], 1) << mode;
+    EXPECT_EQ(block_.count(), 1) << mode;
   }
-  EXPECT_EQ(read("Box1", 2), 1);
+  block_.~Test_block();
+  new (&block_) Test_block(8);
+  EXPECT_EQ(read("Box1", 2), 0);
   EXPECT_NE(lines_.find("\n Handle to CATIArrSegmentsString from ArrPathway / ArrRun could not be obtained\n"),
             std::string::npos);
+  EXPECT_EQ(census()["28n"], 1);
+  // The CGR mode reads a round run as its visualisation too.
+  block_.~Test_block();
+  new (&block_) Test_block(8);
+  EXPECT_EQ(read("PipeRun", 1), 0);
+  EXPECT_EQ(census()["28n"], 1);
+}
+
+TEST_F(Reservation_shape, AnUnsupportedSectionWithoutVisualisationIsNamed) {
+  CATDocument* doc = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Product", doc), S_OK);
+  CATVar<CATIDocRoots> roots{CATBaseUnknown_var(doc)};
+  CATListValCATBaseUnknown_var* list = roots->GiveDocRoots();
+  CATIProduct_var root{(*list)[1]};
+  delete list;
+  CATIProduct_var p = root->AddNewProduct("Ridge");
+  ASSERT_EQ(p->SetPrdInstanceName("Ridge"), S_OK);
+  Caa_reservation r;
+  r.section_kind = CATRouSectionDoubleRidge;
+  r.nodes = {0, 0, 0, 0, 10, 0, 0, 0};
+  ASSERT_EQ(CATVar<CATIArrDocServices>(CATBaseUnknown_var(doc))->MakeReservation(p, r), S_OK);
+  EXPECT_EQ(read("Ridge", 3, doc), 1);
+  EXPECT_NE(lines_.find("\nWarning: Unsupported section type Double Ridge\n"), std::string::npos) << lines_;
+  EXPECT_NE(lines_.find("Error: Reservation Ridge not read: it has no visualisation\n"), std::string::npos);
+  EXPECT_EQ(block_.count(), 0);
+  CATDocumentServices::Remove(*doc);
+  doc->Release();
 }
 
 TEST_F(Reservation_shape, ASmallCentreStringIsHandedToTheFollowingString) {
@@ -279,7 +310,8 @@ std::map<int, int> types_of(const std::string& file) {
 
 // cv5_gcv on the kept product: in the B-rep mode B-rep solids and no
 // primitive, in the primitive mode primitives and no B-rep solid, each
-// shown reservation a detail placed by a ditto; the flat oval named.
+// shown reservation a detail placed by a ditto; the flat oval and the box
+// as facetted solids.
 TEST(Reservation_run, TheProgramReadsTheArrangementProduct) {
   Temp_folder folder("reservation_run");
   Program_setup setup;
@@ -288,17 +320,16 @@ TEST(Reservation_run, TheProgramReadsTheArrangementProduct) {
   for (const char* mode : {"reservations_brep", "reservations_primitive"}) {
     const std::string out = folder.path(std::string(mode) + ".gcv");
     const Program_run run = run_program({CV5_GCV_PATH, kept(), out, "ascii", mode}, setup);
-    // The flat oval and the box have no visualisation: named, and the
-    // exit says so.
-    EXPECT_EQ(run.status, 4) << run.out << run.err;
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
     std::map<int, int> n = types_of(out);
     const bool brep = std::string(mode) == "reservations_brep";
     EXPECT_EQ(n[GCO_BREPSOL], brep ? 8 : 0) << mode;
     EXPECT_EQ(n[GCO_PRIMSOL], brep ? 0 : 13) << mode;
-    // Each run read, and the plain product: the flat oval and the box make
-    // nothing.
-    EXPECT_EQ(n[GCO_DETAIL], 5) << mode;
-    EXPECT_EQ(n[GCO_DITTO], 5) << mode;
+    // The flat oval and the box as their visualisation.
+    EXPECT_EQ(n[GCO_FCETSOL], 2) << mode;
+    // Each arrangement object, and the plain product.
+    EXPECT_EQ(n[GCO_DETAIL], 7) << mode;
+    EXPECT_EQ(n[GCO_DITTO], 7) << mode;
   }
 }
 

@@ -423,7 +423,7 @@ bool caa_arrangement_answers(const Caa_ref& ref, const std::string& n) {
   if (ref.kind == caa_kind_product) {
     const Store_object* row = row_of_product(doc->store, ref.tag);
     if (!row) return false;
-    return n == "CATISpecObject" || (n == "CATIArrSegmentsString" && has_segments(*row));
+    return n == "CATISpecObject" || n == "CATI3DGeoVisu" || (n == "CATIArrSegmentsString" && has_segments(*row));
   }
   if (ref.kind != caa_kind_arrangement || caa_arrangement_check(ref) != S_OK) return false;
   const Store_object* row = store_find(doc->store, ref.tag);

@@ -4,7 +4,8 @@
 // arrangement object is a product (an instance, or the reference of its
 // instances) that has an arrangement row: its type ("ArrRun", "ArrPathway",
 // "ArrBox"), its section and the nodes of its centre line.  The product
-// answers CATISpecObject with that type.  A run or pathway with a section
+// answers CATISpecObject with that type, and CATI3DGeoVisu: its
+// representation is the tree hung on it (SetRep), else none.  A run or pathway with a section
 // answers CATIArrSegmentsString: its segments run from node to node, in
 // order, and each inner node turns the run, with a bend of its radius
 // when the radius is above 0 (else a mitre).  A box, or a row without a

@@ -7,6 +7,9 @@
 
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_arrangement.h"
+#include "platform/caa/visualisation/caa_gp.h"
+#include "platform/caa/visualisation/caa_rep.h"
+#include "platform/caa/visualisation/caa_visu.h"
 
 namespace {
 
@@ -32,6 +35,40 @@ struct Builder {
     if (FAILED(rc)) return;
     add(name);
     if (SUCCEEDED(rc)) rc = services->MakeReservation(made[name], data);
+    if (SUCCEEDED(rc)) show_box(name, data);
+  }
+  // Hangs a box about the run's nodes (a cube of 10 for none) on it as
+  // its representation.
+  void show_box(const char* name, const Caa_reservation& data) {
+    float lo[3] = {0, 0, 0}, hi[3] = {10, 10, 10};
+    double margin = 0;
+    for (int k = 0; k < 4; ++k) margin = std::fmax(margin, data.measures[k] / 2);
+    for (std::size_t n = 0; n + 3 < data.nodes.size() + 0 && n + 4 <= data.nodes.size(); n += 4)
+      for (int k = 0; k < 3; ++k) {
+        const float v = static_cast<float>(data.nodes[n + static_cast<std::size_t>(k)]);
+        lo[k] = n == 0 ? v - static_cast<float>(margin) : std::fmin(lo[k], v - static_cast<float>(margin));
+        hi[k] = n == 0 ? v + static_cast<float>(margin) : std::fmax(hi[k], v + static_cast<float>(margin));
+      }
+    float v[24];
+    for (int c = 0; c < 8; ++c) {
+      v[3 * c] = c & 1 ? hi[0] : lo[0];
+      v[3 * c + 1] = c & 2 ? hi[1] : lo[1];
+      v[3 * c + 2] = c & 4 ? hi[2] : lo[2];
+    }
+    const float normal[3] = {0, 0, 1};
+    const int corners[36] = {0, 2, 1, 1, 2, 3, 4, 5, 6, 5, 7, 6, 0, 1, 4, 1, 5, 4,
+                             2, 6, 3, 3, 6, 7, 0, 4, 2, 2, 4, 6, 1, 3, 5, 3, 7, 5};
+    int triangles[36];
+    for (int k = 0; k < 36; ++k) triangles[k] = 3 * corners[k];
+    auto* top = new CAT3DBagRep;
+    auto* custom = new CAT3DCustomRep;
+    custom->AddGP(new CAT3DFaceGP(v, 24, normal, 3, triangles, 12, nullptr, 0, nullptr, nullptr, 0, nullptr),
+                  CATGraphicAttributeSet());
+    top->AddChild(*custom);
+    custom->Destroy();
+    CATVar<CATI3DGeoVisu> visu{CATBaseUnknown_var(made[name].get())};
+    rc = visu ? visu->SetRep(*top) : E_NOINTERFACE;
+    top->Destroy();
   }
 };
 

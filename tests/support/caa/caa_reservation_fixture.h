@@ -20,6 +20,8 @@
 //   (80, 500, 0);
 // - "Box1", an arrangement box (no segments string);
 // - "Plain1", a product that is no arrangement object.
+// Each arrangement object shows a box about its nodes (a cube of 10 at the
+// origin for the box), twelve triangles, as its representation.
 #include <string>
 
 #include "platform/caa/core/caa_base.h"
