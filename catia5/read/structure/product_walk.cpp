@@ -952,7 +952,8 @@ int arrangement_object(Product_walk& walk, CATIProduct* parent, const CATIProduc
   if (args.get_read_arg(arg_read_manikin) && type == CATUnicodeString("SWKManikin")) {
     VXC_RD_entity_as_cgr_CATIA5(walk.progress, args, 0, colour, spec, block, walk.no_data);
   } else {
-    const double scale = walk.local_scale && *walk.local_scale > 0 ? *walk.local_scale : 1.0;
+    // The read's global length scale.
+    const double scale = reader_state.global_scale > 0 ? reader_state.global_scale : 1.0;
     const int result = RD_Reservation_Shape_CATIA5(walk.progress, args, spec, colour, opacity, scale, block);
     // A failed reservation marks the read; a good one clears no earlier mark.
     if (result != 0 && walk.no_data) *walk.no_data = result;
