@@ -187,6 +187,47 @@ TEST_F(Reservation_shape, RectangularRunsInThePrimitiveModeAreAPrismPerSegmentAn
   ASSERT_NE(first, nullptr);
   EXPECT_NEAR(first->limit2, 120, 1e-9);
   EXPECT_EQ(first->limit_flag, 0);
+  // At the 60 degree splice the second prism ends at the plane the third
+  // starts at: through the node, halfway between the two sections.
+  std::vector<const PLSWP*> prisms;
+  for (int id = 0; id < block_.count(); ++id)
+    if (block_[id].header->entity_type == GCO_PRIMSOL &&
+        static_cast<PRIMSOL*>(block_[id].entity)->prim_type == PSOL_PRISM)
+      prisms.push_back(static_cast<const PLSWP*>(static_cast<PRIMSOL*>(block_[id].entity)->primitive));
+  ASSERT_EQ(prisms.size(), 4u);
+  for (int k = 0; k < 9; ++k) EXPECT_DOUBLE_EQ(prisms[1]->frame2[k], prisms[2]->frame1[k]) << k;
+  EXPECT_NEAR(prisms[1]->frame2[0], 100, 1e-9);
+  EXPECT_NEAR(prisms[1]->frame2[1], -100, 1e-9);
+  // Its first axis bisects the two across directions (-1, 0, 0) and (-1/2, sqrt 3 / 2, 0).
+  EXPECT_NEAR(prisms[1]->frame2[3], -std::sqrt(3.0) / 2, 1e-9);
+  EXPECT_NEAR(prisms[1]->frame2[4], 0.5, 1e-9);
+  // The plain mitre's prisms keep their perpendicular planes.
+  EXPECT_NEAR(prisms[0]->frame2[3], 0, 1e-12);
+  EXPECT_NEAR(prisms[0]->frame2[4], 1, 1e-12);
+}
+
+TEST_F(Reservation_shape, TheShapeReportFollowsWithDebugBitFour) {
+  args_.set_read_arg(0, 4);
+  args_.set_read_arg(23, 1);
+  EXPECT_EQ(read("PipeRun", 2), 0);
+  for (const char* line : {"\nThis Child has a colour 65280 RGB 0 255 0\n", "\nThis Child has a Round section\n",
+                           "\nThe Diameter of the RoundSection is 20\n",
+                           "The Inside Diameter of the RoundSection is 16\n",
+                           "\n Segment No 1 , MiddleCenter position\n", "\nNode 1 Extremity Node\n",
+                           "\nNode 2 CalcAngle SUCCEEDED, Angle is 90 TurnRadiusFits\n",
+                           "GetCenterLinePoint TurnRadiusFits\nPoint 1, X,Y,Z 70, 0, 0\nPoint 2, X,Y,Z 100, 30, 0\n",
+                           "oPoint , X,Y,Z 100, 0, 0\nBend Radius 30\n",
+                           "Bend Rule 1 Use Rule # Mitres for turn 0 BendDiamFactor 0 Type Bend\n",
+                           "View Normal:    X,Y,Z 0.000000, 0.000000, 1.000000\n",
+                           "Limited Center Line      100, 0, 0 100, 100, 0\n",
+                           "Turn Limited Center Line 100, 30, 0 100, 70, 0\n", "Radius 30, 30\n",
+                           "\nSegmentSting\n", "MinLen 100\n", "\n Segment No 3 , "})
+    EXPECT_NE(lines_.find(line), std::string::npos) << line << "\n" << lines_;
+  // Without debug bit 4 no report.
+  args_.set_read_arg(0, 0);
+  EXPECT_EQ(read("PipeRun", 2), 0);
+  EXPECT_EQ(lines_.find("Segment No"), std::string::npos);
+  EXPECT_EQ(lines_.find("This Child"), std::string::npos);
 }
 
 TEST_F(Reservation_shape, TheBrepModeGivesCheckedSolidsOfTheClosedFormVolumes) {
