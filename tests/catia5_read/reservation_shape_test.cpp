@@ -10,13 +10,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
 #include "catia5/read/reservations/reservation_shape.h"
 #include "catia5/reservations/reservation_builders.h"
 #include "gco/file/gco_file.h"
+#include "gco/model/attributes.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/features.h"
 #include "platform/caa/core/caa_session.h"
@@ -201,6 +204,17 @@ TEST_F(Reservation_shape, RectangularRunsInThePrimitiveModeAreAPrismPerSegmentAn
   // Its first axis bisects the two across directions (-1, 0, 0) and (-1/2, sqrt 3 / 2, 0).
   EXPECT_NEAR(prisms[1]->frame2[3], -std::sqrt(3.0) / 2, 1e-9);
   EXPECT_NEAR(prisms[1]->frame2[4], 0.5, 1e-9);
+  // The bend's sweep carries the bend type as its tag.
+  for (int id = 0; id < block_.count(); ++id)
+    if (block_[id].header->entity_type == GCO_PRIMSOL &&
+        static_cast<PRIMSOL*>(block_[id].entity)->prim_type == PSOL_VASE) {
+      CATUnicodeString tag;
+      EXPECT_EQ(VXC_get_gco_data_tag(block_.slots(), id, tag), 0);
+      EXPECT_EQ(tag.utf8(), "Bend");
+      const PRSWP* bend = static_cast<const PRSWP*>(static_cast<PRIMSOL*>(block_[id].entity)->primitive);
+      EXPECT_NEAR(bend->angle2, pi / 3, 1e-12);
+      EXPECT_NEAR(bend->axis_dir[2], 1, 1e-12);
+    }
   // The plain mitre's prisms keep their perpendicular planes.
   EXPECT_NEAR(prisms[0]->frame2[3], 0, 1e-12);
   EXPECT_NEAR(prisms[0]->frame2[4], 1, 1e-12);
@@ -338,13 +352,19 @@ TEST_F(Reservation_shape, WithdrawingKeepsTheHeaderAsTypeZero) {
 
 namespace {
 
-// The live entities of a .gcv file by type, and the dittos' details.
-std::map<int, int> types_of(const std::string& file) {
+// The live entities of a .gcv file by type, and the dittos' tags.
+std::map<int, int> types_of(const std::string& file, std::set<std::string>& ditto_tags) {
   GCO_block_struct block{};
   std::map<int, int> n;
   if (load_gco_file(file.c_str(), &block) <= 0) return n;
-  for (int i = 1; i < block.num_ents; ++i)
-    if (block.gco_data[i].header && block.gco_data[i].entity) ++n[block.gco_data[i].header->entity_type];
+  for (int i = 1; i < block.num_ents; ++i) {
+    if (!block.gco_data[i].header || !block.gco_data[i].entity) continue;
+    ++n[block.gco_data[i].header->entity_type];
+    char tag[80];
+    if (block.gco_data[i].header->entity_type == GCO_DITTO &&
+        copy_tag_attribute_text(block.gco_data, i, tag, sizeof tag) == 0)
+      ditto_tags.insert(tag);
+  }
   free_gco_block(&block);
   return n;
 }
@@ -362,7 +382,8 @@ TEST(Reservation_run, TheProgramReadsTheArrangementProduct) {
     const std::string out = folder.path(std::string(mode) + ".gcv");
     const Program_run run = run_program({CV5_GCV_PATH, kept(), out, "ascii", mode}, setup);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    std::map<int, int> n = types_of(out);
+    std::set<std::string> tags;
+    std::map<int, int> n = types_of(out, tags);
     const bool brep = std::string(mode) == "reservations_brep";
     EXPECT_EQ(n[GCO_BREPSOL], brep ? 8 : 0) << mode;
     EXPECT_EQ(n[GCO_PRIMSOL], brep ? 0 : 13) << mode;
@@ -371,6 +392,9 @@ TEST(Reservation_run, TheProgramReadsTheArrangementProduct) {
     // Each arrangement object, and the plain product.
     EXPECT_EQ(n[GCO_DETAIL], 7) << mode;
     EXPECT_EQ(n[GCO_DITTO], 7) << mode;
+    EXPECT_EQ(tags, std::set<std::string>({"PipeRun", "RodRun", "DuctRun", "StraightBend", "OvalRun", "Box1",
+                                           "Plain1"}))
+        << mode;
   }
 }
 
