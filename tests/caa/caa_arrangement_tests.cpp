@@ -22,6 +22,7 @@ namespace fs = std::filesystem;
 namespace {
 
 std::string kept() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/reservations/reservations.CATProduct"; }
+std::string fuzz_seed() { return std::string(GCV_SOURCE_DIR) + "/fuzz/corpus/caa_document/reservations"; }
 
 class CaaArrangement : public CaaSession {
  protected:
@@ -72,8 +73,10 @@ TEST_F(CaaArrangement, TheBuilderMakesTheFileKept) {
   if (std::getenv("GCV_WRITE_SAMPLES")) {
     fs::create_directories(fs::path(kept()).parent_path());
     fs::copy_file(folder_.path("reservations.CATProduct"), kept(), fs::copy_options::overwrite_existing);
+    fs::copy_file(folder_.path("reservations.CATProduct"), fuzz_seed(), fs::copy_options::overwrite_existing);
   }
   EXPECT_EQ(read_whole_file(folder_.path("reservations.CATProduct")), read_whole_file(kept()));
+  EXPECT_EQ(read_whole_file(fuzz_seed()), read_whole_file(kept()));
 }
 
 TEST_F(CaaArrangement, EachObjectIsASpecObjectOfItsTypeWithItsSection) {
