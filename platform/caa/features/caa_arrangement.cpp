@@ -47,7 +47,7 @@ struct Run {
 Run run_of(const std::vector<double>& r) {
   Run run;
   run.up = {r[up_at], r[up_at + 1], r[up_at + 2]};
-  for (std::size_t i = nodes_at; i + 3 < r.size() + 0 && i + 4 <= r.size(); i += 4) {
+  for (std::size_t i = nodes_at; i + 4 <= r.size(); i += 4) {
     run.points.push_back({r[i], r[i + 1], r[i + 2]});
     run.radii.push_back(r[i + 3]);
   }
@@ -143,16 +143,14 @@ V3 tangent_point(const Run& run, int i, int j) {
   const double t = run.tangent[static_cast<std::size_t>(j)];
   return j == i ? run.points[static_cast<std::size_t>(j)] + t * d : run.points[static_cast<std::size_t>(j)] - t * d;
 }
-V3 arc_centre(const Run& run, int i, int j) {
+V3 arc_centre(const Run& run, int j) {
   const std::size_t jj = static_cast<std::size_t>(j);
   if (jj == 0 || jj + 1 >= run.points.size() || run.tangent[jj] <= 0) return run.points[jj];
   // Across the incoming direction towards the outgoing one.
   const V3 in = run.directions[jj - 1], out = run.directions[jj];
   const V3 across = unit(out - dot(out, in) * in);
   const V3 t_in = run.points[jj] - run.tangent[jj] * in;
-  const V3 c = t_in + run.radii[jj] * across;
-  (void)i;
-  return c;
+  return t_in + run.radii[jj] * across;
 }
 
 }  // namespace
@@ -309,7 +307,7 @@ HRESULT CATIArrSegment::GetTurnLimitedCenterLine(double start[3], double end[3],
   for (int k = 0; k < 2; ++k) {
     const int j = i + k;
     const std::size_t jj = static_cast<std::size_t>(j);
-    put(arc_centre(run, i, j), turn.arc_point[k]);
+    put(arc_centre(run, j), turn.arc_point[k]);
     turn.radius[k] = run.tangent[jj] > 0 ? run.radii[jj] : 0.0;
     turn.start_angle[k] = 0.0;
     turn.end_angle[k] = run.tangent[jj] > 0 ? run.angles[jj] : 0.0;

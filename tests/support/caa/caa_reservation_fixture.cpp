@@ -43,7 +43,7 @@ struct Builder {
     float lo[3] = {0, 0, 0}, hi[3] = {10, 10, 10};
     double margin = 0;
     for (int k = 0; k < 4; ++k) margin = std::fmax(margin, data.measures[k] / 2);
-    for (std::size_t n = 0; n + 3 < data.nodes.size() + 0 && n + 4 <= data.nodes.size(); n += 4)
+    for (std::size_t n = 0; n + 4 <= data.nodes.size(); n += 4)
       for (int k = 0; k < 3; ++k) {
         const float v = static_cast<float>(data.nodes[n + static_cast<std::size_t>(k)]);
         lo[k] = n == 0 ? v - static_cast<float>(margin) : std::fmin(lo[k], v - static_cast<float>(margin));
