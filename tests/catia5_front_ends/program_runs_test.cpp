@@ -258,12 +258,14 @@ TEST_F(Cv5Programs, SharedObjectsExportTheirEntries) {
         "VXC_get_CATIA5_gco_command", "VXC_process_config_file", "command_options", "VXC_split_to_3dpdf_process",
         "VXC_put_CATIA5_gco_block", "VXC_get_CATIA5_part_name", "VXC_RD_electrical_CATIA5",
         "VXC_RD_electrical_attributes_CATIA5", "VXC_RD_electrical_expose_geometry_CATIA5",
-        "VXC_RD_electrical_network_CATIA5"},
-       {"libcv5addin0.so", "libcv5addin1.so"}},
+        "VXC_RD_electrical_network_CATIA5", "RD_Reservation_Shape_CATIA5"},
+       {"libcv5addin0.so", "libcv5addin1.so", "libcv5addin3.so"}},
       {"libcv5addin0.so",
        {"VXC_create_subprocess", "VXC_set_gco_progress_globals", "VXC_get_text_attribute", "VXC_read_process_files"},
        {}},
       {"libcv5addin1.so", {"hmd_open_files", "hmd_write_topology", "hmd_close_files"}, {"libcv5addin0.so"}},
+      {"libcv5addin3.so", {"create_reservation_pipes", "create_reservation_sweeps", "withdraw_gco_entity"},
+       {"libcv5addin0.so"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.library);

@@ -100,6 +100,7 @@ const Shipped shipped[] = {
     {"libcv5kolvane.so", "cv5_gcv", "the CATIA V5 programs link it"},
     {"libcv5addin1.so", "cv5_gcv", "every CATIA V5 program loads it through libcv5kolvane.so"},
     {"libcv5wrappers.so", "cv5_gcv", "every CATIA V5 program loads it through libcv5kolvane.so"},
+    {"libcv5addin3.so", "cv5_gcv", "every CATIA V5 program loads it through libcv5kolvane.so"},
     {"libpmi_tess.so", "gcv_re100", "the services it calls come from the program that links it"},
     {"libA3DLIBS.so", nullptr, "gcv_3dpdf opens it by its path with RTLD_NOW"},
     {"libVXCExportCmd.so", nullptr, "cv5_session loads it by the path its command line names"},
@@ -161,13 +162,14 @@ TEST(SharedObjects, EveryUndefinedSymbolIsDefinedWhereTheObjectLoads) {
   }
 }
 
-// Every CATIA V5 program loads the four CATIA V5 libraries at its start.
+// Every CATIA V5 program loads the five CATIA V5 libraries at its start.
 TEST(SharedObjects, EveryCatiaV5ProgramLoadsTheAddInLibraries) {
   for (const char* program :
        {"cv5_gcv", "cv5_re100", "cv5_ze90", "cv5_di85", "gcv_cv5", "re100_cv5", "ze90_cv5", "di85_cv5"}) {
     SCOPED_TRACE(program);
     const std::vector<std::string> with = loaded_with(build_dir + "/bin/" + program);
-    for (const char* library : {"libcv5kolvane.so", "libcv5addin0.so", "libcv5addin1.so", "libcv5wrappers.so"}) {
+    for (const char* library :
+         {"libcv5kolvane.so", "libcv5addin0.so", "libcv5addin1.so", "libcv5wrappers.so", "libcv5addin3.so"}) {
       const std::string real = fs::canonical(build_dir + "/lib/" + library).string();
       EXPECT_NE(std::find(with.begin(), with.end(), real), with.end()) << library;
     }
@@ -199,6 +201,20 @@ TEST(SharedObjects, TheAnnotationWrappersNeedTheHelperAddInOnly) {
   for (const std::string& name : defined)
     if (name.find("VXC_read_fdt_") != std::string::npos || name.find("VXC_RD_") != std::string::npos) ++accessors;
   EXPECT_GE(accessors, 70);
+}
+
+// The reservation builders need the helper add-in only; the CATIA V5
+// library needs them (its reservation reader calls them).
+TEST(SharedObjects, TheReservationBuildersNeedTheHelperAddInOnly) {
+  EXPECT_EQ(needed_of_lib(build_dir + "/lib/libcv5addin3.so"), std::set<std::string>({"libcv5addin0.so"}));
+  EXPECT_EQ(needed_of_lib(build_dir + "/lib/libcv5kolvane.so").count("libcv5addin3.so"), 1u);
+  std::set<std::string> defined;
+  add_defined_symbols(build_dir + "/lib/libcv5addin3.so", defined);
+  for (const char* name : {"create_reservation_pipes", "create_reservation_sweeps", "withdraw_gco_entity"}) {
+    bool found = false;
+    for (const std::string& d : defined) found = found || d.find(name) != std::string::npos;
+    EXPECT_TRUE(found) << name;
+  }
 }
 
 TEST(SharedObjects, HostsRunWithEverySymbolBoundAtTheStart) {

@@ -15,10 +15,12 @@
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/features/body_reader.h"
 #include "catia5/read/features/part_parameters.h"
+#include "catia5/read/reservations/reservation_shape.h"
 #include "catia5/read/state/group_list.h"
 #include "catia5/read/state/outside_components.h"
 #include "catia5/read/state/read_log.h"
 #include "catia5/read/state/reader_state.h"
+#include "catia5/read/visualisation/cgr_reader.h"
 #include "catia5/read/visualisation/materials.h"
 #include "catia5/read/visualisation/vis_properties.h"
 #include "catia5/read/visualisation/weld_entities.h"
@@ -59,7 +61,9 @@ enum : int {
   arg_read_motion = 75,
   arg_hybrid_jt = 78,
   arg_depth = 100,
+  arg_reservations = 101,
   arg_utf8 = 107,
+  arg_read_manikin = 115,
   arg_opacity_zero = 120,
   arg_representation = 149,
   arg_representations = 150,
@@ -901,6 +905,96 @@ bool part_detail_steps(Product_walk& walk, const CATIProduct_var& child, int id,
   return false;
 }
 
+// An arrangement or manikin object under `parent` (a child whose spec
+// object is of one of the arrangement types): read as a reservation shape
+// (a manikin as its visualisation with "read_manikin"), its new entities
+// gathered into a DETAIL placed by a DITTO at the object's position.  The
+// ditto's slot, or -1 when nothing was made.
+int arrangement_object(Product_walk& walk, CATIProduct* parent, const CATIProduct_var& child, CATISpecObject* spec,
+                       const Child_identity& who, const CATUnicodeString& type, int level, int k) {
+  catia5_read_args& args = *walk.args;
+  GCO_block_struct* block = walk.block;
+  const int debug = args.get_read_arg(arg_debug);
+  const int verbose = args.get_read_arg(arg_verbose);
+  // The display states of the parent and of the object.
+  auto display = [&](CATBaseUnknown* object, int& show, unsigned int& colour, unsigned int& opacity) {
+    int shown = 1;
+    unsigned int layer = 0, edge_colour = 0;
+    colour = 0xFFFFFF;
+    opacity = 256;
+    show = 1;
+    rd_entity_vis_attributes_CATIA5(walk.progress, debug, object, 0, shown, layer, colour, edge_colour, opacity, 0, 1);
+    if (debug & 1) log_info("Info: Colour :  %d Opacity %d \n", colour, opacity);
+    const bool own = rd_vis_colour_layer_show_CATIA5(walk.progress, debug, object, show, layer, colour) == 1;
+    if (debug & 1) log_info("Info: Colour :  %d Opacity %d \n", colour, opacity);
+    return own;
+  };
+  int parent_show = 1, show = 1;
+  unsigned int parent_colour = 0, parent_opacity = 0, colour = 0, opacity = 0;
+  // A root product has no display state of its own.
+  if (CATVar<CATIVisProperties> shown{CATBaseUnknown_var(parent)}; shown)
+    display(parent, parent_show, parent_colour, parent_opacity);
+  else
+    parent_colour = 0xFFFFFF, parent_opacity = 256;
+  const bool own_colour = display(child.get(), show, colour, opacity);
+  if (parent_show ? !show : (show || (reader_state.noshow & 2) == 0)) return -1;
+  if (colour == 0xFFFFFF) colour = parent_colour;
+  if (opacity == 256) opacity = parent_opacity;
+  if (opacity > 255) opacity = 255;
+  if (debug & 1) {
+    log_info("Info: Ditto           : %d.%d\n", level, k);
+    log_info("Info: Refer           : %s\n", text(who.ref_name));
+    log_info("Info: Inst            : %s\n", text(who.instance_name));
+    log_info("Info: PrdInstanceName : %s\n", text(who.instance_name));
+    log_info("Info: Colour :  %d Opacity %d \n", colour, opacity);
+  }
+  VXC_Update_Gco_block(VXC_GCO_BLOCK_INCREMENT, block);
+  const int first = block->num_ents;
+  if (args.get_read_arg(arg_read_manikin) && type == CATUnicodeString("SWKManikin")) {
+    VXC_RD_entity_as_cgr_CATIA5(walk.progress, args, 0, colour, spec, block, walk.no_data);
+  } else {
+    // The read's global length scale.
+    const double scale = reader_state.global_scale > 0 ? reader_state.global_scale : 1.0;
+    const int result = RD_Reservation_Shape_CATIA5(walk.progress, args, spec, colour, opacity, scale, block);
+    // A failed reservation marks the read; a good one clears no earlier mark.
+    if (result != 0 && walk.no_data) *walk.no_data = result;
+  }
+  if (block->num_ents <= first) return -1;
+  std::vector<int> members;
+  for (int id = first; id < block->num_ents; ++id) {
+    ENTITY_HEADER* h = block->gco_data[id].header;
+    if (h && h->usage == 'n' && h->entity_type != 0) {
+      members.push_back(id);
+      h->usage = 'g';
+    }
+  }
+  const int detail = put_detail(walk, members);
+  if (detail < 0) return -1;
+  VXC_Increment_Gco_block_num_ents(block);
+  add_tag(walk, detail, who.ref_name);
+  if (verbose) log_info("Info: Created detail tag %s gco_id %d\n", tag_text(walk, detail).c_str(), detail);
+  add_text(walk, detail, "MPARTNAME", who.instance_name);
+  CATVar<CATIMovable> movable{CATBaseUnknown_var(child)};
+  if (!movable) return -1;
+  double coef[12];
+  ditto_coefficients(movable->GetPosition(), coef);
+  if (debug & 4) print_position("Relative", coef);
+  const int ditto = put_ditto(walk, detail, coef, level, show ? 'y' : 'n');
+  if (ditto < 0) return -1;
+  if (!args.get_read_arg(arg_material_prop)) {
+    if (own_colour) add_colour_attribute(block->gco_data, ditto, 100, static_cast<int>(colour));
+    add_material_colours(block->gco_data, ditto, 100, opacity, 99991006, args.get_read_arg_double(arg_opacity_zero));
+  }
+  add_tag(walk, ditto, who.instance_name);
+  if (const char* naming = args.get_read_arg_char(arg_instance_naming); naming && *naming) {
+    add_text(walk, ditto, "INST_NAME", who.instance_name, verbose);
+    set_instance_name_from_format(walk.progress, args, naming, block, ditto, CATUnicodeString());
+  }
+  if (verbose) log_info("Info: Created ditto tag %s gco_id %d\n", tag_text(walk, ditto).c_str(), ditto);
+  VXC_Increment_Gco_block_num_ents(block);
+  return ditto;
+}
+
 }  // namespace
 
 int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBaseUnknown_var* children, int level,
@@ -977,6 +1071,17 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
                    text(child_super_type), text(spec->GetName()), text(spec->GetDisplayName()), text(alias));
           std::printf("\n");
         }
+      }
+
+      // Arrangement and manikin objects are read as such, or not at all.
+      if (child_type == CATUnicodeString("ArrPathway") || child_type == CATUnicodeString("ArrBox") ||
+          child_type == CATUnicodeString("ArrRun") || child_type == CATUnicodeString("SWKManikin")) {
+        if (args.get_read_arg(arg_reservations) > 0 || args.get_read_arg(arg_read_manikin)) {
+          CATVar<CATISpecObject> spec{CATBaseUnknown_var(child)};
+          members[static_cast<std::size_t>(k - 1)] =
+              arrangement_object(walk, product, child, spec.get(), kept, child_type, level, k);
+        }
+        continue;
       }
 
       // The child is read once per representation name.

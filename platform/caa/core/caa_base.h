@@ -168,6 +168,15 @@ extern const IID IID_CATIElbSingleConnector;
 extern const IID IID_CATIElbBundleCnctPt;
 extern const IID IID_CATIEhiBnlSegmentExtremity;
 extern const IID IID_CATIElbInternalSplice;
+// caa_arrangement.h
+extern const IID IID_CATIArrDocServices;
+extern const IID IID_CATIArrSegmentsString;
+extern const IID IID_CATIArrSegment;
+extern const IID IID_CATIArrNode;
+extern const IID IID_CATIRouSection;
+extern const IID IID_CATIRouRoundSection;
+extern const IID IID_CATIRouRectSection;
+extern const IID IID_CATIRouRadiusCornerSection;
 // The drafting interfaces told by name (values ours).
 extern const IID IID_CATIDrwDatumTarget;
 extern const IID IID_CATIDrwDatumFeature;
@@ -194,7 +203,8 @@ struct Caa_ref {
 
 enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge, caa_kind_brep,
                 caa_kind_material,
-                caa_kind_selection };  // an element of a selection set (caa_selection.cpp)
+                caa_kind_selection,    // an element of a selection set (caa_selection.cpp)
+                caa_kind_arrangement };  // a segment, node or section of an arrangement object (caa_arrangement.cpp)
 
 class CATBaseUnknown {
  public:

@@ -118,6 +118,15 @@ CAA_IID(CATIElbSingleConnector, 238);
 CAA_IID(CATIElbBundleCnctPt, 239);
 CAA_IID(CATIEhiBnlSegmentExtremity, 240);
 CAA_IID(CATIElbInternalSplice, 241);
+// The arrangement objects (caa_arrangement.h).
+CAA_IID(CATIArrDocServices, 242);
+CAA_IID(CATIArrSegmentsString, 243);
+CAA_IID(CATIArrSegment, 244);
+CAA_IID(CATIArrNode, 245);
+CAA_IID(CATIRouSection, 246);
+CAA_IID(CATIRouRoundSection, 247);
+CAA_IID(CATIRouRectSection, 248);
+CAA_IID(CATIRouRadiusCornerSection, 249);
 #undef CAA_IID
 const IID IID_CATITPSDocument = {0x5E386D4Du, 0x4349, 0x11D3, {0xA9, 0x2D, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
 const IID IID_CATITPSSet = {0xF4A2D38Fu, 0x3DDC, 0x11D3, {0xA9, 0x29, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
@@ -213,6 +222,14 @@ const Named_iid named_iids[] = {
     {"CATIElbBundleCnctPt", &IID_CATIElbBundleCnctPt},
     {"CATIEhiBnlSegmentExtremity", &IID_CATIEhiBnlSegmentExtremity},
     {"CATIElbInternalSplice", &IID_CATIElbInternalSplice},
+    {"CATIArrDocServices", &IID_CATIArrDocServices},
+    {"CATIArrSegmentsString", &IID_CATIArrSegmentsString},
+    {"CATIArrSegment", &IID_CATIArrSegment},
+    {"CATIArrNode", &IID_CATIArrNode},
+    {"CATIRouSection", &IID_CATIRouSection},
+    {"CATIRouRoundSection", &IID_CATIRouRoundSection},
+    {"CATIRouRectSection", &IID_CATIRouRectSection},
+    {"CATIRouRadiusCornerSection", &IID_CATIRouRadiusCornerSection},
 };
 
 }  // namespace
@@ -276,6 +293,8 @@ HRESULT CATBaseUnknown::check() const {
       return caa_material_check(ref_);
     case caa_kind_selection:
       return caa_selection_check(ref_);
+    case caa_kind_arrangement:
+      return caa_arrangement_check(ref_);
     default:
       return CAA_E_DEAD;
   }

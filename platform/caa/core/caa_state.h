@@ -56,7 +56,9 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // (caa_tps_captures.cpp, caa_tps_ttrs.cpp)
                 caa_capture_list, caa_cell_link,
                 // the electrical objects of products (caa_electrical.cpp)
-                caa_electrical };
+                caa_electrical,
+                // the arrangement objects of products (caa_arrangement.cpp)
+                caa_arrangement };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -381,6 +383,14 @@ bool caa_attributes_answers(const Caa_ref& ref, const std::string& name);
 bool caa_electrical_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_electrical_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_electrical_validate(const Store& store, const Store_object& o);
+// The arrangement objects' share of the same, the check of their segment,
+// node and section handles, and an arrangement product as a spec object
+// (caa_arrangement.cpp).
+bool caa_arrangement_answers(const Caa_ref& ref, const std::string& name);
+CATBaseUnknown* caa_arrangement_make_handle(const Caa_ref& ref, const std::string& name);
+int caa_arrangement_validate(const Store& store, const Store_object& o);
+HRESULT caa_arrangement_check(const Caa_ref& ref);
+bool caa_arrangement_node(const Caa_ref& ref, Caa_parameter_node& node);
 CATBaseUnknown* caa_attributes_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_attributes_validate(const Store& store, const Store_object& o);
 // The inertia's and the stored values' shares of caa_answers and

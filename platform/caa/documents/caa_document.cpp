@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 21:
+// store's text (store_text.cpp) of layer "caa", version 22:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -81,6 +81,8 @@
 //         lines, arcs and texts drawn on them (drafting/caa_drafting.h)
 //   <tag> electrical l.. <product> <the products it leads to> t:<kind> r.. <the kind's reals>
 //         an electrical object (features/caa_electrical.h)
+//   <tag> arrangement l:<product> t:<type> i:<section kind> <position> <colour> r:<measures> <up> <nodes>
+//         an arrangement object (features/caa_arrangement.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -107,7 +109,8 @@
 // sheets of drawings and what is drawn on them and the nodes of products'
 // trees, version 20 the inputs of construction features, version 21 the
 // capture lists of annotation sets, the cells of reference elements and
-// the electrical objects of products; texts of every older
+// the electrical objects of products, version 22 the arrangement objects
+// of products; texts of every older
 // version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -254,6 +257,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
       return caa_drafting_validate(store, tag, o);
     case caa_electrical:
       return caa_electrical_validate(store, o);
+    case caa_arrangement:
+      return caa_arrangement_validate(store, o);
     default:
       return -1;
   }
@@ -318,6 +323,7 @@ Store_schema make_schema() {
       {"capture_list", {K::links, K::text}, 21},
       {"cell_link", {K::links, K::ints}, 21},
       {"electrical", {K::links, K::text, K::reals}, 21},
+      {"arrangement", {K::links, K::text, K::ints, K::reals}, 22},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
@@ -656,7 +662,8 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
              caa_material_answers(ref, n) || caa_construction_answers(ref, n) || caa_sketch_answers(ref, n) ||
              caa_selection_answers(ref, n) || caa_dressup_answers(ref, n) || caa_transfo_answers(ref, n) ||
-             caa_tps_answers(ref, n) || caa_drafting_answers(ref, n) || caa_electrical_answers(ref, n);
+             caa_tps_answers(ref, n) || caa_drafting_answers(ref, n) || caa_electrical_answers(ref, n) ||
+             caa_arrangement_answers(ref, n);
     case caa_kind_product: {
       const Caa_doc* pdoc = caa_find_document(ref);
       const Store_object* po = pdoc ? store_find(pdoc->store, ref.tag) : nullptr;
@@ -666,7 +673,8 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
           n == "CATIProductInSession")
         return true;
       if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n) ||
-          caa_attributes_answers(ref, n) || caa_inertia_answers(ref, n) || caa_electrical_answers(ref, n))
+          caa_attributes_answers(ref, n) || caa_inertia_answers(ref, n) || caa_electrical_answers(ref, n) ||
+          caa_arrangement_answers(ref, n))
         return true;
       if (n != "CATIBlockMovable" && n != "CATIVisProperties") return false;
       const Caa_doc* doc = caa_find_document(ref);
@@ -693,6 +701,8 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       return caa_geometry_access_answers(ref, n) || caa_dressup_answers(ref, n);
     case caa_kind_selection:
       return caa_selection_answers(ref, n);
+    case caa_kind_arrangement:
+      return caa_arrangement_answers(ref, n);
     default:
       return false;
   }
@@ -737,6 +747,7 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
   if (CATBaseUnknown* ellipse = caa_sketch_ellipse_make_handle(ref, n)) return ellipse;
   if (CATBaseUnknown* drafting = caa_drafting_make_handle(ref, n)) return drafting;
   if (CATBaseUnknown* electrical = caa_electrical_make_handle(ref, n)) return electrical;
+  if (CATBaseUnknown* arrangement = caa_arrangement_make_handle(ref, n)) return arrangement;
   if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
   return nullptr;
 }

@@ -214,6 +214,8 @@ bool caa_knowledge_answers(const Caa_ref& ref, const std::string& n) {
 }
 
 bool caa_parameter_node(const Caa_ref& ref, Caa_parameter_node& node) {
+  // An arrangement product is a spec object of its own type.
+  if (ref.kind == caa_kind_product) return caa_arrangement_node(ref, node);
   if (ref.kind != caa_kind_knowledge || caa_knowledge_check(ref) != S_OK) return false;
   const Caa_doc* doc = caa_find_document(ref);
   const Store_object* o = store_find(doc->store, ref.tag);

@@ -626,7 +626,10 @@ int validate_rep(const Store& store, int tag, const Store_object& o) {
   const Store_object* parent = store_find(store, links[0]);
   const Store_object* feature = store_find(store, links[1]);
   if (links[0] != 0 && (!parent || parent->type != caa_rep || links[1] != 0)) return -1;
-  if (links[1] != 0 && (!feature || feature->type != caa_feature)) return -1;
+  // Hung on a feature, or on a product (an arrangement object's).
+  if (links[1] != 0 && (!feature || (feature->type != caa_feature && feature->type != caa_instance &&
+                                     feature->type != caa_product)))
+    return -1;
   const auto type = store.settings.find("type");
   const bool cgr = type != store.settings.end() && type->second.text == "cgr";
   if (links[0] == 0) {

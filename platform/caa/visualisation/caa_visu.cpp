@@ -59,6 +59,13 @@ const Store_object* feature_object(const Caa_ref& ref) {
   return o && o->type == caa_feature ? o : nullptr;
 }
 
+// An arrangement object of a product: shown by the representation hung on
+// it, if any.
+bool arrangement_object(const Caa_ref& ref) {
+  Caa_parameter_node node;
+  return ref.kind == caa_kind_product && caa_arrangement_node(ref, node);
+}
+
 template <class T>
 CATVar<T> handle(const Caa_ref& ref) {
   return CATVar<T>::adopt(static_cast<T*>(caa_make_handle(ref, T::interface_name())));
@@ -153,11 +160,17 @@ HRESULT body_rep(CATBody& body, const unsigned int rgba[4], bool hidden, Rep_ptr
 // nothing), or the failure.
 HRESULT make_rep(const Caa_ref& ref, int depth, Rep_ptr& out) {
   const Caa_doc* doc = caa_find_document(ref);
-  if (!doc || !feature_object(ref)) return caa_fail(CAA_E_DEAD, "CATI3DGeoVisu::GiveRep", "the feature is gone");
+  const bool arrangement = arrangement_object(ref);
+  if (!doc || (!feature_object(ref) && !arrangement))
+    return caa_fail(CAA_E_DEAD, "CATI3DGeoVisu::GiveRep", "the feature is gone");
   if (depth > max_depth) return caa_fail(E_FAIL, "CATI3DGeoVisu::GiveRep", "a feature tree too deep");
   if (const int top = caa_hung_rep_tree(doc->store, ref.tag); top != 0) {
     out = Rep_ptr(caa_build_rep_tree(doc->store, top), destroy);
     return out ? S_OK : caa_fail(E_FAIL, "CATI3DGeoVisu::GiveRep", "the hung tree does not build");
+  }
+  if (arrangement) {
+    out.reset();
+    return S_OK;
   }
   unsigned int rgba[4];
   feature_colour(ref, rgba);
@@ -199,7 +212,7 @@ HRESULT make_rep(const Caa_ref& ref, int depth, Rep_ptr& out) {
 
 bool stale(const Kept& k) {
   const Caa_doc* doc = caa_find_document(k.feature);
-  return !doc || doc->store.stamp != k.stamp || !feature_object(k.feature);
+  return !doc || doc->store.stamp != k.stamp || (!feature_object(k.feature) && !arrangement_object(k.feature));
 }
 
 // The layer's representation of the feature, made when there is none
@@ -236,6 +249,7 @@ bool size_fits(const CATRep* rep, int width, int height) {
 // ---------------------------------------------------------------- layer hooks
 
 bool caa_vis_answers(const Caa_ref& ref, const std::string& name) {
+  if (name == "CATI3DGeoVisu" && arrangement_object(ref)) return true;
   return ref.kind == caa_kind_feature && (name == "CATI3DGeoVisu" || name == "CATIMechanicalVisu") &&
          feature_object(ref) != nullptr;
 }

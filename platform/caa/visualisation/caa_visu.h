@@ -38,7 +38,9 @@ class CATI3DGeoVisu : public CATBaseUnknown {
   using CATBaseUnknown::CATBaseUnknown;
   static const char* interface_name() { return "CATI3DGeoVisu"; }
   // The feature's representation (above), or null (a CATError is recorded
-  // for a dead handle or a body the kernel cannot facet).
+  // for a dead handle or a body the kernel cannot facet).  An arrangement
+  // object of a product (caa_arrangement.h) answers too: its hung tree, or
+  // null.
   CATRep* GiveRep();
   // Hangs a copy of the tree (whose top is a 3D representation) on the
   // feature, in its document, in place of one hung before (ours): S_OK;
