@@ -83,7 +83,7 @@ TEST_F(CaaAnnotations, TheStrokedBuilderMakesTheFileKept) {
   ASSERT_EQ(annotations()->GetSets(sets), S_OK);
   ASSERT_EQ(sets.Size(), 1);
   ASSERT_EQ(CATVar<CATITPSSet>(sets[1])->GetTPSs(listed), S_OK);
-  ASSERT_EQ(listed.Size(), 8);
+  ASSERT_EQ(listed.Size(), 11);
   for (int i = 1; i <= listed.Size(); ++i) {
     const std::string name = name_of(listed[i]);
     CATVar<CATI3DGeoVisu> visu(listed[i]);

@@ -1123,7 +1123,7 @@ TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTempor
   for (const auto& entry : fs::recursive_directory_iterator(dir))
     if (entry.path().extension() == ".catvbs") (entry.path().parent_path() == fs::path(dir + "/tmp") ? there : here)++;
   EXPECT_EQ(here, 0);
-  EXPECT_EQ(there, 6);
+  EXPECT_EQ(there, 9);
   // The coordinate dimensions: Coordinate.1 in both forms, Coordinate.2
   // semantic only (it shows nothing).
   GCO_block_struct again_block{};

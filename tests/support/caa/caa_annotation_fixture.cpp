@@ -228,6 +228,59 @@ CAT3DBagRep* noa_tree(bool half_turn) {
   return placed_at(0, 0, 0, bag_of(half_turn ? turned(-1, 0, 0, -1) : turned(0, -1, 1, 0), {custom}));
 }
 
+// Every arrow and symbol type (0 .. 34 and 40; the layer refuses a type
+// below 0) in a row along x, then
+// a symbol font's text of two characters and the same text in the plain
+// font, each in a rep of its own followed by a circle.
+CAT3DBagRep* symbols_tree() {
+  auto* arrows = new CAT2DCustomRep;
+  const CATGraphicAttributeSet plain;
+  std::vector<int> types;
+  for (int type = 0; type <= 34; ++type) types.push_back(type);
+  types.push_back(40);
+  float x = 0;
+  for (int type : types) {
+    arrows->AddGP(new CAT2DArrowSymbolGP(CATMathPoint2Df(x, 0), CATMathVector2Df(1, 0), 2, 0.35f, type, 0), plain);
+    x += 5;
+  }
+  const auto font_text = [](const char* font) {
+    CAT2DGeomTextAttributes attributes;
+    attributes.anchor_x = 10;
+    attributes.anchor_y = -20;
+    attributes.height = 3;
+    return new CAT2DGeometricTextGP(L"\x00D8\x00D8", 2, CATFont::Find(font), attributes);
+  };
+  CAT2DCustomRep* symbol_font = custom_of({geometric_text(L"A", 1, 0, -20, 3), font_text("SYM1.font"),
+                                           new CAT2DArcCircleGP(CATMathPoint2Df(0, -20), 1, 0, 1)});
+  CAT2DCustomRep* plain_font = custom_of({geometric_text(L"A", 1, 0, -40, 3), font_text("SSS1.font"),
+                                          new CAT2DArcCircleGP(CATMathPoint2Df(0, -40), 1, 0, 1)});
+  return placed_at(0, 0, 20, bag_of(CAT3x3Matrix(), {arrows, symbol_font, plain_font}));
+}
+
+// A frame of one row whose text above it runs over three lines.
+CAT3DBagRep* three_line_tree() {
+  CAT2DCustomRep* cells = custom_of({line_of({0, 0, 0, 6}), line_of({10, 0, 10, 6}), line_of({0, 0, 30, 0}),
+                                     line_of({0, 6, 30, 6}), line_of({20, 0, 20, 6})});
+  CAT2DBagRep* frame =
+      bag_of(CAT3x3Matrix(), {custom_of({}), cells, custom_of({}),
+                              custom_of({frame_text(L"4X", 1, 15), frame_text(L"TYP", 1, 11), frame_text(L"ALL", 1, 7)}),
+                              custom_of({frame_text(L"A", 22, 1)}), custom_of({frame_text(L"0.2", 12, 1)})});
+  return placed_at(0, 100, 0, frame);
+}
+
+// Roughness fields 1 .. 4 and the perpendicular sign, each text a rep of
+// its own after three empty ones.
+CAT3DBagRep* fields_tree() {
+  const wchar_t* texts[] = {L"Ra 3.2", L"Rz 6.3", L"1.6", L"M", L"\x22A5"};
+  CAT2DBagRep* bag = bag_of(CAT3x3Matrix(), {custom_of({}), custom_of({}), custom_of({})});
+  for (const wchar_t* text : texts) {
+    CAT2DCustomRep* rep = custom_of({frame_text(text, 0, 0)});
+    bag->AddChild(*rep);
+    rep->Destroy();
+  }
+  return placed_at(50, 0, 0, bag);
+}
+
 HRESULT hang(const CATBaseUnknown_var& annotation, const std::string& name) {
   CAT3DBagRep* tree = caa_stroked_tree(name);
   if (!tree) return name == "Coordinate.2" || name == "Coordinate.3" ? S_OK : E_FAIL;
@@ -280,9 +333,22 @@ HRESULT give_stroked_values(const std::string& name, const CATBaseUnknown_var& m
     if (SUCCEEDED(rc) && flat) rc = placed->SetAngle(30);
     return rc;
   }
-  if (name == "Roughness.1") {
+  if (name == "Position.2") {
+    CATVar<CATIDrwGDT> frame(made);
+    CATVar<CATIDftGDT> texts(made);
+    if (!frame || !texts) return E_NOINTERFACE;
+    int row = 0;
+    HRESULT rc = frame->AddRow(11, 0, u("0.2"), 0, row);
+    if (SUCCEEDED(rc)) rc = frame->AddReference(row, u("A"), 0);
+    if (SUCCEEDED(rc)) rc = texts->SetSubText(0, 0, u("4X\nTYP\nALL"));
+    return rc;
+  }
+  if (name == "Symbols.1") return S_OK;
+  if (name == "Roughness.1" || name == "Roughness.2") {
     CATVar<CATITPSRoughness> roughness(made);
-    const CATUnicodeString fields[7] = {u("Ra 1.6"), u(""), u("0.8"), u(""), u(""), u(""), u("L")};
+    const bool first = name == "Roughness.1";
+    const CATUnicodeString fields[7] = {u(first ? "Ra 1.6" : "Ra 3.2"), u(first ? "" : "Rz 6.3"),
+                                        u(first ? "0.8" : "1.6"), u(first ? "" : "M"), u(""), u(""), u(first ? "L" : "")};
     return roughness ? roughness->SetRoughness(1, 0, fields) : E_NOINTERFACE;
   }
   CATVar<CATITPSNoa> noa(made);
@@ -303,6 +369,9 @@ CAT3DBagRep* caa_stroked_tree(const std::string& name) {
   if (name == "Roughness.1") return roughness_tree();
   if (name == "NOA.1") return noa_tree(true);
   if (name == "NOA.2") return noa_tree(false);
+  if (name == "Symbols.1") return symbols_tree();
+  if (name == "Position.2") return three_line_tree();
+  if (name == "Roughness.2") return fields_tree();
   if (name == "Coordinate.1")
     return placed_at(0, 0, 0, bag_of(CAT3x3Matrix(), {custom_of({line_of({0, 0, 10, 5}),
                                                                  new CAT2DArrowSymbolGP(CATMathPoint2Df(0, 0),
@@ -324,7 +393,10 @@ HRESULT caa_build_stroked_part(const std::string& file) {
                              {"CATTPSNoa", "NOA.2", 80},
                              {"CATTPSCoordDim", "Coordinate.1", 76},
                              {"CATTPSCoordDim", "Coordinate.2", 76},
-                             {"CATTPSCoordDim", "Coordinate.3", 76}};
+                             {"CATTPSCoordDim", "Coordinate.3", 76},
+                             {"CATTPSText", "Symbols.1", 70},
+                             {"CATTPSPosition", "Position.2", 30},
+                             {"CATTPSRoughness", "Roughness.2", caa_tps_roughness}};
   CATDocument* document = nullptr;
   if (const HRESULT rc = CATDocumentServices::New("Part", document); FAILED(rc)) return rc;
   HRESULT rc = S_OK;

@@ -53,7 +53,16 @@ CAT3DBagRep* caa_annotation_tree(const std::string& name);
 //   "Coordinate.1" CATTPSCoordDim of the 2D point (12.5, 3) at an angle of
 //                 30 degrees, a 2D bag of its leader line and filled arrow;
 //   "Coordinate.2" the 3D point (1, 2, 3), showing nothing;
-//   "Coordinate.3" a coordinate dimension of no point, showing nothing.
+//   "Coordinate.3" a coordinate dimension of no point, showing nothing;
+//   "Symbols.1"   CATTPSText at (0, 0, 20): one rep of an arrow of every
+//                 type (0 .. 34 and 40, 5 apart along x, pointing along
+//                 x, size 2), then two reps of "A", a two-character text
+//                 and a circle: the text in SYM1.font, then in SSS1.font;
+//   "Position.2"  CATTPSPosition of one row ("0.2", box "A") under the
+//                 three-line text "4X\nTYP\nALL", a frame at (0, 100, 0);
+//   "Roughness.2" CATTPSRoughness of fields 1 .. 4 ("Ra 3.2", "Rz 6.3",
+//                 "1.6", "M") at (50, 0, 0): three empty reps, then one rep
+//                 for each field's text and one for U+22A5.
 HRESULT caa_build_stroked_part(const std::string& file);
 // The tree of an annotation of the stroked part, or null (also for those
 // showing nothing).
