@@ -1015,9 +1015,9 @@ class Stroked_modes : public Stroked_entry {
     });
     return n;
   }
-  // The DIMENSION2 of the tag, rendered or not.
+  // The DIMENSION2 of the tag, rendered or not (the last read's).
   int entity(const char* tag, bool rendered) {
-    for (int i = 0; i < blocks.block()->num_ents; ++i) {
+    for (int i = blocks.block()->num_ents - 1; i >= 0; --i) {
       const HEntity_definition& slot = blocks.slots()[i];
       if (!slot.header || slot.header->entity_type != GCO_DIMENSION2) continue;
       CATUnicodeString t;
@@ -1083,6 +1083,139 @@ TEST_F(Stroked_modes, SemanticOnlyMakesNoRenderedRecord) {
   EXPECT_EQ(entity("NOA.1", true), -1);
 }
 
+// ---------------------------------------------------------------- the kept part's symbols and texts
+
+TEST_F(Stroked_modes, TheKeptArrowsOfEveryTypeAreDrawnAndTheFilledOnesSolidOnlyWhenFilled) {
+  // One facetted solid for each fill: FILLED_ARROW and FILLED_TRIANGLE
+  // one, FILLED_SQUARE and DOUBLE_FILLED_ARROW two.
+  const int fills = 1 + 2 + 1 + 2;
+  int lines_filled = 0;
+  for (int fill : {1, 0}) {
+    SCOPED_TRACE(fill);
+    args.set_read_arg(141, fill);
+    read(2);
+    const int id = entity("Symbols.1", true);
+    ASSERT_GE(id, 0) << progress;
+    const auto* record = static_cast<const DIMENSION2*>(blocks.slots()[id].entity);
+    int solids = 0, symbol_lines = 0;
+    for (int g = 0; g < record->ngraphics; ++g) {
+      const Gco_dim_graphics& item = *record->graphics[g];
+      if (item.type != 3) continue;
+      if (item.sub_type == 0) ++symbol_lines;
+      if (item.sub_type != 4) continue;
+      ++solids;
+      const int solid = item.dim_graphics.dim_fsol;
+      EXPECT_EQ(blocks.slots()[solid].header->entity_type, GCO_FCETSOL);
+      EXPECT_EQ(VXC_get_integer_attribute(blocks.slots(), solid, "PARENT_PMI_ID"), id);
+    }
+    EXPECT_EQ(solids, fill ? fills : 0);
+    // Outlined, the filled types draw lines instead.
+    if (fill)
+      lines_filled = symbol_lines;
+    else
+      EXPECT_GT(symbol_lines, lines_filled);
+    // Types 33, 34 and 40 are unknown.
+    std::size_t unknown = 0;
+    for (std::size_t at = 0; (at = progress.find("Symbol Type: UNKNOWN\n", at)) != std::string::npos; ++at) ++unknown;
+    EXPECT_EQ(unknown, 3u) << progress;
+    EXPECT_TRUE(has(progress, "Symbol Type: DOUBLE_FILLED_ARROW\n")) << progress;
+  }
+}
+
+TEST_F(Stroked_modes, TheKeptSymbolFontsTextLeavesTheCircleAfterItWhereItIsDrawn) {
+  read(2);
+  const int id = entity("Symbols.1", true);
+  ASSERT_GE(id, 0) << progress;
+  const auto* record = static_cast<const DIMENSION2*>(blocks.slots()[id].entity);
+  // The last two circles: after the SYM1.font text, then after the same
+  // text in SSS1.font, which the centring moves.
+  std::vector<const Gco_dim_graphics*> circles;
+  for (int g = 0; g < record->ngraphics; ++g)
+    if (record->graphics[g]->sub_type == 1) circles.push_back(record->graphics[g]);
+  ASSERT_GE(circles.size(), 2u);
+  const Gco_dim_graphics& symbol = *circles[circles.size() - 2];
+  const Gco_dim_graphics& plain = *circles.back();
+  expect_at(symbol.dim_graphics.dim_arc.origin, 0, -20, "after the symbol font");
+  EXPECT_GT(std::fabs(plain.dim_graphics.dim_arc.origin.x), 1);
+  EXPECT_NEAR(plain.dim_graphics.dim_arc.radius, 1, 1e-9);
+}
+
+TEST_F(Stroked_modes, TheKeptRoughnessFieldsOneToFourAndThePerpendicularSignTakeTheirPlaces) {
+  read(2);
+  const int id = entity("Roughness.2", true);
+  ASSERT_GE(id, 0) << progress;
+  const auto* record = static_cast<const DIMENSION2*>(blocks.slots()[id].entity);
+  struct Field {
+    const wchar_t* text;
+    double dx, dy;  // in heights (3), less the text's right x when marked
+    bool less_right;
+  } fields[] = {{L"Ra 3.2", 0.5, 3, true}, {L"Rz 6.3", 0.5, 1.7, true}, {L"1.6", -1.5, 0, true},
+                {L"M", 2, 4, false}, {L"\x22A5", 0.5, 0, false}};
+  // The texts drawn at (0, 0) of height 3 and moved by their field's place
+  // and the annotation's origin (50, 0).
+  std::vector<double> want;
+  for (const Field& f : fields) {
+    CAT2DGeomTextAttributes attributes;
+    attributes.height = 3;
+    CAT2DGeometricTextGP text(f.text, static_cast<int>(std::wcslen(f.text)), CATFont::Find("SSS1.font"), attributes);
+    CATMathPoint2Df box[4];
+    text.GetBoundingBox(box);
+    const double dx = f.dx * 3 - (f.less_right ? box[1].x : 0), dy = f.dy * 3;
+    const std::vector<double> strokes = font_strokes(f.text, 0, 0, 3, dx + 50, dy);
+    want.insert(want.end(), strokes.begin(), strokes.end());
+  }
+  std::vector<double> got;
+  for (int g = 0; g < record->ngraphics; ++g) {
+    const Gco_dim_graphics& item = *record->graphics[g];
+    if (item.type == 12 && item.sub_type == 0)
+      got.insert(got.end(), {item.dim_graphics.dim_line.start.x, item.dim_graphics.dim_line.start.y,
+                             item.dim_graphics.dim_line.end.x, item.dim_graphics.dim_line.end.y});
+  }
+  expect_same(got, want, "fields");
+}
+
+TEST_F(Stroked_modes, TheKeptFramesThreeLineTextAboveItStandsLineUnderLine) {
+  read(2);
+  const int id = entity("Position.2", true);
+  ASSERT_GE(id, 0) << progress;
+  const auto* record = static_cast<const DIMENSION2*>(blocks.slots()[id].entity);
+  // The rendered texts in order: the three lines, then "A" and "0.2".
+  const wchar_t* texts[] = {L"4X", L"TYP", L"ALL", L"A", L"0.2"};
+  const float anchors[][2] = {{1, 15}, {1, 11}, {1, 7}, {22, 1}, {12, 1}};
+  std::vector<double> got;
+  for (int g = 0; g < record->ngraphics; ++g) {
+    const Gco_dim_graphics& item = *record->graphics[g];
+    if (item.type == 12 && item.sub_type == 0)
+      got.insert(got.end(), {item.dim_graphics.dim_line.start.x, item.dim_graphics.dim_line.start.y,
+                             item.dim_graphics.dim_line.end.x, item.dim_graphics.dim_line.end.y});
+  }
+  // Each text is its font's strokes moved as one: its offset read from its
+  // first stroke.
+  std::size_t at = 0;
+  std::vector<double> bottoms;
+  for (int t = 0; t < 5; ++t) {
+    SCOPED_TRACE(t);
+    const std::vector<double> own = font_strokes(texts[t], anchors[t][0], anchors[t][1], 3, 0, 0);
+    ASSERT_LE(at + own.size(), got.size());
+    const double dx = got[at] - own[0], dy = got[at + 1] - own[1];
+    const std::vector<double> part(got.begin() + static_cast<long>(at), got.begin() + static_cast<long>(at + own.size()));
+    expect_same(part, font_strokes(texts[t], anchors[t][0], anchors[t][1], 3, dx, dy), "moved as one");
+    double bottom = 1e9;
+    for (std::size_t k = 1; k < part.size(); k += 2) bottom = std::min(bottom, part[k]);
+    bottoms.push_back(bottom);
+    at += own.size();
+  }
+  EXPECT_EQ(at, got.size());
+  // Line under line by the same step, the lowest above the frame's top
+  // (6, moved by the origin's 100).
+  EXPECT_GT(bottoms[0], bottoms[1]);
+  EXPECT_NEAR(bottoms[0] - bottoms[1], bottoms[1] - bottoms[2], 1e-4);
+  EXPECT_GT(bottoms[2], 106);
+  // The value and the box stand inside the frame's row.
+  EXPECT_LT(bottoms[3], 106);
+  EXPECT_LT(bottoms[4], 106);
+}
+
 // ---------------------------------------------------------------- the program
 
 TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTemporaryFolder) {
@@ -1117,6 +1250,20 @@ TEST(Stroked_program, TheFrameComesRenderedAndSemanticAndItsMacrosLieInTheTempor
         VXC_get_integer_attribute(block.gco_data, i, "PARENT_PMI_ID") == rendered)
       ++arrowheads;
   EXPECT_EQ(arrowheads, 1);
+  // Every facetted solid names the rendered record it fills: the linear
+  // dimension's triangle, the frame's and Coordinate.1's arrowheads and
+  // Symbols.1's six fills.
+  int named = 0, solids_filled = 0;
+  for (int i = 0; i < block.num_ents; ++i) {
+    if (!block.gco_data[i].header || block.gco_data[i].header->entity_type != GCO_FCETSOL) continue;
+    ++solids_filled;
+    const int parent = VXC_get_integer_attribute(block.gco_data, i, "PARENT_PMI_ID");
+    named += parent >= 0 && parent < block.num_ents && block.gco_data[parent].header &&
+             block.gco_data[parent].header->entity_type == GCO_DIMENSION2 &&
+             static_cast<DIMENSION2*>(block.gco_data[parent].entity)->sub_type == 99;
+  }
+  EXPECT_EQ(solids_filled, 9);
+  EXPECT_EQ(named, solids_filled);
   free_gco_block(&block);
   EXPECT_TRUE(fs::exists(dir + "/tmp/Macro_text_" + std::to_string(rendered) + ".catvbs"));
   int here = 0, there = 0;

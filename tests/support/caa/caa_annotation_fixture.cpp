@@ -343,7 +343,11 @@ HRESULT give_stroked_values(const std::string& name, const CATBaseUnknown_var& m
     if (SUCCEEDED(rc)) rc = texts->SetSubText(0, 0, u("4X\nTYP\nALL"));
     return rc;
   }
-  if (name == "Symbols.1") return S_OK;
+  if (name == "Symbols.1") {
+    // Centred, so a text's placement shows.
+    CATVar<CATIDrwTextProperties> properties(made);
+    return properties ? properties->SetJustification(2) : E_NOINTERFACE;
+  }
   if (name == "Roughness.1" || name == "Roughness.2") {
     CATVar<CATITPSRoughness> roughness(made);
     const bool first = name == "Roughness.1";

@@ -54,7 +54,7 @@ CAT3DBagRep* caa_annotation_tree(const std::string& name);
 //                 30 degrees, a 2D bag of its leader line and filled arrow;
 //   "Coordinate.2" the 3D point (1, 2, 3), showing nothing;
 //   "Coordinate.3" a coordinate dimension of no point, showing nothing;
-//   "Symbols.1"   CATTPSText at (0, 0, 20): one rep of an arrow of every
+//   "Symbols.1"   CATTPSText at (0, 0, 20), centred: one rep of an arrow of every
 //                 type (0 .. 34 and 40, 5 apart along x, pointing along
 //                 x, size 2), then two reps of "A", a two-character text
 //                 and a circle: the text in SYM1.font, then in SSS1.font;
