@@ -1200,16 +1200,20 @@ TEST_F(Stroked_modes, TheKeptFramesThreeLineTextAboveItStandsLineUnderLine) {
     const double dx = got[at] - own[0], dy = got[at + 1] - own[1];
     const std::vector<double> part(got.begin() + static_cast<long>(at), got.begin() + static_cast<long>(at + own.size()));
     expect_same(part, font_strokes(texts[t], anchors[t][0], anchors[t][1], 3, dx, dy), "moved as one");
-    double bottom = 1e9;
-    for (std::size_t k = 1; k < part.size(); k += 2) bottom = std::min(bottom, part[k]);
-    bottoms.push_back(bottom);
+    // The text's baseline where it is drawn.
+    bottoms.push_back(anchors[t][1] + dy);
     at += own.size();
   }
   EXPECT_EQ(at, got.size());
-  // Line under line by the same step, the lowest above the frame's top
-  // (6, moved by the origin's 100).
-  EXPECT_GT(bottoms[0], bottoms[1]);
-  EXPECT_NEAR(bottoms[0] - bottoms[1], bottoms[1] - bottoms[2], 1e-4);
+  // Line under line: each new line moves down from where it is drawn by
+  // its strokes' height and the frame's margin of 2 (no line spacing), the
+  // lowest above the frame's top (6, moved by the origin's 100).
+  for (int t = 1; t < 3; ++t) {
+    const std::vector<double> r = stroke_range(texts[t], anchors[t][0], anchors[t][1], 3);
+    EXPECT_NEAR(bottoms[static_cast<std::size_t>(t - 1)] - bottoms[static_cast<std::size_t>(t)],
+                anchors[t - 1][1] - anchors[t][1] + (r[3] - r[2]) + 2, 1e-4)
+        << t << " " << testing::PrintToString(bottoms);
+  }
   EXPECT_GT(bottoms[2], 106);
   // The value and the box stand inside the frame's row.
   EXPECT_LT(bottoms[3], 106);
