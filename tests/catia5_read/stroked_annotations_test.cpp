@@ -32,12 +32,15 @@
 #include "gco/records/dimension2.h"
 #include "gco/records/facet_solids.h"
 #include "platform/caa/annotations/caa_tps.h"
+#include "platform/caa/annotations/caa_tps_dimension.h"
+#include "platform/caa/annotations/caa_tps_kinds.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/visualisation/caa_font.h"
 #include "platform/caa/visualisation/caa_gp.h"
+#include "platform/caa/visualisation/caa_visu.h"
 #include "runtime/core/run_state.h"
 #include "tests/catia5_read/progress_capture.h"
 #include "tests/support/block_builder.h"
@@ -925,6 +928,62 @@ TEST_F(Stroked_entry, AMacroSkipsASegmentUnderTheTolerance) {
   for (std::size_t at = 0; (at = text.find("AddNewLinePtPt", at)) != std::string::npos; ++at) ++lines;
   EXPECT_EQ(lines, 1u) << text;
   EXPECT_TRUE(has(text, "hspc.name = \"Point 0s\"\n")) << text;
+}
+
+// ---------------------------------------------------------------- classified by the dimension line
+
+// A dimension's drawn arcs after its dimension line is read: in the UTF-8
+// form the one lying where the computed line runs becomes the dimension
+// line and nothing is made; in the plain form the line is made as an item
+// of its own and the drawn arcs stay rendered.
+TEST_F(Stroked_entry, TheDrawnArcWhereTheDimensionLineRunsBecomesItInTheUtf8FormOnly) {
+  CATVar<CATITPSDocument> root{CATBaseUnknown_var(document)};
+  CATListValCATBaseUnknown_var sets;
+  ASSERT_EQ(root->GetSets(sets), S_OK);
+  CATVar<CATITPSSet> set(sets[1]);
+  const Caa_tps_kind* kind = caa_tps_kind(73);
+  CATVar<CATITPS> made;
+  ASSERT_EQ(set->CreateTPS("CATTPSNonSemanticDim", CATUnicodeString::from_utf8("Dimension.9"),
+                           caa_tps_kind(kind->super_code)->identifier, kind->identifier, made),
+            S_OK);
+  CATBaseUnknown_var handle(made.get());
+  CATVar<CATIDrwDimDimension> dimension(handle);
+  ASSERT_TRUE(dimension);
+  ASSERT_EQ(dimension->SetDimType(4), S_OK);
+  ASSERT_EQ(dimension->SetValue(90), S_OK);
+  // A quarter arc of radius 10 about the origin, from (10, 0) to (0, 10).
+  Caa_dim_line_values line;
+  line.points[0][0] = 10, line.points[1][1] = 10;
+  ASSERT_EQ(dimension->SetDimLine(line), S_OK);
+  Caa_ext_line_values ext;
+  ext.points[0][0] = 10, ext.points[1][1] = 10;
+  ASSERT_EQ(dimension->SetExtLines(ext), S_OK);
+  const float quarter = static_cast<float>(pi / 2);
+  auto* plane = holding(new CAT2DTo3DRep(CAT4x4Matrix()),
+                        {custom_of({new CAT2DArcCircleGP(CATMathPoint2Df(0, 0), 10, 0, quarter),
+                                    new CAT2DArcCircleGP(CATMathPoint2Df(0, 0), 5, 0, quarter)})});
+  CAT3DBagRep* tree = holding(new CAT3DBagRep, {plane});
+  CATVar<CATI3DGeoVisu> visu(handle);
+  ASSERT_TRUE(visu);
+  ASSERT_EQ(visu->SetRep(*tree), S_OK);
+  tree->Destroy();
+  for (int utf8 : {1, 0}) {
+    SCOPED_TRACE(utf8);
+    args.set_read_arg(107, utf8);
+    ASSERT_EQ(stroke("Dimension.9", 2, "Dimension"), 0) << progress;
+    ASSERT_EQ(record->ngraphics, utf8 ? 2 : 3);
+    EXPECT_EQ(item(0).type, utf8 ? 0 : 11);
+    EXPECT_EQ(item(1).type, 11);
+    EXPECT_NEAR(item(0).dim_graphics.dim_arc.radius, 10, 1e-6);
+    EXPECT_NEAR(item(1).dim_graphics.dim_arc.radius, 5, 1e-6);
+    if (!utf8) {
+      const Gco_dim_graphics& line_item = item(2);
+      EXPECT_EQ(line_item.type, 0);
+      EXPECT_EQ(line_item.sub_type, 1);
+      EXPECT_NEAR(line_item.dim_graphics.dim_arc.radius, 10, 1e-9);
+      EXPECT_NEAR(line_item.dim_graphics.dim_arc.end_angle, pi / 2, 1e-9);
+    }
+  }
 }
 
 // ---------------------------------------------------------------- coordinate dimensions
