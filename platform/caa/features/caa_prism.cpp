@@ -706,6 +706,14 @@ HRESULT run_body(Body_run& run, int body, int depth) {
         if (o.type == caa_feature && o.properties[fe_father].ints[0] == tool && o.properties[fe_flags].ints[0] == 1 &&
             is_step(doc.store, t) && (last == 0 || o.properties[fe_flags].ints[2] > store_find(doc.store, last)->properties[fe_flags].ints[2]))
           last = t;
+      // A body of no step: its last solid datum (an instantiated part's
+      // solid, a copy of one), when it holds one.
+      const bool no_step = last == 0;
+      for (const auto& [t, o] : doc.store.objects)
+        if (no_step && o.type == caa_feature && o.properties[fe_father].ints[0] == tool &&
+            o.properties[fe_flags].ints[0] == 1 && o.properties[fe_type].text == "Solid" &&
+            (last == 0 || o.properties[fe_flags].ints[2] > store_find(doc.store, last)->properties[fe_flags].ints[2]))
+          last = t;
       int solid = 0, ifail = 0;
       if (const int object = last ? result_object(doc.store, last) : 0; object != 0) {
         const int kernel = caa_kernel_body(doc, object);
