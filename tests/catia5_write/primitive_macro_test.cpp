@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/records/structure.h"
 #include "tests/catia5_write/primitive_fixture.h"
+#include "platform/os/os_file.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
@@ -25,6 +27,12 @@ namespace {
 // Volume, area and centre of the box less the turned block.
 const double cut_volume = 8000 - 200, cut_area = 2400 - 100 + 100 + 4 * 20;
 const double cut_centre[3] = {(8000 * 10 - 200 * 19) / cut_volume, 10, 10};
+
+// The same box cut by both dittos: the second cut's 200 mm3 about
+// (10, 19, 10).
+const double twice_volume = cut_volume - 200, twice_area = cut_area + 80;
+const double twice_centre[3] = {(8000 * 10 - 200 * 19 - 200 * 10) / twice_volume,
+                                (8000 * 10 - 200 * 10 - 200 * 19) / twice_volume, 10};
 
 std::string kept_path() { return std::string(GCV_TEST_DATA_DIR) + "/catia5/ditto_history.gco"; }
 
@@ -42,6 +50,15 @@ void fill(Test_block& block, bool turned = true) {
   const int csg = add_csg(block, {{3, box, ditto}});
   block.add_text(csg, 1001, "TAG", "CUT_BY_DITTO");
   block.add_reals(csg, 80001, "MPROPS", {cut_volume, cut_area, cut_centre[0], cut_centre[1], cut_centre[2]});
+  // A second box cut by the turned ditto and by one unturned at (5, 18, 5)
+  // cutting 2 mm into its side at y = 20.
+  const int other = add_box(block, 0, 0, 0, 20, 20, 20);
+  const double beside[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 5, 18, 5};
+  const int first = block.add(GCO_DITTO, create_ditto(2710, detail, 1.0, turned ? quarter : straight), {0, 'm', 'g'});
+  const int second = block.add(GCO_DITTO, create_ditto(2710, detail, 1.0, beside), {0, 'm', 'g'});
+  const int twice = add_csg(block, {{3, other, first}, {3, -1, second}});
+  block.add_text(twice, 1001, "TAG", "CUT_TWICE");
+  block.add_reals(twice, 80001, "MPROPS", {twice_volume, twice_area, twice_centre[0], twice_centre[1], twice_centre[2]});
 }
 
 std::string text_of(const std::string& path) {
@@ -73,12 +90,28 @@ TEST_F(Primitive_macro, a_ditto_operand_is_its_detail_moved_onto_the_ditto) {
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   const std::regex row("solid (\\S+) volume (\\S+) area (\\S+) centre (\\S+) (\\S+) (\\S+)\\n");
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(report.out, m, row)) << report.out;
   const auto close = [](double got, double want) { return std::fabs(got - want) <= 1e-6 * std::fabs(want); };
-  EXPECT_TRUE(close(std::stod(m[2]), cut_volume)) << report.out;
-  EXPECT_TRUE(close(std::stod(m[3]), cut_area)) << report.out;
-  for (int i = 0; i < 3; ++i) EXPECT_TRUE(close(std::stod(m[4 + i]), cut_centre[i])) << i << "\n" << report.out;
+  struct Want {
+    double volume, area;
+    const double* centre;
+  };
+  for (const Want& want : {Want{cut_volume, cut_area, cut_centre}, Want{twice_volume, twice_area, twice_centre}}) {
+    bool found = false;
+    for (auto it = std::sregex_iterator(report.out.begin(), report.out.end(), row); it != std::sregex_iterator(); ++it)
+      found = found || (close(std::stod((*it)[2]), want.volume) && close(std::stod((*it)[3]), want.area) &&
+                        close(std::stod((*it)[4]), want.centre[0]) && close(std::stod((*it)[5]), want.centre[1]) &&
+                        close(std::stod((*it)[6]), want.centre[2]));
+    EXPECT_TRUE(found) << "volume " << want.volume << "\n" << report.out;
+  }
+  // The detail's part is written once, for the first ditto; the others
+  // open it.
+  EXPECT_TRUE(os_file_exists(folder.path("BLOCK.CATPart").c_str()));
+  const auto lines = [&](const std::string& pattern) {
+    const std::regex line(pattern);
+    return std::distance(std::sregex_iterator(written.out.begin(), written.out.end(), line), std::sregex_iterator());
+  };
+  EXPECT_EQ(lines("\\* \\S*/BLOCK\\.CATPart +\\*"), 1) << written.out;
+  EXPECT_EQ(lines("Using existing part \\S*/BLOCK\\.CATPart\\n"), 2) << written.out;
 }
 
 }  // namespace
