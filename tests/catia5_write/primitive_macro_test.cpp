@@ -2,7 +2,8 @@
 // its detail written as a part of its own and its solid moved onto the
 // ditto.  The kept file tests/data/catia5/ditto_history.gco: a 20 mm box
 // less a ditto of a detail holding a 10 x 4 x 10 block, turned a quarter
-// about z and placed at (22, 5, 5), so that 2 mm of it cut into the box.
+// about z and placed at (22, 5, 5), so that 2 mm of it cut into the box;
+// a box less that ditto and another; the ditto less a box.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,6 +35,10 @@ const double twice_volume = cut_volume - 200, twice_area = cut_area + 80;
 const double twice_centre[3] = {(8000 * 10 - 200 * 19 - 200 * 10) / twice_volume,
                                 (8000 * 10 - 200 * 10 - 200 * 19) / twice_volume, 10};
 
+// The turned block less the box: x from 20 to 22.
+const double left_volume = 200, left_area = 2 * 20 * 2 + 2 * 100;
+const double left_centre[3] = {21, 10, 10};
+
 std::string kept_path() { return std::string(GCV_TEST_DATA_DIR) + "/catia5/ditto_history.gco"; }
 
 // The history's block; `turned` false places the block unturned (the
@@ -59,6 +64,13 @@ void fill(Test_block& block, bool turned = true) {
   const int twice = add_csg(block, {{3, other, first}, {3, -1, second}});
   block.add_text(twice, 1001, "TAG", "CUT_TWICE");
   block.add_reals(twice, 80001, "MPROPS", {twice_volume, twice_area, twice_centre[0], twice_centre[1], twice_centre[2]});
+  // The turned ditto less a third box: the 2 mm of it outside the box, the
+  // pocket cut from the ditto's solid.
+  const int third = add_box(block, 0, 0, 0, 20, 20, 20);
+  const int cut = block.add(GCO_DITTO, create_ditto(2710, detail, 1.0, turned ? quarter : straight), {0, 'm', 'g'});
+  const int left = add_csg(block, {{3, cut, third}});
+  block.add_text(left, 1001, "TAG", "DITTO_LESS_BOX");
+  block.add_reals(left, 80001, "MPROPS", {left_volume, left_area, left_centre[0], left_centre[1], left_centre[2]});
 }
 
 std::string text_of(const std::string& path) {
@@ -87,6 +99,15 @@ TEST_F(Primitive_macro, a_ditto_operand_is_its_detail_moved_onto_the_ditto) {
   const std::string progress = text_of(log);
   EXPECT_EQ(written.status, 0) << written.out << progress;
   EXPECT_EQ(progress.find("its history failed"), std::string::npos) << progress;
+  // Each history measures one solid, of its MPROPS.
+  EXPECT_EQ(progress.find("differs from its mass properties"), std::string::npos) << progress;
+  const std::regex measured("Info: Total volume +\\(in\\) : (\\S+) +: \\(out\\) : (\\S+) ");
+  int histories = 0;
+  for (auto it = std::sregex_iterator(progress.begin(), progress.end(), measured); it != std::sregex_iterator(); ++it) {
+    ++histories;
+    EXPECT_NEAR(std::stod((*it)[2]), std::stod((*it)[1]), 1e-6 * std::stod((*it)[1])) << (*it)[0];
+  }
+  EXPECT_EQ(histories, 3) << progress;
   const Program_run report = run_program({CAA_DOC_REPORT, part});
   ASSERT_EQ(report.status, 0) << report.err;
   const std::regex row("solid (\\S+) volume (\\S+) area (\\S+) centre (\\S+) (\\S+) (\\S+)\\n");
@@ -95,7 +116,8 @@ TEST_F(Primitive_macro, a_ditto_operand_is_its_detail_moved_onto_the_ditto) {
     double volume, area;
     const double* centre;
   };
-  for (const Want& want : {Want{cut_volume, cut_area, cut_centre}, Want{twice_volume, twice_area, twice_centre}}) {
+  for (const Want& want : {Want{cut_volume, cut_area, cut_centre}, Want{twice_volume, twice_area, twice_centre},
+                           Want{left_volume, left_area, left_centre}}) {
     bool found = false;
     for (auto it = std::sregex_iterator(report.out.begin(), report.out.end(), row); it != std::sregex_iterator(); ++it)
       found = found || (close(std::stod((*it)[2]), want.volume) && close(std::stod((*it)[3]), want.area) &&
@@ -111,7 +133,7 @@ TEST_F(Primitive_macro, a_ditto_operand_is_its_detail_moved_onto_the_ditto) {
     return std::distance(std::sregex_iterator(written.out.begin(), written.out.end(), line), std::sregex_iterator());
   };
   EXPECT_EQ(lines("\\* \\S*/BLOCK\\.CATPart +\\*"), 1) << written.out;
-  EXPECT_EQ(lines("Using existing part \\S*/BLOCK\\.CATPart\\n"), 2) << written.out;
+  EXPECT_EQ(lines("Using existing part \\S*/BLOCK\\.CATPart\\n"), 3) << written.out;
 }
 
 }  // namespace
