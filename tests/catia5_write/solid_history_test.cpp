@@ -219,8 +219,8 @@ TEST_F(Solid_history, histories_it_cannot_write_whole_are_named_and_fail) {
        "Error: Solid history gco id %d operation 1 SUBTRACT: an operand failed, nothing is combined\n"},
       {"a step read before it is made", {{1, -2, 'A'}}, 0, 1, 0, 0, 0, 0, -1,
        "Error: Failed in solid history UNION operation 0 reads step 2, not made\n"},
-      // A ditto of a detail as an operand is not written yet: named.
-      {"a detail macro", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1, "waits for the detail macro writer"},
+      // A ditto of no detail places nothing: named.
+      {"a macro of no detail", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1, "(Primitive macro) placed no solid of its detail"},
       // A split by an element that makes nothing: the operand named, no
       // split made.
       {"split by nothing", {{4, 'O', 'A'}}, 1, 1, 0, 0, 0, 0, -1,

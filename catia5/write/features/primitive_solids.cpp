@@ -1,6 +1,8 @@
 // The dispatcher of solid-modelling operands.
 #include "catia5/write/features/primitive_solids.h"
 
+#include "catia5/write/features/primitive_macro.h"
+
 #include <string>
 
 #include "catia5/helper_library/gco_block_helpers.h"
@@ -157,6 +159,7 @@ void wr_primitive_solid_CATIA5(std::FILE* progress, catia5_write_args& options, 
       break;
     case GCO_DITTO:
       label = "Primitive macro";
+      result = wr_primitive_macro_CATIA5(progress, options, gco_id, block, t);
       break;
     default:
       break;

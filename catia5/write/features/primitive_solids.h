@@ -6,8 +6,9 @@
 // an open solid (OPENSOL) as its one bare surface when it has one shell of
 // one face ("Skin"), else through the open-B-rep writer.  A plane
 // half-space (type 10) becomes a plane of its origin and two directions.
-// A DITTO is only labelled ("Primitive macro"): its detail part is not
-// written here.
+// A DITTO ("Primitive macro") of a detail goes the macro path
+// (primitive_macro.h): its detail written as a part of its own through the
+// targets' detail part writer, instantiated and moved onto the ditto.
 //
 // With an axis-system factory (a primitive written on its own) a created
 // feature is finished: its alias (the entity's TAG, else its gco id),
@@ -33,6 +34,7 @@ class CATIPrtFactory;
 class CATIPrtPart;
 class CATISketchFactory;
 class catia5_write_args;
+struct Detail_part_writer;
 
 struct Primitive_solid_targets {
   CATIPrtPart* part = nullptr;
@@ -48,6 +50,7 @@ struct Primitive_solid_targets {
   CATIGSMFactory* gsm = nullptr;
   CATISpecObject_var body;  // the body the primitive goes in
   CATIMf3DAxisSystemFactory* axis_systems = nullptr;  // null: no finishing
+  const Detail_part_writer* detail_parts = nullptr;  // the macro path's (primitive_macro.h); null: none
 };
 
 // The entity at the gco id; `operation` is handed to the primitive

@@ -82,7 +82,7 @@ bool close_or_offset(GCO_block_struct* block, int id) {
 std::string operand_failure(GCO_block_struct* block, int id, const std::string& label) {
   std::string why = "operand gco id " + std::to_string(id);
   if (id >= 1 && id < block->num_ents && gco_slot_type(block, id) == GCO_DITTO)
-    return why + " (Primitive macro) waits for the detail macro writer";
+    return why + " (Primitive macro) placed no solid of its detail";
   if (id >= 1 && id < block->num_ents && gco_slot_type(block, id) == GCO_PRIMSOL && block->gco_data[id].entity) {
     const int type = static_cast<const PRIMSOL*>(block->gco_data[id].entity)->prim_type;
     const Feature_writer_row& row = feature_writer_row(type);
@@ -235,14 +235,18 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
         continue;
       }
       if (x == 0 || (which == 0 && code == instance_code && w > 1)) continue;
-      const bool separate =
-          which == 1 && (code == 2 || is_split(code) || (code == 3 && close_or_offset(block, x)));
+      // A ditto's solid stands in a body of its own, added or removed as
+      // a body: it is no shape step the body in work could extend.
+      const bool ditto_body = which == 1 && (code == 1 || code == 3) && x < block->num_ents &&
+                              gco_slot_type(block, x) == GCO_DITTO;
+      const bool separate = which == 1 && (code == 2 || is_split(code) || ditto_body ||
+                                           (code == 3 && close_or_offset(block, x)));
       std::string label;
       CATISpecObject_var made;
       if (which == 1 && !separate) {
         made = h.write_operand(x, code, operand, label);
       } else {
-        if (which == 1 && (code == 2 || code == 3)) {
+        if (which == 1 && (code == 2 || code == 3 || ditto_body)) {
           other = result;
           result = h.new_body("Info: Alias 16 Created %s ");
         }
@@ -255,7 +259,7 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
           other = made;
           h.make_current(body);
         }
-        if (which == 1 && code == 3) {
+        if (which == 1 && (code == 3 || ditto_body)) {
           operand = other;
           other = h.current();
           h.make_current(operand);

@@ -315,6 +315,7 @@ struct Operand_factories {
     t.gsm = c.gsm_factory;
     t.body = body;
     t.axis_systems = axis_systems.get();
+    t.detail_parts = c.detail_parts.write ? &c.detail_parts : nullptr;
     return t;
   }
   CATBaseUnknown* document;

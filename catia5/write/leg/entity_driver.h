@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "catia5/write/features/primitive_macro.h"
 #include "gco/model/gco_block.h"
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/geometry/caa_geometry.h"
@@ -81,6 +82,9 @@ struct Catia5_write_context {
   // whether its writer made something, whether it failed, its first error
   // line), or null.
   std::function<void(int, int, bool, bool, const std::string&)> account_member;
+  // The part writer of dittos written as operands (the macro path), or
+  // none.
+  Detail_part_writer detail_parts;
 };
 
 // The entity at the context's gco id.

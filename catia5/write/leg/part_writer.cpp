@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "catia5/options/write_args.h"
+#include "catia5/write/leg/macro_parts.h"
 #include "catia5/utilities/list_files.h"
 #include "catia5/utilities/reports.h"
 #include "catia5/write/cgr/cgr_writer.h"
@@ -520,6 +521,7 @@ int wr_part_CATIA5(Catia5_part_step& step, CATDocument*& document, const char* p
   c.root_product = product.get();
   c.open_solids = step.open_solids;
   c.solids = step.solids;
+  c.detail_parts = macro_detail_parts(step, block);
   std::vector<CATBody*> bodies;
   c.body_list = &bodies;
   c.attribute_filter = default_parameter_filter();

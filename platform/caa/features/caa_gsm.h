@@ -20,6 +20,7 @@
 #include "platform/caa/features/caa_spec.h"
 
 class CATBody;
+class CATDocument;
 
 // The side of the square that stands for a plane (mm; ours).
 constexpr double caa_plane_side = 100;
@@ -61,6 +62,33 @@ class CATIGSMFactory : public CATBaseUnknown {
   // a new one of that type; null (with a CATError) for an element without
   // a result or another document's, or a transformation of another form.
   CATISpecObject_var CreateTransformation(const CATISpecObject_var& element, const CATMathTransformation& transformation);
+  // The transformed copy of a geometry feature of this document with a
+  // result, placed by a frame and stretched by three ratios (ours;
+  // caa_gsm_placed_copy.cpp): the point's position is the frame's origin,
+  // the line's direction (from its first point to its second) its first
+  // axis, the plane's normal its third and the third x the first its
+  // second; a point p of the element goes to
+  // origin + x_ratio p.x first + y_ratio p.y second + z_ratio p.z third,
+  // so that ratios 1 carry the element from the absolute axes onto the
+  // frame.  A feature of the element's type named as a new one of that
+  // type, made without a father.  Null (with a CATError) for an element
+  // without a result or of another document, a point, line or plane that
+  // is none of this document, a line not lying in the plane (its direction
+  // more than 1e-6 off it), ratios that are no length or real parameters
+  // of this document, or ratios of different sizes or of size 0 (the
+  // kernel scales by one factor; a negative ratio reflects).
+  CATISpecObject_var CreateTransformedCopy(const CATISpecObject_var& element, const CATISpecObject_var& point,
+                                           const CATISpecObject_var& plane, const CATISpecObject_var& line,
+                                           const CATICkeParm_var& x_ratio, const CATICkeParm_var& y_ratio,
+                                           const CATICkeParm_var& z_ratio);
+  // The solid of another part document of the session instantiated into
+  // this one (ours; caa_part_instance.cpp): a "Solid" feature (named
+  // "Solid.<n>") holding the kernel's copy of the one solid result of the
+  // other part's bodies (their results of one volume), made without a
+  // father.  Null (with a CATError) for no document, this document, a
+  // document that is no part (E_INVALIDARG), a part of no solid or of more
+  // than one (E_FAIL), or a read-only document (CAA_E_LOCKED).
+  CATISpecObject_var InstantiatePartSolid(CATDocument* source);
 };
 
 class CATIDatumFactory : public CATBaseUnknown {

@@ -663,20 +663,36 @@ HRESULT caa_keep_result(Caa_doc& doc, int step, int previous, int result, const 
 namespace {
 
 // Computes the steps of a body in its order, from its first (a boolean's
-// tool body first): each one's result is the body's solid after it.  S_OK,
-// or the failure raised as a CATError naming the feature.
+// tool body first): each one's result is the body's solid after it.  A
+// solid datum among them (an instantiated part's solid, a copy of one) is
+// the body's solid from there on.  S_OK, or the failure raised as a
+// CATError naming the feature.
 HRESULT run_body(Body_run& run, int body, int depth) {
   Caa_doc& doc = run.doc;
   if (depth > 1000 || std::find(run.done.begin(), run.done.end(), body) != run.done.end()) return S_OK;
   run.done.push_back(body);
   std::vector<std::pair<int, int>> steps;  // position, tag
+  bool any_step = false;
   for (const auto& [tag, o] : doc.store.objects)
-    if (o.type == caa_feature && o.properties[fe_father].ints[0] == body && o.properties[fe_flags].ints[0] == 1 &&
-        is_step(doc.store, tag))
-      steps.push_back({o.properties[fe_flags].ints[2], tag});
+    if (o.type == caa_feature && o.properties[fe_father].ints[0] == body && o.properties[fe_flags].ints[0] == 1) {
+      const bool step = is_step(doc.store, tag);
+      any_step = any_step || step;
+      if (step || o.properties[fe_type].text == "Solid") steps.push_back({o.properties[fe_flags].ints[2], tag});
+    }
+  if (!any_step) return S_OK;
   std::sort(steps.begin(), steps.end());
   int so_far = 0, previous = 0;
   for (const auto& [position, tag] : steps) {
+    if (!is_step(doc.store, tag)) {
+      int solid = 0, ifail = 0;
+      if (const int object = result_object(doc.store, tag); object != 0)
+        if (const int kernel = caa_kernel_body(doc, object); kernel != 0) COPYEN(&kernel, &solid, &ifail);
+      if (solid == 0) continue;
+      delete_kernel(so_far);
+      so_far = solid;
+      previous = tag;
+      continue;
+    }
     const std::string word = store_find(doc.store, tag)->properties[fe_type].text;
     const std::string name = store_find(doc.store, tag)->properties[fe_name].text;
     // The fault table's entries "CATI<type word>::Update" ("CATIPad::Update" ...).
@@ -705,6 +721,14 @@ HRESULT run_body(Body_run& run, int body, int depth) {
       for (const auto& [t, o] : doc.store.objects)
         if (o.type == caa_feature && o.properties[fe_father].ints[0] == tool && o.properties[fe_flags].ints[0] == 1 &&
             is_step(doc.store, t) && (last == 0 || o.properties[fe_flags].ints[2] > store_find(doc.store, last)->properties[fe_flags].ints[2]))
+          last = t;
+      // A body of no step: its last solid datum (an instantiated part's
+      // solid, a copy of one), when it holds one.
+      const bool no_step = last == 0;
+      for (const auto& [t, o] : doc.store.objects)
+        if (no_step && o.type == caa_feature && o.properties[fe_father].ints[0] == tool &&
+            o.properties[fe_flags].ints[0] == 1 && o.properties[fe_type].text == "Solid" &&
+            (last == 0 || o.properties[fe_flags].ints[2] > store_find(doc.store, last)->properties[fe_flags].ints[2]))
           last = t;
       int solid = 0, ifail = 0;
       if (const int object = last ? result_object(doc.store, last) : 0; object != 0) {

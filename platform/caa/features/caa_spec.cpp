@@ -1183,7 +1183,12 @@ HRESULT CATIBodyRequest::GetResults(const CATUnicodeString& context, CATListValC
   int last_shape = 0;
   for (int i = 1; i <= all.Size(); ++i)
     if (shape_step(CATISpecObject_var(all[i]))) last_shape = i;
+  // A solid datum before the last step is the solid the steps start from.
+  auto absorbed = [&](int i) {
+    CATISpecObject_var s{all[i]};
+    return i < last_shape && s && s->GetType() == CATUnicodeString("Solid");
+  };
   for (int i = 1; i <= all.Size(); ++i)
-    if (i == last_shape || !shape_step(CATISpecObject_var(all[i]))) results.Append(all[i]);
+    if (i == last_shape || (!shape_step(CATISpecObject_var(all[i])) && !absorbed(i))) results.Append(all[i]);
   return S_OK;
 }

@@ -316,7 +316,8 @@ class CATIBodyRequest : public CATBaseUnknown {
   static const char* interface_name() { return "CATIBodyRequest"; }
   // Its direct children that are geometry (type of "GeometricalElement"),
   // in order, the shape steps (shape features and booleans) standing for
-  // one solid by the last of them, appended to the list: S_OK;
+  // one solid by the last of them (with a solid datum before that one,
+  // which the steps start from), appended to the list: S_OK;
   // E_INVALIDARG for a context other than "", " " and "Unfolded".
   HRESULT GetResults(const CATUnicodeString& context, CATListValCATBaseUnknown_var& results);
 };
