@@ -5,6 +5,11 @@
 #include <vector>
 
 #include "catia5/read/electrical/segment_curves.h"
+#include "catia5/read/electrical/segment_shapes.h"
+#include "platform/caa/features/caa_gsm.h"
+#include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_topology.h"
+#include <memory>
 #include "tests/catia5_read/geometry_read_fixture.h"
 
 namespace {
@@ -58,6 +63,135 @@ TEST_F(SegmentCurves, APeriodicCubicGainsThreePolesAndSixKnots) {
   for (int i = 0; i < 3; ++i)
     for (int k = 0; k < 4; ++k) EXPECT_EQ(p->poles[5 + i][k], p->poles[i][k]) << i << " " << k;
   free_pcurve(&p);
+}
+
+// A bundle segment's shape in a part: its points, planes and a wire of
+// three straight edges joined from lines.
+class SegmentShapes : public GeometryRead {
+ protected:
+  void SetUp() override {
+    GeometryRead::SetUp();
+    gsm_ = CATVar<CATIGSMFactory>(CATBaseUnknown_var(document_));
+    ASSERT_TRUE(gsm_);
+    part_ = container_->GetPart();
+    ASSERT_TRUE(part_);
+  }
+  void TearDown() override {
+    gsm_ = CATVar<CATIGSMFactory>();
+    part_ = CATISpecObject_var();
+    GeometryRead::TearDown();
+  }
+  CATISpecObject_var point(double x, double y, double z) {
+    const double at[3] = {x, y, z};
+    CATISpecObject_var p = gsm_->CreatePoint(at);
+    if (p) CATVar<CATIDescendants>(CATBaseUnknown_var(part_))->Append(p);
+    return p;
+  }
+  // The join of the lines through the points, in order, under the part.
+  CATISpecObject_var wire(const std::vector<std::vector<double>>& at) {
+    std::vector<CATISpecObject_var> points;
+    for (const auto& p : at) points.push_back(point(p[0], p[1], p[2]));
+    CATListValCATBaseUnknown_var lines;
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      CATISpecObject_var line = gsm_->CreateLine(points[i - 1], points[i]);
+      if (!line) return line;
+      CATVar<CATIDescendants>(CATBaseUnknown_var(part_))->Append(line);
+      lines.Append(CATBaseUnknown_var(line));
+    }
+    CATISpecObject_var join = gsm_->CreateAssemble(lines);
+    if (!join) return join;
+    CATVar<CATIDescendants>(CATBaseUnknown_var(part_))->Append(join);
+    if (join->Update() != 0) return CATISpecObject_var();
+    return join;
+  }
+  int pcurves() const {
+    int n = 0;
+    for (int i = 0; i < block_.num_ents; ++i)
+      if (block_.gco_data[i].header && block_.gco_data[i].header->entity_type == GCO_PCURVE) ++n;
+    return n;
+  }
+  CATVar<CATIGSMFactory> gsm_;
+  CATISpecObject_var part_;
+};
+
+TEST_F(SegmentShapes, APointFeatureGivesItsCoordinatesAndOtherFeaturesNone) {
+  CATISpecObject_var p = point(1.5, -2, 30);
+  ASSERT_TRUE(p);
+  double at[3] = {9, 9, 9};
+  EXPECT_EQ(elec_point_coordinates(CATBaseUnknown_var(p), at), 1);
+  EXPECT_NEAR(at[0], 1.5, 1e-9);
+  EXPECT_NEAR(at[1], -2.0, 1e-9);
+  EXPECT_NEAR(at[2], 30.0, 1e-9);
+  CATISpecObject_var w = wire({{0, 0, 0}, {10, 0, 0}});
+  ASSERT_TRUE(w);
+  double left[3] = {7, 7, 7};
+  EXPECT_EQ(elec_point_coordinates(CATBaseUnknown_var(w), left), 0);
+  EXPECT_EQ(left[0], 7.0);
+  EXPECT_EQ(elec_point_coordinates(CATBaseUnknown_var(), left), 0);
+}
+
+TEST_F(SegmentShapes, APlaneGivesItsAxesNegatedAtTheFirstPoint) {
+  const double origin[3] = {5, 6, 7}, first[3] = {0, 1, 0}, second[3] = {0, 0, 1};
+  CATISpecObject_var plane = gsm_->CreatePlane(origin, first, second);
+  ASSERT_TRUE(plane);
+  struct Case {
+    int index;
+    double sign;
+  };
+  for (const Case c : {Case{2, 1.0}, Case{1, -1.0}}) {
+    double m[9] = {0}, at[3] = {0};
+    ASSERT_EQ(elec_plane_axes(CATBaseUnknown_var(plane), c.index, m, at), 1) << c.index;
+    // Rows: first direction, second, normal (x).
+    EXPECT_NEAR(m[1], 1.0, 1e-9) << c.index;
+    EXPECT_NEAR(m[3] * m[3] + m[4] * m[4] + m[5] * m[5], 1.0, 1e-9);
+    EXPECT_NEAR(m[6], c.sign, 1e-9) << c.index;
+    EXPECT_NEAR(at[0], 5.0, 1e-9);
+    EXPECT_NEAR(at[2], 7.0, 1e-9);
+  }
+  double m[9] = {4}, at[3] = {4};
+  EXPECT_EQ(elec_plane_axes(CATBaseUnknown_var(point(0, 0, 0)), 2, m, at), 0);
+  EXPECT_EQ(m[0], 4.0);
+}
+
+TEST_F(SegmentShapes, EveryEdgeOfAWireBecomesAPcurveFittedFromItsLine) {
+  CATISpecObject_var w = wire({{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {10, 20, 5}});
+  ASSERT_TRUE(w);
+  PCURVE* last = elec_segment_curve_to_gco(nullptr, CATBaseUnknown_var(w), &block_);
+  ASSERT_NE(last, nullptr);
+  ASSERT_EQ(pcurves(), 3);
+  const HEntity_definition& slot = block_.gco_data[block_.num_ents - 1];
+  EXPECT_EQ(slot.entity, last);
+  EXPECT_EQ(slot.he_id, block_.num_ents - 1);
+  EXPECT_EQ(slot.header->realm, 'm');
+  // Each straight edge within 1e-5 of its line, from its first pole.
+  double total = 0;
+  for (int i = 0; i < block_.num_ents; ++i) {
+    if (!block_.gco_data[i].header || block_.gco_data[i].header->entity_type != GCO_PCURVE) continue;
+    const auto* c = static_cast<const PCURVE*>(block_.gco_data[i].entity);
+    const double* e = c->poles[c->npoints - 1];
+    total += std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
+    for (int k = 1; k + 1 < c->npoints; ++k) {
+      const double* q = c->poles[k];
+      const double x = q[1] * e[2] - q[2] * e[1], y = q[2] * e[0] - q[0] * e[2], z = q[0] * e[1] - q[1] * e[0];
+      EXPECT_NEAR(std::sqrt(x * x + y * y + z * z), 0.0, 1e-6) << i << " " << k;
+    }
+  }
+  EXPECT_NEAR(total, 35.0, 1e-5);
+  // Not a wire: nothing added.
+  const int before = block_.num_ents;
+  EXPECT_EQ(elec_segment_curve_to_gco(nullptr, CATBaseUnknown_var(point(1, 1, 1)), &block_), nullptr);
+  EXPECT_EQ(block_.num_ents, before);
+}
+
+TEST_F(SegmentShapes, WhenTheLastEdgeFailsTheRecordOfTheEdgeBeforeIsTheResult) {
+  CATISpecObject_var w = wire({{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {10, 20, 5}});
+  ASSERT_TRUE(w);
+  caa_fault_set("CATGeoFactory::CreateNurbsCurve", 3, E_FAIL);
+  PCURVE* last = elec_segment_curve_to_gco(nullptr, CATBaseUnknown_var(w), &block_);
+  caa_faults_off();
+  ASSERT_EQ(pcurves(), 2);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(block_.gco_data[block_.num_ents - 1].entity, last);
 }
 
 }  // namespace
