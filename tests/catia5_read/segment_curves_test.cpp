@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "catia5/read/electrical/segment_curves.h"
+#include "catia5/read/electrical/segment_nodes.h"
 #include "catia5/read/electrical/segment_shapes.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/geometry/caa_body.h"
@@ -192,6 +193,76 @@ TEST_F(SegmentShapes, WhenTheLastEdgeFailsTheRecordOfTheEdgeBeforeIsTheResult) {
   ASSERT_EQ(pcurves(), 2);
   ASSERT_NE(last, nullptr);
   EXPECT_EQ(block_.gco_data[block_.num_ents - 1].entity, last);
+}
+
+// A stand-in for the layer's electrical curve: its points and the planes
+// of its directions.
+struct Curve_points : Elec_curve_access {
+  std::vector<CATBaseUnknown_var> points, planes;
+  int point_count() const override { return static_cast<int>(points.size()); }
+  CATBaseUnknown_var point(int i) const override {
+    return i >= 1 && i <= point_count() ? points[static_cast<std::size_t>(i - 1)] : CATBaseUnknown_var();
+  }
+  int index_of(const CATBaseUnknown_var& p) const override {
+    for (int i = 1; i <= point_count(); ++i)
+      if (points[static_cast<std::size_t>(i - 1)].get() && p.get() &&
+          points[static_cast<std::size_t>(i - 1)]->ref().tag == p->ref().tag)
+        return i;
+    return 0;
+  }
+  CATBaseUnknown_var direction_element(int i) const override {
+    return i >= 1 && i <= static_cast<int>(planes.size()) ? planes[static_cast<std::size_t>(i - 1)]
+                                                          : CATBaseUnknown_var();
+  }
+};
+
+TEST_F(SegmentShapes, SegmentsMeetingAtAPointShareItsNodeWithAMountFrameForEachPlane) {
+  Hmd_topology topology;
+  hmd_topology_init(&topology);
+  const CATBaseUnknown_var a(point(0, 0, 0)), b(point(10, 0, 0)), b2(point(10, 0, 0)), c(point(10, 10, 0));
+  const double o[3] = {10, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
+  const CATBaseUnknown_var flat(gsm_->CreatePlane(o, y, z)), upright(gsm_->CreatePlane(o, x, z));
+  Curve_points first, second;
+  first.points = {a, b};
+  first.planes = {CATBaseUnknown_var(), flat};
+  second.points = {b2, c};
+  second.planes = {upright, CATBaseUnknown_var()};
+  const char* frame_a = nullptr;
+  const char* frame_b = nullptr;
+  const char* frame_b2 = nullptr;
+  const char* frame_again = nullptr;
+  const char* node_a = hmd_add_segment_node(&topology.nodes, nullptr, "S1", "constrained", 1, a, &first, &frame_a);
+  const char* node_b = hmd_add_segment_node(&topology.nodes, nullptr, "S1", "constrained", 2, b, &first, &frame_b);
+  ASSERT_NE(node_a, nullptr);
+  ASSERT_NE(node_b, nullptr);
+  EXPECT_STRNE(node_a, node_b);
+  ASSERT_EQ(topology.nodes.count, 2);
+  // The node is named after its point; at the end with a plane its axes
+  // are the plane's, at the point.
+  const Hmd_node* end = topology.nodes.tail;
+  EXPECT_STREQ(end->name, CATISpecObject_var(b)->GetDisplayName().utf8().c_str());
+  EXPECT_NEAR(end->matrix[1], 1.0, 1e-9);
+  EXPECT_NEAR(end->position[0], 10.0, 1e-9);
+  EXPECT_NEAR(end->position[1], 0.0, 1e-9);
+  // Another point object at the same place, another plane: the node is
+  // reused and gains a second mount frame; the same plane again finds it.
+  const char* node_b2 = hmd_add_segment_node(&topology.nodes, nullptr, "S2", "constrained", 1, b2, &second, &frame_b2);
+  EXPECT_EQ(node_b2, node_b);
+  EXPECT_EQ(topology.nodes.count, 2);
+  EXPECT_EQ(end->mount_frames.count, 2);
+  ASSERT_NE(frame_b2, nullptr);
+  EXPECT_STRNE(frame_b2, frame_b);
+  EXPECT_EQ(hmd_add_segment_node(&topology.nodes, nullptr, "S3", "constrained", 2, b, &first, &frame_again), node_b);
+  EXPECT_STREQ(frame_again, frame_b);
+  EXPECT_EQ(end->mount_frames.count, 2);
+  // No feature, or one without coordinates: no node.
+  const char* none = "x";
+  EXPECT_EQ(hmd_add_segment_node(&topology.nodes, nullptr, "S4", "constrained", 1, CATBaseUnknown_var(), &first, &none),
+            nullptr);
+  EXPECT_EQ(none, nullptr);
+  EXPECT_EQ(hmd_add_segment_node(&topology.nodes, nullptr, "S4", "constrained", 1, flat, nullptr, nullptr), nullptr);
+  EXPECT_EQ(topology.nodes.count, 2);
+  hmd_topology_free(&topology);
 }
 
 }  // namespace
