@@ -265,4 +265,34 @@ TEST_F(SegmentShapes, SegmentsMeetingAtAPointShareItsNodeWithAMountFrameForEachP
   hmd_topology_free(&topology);
 }
 
+TEST_F(SegmentShapes, ShapeFramesFollowTheEdgesWithTheirDistancesAndTangents) {
+  CATISpecObject_var w = wire({{0, 0, 0}, {10, 0, 0}, {10, 20, 0}, {10, 20, 5}});
+  ASSERT_TRUE(w);
+  const int first = block_.num_ents;
+  ASSERT_NE(elec_segment_curve_to_gco(nullptr, CATBaseUnknown_var(w), &block_), nullptr);
+  Curve_points shape;
+  for (const auto& p : std::vector<std::vector<double>>{{0, 0, 0}, {5, 0, 0}, {10, 0, 0}, {50, 50, 50}, {10, 20, 0},
+                                                         {10, 20, 5}})
+    shape.points.push_back(CATBaseUnknown_var(point(p[0], p[1], p[2])));
+  Hmd_segment s{};
+  ASSERT_EQ(hmd_add_shape_frames(&s, &block_, first, shape), 6);
+  const double distances[6] = {0, 5, 10, 0, 30, 35};
+  for (int f = 0; f < 6; ++f) EXPECT_NEAR(s.shape_distances[f], distances[f], 1e-4) << f;
+  // Along x at (5, 0, 0): the third axis x, the first z, the second -y.
+  EXPECT_NEAR(s.shape_points[3], 5.0, 1e-9);
+  EXPECT_NEAR(s.shape_third_axes[3], 1.0, 1e-6);
+  EXPECT_NEAR(s.shape_first_axes[5], 1.0, 1e-6);
+  EXPECT_NEAR(s.shape_second_axes[4], -1.0, 1e-6);
+  // Up the last edge at its end.
+  EXPECT_NEAR(s.shape_third_axes[17], 1.0, 1e-6);
+  // Off the curve: the point only.
+  EXPECT_NEAR(s.shape_points[9], 50.0, 1e-9);
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(s.shape_third_axes[9 + k], 0.0);
+  gco_free_and_null(s.shape_points);
+  gco_free_and_null(s.shape_first_axes);
+  gco_free_and_null(s.shape_second_axes);
+  gco_free_and_null(s.shape_third_axes);
+  gco_free_and_null(s.shape_distances);
+}
+
 }  // namespace

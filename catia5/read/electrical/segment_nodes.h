@@ -33,3 +33,14 @@ class Elec_curve_access {
 const char* hmd_add_segment_node(Hmd_node_list* nodes, std::FILE* log, const std::string& name,
                                  const char* node_type, int end_code, const CATBaseUnknown_var& point,
                                  const Elec_curve_access* curve, const char** mount_frame_id);
+
+struct GCO_block_struct;
+// The shape frames of a segment from the PCURVE entities the block holds
+// from index `first` on (its electrical curve's edges, in order): for every
+// point of the curve with coordinates a frame at the point, its third axis
+// the curve's unit tangent where the point projects onto an edge (within
+// 0.01), the first and second axes square to it, its distance along the
+// edges up to there; a point that projects onto no edge gives a frame with
+// the point only (zero axes and distance).  The number of frames, or -1
+// when there is no memory for them.
+int hmd_add_shape_frames(Hmd_segment* segment, GCO_block_struct* block, int first, const Elec_curve_access& curve);
