@@ -168,6 +168,7 @@ extern const IID IID_CATIElbSingleConnector;
 extern const IID IID_CATIElbBundleCnctPt;
 extern const IID IID_CATIEhiBnlSegmentExtremity;
 extern const IID IID_CATIElbInternalSplice;
+extern const IID IID_CATIEleCurveServices;
 // The drafting interfaces told by name (values ours).
 extern const IID IID_CATIDrwDatumTarget;
 extern const IID IID_CATIDrwDatumFeature;

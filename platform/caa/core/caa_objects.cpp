@@ -118,6 +118,7 @@ CAA_IID(CATIElbSingleConnector, 238);
 CAA_IID(CATIElbBundleCnctPt, 239);
 CAA_IID(CATIEhiBnlSegmentExtremity, 240);
 CAA_IID(CATIElbInternalSplice, 241);
+CAA_IID(CATIEleCurveServices, 242);
 #undef CAA_IID
 const IID IID_CATITPSDocument = {0x5E386D4Du, 0x4349, 0x11D3, {0xA9, 0x2D, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
 const IID IID_CATITPSSet = {0xF4A2D38Fu, 0x3DDC, 0x11D3, {0xA9, 0x29, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
@@ -213,6 +214,7 @@ const Named_iid named_iids[] = {
     {"CATIElbBundleCnctPt", &IID_CATIElbBundleCnctPt},
     {"CATIEhiBnlSegmentExtremity", &IID_CATIEhiBnlSegmentExtremity},
     {"CATIElbInternalSplice", &IID_CATIElbInternalSplice},
+    {"CATIEleCurveServices", &IID_CATIEleCurveServices},
 };
 
 }  // namespace

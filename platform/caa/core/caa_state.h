@@ -56,7 +56,10 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // (caa_tps_captures.cpp, caa_tps_ttrs.cpp)
                 caa_capture_list, caa_cell_link,
                 // the electrical objects of products (caa_electrical.cpp)
-                caa_electrical };
+                caa_electrical,
+                // a bundle segment's ends and a segment part's electrical
+                // curve (caa_electrical_shape.cpp)
+                caa_elec_ends, caa_elec_curve };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -378,6 +381,7 @@ bool caa_attributes_answers(const Caa_ref& ref, const std::string& name);
 bool caa_electrical_answers(const Caa_ref& ref, const std::string& name);
 CATBaseUnknown* caa_electrical_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_electrical_validate(const Store& store, const Store_object& o);
+int caa_elec_shape_validate(const Store& store, const Store_object& o);
 CATBaseUnknown* caa_attributes_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_attributes_validate(const Store& store, const Store_object& o);
 // The inertia's and the stored values' shares of caa_answers and

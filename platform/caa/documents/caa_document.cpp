@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 21:
+// store's text (store_text.cpp) of layer "caa", version 22:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -81,6 +81,11 @@
 //         lines, arcs and texts drawn on them (drafting/caa_drafting.h)
 //   <tag> electrical l.. <product> <the products it leads to> t:<kind> r.. <the kind's reals>
 //         an electrical object (features/caa_electrical.h)
+//   <tag> elec_ends l3 <bundle segment product> <its first extremity> <its second>
+//   <tag> elec_curve l.. <curve feature> <its points in order> l.. <per point:
+//         its direction's element, or 0>
+//         a bundle segment's ends, and the electrical curve of a bundle
+//         segment's part (features/caa_electrical.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -107,7 +112,8 @@
 // sheets of drawings and what is drawn on them and the nodes of products'
 // trees, version 20 the inputs of construction features, version 21 the
 // capture lists of annotation sets, the cells of reference elements and
-// the electrical objects of products; texts of every older
+// the electrical objects of products, version 22 the ends of bundle
+// segments and the electrical curves of their parts; texts of every older
 // version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -254,6 +260,9 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
       return caa_drafting_validate(store, tag, o);
     case caa_electrical:
       return caa_electrical_validate(store, o);
+    case caa_elec_ends:
+    case caa_elec_curve:
+      return caa_elec_shape_validate(store, o);
     default:
       return -1;
   }
@@ -318,6 +327,8 @@ Store_schema make_schema() {
       {"capture_list", {K::links, K::text}, 21},
       {"cell_link", {K::links, K::ints}, 21},
       {"electrical", {K::links, K::text, K::reals}, 21},
+      {"elec_ends", {K::links}, 22},
+      {"elec_curve", {K::links, K::links}, 22},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;
