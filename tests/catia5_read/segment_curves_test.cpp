@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "catia5/read/electrical/segment_curves.h"
+#include "catia5/read/electrical/electrical_network.h"
 #include "catia5/read/electrical/segment_nodes.h"
 #include "catia5/read/electrical/segment_shapes.h"
 #include "platform/caa/features/caa_gsm.h"
+#include "tests/support/caa/caa_segment_shape_fixture.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include <memory>
@@ -293,6 +295,56 @@ TEST_F(SegmentShapes, ShapeFramesFollowTheEdgesWithTheirDistancesAndTangents) {
   gco_free_and_null(s.shape_second_axes);
   gco_free_and_null(s.shape_third_axes);
   gco_free_and_null(s.shape_distances);
+}
+
+// A segment of the layer with its shape: the segment part's electrical
+// curve and the two extremities.
+TEST_F(SegmentShapes, ASegmentOfTheLayerGetsItsEndNodesAndWithTheInitialShapeItsCurveAndFrames) {
+  Temp_folder folder("segment_shape_read");
+  Caa_segment_shape shape;
+  ASSERT_EQ(caa_build_segment_shape(folder.path(""), shape), S_OK);
+  Catia5_product tree;
+  for (const int initial : {1, 0}) {
+    Hmd_topology topology;
+    hmd_topology_init(&topology);
+    args_.set_read_arg(136, initial);
+    const int before = block_.num_ents;
+    hmd_add_segment(&topology, nullptr, args_, &block_, tree, "Net : W1", "constrained", "ID_Comp_1",
+                    CATBaseUnknown_var(shape.segment.get()), 120.0);
+    ASSERT_EQ(topology.segment_count, 1);
+    const Hmd_segment* s = topology.head;
+    EXPECT_EQ(s->length, 120.0);
+    ASSERT_EQ(topology.nodes.count, 2) << initial;
+    ASSERT_NE(s->attachment_node_ids[0], nullptr);
+    ASSERT_NE(s->attachment_node_ids[1], nullptr);
+    EXPECT_STREQ(s->attachment_node_ids[0], topology.nodes.head->id);
+    EXPECT_STREQ(s->attachment_node_ids[1], topology.nodes.tail->id);
+    EXPECT_EQ(s->attachment_end_codes[1], 2);
+    EXPECT_NEAR(topology.nodes.tail->position[0], 10.0, 1e-9);
+    EXPECT_NEAR(topology.nodes.tail->position[1], 10.0, 1e-9);
+    int added = 0;
+    for (int i = before; i < block_.num_ents; ++i)
+      if (block_.gco_data[i].header && block_.gco_data[i].header->entity_type == GCO_PCURVE) ++added;
+    if (initial) {
+      EXPECT_EQ(added, 2);
+      ASSERT_EQ(s->shape_frame_count, 3);
+      EXPECT_NEAR(s->shape_distances[1], 10.0, 1e-4);
+      EXPECT_NEAR(s->shape_distances[2], 20.0, 1e-4);
+    } else {
+      EXPECT_EQ(added, 0);
+      EXPECT_EQ(s->shape_frame_count, 0);
+    }
+    hmd_topology_free(&topology);
+  }
+  // A segment without extremities: its length only.
+  Hmd_topology topology;
+  hmd_topology_init(&topology);
+  hmd_add_segment(&topology, nullptr, args_, &block_, tree, "Net : E", "constrained", "ID_Comp_1",
+                  CATBaseUnknown_var(shape.first.get()), 5.0);
+  EXPECT_EQ(topology.nodes.count, 0);
+  EXPECT_EQ(topology.head->attachment_node_ids[0], nullptr);
+  hmd_topology_free(&topology);
+  caa_close_segment_shape(shape);
 }
 
 }  // namespace
