@@ -71,8 +71,13 @@ TEST_F(CaaElectrical, TheBuilderMakesTheFileKept) {
   if (std::getenv("GCV_WRITE_SAMPLES")) {
     fs::create_directories(fs::path(kept()).parent_path());
     fs::copy_file(folder_.path("harness.CATProduct"), kept(), fs::copy_options::overwrite_existing);
+    for (const char* part : {"w1.CATPart", "w2.CATPart", "w3.CATPart"})
+      fs::copy_file(folder_.path(part), fs::path(kept()).parent_path() / part, fs::copy_options::overwrite_existing);
   }
   EXPECT_EQ(read_whole_file(folder_.path("harness.CATProduct")), read_whole_file(kept()));
+  for (const char* part : {"w1.CATPart", "w2.CATPart", "w3.CATPart"})
+    EXPECT_EQ(read_whole_file(folder_.path(part)), read_whole_file((fs::path(kept()).parent_path() / part).string()))
+        << part;
 }
 
 TEST_F(CaaElectrical, EachObjectAnswersItsKindsInterfaceAndNoOther) {

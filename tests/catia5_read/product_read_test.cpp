@@ -239,7 +239,8 @@ class Product_read : public ::testing::Test {
 // The splices of a sub-product's document are read after its children,
 // as members of its detail used as geometry.
 TEST_F(Product_read, TheSplicesOfASubProductAreMembersOfItsDetail) {
-  fs::copy_file(data + "/caa/harness/harness.CATProduct", folder.path("harness.CATProduct"));
+  for (const char* name : {"harness.CATProduct", "w1.CATPart", "w2.CATPart", "w3.CATPart"})
+    fs::copy_file(data + "/caa/harness/" + name, folder.path(name));
   Doc harness, top;
   harness.open(folder.path("harness.CATProduct"));
   top.make("top");
