@@ -14,6 +14,9 @@
 #include "platform/caa/features/caa_electrical.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_harness_fixture.h"
+#include "tests/support/caa/caa_segment_shape_fixture.h"
+#include "platform/caa/features/caa_spec.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/platform/test_files.h"
 
 namespace fs = std::filesystem;
@@ -68,8 +71,13 @@ TEST_F(CaaElectrical, TheBuilderMakesTheFileKept) {
   if (std::getenv("GCV_WRITE_SAMPLES")) {
     fs::create_directories(fs::path(kept()).parent_path());
     fs::copy_file(folder_.path("harness.CATProduct"), kept(), fs::copy_options::overwrite_existing);
+    for (const char* part : {"w1.CATPart", "w2.CATPart", "w3.CATPart"})
+      fs::copy_file(folder_.path(part), fs::path(kept()).parent_path() / part, fs::copy_options::overwrite_existing);
   }
   EXPECT_EQ(read_whole_file(folder_.path("harness.CATProduct")), read_whole_file(kept()));
+  for (const char* part : {"w1.CATPart", "w2.CATPart", "w3.CATPart"})
+    EXPECT_EQ(read_whole_file(folder_.path(part)), read_whole_file((fs::path(kept()).parent_path() / part).string()))
+        << part;
 }
 
 TEST_F(CaaElectrical, EachObjectAnswersItsKindsInterfaceAndNoOther) {
@@ -228,6 +236,121 @@ TEST_F(CaaElectrical, ATextWithABadElectricalRowFailsToLoad) {
     std::ofstream(file, std::ios::binary) << bad;
     CATDocument* d = nullptr;
     EXPECT_TRUE(FAILED(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), d, TRUE_CAA))) << c.what;
+    if (d) {
+      CATDocumentServices::Remove(*d);
+      d->Release();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+class CaaSegmentShape : public CaaSession {
+ protected:
+  void SetUp() override {
+    CaaSession::SetUp();
+    kernel_session_start(0);
+  }
+  void TearDown() override {
+    caa_close_segment_shape(shape_);
+    CaaSession::TearDown();
+  }
+  static int tag(const CATBaseUnknown_var& o) { return o ? o->ref().tag : -1; }
+  static std::string instance(const CATBaseUnknown_var& o) {
+    CATUnicodeString name;
+    if (CATIProduct_var p{o}; p) p->GetPrdInstanceName(name);
+    return name.utf8();
+  }
+  Temp_folder folder_{"caa_segment_shape"};
+  Caa_segment_shape shape_;
+};
+
+TEST_F(CaaSegmentShape, ASegmentGivesItsEndsCurvePointsAndDirectionsAlsoOpenedAfresh) {
+  ASSERT_EQ(caa_build_segment_shape(folder_.path(""), shape_), S_OK) << caa_error_text(E_FAIL);
+  const int curve = tag(shape_.curve), plane = tag(shape_.plane);
+  const int points[3] = {tag(shape_.points[0]), tag(shape_.points[1]), tag(shape_.points[2])};
+  for (int pass = 0; pass < 2; ++pass) {
+    CATIProduct_var root = root_of(shape_.product);
+    CATListValCATBaseUnknown_var* children = root->GetChildren("CATIProduct");
+    ASSERT_TRUE(children);
+    CATBaseUnknown_var w1;
+    for (int i = 1; i <= children->Size(); ++i)
+      if (instance((*children)[i]) == "W1") w1 = (*children)[i];
+    delete children;
+    CATVar<CATIEhiBundleSegment> segment{w1};
+    ASSERT_TRUE(segment) << pass;
+    CATBaseUnknown_var first, second, c, element;
+    ASSERT_EQ(segment->GetExtremities(first, second), S_OK);
+    EXPECT_EQ(instance(first), "W1_Start.1");
+    EXPECT_EQ(instance(second), "W1_End.1");
+    ASSERT_EQ(segment->GetElecCurve(c), S_OK);
+    EXPECT_EQ(tag(c), curve);
+    EXPECT_TRUE(CATISpecObject_var(c));
+    CATListValCATBaseUnknown_var list;
+    ASSERT_EQ(segment->ListCurvePoints(list), S_OK);
+    ASSERT_EQ(list.Size(), 3);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(tag(list[i]), points[i - 1]) << i;
+    EXPECT_EQ(segment->GetCurveDirection(2, element), S_OK);
+    EXPECT_EQ(tag(element), plane);
+    EXPECT_EQ(segment->GetCurveDirection(1, element), E_FAIL);
+    EXPECT_EQ(segment->GetCurveDirection(4, element), E_FAIL);
+    CATBaseUnknown_var p;
+    ASSERT_EQ(CATVar<CATIEhiBnlSegmentExtremity>(first)->GetPointObject(p), S_OK);
+    EXPECT_EQ(tag(p), points[0]);
+    ASSERT_EQ(CATVar<CATIEhiBnlSegmentExtremity>(second)->GetPointObject(p), S_OK);
+    EXPECT_EQ(tag(p), points[2]);
+    if (pass == 1) break;
+    // The same from the files.
+    caa_close_segment_shape(shape_);
+    ASSERT_EQ(CATDocumentServices::OpenDocument(CATUnicodeString::from_utf8(folder_.path("segment.CATProduct")),
+                                                shape_.product),
+              S_OK);
+  }
+}
+
+TEST_F(CaaSegmentShape, EndsAndCurvesAreMadeOnceOfTheirOwnKindsAndDocument) {
+  ASSERT_EQ(caa_build_segment_shape(folder_.path(""), shape_), S_OK);
+  CATVar<CATIEleDocServices> services{CATBaseUnknown_var(shape_.product)};
+  EXPECT_EQ(services->SetSegmentEnds(shape_.segment, shape_.first, shape_.second), E_INVALIDARG);
+  EXPECT_EQ(services->SetSegmentEnds(shape_.first, shape_.segment, shape_.second), E_INVALIDARG);
+  CATVar<CATIEleCurveServices> curves{CATBaseUnknown_var(shape_.part)};
+  ASSERT_TRUE(curves);
+  CATListValCATBaseUnknown_var two, one;
+  two.Append(shape_.points[0]);
+  two.Append(shape_.points[1]);
+  one.Append(CATBaseUnknown_var());
+  EXPECT_EQ(curves->SetElecCurve(shape_.curve, two, one), E_INVALIDARG);
+  one.Append(CATBaseUnknown_var());
+  EXPECT_EQ(curves->SetElecCurve(shape_.curve, two, one), E_INVALIDARG);  // made already
+  EXPECT_FALSE(CATVar<CATIEleCurveServices>(CATBaseUnknown_var(shape_.product)));
+  // A segment part without curve: none.
+  CATBaseUnknown_var c;
+  CATVar<CATIEhiBundleSegment> other{CATBaseUnknown_var(shape_.first.get())};
+  EXPECT_FALSE(other);
+}
+
+TEST_F(CaaSegmentShape, ATextWithABadShapeRowFailsToLoad) {
+  ASSERT_EQ(caa_build_segment_shape(folder_.path(""), shape_), S_OK);
+  const std::string part = read_whole_file(folder_.path("w1.CATPart"));
+  const std::size_t row = part.find(" elec_curve l4 ");
+  ASSERT_NE(row, std::string::npos);
+  caa_close_segment_shape(shape_);
+  struct Case {
+    const char* what;
+    std::string from, to;
+  } cases[] = {{"a curve row in a version 21 text", " caa 22\n", " caa 21\n"},
+               {"directions of another count", " l3 0 ", " l2 "}};
+  for (const Case& c : cases) {
+    std::string bad = part;
+    const std::size_t at = bad.find(c.from, c.from[1] == 'l' ? row : 0);
+    ASSERT_NE(at, std::string::npos) << c.what;
+    bad.replace(at, c.from.size(), c.to);
+    const std::string file = folder_.path("bad.CATPart");
+    std::ofstream(file, std::ios::binary) << bad;
+    CATDocument* d = nullptr;
+    EXPECT_FALSE(SUCCEEDED(CATDocumentServices::OpenDocument(CATUnicodeString::from_utf8(file), d))) << c.what;
     if (d) {
       CATDocumentServices::Remove(*d);
       d->Release();

@@ -172,6 +172,13 @@ TEST_F(Electrical_reader, TheNetworkWritesOneSegmentPerShownBundleSegment) {
   EXPECT_NE(log.find("type MultiBranchable"), std::string::npos) << log;
   EXPECT_NE(log.find("Elec: Number of electrical SingleConnector objects in network : 1\n"), std::string::npos) << log;
   EXPECT_EQ(std::system(("xmllint --noout " + hmd_path + " 2>/dev/null").c_str()), 0) << hmd;
+  // The segments' end nodes: W2 and W3 start where W1 ends (the node
+  // reused), W3 with a plane of its own there (a second mount frame).
+  EXPECT_NE(hmd.find("<Node id=\"ID_Node_4\""), std::string::npos) << hmd;
+  EXPECT_EQ(hmd.find("<Node id=\"ID_Node_5\""), std::string::npos) << hmd;
+  EXPECT_NE(hmd.find("<Mount_frame_ref id_ref=\"ID_Mount_Frame_2\" parent=\"ID_Node_2\""), std::string::npos) << hmd;
+  EXPECT_NE(hmd.find("ID_Node_2_attachment_2"), std::string::npos) << hmd;
+  EXPECT_NE(log.find("Elec: Reused Node ID_Node_2 \n"), std::string::npos) << log;
 }
 
 // cv5_gcv on the kept product with the electrical options: exit 0, the

@@ -113,6 +113,7 @@ struct Read_back {
   std::map<int, std::string> representations;  // "REPRESENTATION" of any entity
   std::vector<Ditto_seen> dittos;
   std::map<int, char> usage;
+  std::map<int, int> types;  // entity type of any entity
 
   const Ditto_seen* ditto(const std::string& tag) const {
     for (const Ditto_seen& d : dittos)
@@ -196,6 +197,7 @@ class Product_read : public ::testing::Test {
       const HEntity_definition& s = block.gco_data[i];
       if (!s.header) continue;
       out.usage[i] = s.header->usage;
+      out.types[i] = s.header->entity_type;
       if (s.header->entity_type == GCO_BREPSOL) out.solids.push_back(i);
       if (char* supplier = VXC_get_text_attribute(block.gco_data, i, "Supplier")) {
         out.suppliers[i] = supplier;
@@ -233,6 +235,36 @@ class Product_read : public ::testing::Test {
   Temp_folder folder{"gcv_product_read"};
   Doc cube;
 };
+
+// The splices of a sub-product's document are read after its children,
+// as members of its detail used as geometry.
+TEST_F(Product_read, TheSplicesOfASubProductAreMembersOfItsDetail) {
+  for (const char* name : {"harness.CATProduct", "w1.CATPart", "w2.CATPart", "w3.CATPart"})
+    fs::copy_file(data + "/caa/harness/" + name, folder.path(name));
+  Doc harness, top;
+  harness.open(folder.path("harness.CATProduct"));
+  top.make("top");
+  top.place(harness, quarter);
+  top.save(folder.path("top.CATProduct"));
+  for (const bool on : {true, false}) {
+    Read_back r;
+    std::vector<std::string> options;
+    if (on) options.push_back("read_esplice");
+    read(folder.path("top.CATProduct"), r, options);
+    EXPECT_EQ(r.status, 0) << r.screen << r.progress;
+    int sub = -1;
+    for (const auto& [id, tag] : r.detail_tags)
+      if (tag == "Harness") sub = id;
+    ASSERT_GE(sub, 0) << on;
+    int splices = 0;
+    for (int member : r.details[sub])
+      if (r.types[member] == GCO_DIMENSION2) {
+        ++splices;
+        EXPECT_EQ(r.usage[member], 'g');
+      }
+    EXPECT_EQ(splices, on ? 1 : 0) << on;
+  }
+}
 
 // A builder of one case: the product documents, and the path read.
 using Build = std::function<std::string(Product_read& fixture, Doc& cube, const Temp_folder& folder)>;

@@ -7,14 +7,23 @@
 
 #include "catia5/helper_library/lookups.h"
 #include "catia5/read/electrical/electrical_reader.h"
+#include "catia5/read/electrical/segment_nodes.h"
+#include "catia5/read/electrical/segment_shapes.h"
 #include "gco/model/gco_alloc.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/features/caa_electrical.h"
+#include "platform/caa/features/caa_spec.h"
 #include "runtime/core/progress.h"
 
 namespace {
 
-enum : int { arg_debug = 0, arg_harness_file = 127, arg_harness_header = 128, arg_output_file = 131 };
+enum : int {
+  arg_debug = 0,
+  arg_harness_file = 127,
+  arg_harness_header = 128,
+  arg_output_file = 131,
+  arg_initial_shape = 136
+};
 
 // The wire constants of every bundle segment.
 constexpr const char* wire_class = "simple";
@@ -171,18 +180,75 @@ int elec_get_segment_attribute(std::FILE*, const CATBaseUnknown_var& segment, co
   return 0;
 }
 
-void hmd_add_segment(Hmd_topology* topology, std::FILE*, catia5_read_args&, GCO_block_struct*, Catia5_product&,
-                     const std::string& name, const char*, const char* component_id, const CATBaseUnknown_var&,
-                     double length) {
+namespace {
+
+// A bundle segment's electrical curve as the node and frame steps read it.
+class Segment_curve : public Elec_curve_access {
+ public:
+  explicit Segment_curve(CATIEhiBundleSegment* segment) : segment_(segment) {
+    if (segment_) segment_->ListCurvePoints(points_);
+  }
+  int point_count() const override { return points_.Size(); }
+  CATBaseUnknown_var point(int index) const override {
+    return index >= 1 && index <= points_.Size() ? points_[index] : CATBaseUnknown_var();
+  }
+  int index_of(const CATBaseUnknown_var& point) const override {
+    if (!point) return 0;
+    for (int i = 1; i <= points_.Size(); ++i)
+      if (points_[i] && points_[i]->ref().tag == point->ref().tag && points_[i]->ref().document == point->ref().document)
+        return i;
+    return 0;
+  }
+  CATBaseUnknown_var direction_element(int index) const override {
+    CATBaseUnknown_var element;
+    if (segment_ && FAILED(segment_->GetCurveDirection(index, element))) element = CATBaseUnknown_var();
+    return element;
+  }
+
+ private:
+  CATIEhiBundleSegment* segment_;
+  CATListValCATBaseUnknown_var points_;
+};
+
+}  // namespace
+
+void hmd_add_segment(Hmd_topology* topology, std::FILE* log, catia5_read_args& args, GCO_block_struct* block,
+                     Catia5_product&, const std::string& name, const char* node_type, const char* component_id,
+                     const CATBaseUnknown_var& segment, double length) {
   if (!topology) return;
   auto* s = static_cast<Hmd_segment*>(gco_calloc(1, sizeof(Hmd_segment)));
   if (!s) return;
+  int initial_shape = 0;
+  args.get_read_arg(arg_initial_shape, &initial_shape);
   std::snprintf(s->id, sizeof s->id, "ID_Wire_%-d", topology->segment_count + 1);
   s->name = gco_strdup(name.c_str());
   s->component_id = component_id ? gco_strdup(component_id) : nullptr;
   s->attachment_count = 2;
-  // The layer's bundle segments keep no extremities or electrical curve:
-  // the segment has no end nodes, shape frames or supports.
+  CATVar<CATIEhiBundleSegment> bundle{segment};
+  CATBaseUnknown_var ends[2];
+  CATBaseUnknown_var curve;
+  // A segment without extremities, or without an electrical curve, has no
+  // end nodes and no shape frames.
+  if (bundle && SUCCEEDED(bundle->GetExtremities(ends[0], ends[1])) && SUCCEEDED(bundle->GetElecCurve(curve)) &&
+      curve) {
+    const Segment_curve access(bundle.get());
+    if (initial_shape && CATISpecObject_var(curve)) {
+      const int first = block ? block->num_ents : 0;
+      if (elec_segment_curve_to_gco(log, curve, block)) hmd_add_shape_frames(s, block, first, access);
+    }
+    for (int end = 0; end < 2; ++end) {
+      CATBaseUnknown_var point;
+      if (CATVar<CATIEhiBnlSegmentExtremity> extremity{ends[end]}; extremity) extremity->GetPointObject(point);
+      const char* frame = nullptr;
+      const char* node =
+          hmd_add_segment_node(&topology->nodes, log, name, node_type, end + 1, point, &access, &frame);
+      if (!node) continue;
+      s->attachment_node_ids[end] = node;
+      s->attachment_mount_frame_ids[end] = frame;
+      s->attachment_end_codes[end] = end + 1;
+      s->attachment_distances[end] = 0;
+    }
+  }
   s->length = length;
   if (topology->tail) topology->tail->next = s;
   else topology->head = s;

@@ -13,6 +13,7 @@
 #include "catia5/helper_library/colours.h"
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
+#include "catia5/read/electrical/electrical_reader.h"
 #include "catia5/read/features/body_reader.h"
 #include "catia5/read/features/part_parameters.h"
 #include "catia5/read/reservations/reservation_shape.h"
@@ -58,6 +59,8 @@ enum : int {
   arg_material_prop = 67,
   arg_read_views = 64,
   arg_read_welds = 69,
+  arg_read_esplice = 73,
+  arg_electrical = 74,
   arg_read_motion = 75,
   arg_hybrid_jt = 78,
   arg_depth = 100,
@@ -1001,7 +1004,6 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
                       int document_depth, const CATUnicodeString& file_name, CATUnicodeString product_name,
                       CATDocument* level_document, Catia5_product* node, int external,
                       const CATUnicodeString& instance_name) {
-  (void)level_document;
   catia5_read_args& args = *walk.args;
   GCO_block_struct* block = walk.block;
   const int debug = args.get_read_arg(arg_debug);
@@ -1386,6 +1388,26 @@ int RD_product_CATIA5(Product_walk& walk, CATIProduct* product, CATListValCATBas
       members[static_cast<std::size_t>(n)] = linked;
       ++n;
     }
+  }
+
+  // The electrical objects of this level's document, members of its
+  // detail (the root's document is read by the product document reader).
+  if (within_depth && level_document && args.get_read_arg(arg_read_esplice)) {
+    // The readers append to a list they are given.
+    int count = 0;
+    int* ids = static_cast<int*>(std::malloc(sizeof(int)));
+    const int hidden = reader_state.noshow & 1;
+    const int usage = level > 0 ? 'g' : 'n';
+    const int utf8 = args.get_read_arg(arg_utf8);
+    VXC_RD_electrical_CATIA5(walk.progress, debug, verbose, utf8, level_document, hidden, usage, block, count, ids);
+    if (args.get_read_arg(arg_electrical))
+      VXC_RD_electrical_attributes_CATIA5(walk.progress, debug, verbose, utf8, level_document, hidden, usage, block,
+                                          count, ids);
+    members.resize(static_cast<std::size_t>(n));
+    for (int i = 0; ids && i < count; ++i) members.push_back(ids[i]);
+    n = static_cast<int>(members.size());
+    members.push_back(-1);
+    std::free(ids);
   }
 
   // The detail of this product.

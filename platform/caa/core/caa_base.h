@@ -177,6 +177,8 @@ extern const IID IID_CATIRouSection;
 extern const IID IID_CATIRouRoundSection;
 extern const IID IID_CATIRouRectSection;
 extern const IID IID_CATIRouRadiusCornerSection;
+// caa_electrical.h (the segments' shape)
+extern const IID IID_CATIEleCurveServices;
 // The drafting interfaces told by name (values ours).
 extern const IID IID_CATIDrwDatumTarget;
 extern const IID IID_CATIDrwDatumFeature;

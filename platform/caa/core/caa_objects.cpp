@@ -127,6 +127,7 @@ CAA_IID(CATIRouSection, 246);
 CAA_IID(CATIRouRoundSection, 247);
 CAA_IID(CATIRouRectSection, 248);
 CAA_IID(CATIRouRadiusCornerSection, 249);
+CAA_IID(CATIEleCurveServices, 250);
 #undef CAA_IID
 const IID IID_CATITPSDocument = {0x5E386D4Du, 0x4349, 0x11D3, {0xA9, 0x2D, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
 const IID IID_CATITPSSet = {0xF4A2D38Fu, 0x3DDC, 0x11D3, {0xA9, 0x29, 0x00, 0x60, 0x94, 0xB9, 0x9C, 0x4B}};
@@ -230,6 +231,7 @@ const Named_iid named_iids[] = {
     {"CATIRouRoundSection", &IID_CATIRouRoundSection},
     {"CATIRouRectSection", &IID_CATIRouRectSection},
     {"CATIRouRadiusCornerSection", &IID_CATIRouRadiusCornerSection},
+    {"CATIEleCurveServices", &IID_CATIEleCurveServices},
 };
 
 }  // namespace

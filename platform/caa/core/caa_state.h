@@ -58,7 +58,10 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 // the electrical objects of products (caa_electrical.cpp)
                 caa_electrical,
                 // the arrangement objects of products (caa_arrangement.cpp)
-                caa_arrangement };
+                caa_arrangement,
+                // a bundle segment's ends and a segment part's electrical
+                // curve (caa_electrical_shape.cpp)
+                caa_elec_ends, caa_elec_curve };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -391,6 +394,7 @@ CATBaseUnknown* caa_arrangement_make_handle(const Caa_ref& ref, const std::strin
 int caa_arrangement_validate(const Store& store, const Store_object& o);
 HRESULT caa_arrangement_check(const Caa_ref& ref);
 bool caa_arrangement_node(const Caa_ref& ref, Caa_parameter_node& node);
+int caa_elec_shape_validate(const Store& store, const Store_object& o);
 CATBaseUnknown* caa_attributes_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_attributes_validate(const Store& store, const Store_object& o);
 // The inertia's and the stored values' shares of caa_answers and

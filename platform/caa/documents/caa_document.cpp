@@ -83,6 +83,11 @@
 //         an electrical object (features/caa_electrical.h)
 //   <tag> arrangement l:<product> t:<type> i:<section kind> <position> <colour> r:<measures> <up> <nodes>
 //         an arrangement object (features/caa_arrangement.h)
+//   <tag> elec_ends l3 <bundle segment product> <its first extremity> <its second>
+//   <tag> elec_curve l.. <curve feature> <its points in order> l.. <per point:
+//         its direction's element, or 0>
+//         a bundle segment's ends, and the electrical curve of a bundle
+//         segment's part (features/caa_electrical.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -110,7 +115,8 @@
 // trees, version 20 the inputs of construction features, version 21 the
 // capture lists of annotation sets, the cells of reference elements and
 // the electrical objects of products, version 22 the arrangement objects
-// of products; texts of every older
+// of products, the ends of bundle segments and the electrical curves of
+// their parts; texts of every older
 // version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -259,6 +265,9 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
       return caa_electrical_validate(store, o);
     case caa_arrangement:
       return caa_arrangement_validate(store, o);
+    case caa_elec_ends:
+    case caa_elec_curve:
+      return caa_elec_shape_validate(store, o);
     default:
       return -1;
   }
@@ -324,6 +333,8 @@ Store_schema make_schema() {
       {"cell_link", {K::links, K::ints}, 21},
       {"electrical", {K::links, K::text, K::reals}, 21},
       {"arrangement", {K::links, K::text, K::ints, K::reals}, 22},
+      {"elec_ends", {K::links}, 22},
+      {"elec_curve", {K::links, K::links}, 22},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;

@@ -267,7 +267,9 @@ HRESULT CATIElbInternalSplice::GetPosition(double position[3]) {
 bool caa_electrical_answers(const Caa_ref& ref, const std::string& n) {
   const Caa_doc* doc = caa_find_document(ref);
   if (!doc) return false;
-  if (ref.kind == caa_kind_document) return n == "CATIEleDocServices" && doc->type == "CATProduct";
+  if (ref.kind == caa_kind_document)
+    return (n == "CATIEleDocServices" && doc->type == "CATProduct") ||
+           (n == "CATIEleCurveServices" && doc->type == "CATPart");
   if (ref.kind != caa_kind_product) return false;
   const Store_object* row = row_of_product(doc->store, ref.tag);
   if (!row) return false;
@@ -278,6 +280,7 @@ bool caa_electrical_answers(const Caa_ref& ref, const std::string& n) {
 
 CATBaseUnknown* caa_electrical_make_handle(const Caa_ref& ref, const std::string& n) {
   if (n == "CATIEleDocServices") return new CATIEleDocServices(ref, "CATIEleDocServices");
+  if (n == "CATIEleCurveServices") return new CATIEleCurveServices(ref, "CATIEleCurveServices");
   if (n == "CATIElecAttrAccess") return new CATIElecAttrAccess(ref, "CATIElecAttrAccess");
   if (n == "CATIEhiNetwork") return new CATIEhiNetwork(ref, "CATIEhiNetwork");
   if (n == "CATIEhiMultiBranchable") return new CATIEhiMultiBranchable(ref, "CATIEhiMultiBranchable");

@@ -41,6 +41,27 @@ class CATIEleDocServices : public CATBaseUnknown {
   // CAA_E_LOCKED for a read-only document; CAA_E_DEAD.
   HRESULT MakeElectrical(const CATIProduct_var& product, const CATUnicodeString& kind,
                          const CATListValCATBaseUnknown_var& leads_to, const std::vector<double>& reals);
+  // (ours) Gives a bundle segment its two extremities (products of this
+  // document of the kind "BnlSegmentExtremity"): S_OK; E_INVALIDARG for
+  // products of another kind or document, or a segment that has ends
+  // already; CAA_E_LOCKED; CAA_E_DEAD.
+  HRESULT SetSegmentEnds(const CATIProduct_var& segment, const CATIProduct_var& first, const CATIProduct_var& second);
+};
+
+// (ours) The electrical curve of a bundle segment's part, answered by a
+// part document: the segment's reference is that part.
+class CATIEleCurveServices : public CATBaseUnknown {
+ public:
+  using CATBaseUnknown::CATBaseUnknown;
+  static const char* interface_name() { return "CATIEleCurveServices"; }
+  // Makes the curve feature (of this document) the part's electrical
+  // curve, through its point features in order, each with the element of
+  // its direction (a plane feature) or null: S_OK; E_INVALIDARG for
+  // features of another document, fewer than two points, a directions list
+  // of another length, or a part that has a curve already; CAA_E_LOCKED;
+  // CAA_E_DEAD.
+  HRESULT SetElecCurve(const CATBaseUnknown_var& curve, const CATListValCATBaseUnknown_var& points,
+                       const CATListValCATBaseUnknown_var& directions);
 };
 
 // The value of an electrical attribute: its text form and, for a number
@@ -101,6 +122,18 @@ class CATIEhiBundleSegment : public Caa_electrical {
   using Caa_electrical::Caa_electrical;
   static const char* interface_name() { return "CATIEhiBundleSegment"; }
   HRESULT ListProtections(CATListValCATBaseUnknown_var*& list);
+  // Its two extremities (CATIEhiBnlSegmentExtremity products): S_OK;
+  // E_FAIL (nulls) when it has none; CAA_E_DEAD.
+  HRESULT GetExtremities(CATBaseUnknown_var& first, CATBaseUnknown_var& second);
+  // Its electrical curve, the curve of its reference part (a feature
+  // answering CATISpecObject): S_OK; E_FAIL (null) when it has none.
+  HRESULT GetElecCurve(CATBaseUnknown_var& curve);
+  // The curve's points in order (features): S_OK; E_FAIL (list emptied)
+  // when it has no curve.
+  HRESULT ListCurvePoints(CATListValCATBaseUnknown_var& points);
+  // The element of the curve's direction at the point index (from 1):
+  // S_OK; E_FAIL (null) when there is none.
+  HRESULT GetCurveDirection(int index, CATBaseUnknown_var& element);
 };
 class CATIEhiGeoBundle : public Caa_electrical {
  public:
@@ -133,6 +166,10 @@ class CATIEhiBnlSegmentExtremity : public Caa_electrical {
  public:
   using Caa_electrical::Caa_electrical;
   static const char* interface_name() { return "CATIEhiBnlSegmentExtremity"; }
+  // Its point: the first point of its segment's electrical curve at the
+  // segment's first extremity, the last at the second: S_OK; E_FAIL (null)
+  // when it ends no segment or the segment has no curve; CAA_E_DEAD.
+  HRESULT GetPointObject(CATBaseUnknown_var& point);
 };
 class CATIElbInternalSplice : public Caa_electrical {
  public:

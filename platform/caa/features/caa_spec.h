@@ -62,6 +62,10 @@ class CATISpecObject : public CATBaseUnknown {
   int IsSubTypeOf(const CATUnicodeString& type);
   // The father (a new reference), or null for a feature without one.
   CATISpecObject* GetFather();
+  // The feature container of the feature's document (a new reference the
+  // caller releases, answering CATIPrtContainer), or null for a dead
+  // handle or a feature of a document that is no part.
+  CATBaseUnknown* GetFeatContainer();
   // Brings the feature and everything under it up to date (a join sews
   // its elements: caa_gsm.h): 0, or -1 for a dead handle, a read-only
   // document or a join that fails (its CATError raised).

@@ -6,6 +6,12 @@
 // - "Network1", a network;
 // - "MB1", a multi-branchable of the branchable "Branchable1", which leads
 //   to the bundle segments "W1", "W2", "W3" (shown) and "W4" (hidden);
+//   "W1", "W2" and "W3" are instances of the parts w1.CATPart, w2.CATPart
+//   and w3.CATPart saved beside the product, each with its line as
+//   electrical curve: W1 from (0,0,0) to (50,0,0), W2 on to (100,0,0), W3
+//   from (50,0,0) up to (50,0,40) with the plane of normal x as its
+//   direction at its start; their extremities "W1_Start", "W1_End",
+//   "W2_Start" ... (made last);
 // - "Bundle1", a geometric bundle of the same four segments;
 // - "Sleeve1", a protection (inner diameter 6, length 120) of "W1";
 // - "Support1", a product that is no electrical object;
