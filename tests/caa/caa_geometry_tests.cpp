@@ -58,6 +58,7 @@
 #include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_transforms.h"
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
@@ -1081,6 +1082,21 @@ TEST(CaaGeometryFaces, AKernelWiresEllipseAndBCurveAnswerTheirKinds) {
     nurbs->GetLinearReparameterization(ratio, offset);
     EXPECT_EQ(ratio, 1);
     EXPECT_EQ(offset, 0);
+    // The kernel's curve moved between two questions: the poles where it
+    // now lies.
+    const double shift[16] = {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    int transform = 0;
+    CRETFM(shift, &transform, &ifail);
+    ASSERT_EQ(ifail, 0);
+    const int kernel_wire = body->kernel_body();
+    APPTRA(&kernel_wire, &transform, &ifail);
+    ASSERT_EQ(ifail, 0);
+    for (int i = 1; i <= n; ++i) {
+      SCOPED_TRACE(i);
+      const double* pole = poles + 4 * (i - 1);
+      EXPECT_NEAR(nurbs->GetOneControlPoint(i).GetX(), caa_from_kernel(pole[0] + 0.5), 1e-9);
+      EXPECT_DOUBLE_EQ(nurbs->GetOneWeight(i), pole[3]);
+    }
   }
   edge = CATEdge();
   body.reset();

@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "platform/parasolid/api/kernel_evaluation.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_transforms.h"
+#include "platform/parasolid/core/kernel_session.h"
 #include "tests/parasolid/kernel_fixture.h"
 
 namespace {
@@ -106,6 +109,57 @@ TEST_F(KernelTest, SurfacesEvaluateAtTheirPointsWithTheirPartialDerivatives) {
   ASSERT_EQ(PK_SURF_eval(torus, uv, 3, 3, 1, p), 0);
   EXPECT_EQ(size(at(p + 3 * (3 * 4 + 3))), 0);
   EXPECT_GT(size(at(p + 3 * (3 * 4 + 0))), 0);
+}
+
+// A curve or surface evaluated again and again answers for its record as
+// it stands: moved between two evaluations, or another record under the
+// same tag in a new session, it gives the new point.
+TEST_F(KernelTest, EvaluationsFollowTheRecordBetweenCalls) {
+  const auto make = [](double x, int& curve, int& surface) {
+    curve = kt::line({x, 0.2, 0.3}, {1, 0, 0});
+    surface = kt::bsurface(3, 2, 2, 2, 2, {x, 0, 0, 1, 0, 0.1, 0, 1, 0.2, 1, 1, 0}, {0, 0, 1, 1}, {0, 0, 1, 1});
+  };
+  const auto curve_x = [](int curve) {
+    double p[3];
+    EXPECT_EQ(PK_CURVE_eval(curve, 0.0, 0, p), 0);
+    return p[0];
+  };
+  const auto surface_x = [](int surface) {
+    double p[3];
+    const double uv[2] = {0, 0};
+    EXPECT_EQ(PK_SURF_eval(surface, uv, 0, 0, 0, p), 0);
+    return p[0];
+  };
+  int curve = 0, surface = 0;
+  make(0.1, curve, surface);
+  EXPECT_DOUBLE_EQ(curve_x(curve), 0.1);
+  EXPECT_DOUBLE_EQ(surface_x(surface), 0.1);
+  // Another record made between two evaluations changes nothing.
+  int other_curve = 0, other_surface = 0;
+  make(0.4, other_curve, other_surface);
+  EXPECT_DOUBLE_EQ(curve_x(other_curve), 0.4);
+  EXPECT_DOUBLE_EQ(surface_x(other_surface), 0.4);
+  EXPECT_DOUBLE_EQ(curve_x(curve), 0.1);
+  EXPECT_DOUBLE_EQ(surface_x(surface), 0.1);
+  // Moved: the new place.
+  const double m[16] = {1, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  int transform = 0, ifail = -1;
+  CRETFM(m, &transform, &ifail);
+  ASSERT_EQ(ifail, 0);
+  for (int entity : {curve, surface}) {
+    APPTRA(&entity, &transform, &ifail);
+    ASSERT_EQ(ifail, 0);
+  }
+  EXPECT_DOUBLE_EQ(curve_x(curve), 0.6);
+  EXPECT_DOUBLE_EQ(surface_x(surface), 0.6);
+  // A new session: the same tags, other records.
+  kernel_session_start(KERNEL_STANDALONE);
+  int again_curve = 0, again_surface = 0;
+  make(0.2, again_curve, again_surface);
+  ASSERT_EQ(again_curve, curve);
+  ASSERT_EQ(again_surface, surface);
+  EXPECT_DOUBLE_EQ(curve_x(curve), 0.2);
+  EXPECT_DOUBLE_EQ(surface_x(surface), 0.2);
 }
 
 TEST_F(KernelTest, EvaluatorsRefuseBadArguments) {

@@ -22,6 +22,7 @@
 #include "platform/parasolid/api/kernel_face_surfaces.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "platform/store/store_properties.h"
 
 // ---------------------------------------------------------------- kinds and types
@@ -1081,10 +1082,29 @@ double CATHyperbola::GetMinorRadius() const { return value_at(this, 2, 10, "CATH
 
 namespace {
 
+// The NURBS form of the kernel B-curve asked last, kept while the kernel's
+// records stay as they were: a reader asks a curve's control points and
+// weights one by one, each question the whole curve's.
+struct Kept_kernel_nurbs {
+  const Store* store = nullptr;
+  long long stamp = 0;
+  int kernel = 0;
+  Geo_nurbs n;
+};
+
+Kept_kernel_nurbs kept_kernel_nurbs;
+
 // An edge's kernel B-curve as a NURBS form: false with CAA_E_DEAD raised
 // once the edge is gone.
 bool kernel_nurbs(const CATCurve& curve, Geo_nurbs& n, const char* routine) {
   const int kernel = curve.kernel_curve();
+  const Store& store = kernel_session().store;
+  Kept_kernel_nurbs& kept = kept_kernel_nurbs;
+  if (kernel != 0 && store.edit_stamp != 0 && kept.kernel == kernel && kept.store == &store &&
+      kept.stamp == store.edit_stamp) {
+    n = kept.n;
+    return true;
+  }
   Kernel_bcurve_sf sf;
   if (kernel == 0 || PK_BCURVE_ask(kernel, &sf) != 0 ||
       FAILED(n.u.SetNonUniformKnotVector(sf.degree, 0, static_cast<int>(sf.knot.size()), sf.knot.data(),
@@ -1103,6 +1123,10 @@ bool kernel_nurbs(const CATCurve& curve, Geo_nurbs& n, const char* routine) {
     for (int c = 0; c < 3; ++c) n.poles.push_back(caa_from_kernel(v[c] / w));
     n.weights.push_back(w);
   }
+  kept.store = &store;
+  kept.stamp = store.edit_stamp;
+  kept.kernel = kernel;
+  kept.n = n;
   return true;
 }
 

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_records.h"
@@ -27,6 +28,38 @@ void put(double* at, const gp_XYZ& v) {
   at[1] = v.Y();
   at[2] = v.Z();
 }
+
+// The Geom objects of the records evaluated, kept while the store's edit
+// stamp stays (a record and what it links to unchanged): a caller walking
+// along a curve or over a surface evaluates one record many times, and
+// making its B-spline anew each time cost more than the evaluations.
+template <class Made>
+class Kept_geometry {
+ public:
+  template <class Make>
+  Made of(const Store& store, int tag, Make make) {
+    // A store never stamped (a fresh one) is not told apart from another.
+    if (store.edit_stamp == 0) return make(store, tag);
+    if (store_ != &store || stamp_ != store.edit_stamp) {
+      made_.clear();
+      store_ = &store;
+      stamp_ = store.edit_stamp;
+    }
+    auto it = made_.find(tag);
+    if (it != made_.end()) return it->second;
+    Made m = make(store, tag);
+    if (!m.IsNull()) made_.emplace(tag, m);
+    return m;
+  }
+
+ private:
+  const Store* store_ = nullptr;
+  long long stamp_ = 0;
+  std::unordered_map<int, Made> made_;
+};
+
+Kept_geometry<Handle(Geom_Curve)> kept_curves;
+Kept_geometry<Handle(Geom_Surface)> kept_surfaces;
 
 }  // namespace
 
@@ -42,7 +75,7 @@ int PK_CURVE_eval(int curve, double t, int n_derivs, double* p) {
   const Store_object* basis = store_find(store, kernel_basis_curve(store, curve));
   if (!basis || basis->type == KT_SPCURVE) return kernel_result(routine, KERNEL_NOT_OFFERED);
   try {
-    Handle(Geom_Curve) c = occt_curve_of(store, curve);
+    Handle(Geom_Curve) c = kept_curves.of(store, curve, occt_curve_of);
     if (c.IsNull()) return kernel_result(routine, KERNEL_EVALUATION_FAILED);
     put(p, c->Value(t).XYZ());
     for (int k = 1; k <= n_derivs; ++k) put(p + 3 * k, c->DN(t, k).XYZ());
@@ -64,7 +97,7 @@ int PK_SURF_eval(int surface, const double uv[2], int n_u_derivs, int n_v_derivs
     return kernel_result(routine, code);
   const Store& store = kernel_session().store;
   try {
-    Handle(Geom_Surface) s = occt_surface_of(store, surface);
+    Handle(Geom_Surface) s = kept_surfaces.of(store, surface, occt_surface_of);
     if (s.IsNull()) return kernel_result(routine, KERNEL_EVALUATION_FAILED);
     // The kernel's (u, v) against Open CASCADE's: a cone's v is the
     // height (Open CASCADE's v times the cosine of the angle), a spun

@@ -569,6 +569,56 @@ bool segments_meet(const gp_Pnt& p, const gp_Pnt& q, const gp_Pnt& r, const gp_P
   return x.Distance(y) < distance;
 }
 
+// Whether two chords of the polygon through the points, not neighbours
+// (nor the last and the first of a closed one), come closer than the
+// distance.  Only chords whose boxes come that close can: the chords are
+// swept in the order of their boxes along the axis the points spread
+// most, and each is met with the ones whose boxes start before it ends.
+bool chords_meet(const std::vector<gp_Pnt>& points, bool closed, double distance) {
+  const int n = static_cast<int>(points.size()) - 1;
+  if (n < 3) return false;
+  // Boxes apart by twice the distance along any axis hold no points as
+  // close as it (the margin covers the rounding of the points on them).
+  const double apart = 2 * distance;
+  double low[3] = {points[0].X(), points[0].Y(), points[0].Z()}, high[3] = {low[0], low[1], low[2]};
+  for (const gp_Pnt& p : points)
+    for (int k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], p.Coord(k + 1));
+      high[k] = std::max(high[k], p.Coord(k + 1));
+    }
+  int axis = 0;
+  for (int k = 1; k < 3; ++k)
+    if (high[k] - low[k] > high[axis] - low[axis]) axis = k;
+  struct Box {
+    double low[3], high[3];
+  };
+  std::vector<Box> boxes(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i)
+    for (int k = 0; k < 3; ++k) {
+      const double a = points[i].Coord(k + 1), b = points[i + 1].Coord(k + 1);
+      boxes[i].low[k] = std::min(a, b);
+      boxes[i].high[k] = std::max(a, b);
+    }
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](int a, int b) {
+    return boxes[a].low[axis] < boxes[b].low[axis] || (boxes[a].low[axis] == boxes[b].low[axis] && a < b);
+  });
+  for (int x = 0; x < n; ++x) {
+    const Box& first = boxes[order[x]];
+    for (int y = x + 1; y < n && boxes[order[y]].low[axis] <= first.high[axis] + apart; ++y) {
+      const int i = std::min(order[x], order[y]), j = std::max(order[x], order[y]);
+      if (j < i + 2 || (closed && i == 0 && j == n - 1)) continue;
+      const Box& second = boxes[order[y]];
+      bool near = true;
+      for (int k = 0; k < 3 && near; ++k)
+        near = second.low[k] <= first.high[k] + apart && first.low[k] <= second.high[k] + apart;
+      if (near && segments_meet(points[i], points[i + 1], points[j], points[j + 1], distance)) return true;
+    }
+  }
+  return false;
+}
+
 int check_bcurve(const Handle(Geom_BSplineCurve)& c, double t0, double t1, bool g1, bool crossing, int* finding) {
   TColgp_Array1OfPnt poles(1, c->NbPoles());
   c->Poles(poles);
@@ -595,14 +645,10 @@ int check_bcurve(const Handle(Geom_BSplineCurve)& c, double t0, double t1, bool 
     std::vector<gp_Pnt> points;
     for (int i = 0; i <= n; ++i) points.push_back(c->Value(t0 + (t1 - t0) * i / n));
     const bool closed = points.front().Distance(points.back()) <= KERNEL_EXACT_TOLERANCE;
-    for (int i = 0; i < n; ++i)
-      for (int j = i + 2; j < n; ++j) {
-        if (closed && i == 0 && j == n - 1) continue;
-        if (segments_meet(points[i], points[i + 1], points[j], points[j + 1], KERNEL_EXACT_TOLERANCE)) {
-          *finding = KERNEL_FAULT_GEOMETRY_SELF_INTERSECTS;
-          return KERNEL_GEOMETRY_CHECK;
-        }
-      }
+    if (chords_meet(points, closed, KERNEL_EXACT_TOLERANCE)) {
+      *finding = KERNEL_FAULT_GEOMETRY_SELF_INTERSECTS;
+      return KERNEL_GEOMETRY_CHECK;
+    }
   }
   return 0;
 }
