@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "model_ops/transform.h"
 #include "gco/access/attribute_access.h"
@@ -39,6 +40,16 @@ int set_members(GCO_block_struct* block, char mode) {
   return failures;
 }
 
+// One entity scaled: its type's transform and, for a blend or shell
+// feature primitive, its lengths, which that transform leaves alone.
+int scale_entity(GCO_block_struct* block, int id, const Gco_transform scale,
+                 const Gco_transform identity, double factor) {
+  int failures = transform_gco_entity(block, id, scale, identity, factor, 1.0);
+  if (type_of(block->gco_data[id]) == GCO_PRIMSOL)
+    failures += scale_feature_lengths(factor, static_cast<PRIMSOL*>(block->gco_data[id].entity));
+  return failures;
+}
+
 }  // namespace
 
 int scale_gco_block(GCO_block_struct* block, double factor) {
@@ -59,7 +70,7 @@ int scale_gco_block(GCO_block_struct* block, double factor) {
     // members are scaled as entities (details below, with their mass
     // properties).
     if (type == GCO_DETAIL || type == GCO_DRAWING || type == GCO_VIEW) continue;
-    failures += transform_gco_entity(block, id, scale, identity, factor, 1.0);
+    failures += scale_entity(block, id, scale, identity, factor);
     scaled[id] = true;
   }
   failures += set_members(block, 'g');
@@ -72,8 +83,27 @@ int scale_gco_block(GCO_block_struct* block, double factor) {
       if (member < 0 || member >= block->num_ents || !in_use(slots[member])) continue;
       const int type = type_of(slots[member]);
       if (type == GCO_GROUP || type == GCO_DITTO || scaled[member]) continue;
-      failures += transform_gco_entity(block, member, scale, identity, factor, 1.0);
+      failures += scale_entity(block, member, scale, identity, factor);
       scaled[member] = true;
+    }
+  }
+  // What no pass above reaches: a B-rep solid of subordinate usage (the
+  // solid a feature acts on, with its faces, surfaces, edges and vertices,
+  // subordinate too), and the feature primitives that a CSG tree applies
+  // (its operations from "Assemble" on move no operand): their location
+  // and their lengths.
+  for (int id = 0; id < block->num_ents; ++id) {
+    HEntity_definition& slot = slots[id];
+    if (!in_use(slot) || scaled[id]) continue;
+    const int type = type_of(slot);
+    if (type == GCO_BREPSOL || type == GCO_OPENSOL) {
+      failures += scale_entity(block, id, scale, identity, factor);
+      scaled[id] = true;
+    } else if (type == GCO_PRIMSOL) {
+      auto* solid = static_cast<PRIMSOL*>(slot.entity);
+      if (solid->prim_type < PSOL_HOLE || solid->prim_type > PSOL_VARIABLE_FILLET) continue;
+      failures += scale_feature_primitive(factor, solid);
+      scaled[id] = true;
     }
   }
   for (int id = 0; id < block->num_ents; ++id) {

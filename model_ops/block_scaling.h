@@ -1,7 +1,10 @@
 #pragma once
 // Scaling of a whole GCO block by one factor (to millimetres, say): every
 // entity in use, the members of groups and details whatever their usage,
-// the translations of dittos and the mass properties of details.
+// B-rep solids of subordinate usage (with their topology and geometry), the
+// feature primitives a CSG tree applies (their location and the lengths of
+// blends and shells), the translations of dittos and the mass properties of
+// details.
 
 #include "gco/model/gco_block.h"
 

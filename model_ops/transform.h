@@ -336,6 +336,20 @@ int translate_constraint(const double translation[3], CONSTRAINT* constraint);
 // The entities the primitive references are not touched here.
 int transform_psol(const Gco_transform transform, const Gco_transform unit_trans, double scale,
                    PRIMSOL* solid);
+// The lengths of a blend or shell feature primitive multiplied by the
+// scale with their expression texts, as a whole model changes its unit:
+// a fillet's radius, the radii of a variable fillet's points, a chamfer's
+// two offsets (not its angle), a shell's two thicknesses and the offsets of
+// its thickness records.  transform_psol leaves every feature primitive's
+// values as they are.  Other types, and a scale within 1e-4 of 1, are left
+// alone; 0, or -1 for a missing record or one of those types without its
+// primitive.
+int scale_feature_lengths(double scale, PRIMSOL* solid);
+// A feature primitive (types 16 to 30) scaled about the origin without the
+// warning of transform_psol: its feature information's location times the
+// scale, then scale_feature_lengths.  Other types are left alone; 0, or -1
+// as scale_feature_lengths.
+int scale_feature_primitive(double scale, PRIMSOL* solid);
 // A PRIMSOL that a CSG tree references, in slot `id`, with the curves and
 // surfaces it names: values scaled alone, texts and feature information
 // kept.  A referenced surface must be a PSURFACE (for an offset also the

@@ -233,6 +233,62 @@ int transform_psol(const Gco_transform transform, const Gco_transform unit_trans
   return 0;
 }
 
+int scale_feature_lengths(double scale, PRIMSOL* solid) {
+  if (!solid) return -1;
+  const int type = solid->prim_type;
+  if (type != PSOL_FILLET && type != PSOL_CHAMFER && type != PSOL_SHELL && type != PSOL_VARIABLE_FILLET)
+    return 0;
+  if (!solid->primitive) return -1;
+  if (std::fabs(scale - 1.0) <= 1e-4) return 0;
+  switch (type) {
+    case PSOL_FILLET: {
+      PFILL* p = static_cast<PFILL*>(solid->primitive);
+      scale_with_expression(scale, &p->radius, &p->radius_expr);
+      break;
+    }
+    case PSOL_CHAMFER: {
+      PCHMF* p = static_cast<PCHMF*>(solid->primitive);
+      scale_with_expression(scale, &p->offset1, &p->offset1_expr);
+      scale_with_expression(scale, &p->offset2, &p->offset2_expr);
+      break;
+    }
+    case PSOL_VARIABLE_FILLET: {
+      PVFLL* p = static_cast<PVFLL*>(solid->primitive);
+      for (int e = 0; p->edges && e < p->nedges; ++e) {
+        FILLET_EDGE* edge = p->edges[e];
+        for (int k = 0; edge && edge->points && k < edge->npoints; ++k)
+          if (FILLET_POINT* point = edge->points[k]) scale_with_expression(scale, &point->radius, &point->radius_expr);
+      }
+      break;
+    }
+    default: {
+      PSHLL* p = static_cast<PSHLL*>(solid->primitive);
+      scale_with_expression(scale, &p->thickness1, &p->thickness1_expr);
+      scale_with_expression(scale, &p->thickness2, &p->thickness2_expr);
+      for (int t = 0; p->thick && t < p->nthick; ++t) {
+        PTHCK* thick = p->thick[t];
+        if (!thick || !thick->finfo || !thick->offsets) continue;
+        for (int f = 0; f < thick->finfo->nfaces; ++f) {
+          if (thick->offset_exprs)
+            scale_with_expression(scale, &thick->offsets[f], &thick->offset_exprs[f]);
+          else
+            thick->offsets[f] *= scale;
+        }
+      }
+      break;
+    }
+  }
+  return 0;
+}
+
+int scale_feature_primitive(double scale, PRIMSOL* solid) {
+  if (!solid) return -1;
+  if (solid->prim_type < PSOL_HOLE || solid->prim_type > PSOL_VARIABLE_FILLET) return 0;
+  if (FEATURE_INFO* finfo = leading_finfo(solid->primitive))
+    for (double& c : finfo->location) c *= scale;
+  return scale_feature_lengths(scale, solid);
+}
+
 // ---- primitives of a CSG tree ---------------------------------------------
 namespace {
 

@@ -440,6 +440,36 @@ TEST_F(CaaDocuments, AReadOnlyDocumentRefusesChangesAndItsOwnFile) {
   document->Release();
 }
 
+// A document saved to a file is that file's document, open for changes:
+// it is not given again as read only (its setters would take changes),
+// while a writable open gives it again; once it is gone the file opens
+// read only and refuses changes.
+TEST_F(CaaDocuments, AFileWhoseDocumentIsOpenForChangesDoesNotOpenReadOnly) {
+  Temp_folder folder("caa_saved_read_only");
+  for (const char* type : {"Part", "Product"}) {
+    SCOPED_TRACE(type);
+    const std::string file = folder.path(std::string("saved.CAT") + type);
+    CATDocument* document = nullptr;
+    ASSERT_EQ(CATDocumentServices::New(type, document), S_OK);
+    ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(file)), S_OK);
+    CATDocument* again = document;
+    EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), again, TRUE_CAA), CAA_E_LOCKED);
+    EXPECT_EQ(again, nullptr);
+    EXPECT_EQ(root_of(document)->SetPartNumber("still mine"), S_OK);
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), again), S_OK);
+    EXPECT_EQ(root_of(again)->GetPartNumber().utf8(), "still mine");
+    again->Release();
+    ASSERT_EQ(CATDocumentServices::SaveAs(*document, CATUnicodeString::from_utf8(file)), S_OK);
+    ASSERT_EQ(CATDocumentServices::Remove(*document), S_OK);
+    document->Release();
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), again, TRUE_CAA), S_OK);
+    EXPECT_EQ(root_of(again)->SetPartNumber("changed"), CAA_E_LOCKED);
+    EXPECT_EQ(root_of(again)->GetPartNumber().utf8(), "still mine");
+    ASSERT_EQ(CATDocumentServices::Remove(*again), S_OK);
+    again->Release();
+  }
+}
+
 TEST_F(CaaDocuments, NewDocumentsAndTheirProducts) {
   CATDocument* document = nullptr;
   EXPECT_EQ(CATDocumentServices::New("Assembly", document), E_INVALIDARG);

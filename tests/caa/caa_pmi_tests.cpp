@@ -1144,6 +1144,7 @@ TEST_F(CaaPmi, TheSetsStandardAndTheDittosOrientationReadStandardUntilSet) {
   oriented = CATVar<CATIDftAnnotation>();
   ditto = CATBaseUnknown_var();
   set = CATVar<CATITPSSet>();
+  ASSERT_EQ(CATDocumentServices::Remove(*document_), S_OK);
   document_->Release();
   document_ = nullptr;
   open(path);
@@ -1362,6 +1363,7 @@ TEST_F(CaaPmi, ADittosSketchIsMadeInItsPlaneAndKeptUnderIt) {
   factory = CATVar<CATI2DWFFactory>();
   sketch = ditto = CATBaseUnknown_var();
   d = CATVar<CATIDftDitto>();
+  ASSERT_EQ(CATDocumentServices::Remove(*document_), S_OK);
   document_->Release();
   document_ = nullptr;
   open(path);
@@ -1378,8 +1380,8 @@ TEST_F(CaaPmi, ADittosSketchIsMadeInItsPlaneAndKeptUnderIt) {
   ASSERT_EQ(children->GetDirectChildren("Circle2D", circles), S_OK);
   EXPECT_EQ(lines.Size(), 1);
   EXPECT_EQ(circles.Size(), 1);
-  // One sketch a ditto.
-  EXPECT_EQ(CATVar<CATIDftDitto>(ditto)->CreateSketch(again), E_FAIL);
+  // Read only, no other sketch is made (one sketch a ditto: above).
+  EXPECT_EQ(CATVar<CATIDftDitto>(ditto)->CreateSketch(again), CAA_E_LOCKED);
 }
 
 }  // namespace

@@ -264,6 +264,13 @@ TEST_F(CaaTpsText, every_text_property_reads_its_standard_value_until_it_is_set)
   ASSERT_EQ(CATDocumentServices::SaveAs(*document_, CATUnicodeString(path.c_str())), S_OK);
   text = CATVar<CATITPSText>();
   p = CATVar<CATIDrwTextProperties>();
+  // While the saved document is open it is the file's, open for changes.
+  EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString(path.c_str()), again_, TRUE_CAA), CAA_E_LOCKED);
+  point_ = CATISpecObject_var();
+  vertex_ = CATBaseUnknown_var();
+  ASSERT_EQ(CATDocumentServices::Remove(*document_), S_OK);
+  document_->Release();
+  document_ = nullptr;
   ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString(path.c_str()), again_, TRUE_CAA), S_OK);
   CATVar<CATITPSDocument> tps{CATBaseUnknown_var(again_)};
   CATListValCATBaseUnknown_var sets, annotations;
@@ -285,6 +292,13 @@ TEST_F(CaaTpsText, every_text_property_reads_its_standard_value_until_it_is_set)
   EXPECT_EQ(q->GetBoxDisplayType(box), S_OK);
   EXPECT_EQ(std::vector<double>({chars, lines}), std::vector<double>({0.25, 1.5}));
   EXPECT_EQ(std::vector<int>({mode, units, box}), std::vector<int>({2, 1, 2}));
+  // Read only, the properties refuse changes.
+  EXPECT_EQ(q->SetFontStyle(caa_font_bold, 1), CAA_E_LOCKED);
+  EXPECT_EQ(q->SetCharSpacing(1), CAA_E_LOCKED);
+  EXPECT_EQ(q->SetLineSpacing(1, 2), CAA_E_LOCKED);
+  EXPECT_EQ(q->SetBoxDisplayType(0), CAA_E_LOCKED);
+  EXPECT_EQ(q->GetCharSpacing(chars), S_OK);
+  EXPECT_EQ(chars, 0.25);
 }
 
 }  // namespace

@@ -463,31 +463,9 @@ TEST_F(Dressup_file, the_nx_blends_are_their_mass_properties_in_millimetres_and_
     std::string gco = kept;
     if (units != 1.0) {
       // The solids scaled with their operands, the B-rep solids the
-      // features name with their faces and edges too (they are
-      // subordinate), and the model's unit the inch.
-      std::vector<char> usages(static_cast<std::size_t>(read.num_ents), 0);
-      for (int id = 0; id < read.num_ents; ++id)
-        if (read.gco_data[id].header) {
-          usages[static_cast<std::size_t>(id)] = read.gco_data[id].header->usage;
-          if (gco_slot_type(&read, id) == GCO_BREPSOL) read.gco_data[id].header->usage = 'n';
-        }
+      // features name (subordinate) with their faces and edges, the
+      // features' lengths too; the model's unit the inch.
       ASSERT_EQ(scale_gco_block(&read, 1 / units), 0);
-      // The block's scaling leaves the dress-ups' lengths as they are.
-      for (int id = 1; id < read.num_ents; ++id) {
-        if (gco_slot_type(&read, id) != GCO_PRIMSOL || !read.gco_data[id].entity) continue;
-        auto* p = static_cast<PRIMSOL*>(read.gco_data[id].entity);
-        if (p->prim_type == PSOL_FILLET) static_cast<PFILL*>(p->primitive)->radius /= units;
-        if (p->prim_type == PSOL_CHAMFER) {
-          static_cast<PCHMF*>(p->primitive)->offset1 /= units;
-          static_cast<PCHMF*>(p->primitive)->offset2 /= units;
-        }
-        if (p->prim_type == PSOL_SHELL) {
-          static_cast<PSHLL*>(p->primitive)->thickness1 /= units;
-          static_cast<PSHLL*>(p->primitive)->thickness2 /= units;
-        }
-      }
-      for (int id = 0; id < read.num_ents; ++id)
-        if (read.gco_data[id].header) read.gco_data[id].header->usage = usages[static_cast<std::size_t>(id)];
       if (read.gco_data[0].entity) static_cast<DESIGN*>(read.gco_data[0].entity)->units = units;
       gco = folder.path("inch.gco");
       run_settings.units = units;

@@ -2,10 +2,13 @@
 // the mass properties of details.
 #include "model_ops/block_scaling.h"
 
+#include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
+#include "gco/records/features.h"
 #include "gco/records/structure.h"
 #include "gco/access/attribute_access.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/test_env.h"
 
 namespace {
@@ -50,6 +53,71 @@ TEST_F(BlockScalingTest, ScalesEveryEntityOnce) {
   EXPECT_NEAR(mprops[0], 2 * 16387.064, 1e-9);
   EXPECT_NEAR(mprops[1], 3 * 645.16, 1e-9);
   EXPECT_DOUBLE_EQ(mprops[2], 25.4);
+}
+
+// A model changing its unit: the lengths of blend and shell features (a
+// fillet's radius, a chamfer's offsets, a shell's thicknesses and its
+// faces' own thicknesses) scale with their texts, angles stay; a B-rep
+// solid of subordinate usage, in no group or detail, is scaled with its
+// faces and vertices; a normal one is scaled once.
+TEST_F(BlockScalingTest, ScalesFeatureLengthsAndSubordinateBrepSolids) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const Brep_fixture_ids sub_cube = add_cube_brep(b, 10.0);
+  b[sub_cube.solid].header->usage = 'g';
+  const Brep_fixture_ids cube = add_cube_brep(b, 2.0);
+  auto primsol = [&](int type, void* primitive) {
+    PRIMSOL* p = create_psol(GCO_PSOL_MODE, type);
+    p->primitive = primitive;
+    return b.add(GCO_PRIMSOL, p, Slot_spec{.usage = 'g'});
+  };
+  const int faces[2] = {sub_cube.faces[0], sub_cube.faces[1]};
+  const double at[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  FEATURE_INFO* on_faces = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 2, faces, faces, at, x, y);
+  const int fillet = primsol(PSOL_FILLET, create_pfill(GCO_PSOL_MODE, on_faces, 0.25, "R1"));
+  const int chamfer =
+      primsol(PSOL_CHAMFER, create_pchmf(GCO_PSOL_MODE, on_faces, 2, 0.5, nullptr, 0.75, "C2", 45, "A"));
+  const double offsets[2] = {0.125, 0.0625};
+  const char* const offset_texts[2] = {"T1", "T2"};
+  PTHCK* thick = create_pthck(GCO_PSOL_MODE, on_faces, offsets, offset_texts);
+  const int shell = primsol(PSOL_SHELL, create_pshll(GCO_PSOL_MODE, on_faces, 0.1, "S", 0.2, "S2", 1, &thick));
+  free_pthck(&thick);
+  FILLET_POINT* law = create_fillet_point(GCO_PSOL_MODE, 0.5, "V", 0.3, 0, 0);
+  FILLET_EDGE* edge = create_fillet_edge(GCO_PSOL_MODE, 1, sub_cube.edges[0], -1, 0, nullptr, 0, nullptr, 1, &law);
+  const int running = primsol(PSOL_VARIABLE_FILLET, create_pvfll(GCO_PSOL_MODE, on_faces, 0, 0, 0, 0, 0, 0, 1, &edge));
+  free_fillet_edge(&edge);
+  free_fillet_point(&law);
+  free_feature_info(&on_faces);
+
+  ASSERT_EQ(scale_gco_block(b.block(), 25.4), 0);
+  const auto* f = static_cast<const PFILL*>(static_cast<PRIMSOL*>(b[fillet].entity)->primitive);
+  EXPECT_DOUBLE_EQ(f->radius, 6.35);
+  EXPECT_STRNE(f->radius_expr, "R1");  // the text follows the value
+  const auto* c = static_cast<const PCHMF*>(static_cast<PRIMSOL*>(b[chamfer].entity)->primitive);
+  EXPECT_DOUBLE_EQ(c->offset1, 12.7);
+  EXPECT_DOUBLE_EQ(c->offset2, 19.05);
+  EXPECT_DOUBLE_EQ(c->angle, 45);
+  EXPECT_STREQ(c->angle_expr, "A");
+  const auto* s = static_cast<const PSHLL*>(static_cast<PRIMSOL*>(b[shell].entity)->primitive);
+  EXPECT_DOUBLE_EQ(s->thickness1, 2.54);
+  EXPECT_DOUBLE_EQ(s->thickness2, 5.08);
+  ASSERT_EQ(s->nthick, 1);
+  EXPECT_DOUBLE_EQ(s->thick[0]->offsets[0], 3.175);
+  EXPECT_DOUBLE_EQ(s->thick[0]->offsets[1], 1.5875);
+  const auto* v = static_cast<const PVFLL*>(static_cast<PRIMSOL*>(b[running].entity)->primitive);
+  EXPECT_DOUBLE_EQ(v->edges[0]->points[0]->radius, 12.7);
+  EXPECT_DOUBLE_EQ(v->edges[0]->points[0]->parameter, 0.3);
+  // The feature's location scales with the model; its directions stay.
+  EXPECT_DOUBLE_EQ(f->finfo->location[2], 76.2);
+  EXPECT_DOUBLE_EQ(s->finfo->x_dir[0], 1);
+  auto corner = [&](const Brep_fixture_ids& ids) {
+    return static_cast<const VERTEX*>(b[ids.vertices[7]].entity)->org;
+  };
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(corner(sub_cube)[k], 254, 1e-9);
+    EXPECT_NEAR(corner(cube)[k], 50.8, 1e-9);
+  }
+  EXPECT_EQ(b[sub_cube.solid].header->usage, 'g');
 }
 
 // A detail copy's transform: the normal entities and the members of normal

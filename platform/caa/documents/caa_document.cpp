@@ -1450,10 +1450,17 @@ HRESULT CATDocumentServices::Open(const CATUnicodeString& path, CATDocument*& do
   if (path.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty path");
   if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
   if (!session()) return caa_fail(CAA_E_NO_SESSION, routine, "no session is open");
+  const std::string absolute = absolute_path(path.utf8());
+  // The file's document is one for the session: one open for changes (a
+  // document saved there, say) cannot be given again as read only.
+  if (read_only)
+    for (const auto& [id, open] : session()->documents)
+      if (open->storage == absolute && !open->read_only)
+        return caa_fail(CAA_E_LOCKED, routine, "the document of " + absolute + " is open for changes");
   std::vector<std::string> opening;
   HRESULT rc = S_OK;
   std::string why;
-  Caa_doc* doc = open_document(absolute_path(path.utf8()), read_only != 0, opening, rc, why);
+  Caa_doc* doc = open_document(absolute, read_only != 0, opening, rc, why);
   if (!doc) return caa_fail(rc, routine, why);
   document = new_document_handle(*doc);
   return S_OK;

@@ -266,7 +266,10 @@ class CATDocumentServices {
   // missing file, CAA_E_BAD_FILE for another file or a text with a bad
   // line or a dangling link (the CATError names the line), nothing loaded.
   // A document opened read only refuses changes and a save onto its own
-  // file (CAA_E_LOCKED); the documents it names open for changes.
+  // file (CAA_E_LOCKED); the documents it names open for changes.  Read
+  // only asked of a file whose document is open for changes (saved there,
+  // say) gives CAA_E_LOCKED and no document: that document would take
+  // changes.
   static HRESULT Open(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only = FALSE_CAA);
   // The same as Open.
   static HRESULT OpenDocument(const CATUnicodeString& path, CATDocument*& document, CATBoolean read_only = FALSE_CAA);
