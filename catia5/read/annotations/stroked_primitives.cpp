@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/read/annotations/fdt_dimension_lines.h"
 #include "catia5/read/annotations/stroked_rep.h"
 #include "gco/model/entity_header.h"
 #include "gco/model/gco_alloc.h"
@@ -25,22 +26,6 @@ constexpr int no_flag_debug = 1;  // debug bit of the facet lines
 bool is(const CATGraphicPrimitive* gp, const char* name) { return gp && gp->IsAKindOf(name); }
 bool arrow_or_symbol(const CATGraphicPrimitive* gp) {
   return is(gp, "CAT2DArrowSymbolGP") || is(gp, "CAT2DSymbolGP");
-}
-
-// A new graphics item last in the record, zeroed; null when it cannot be
-// made (nothing changed).
-Gco_dim_graphics* new_item(DIMENSION2* record) {
-  auto* item = static_cast<Gco_dim_graphics*>(gco_calloc(1, sizeof(Gco_dim_graphics)));
-  void* grown = item ? gco_realloc(record->graphics,
-                                   sizeof(Gco_dim_graphics*) * static_cast<std::size_t>(record->ngraphics + 1))
-                     : nullptr;
-  if (!grown) {
-    gco_free(item);
-    return nullptr;
-  }
-  record->graphics = static_cast<Gco_dim_graphics**>(grown);
-  record->graphics[record->ngraphics++] = item;
-  return item;
 }
 
 void widen(double box[4], double x, double y) {
@@ -508,7 +493,7 @@ void add_stroked_polyline(Stroked_walk& walk, int step, int count, const float* 
   for (int k = 0; k < count - 1; k += step) {
     const float x0 = points[2 * k], y0 = points[2 * k + 1], x1 = points[2 * k + 2], y1 = points[2 * k + 3];
     if (std::fabs(x1 - x0) <= 1e-5f && std::fabs(y1 - y0) <= 1e-5f) continue;
-    Gco_dim_graphics* item = new_item(record);
+    Gco_dim_graphics* item = fdt_append_graphic(record);
     if (!item) return;
     item->type = type;
     item->sub_type = sub_type;
@@ -529,7 +514,7 @@ void add_stroked_polyline(Stroked_walk& walk, int step, int count, const float* 
 
 void add_stroked_arc(Stroked_walk& walk, double cx, double cy, double radius, double start, double end, int colour,
                      int thickness, int line_type, int type, int body) {
-  Gco_dim_graphics* item = new_item(walk.record);
+  Gco_dim_graphics* item = fdt_append_graphic(walk.record);
   if (!item) return;
   item->type = type;
   item->sub_type = 1;
@@ -556,7 +541,7 @@ bool stroked_facet(Facet& f, int a, int b, int c, int colour) {
 }
 
 int stroked_enter_solid(Stroked_walk& walk, FCETSOL* solid, int type, int colour) {
-  Gco_dim_graphics* item = new_item(walk.record);
+  Gco_dim_graphics* item = fdt_append_graphic(walk.record);
   if (!item) {
     free_fsol(&solid);
     return -1;
