@@ -6,6 +6,7 @@
 
 #include "catia5/read/electrical/segment_curves.h"
 #include "catia5/read/electrical/electrical_network.h"
+#include "catia5/read/electrical/part_points.h"
 #include "catia5/read/electrical/segment_nodes.h"
 #include "catia5/read/electrical/segment_shapes.h"
 #include "platform/caa/features/caa_gsm.h"
@@ -21,12 +22,19 @@ class SegmentCurves : public GeometryRead {
  protected:
   CATNurbsCurve* curve(int degree, int periodic, const std::vector<double>& distinct, const std::vector<int>& mult,
                        int poles) {
+    // Poles off one line, so that no knot is one the curve can do without.
+    std::vector<CATMathPoint> p;
+    for (int i = 0; i < poles; ++i) p.emplace_back(1.0 + i, 2.0 * i, 3.0 + i * i);
+    return curve(degree, periodic, distinct, mult, p);
+  }
+  CATNurbsCurve* curve(int degree, int periodic, const std::vector<double>& distinct, const std::vector<int>& mult,
+                       const std::vector<CATMathPoint>& poles) {
     CATKnotVector k;
     EXPECT_EQ(k.SetNonUniformKnotVector(degree, periodic, static_cast<int>(distinct.size()), distinct.data(),
                                         mult.data()),
               S_OK);
-    CATMathSetOfPoints p(poles);
-    for (int i = 0; i < poles; ++i) p.SetPoint(CATMathPoint(1.0 + i, 2.0 * i, 3.0), i);
+    CATMathSetOfPoints p(static_cast<int>(poles.size()));
+    for (std::size_t i = 0; i < poles.size(); ++i) p.SetPoint(poles[i], static_cast<int>(i));
     return factory_->CreateNurbsCurve(k, 0, p, nullptr);
   }
   static std::vector<double> knots(const PCURVE* c) {
@@ -48,9 +56,34 @@ TEST_F(SegmentCurves, AClampedCubicLosesItsOuterKnotsAndIsPlacedAtItsFirstPole) 
   EXPECT_EQ(p->poles[0][0], 0.0);
   EXPECT_EQ(p->poles[4][0], 4.0);
   EXPECT_EQ(p->poles[4][1], 8.0);
-  EXPECT_EQ(p->poles[4][2], 0.0);
+  EXPECT_EQ(p->poles[4][2], 16.0);
   EXPECT_EQ(p->poles[4][3], 1.0);
   EXPECT_EQ(p->rational, 0);
+  free_pcurve(&p);
+}
+
+// A cubic Bezier with its middle knot inserted twice: the second copy is
+// one the curve can do without, the first stays (no knot goes whole).
+TEST_F(SegmentCurves, AKnotCopyTheCurveCanDoWithoutIsRemoved) {
+  const CATMathPoint b[4] = {{0, 0, 0}, {1, 2, 0}, {3, 3, 1}, {4, 0, 2}};
+  auto mid = [](const CATMathPoint& a, const CATMathPoint& c) {
+    return CATMathPoint((a.GetX() + c.GetX()) / 2, (a.GetY() + c.GetY()) / 2, (a.GetZ() + c.GetZ()) / 2);
+  };
+  const CATMathPoint q1 = mid(b[0], b[1]), q2 = mid(b[1], b[2]), q3 = mid(b[2], b[3]);
+  CATNurbsCurve* c = curve(3, 0, {0.0, 0.5, 1.0}, {4, 2, 4}, {b[0], q1, mid(q1, q2), mid(q2, q3), q3, b[3]});
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->GetNumberOfControlPoints(), 6);
+  PCURVE* p = elec_nurbs_to_pcurve(*c);
+  ASSERT_NE(p, nullptr);
+  ASSERT_EQ(p->npoints, 5);
+  EXPECT_EQ(knots(p), (std::vector<double>{0, 0, 0, 0.5, 1, 1, 1}));
+  // The curve is where it was: its poles are the one insertion's.
+  const CATMathPoint once[5] = {b[0], q1, q2, q3, b[3]};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_NEAR(p->poles[i][0], once[i].GetX(), 1e-9) << i;
+    EXPECT_NEAR(p->poles[i][1], once[i].GetY(), 1e-9) << i;
+    EXPECT_NEAR(p->poles[i][2], once[i].GetZ(), 1e-9) << i;
+  }
   free_pcurve(&p);
 }
 
@@ -344,6 +377,28 @@ TEST_F(SegmentShapes, ASegmentOfTheLayerGetsItsEndNodesAndWithTheInitialShapeIts
   EXPECT_EQ(topology.nodes.count, 0);
   EXPECT_EQ(topology.head->attachment_node_ids[0], nullptr);
   hmd_topology_free(&topology);
+  caa_close_segment_shape(shape);
+}
+
+// A named point of a segment's part, found by its alias under the part;
+// a product document, or a name no feature has, gives none.
+TEST_F(SegmentShapes, APartPointIsFoundByItsAliasInTheReferencesPart) {
+  Temp_folder folder("segment_part_point");
+  Caa_segment_shape shape;
+  ASSERT_EQ(caa_build_segment_shape(folder.path(""), shape), S_OK);
+  CATVar<CATIAlias> alias{shape.points[2]};
+  ASSERT_TRUE(alias);
+  ASSERT_EQ(alias->SetAlias(CATUnicodeString::from_utf8("Start Point_R")), S_OK);
+  const CATBaseUnknown_var reference{shape.segment->GetReferenceProduct().get()};
+  double at[3] = {-1, -1, -1};
+  EXPECT_EQ(elec_find_part_point(nullptr, reference, "Start Point_R", at), 1);
+  EXPECT_NEAR(at[0], 10.0, 1e-9);
+  EXPECT_NEAR(at[1], 10.0, 1e-9);
+  EXPECT_NEAR(at[2], 0.0, 1e-9);
+  double none[3] = {-1, -1, -1};
+  EXPECT_EQ(elec_find_part_point(nullptr, reference, "Start Point_L", none), 0);
+  EXPECT_EQ(elec_find_part_point(nullptr, CATBaseUnknown_var(shape.segment.get()), "Start Point_R", none), 0);
+  EXPECT_EQ(none[0], -1.0);
   caa_close_segment_shape(shape);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "geometry/eval/pcurve_trim.h"
+#include "model_repair/knot_removal.h"
 
 PCURVE* elec_nurbs_to_pcurve(const CATNurbsCurve& curve) {
   const std::unique_ptr<CATKnotVector> knots(curve.GetKnotVector());
@@ -54,6 +55,10 @@ PCURVE* elec_nurbs_to_pcurve(const CATNurbsCurve& curve) {
                                  out.data(), origin, static_cast<short>(0), extents,
                                  static_cast<short>(knots->IsUniform()), static_cast<short>(curve.IsRational()),
                                  static_cast<short>(0), static_cast<short>(0), static_cast<short>(0));
-  if (record) trim_pcurve(&record);
+  if (record) {
+    trim_pcurve(&record);
+    // Knot copies the curve can do without, within 1e-5.
+    if (record) remove_pcurve_knots_tol(record, 1e-5);
+  }
   return record;
 }
