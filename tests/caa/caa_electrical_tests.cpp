@@ -340,7 +340,7 @@ TEST_F(CaaSegmentShape, ATextWithABadShapeRowFailsToLoad) {
   struct Case {
     const char* what;
     std::string from, to;
-  } cases[] = {{"a curve row in a version 21 text", " caa 22\n", " caa 21\n"},
+  } cases[] = {{"a curve row in a version 21 text", " caa " + std::to_string(caa_text_version) + "\n", " caa 21\n"},
                {"directions of another count", " l3 0 ", " l2 "}};
   for (const Case& c : cases) {
     std::string bad = part;
@@ -356,6 +356,78 @@ TEST_F(CaaSegmentShape, ATextWithABadShapeRowFailsToLoad) {
       d->Release();
     }
   }
+}
+
+// A segment's supports with their distances, also from the file; a
+// support row is refused in a text older than the one that has them.
+TEST_F(CaaSegmentShape, ASegmentGivesItsSupportsAndTheirDistancesAlsoOpenedAfresh) {
+  ASSERT_EQ(caa_build_segment_shape(folder_.path(""), shape_), S_OK) << caa_error_text(E_FAIL);
+  CATVar<CATIEleDocServices> services{CATBaseUnknown_var(shape_.product)};
+  CATListValCATBaseUnknown_var again;
+  again.Append(CATBaseUnknown_var(shape_.first.get()));
+  EXPECT_EQ(services->SetSegmentSupports(shape_.segment, again, {1.0, 2.0}), E_INVALIDARG);  // has some
+  EXPECT_EQ(services->SetSegmentSupports(shape_.first, again, {1.0, 2.0}), E_INVALIDARG);    // no segment
+  for (int pass = 0; pass < 2; ++pass) {
+    CATIProduct_var root = root_of(shape_.product);
+    CATListValCATBaseUnknown_var* children = root->GetChildren("CATIProduct");
+    ASSERT_TRUE(children);
+    CATBaseUnknown_var w1, s1;
+    for (int i = 1; i <= children->Size(); ++i) {
+      if (instance((*children)[i]) == "W1") w1 = (*children)[i];
+      if (instance((*children)[i]) == "S1") s1 = (*children)[i];
+    }
+    delete children;
+    CATVar<CATIEhiBundleSegment> segment{w1};
+    ASSERT_TRUE(segment) << pass;
+    CATListValCATBaseUnknown_var* supports = nullptr;
+    ASSERT_EQ(segment->ListSupports(supports), S_OK);
+    ASSERT_TRUE(supports);
+    ASSERT_EQ(supports->Size(), 1);
+    EXPECT_EQ(instance((*supports)[1]), "S1");
+    EXPECT_TRUE(CATIProduct_var((*supports)[1]));
+    delete supports;
+    double a = -1, b = -1;
+    ASSERT_EQ(segment->GetSupportDistances(s1, a, b), S_OK);
+    EXPECT_EQ(a, 4.0);
+    EXPECT_EQ(b, 16.0);
+    EXPECT_EQ(segment->GetSupportDistances(w1, a, b), E_INVALIDARG);
+    EXPECT_EQ(a, 0.0);
+    if (pass == 1) break;
+    caa_close_segment_shape(shape_);
+    ASSERT_EQ(CATDocumentServices::OpenDocument(CATUnicodeString::from_utf8(folder_.path("segment.CATProduct")),
+                                                shape_.product),
+              S_OK);
+  }
+  const std::string text = read_whole_file(folder_.path("segment.CATProduct"));
+  ASSERT_NE(text.find(" elec_supports l2 "), std::string::npos);
+  caa_close_segment_shape(shape_);
+  std::string old = text;
+  const std::string now = " caa " + std::to_string(caa_text_version) + "\n";
+  ASSERT_NE(old.find(now), std::string::npos);
+  old.replace(old.find(now), now.size(), " caa 22\n");
+  const std::string file = folder_.path("old.CATProduct");
+  std::ofstream(file, std::ios::binary) << old;
+  CATDocument* d = nullptr;
+  EXPECT_FALSE(SUCCEEDED(CATDocumentServices::OpenDocument(CATUnicodeString::from_utf8(file), d)));
+  if (d) {
+    CATDocumentServices::Remove(*d);
+    d->Release();
+  }
+}
+
+// A segment without supports lists none.
+TEST_F(CaaSegmentShape, ASegmentWithoutSupportsListsNone) {
+  ASSERT_EQ(caa_build_segment_shape(folder_.path(""), shape_), S_OK);
+  CATIProduct_var root = root_of(shape_.product);
+  CATIProduct_var w2 = root->AddNewProduct("W2");
+  CATVar<CATIEleDocServices> services{CATBaseUnknown_var(shape_.product)};
+  ASSERT_EQ(services->MakeElectrical(w2, "BundleSegment", CATListValCATBaseUnknown_var(), {}), S_OK);
+  CATVar<CATIEhiBundleSegment> segment{CATBaseUnknown_var(w2.get())};
+  ASSERT_TRUE(segment);
+  CATListValCATBaseUnknown_var unset;
+  CATListValCATBaseUnknown_var* supports = &unset;
+  EXPECT_EQ(segment->ListSupports(supports), S_OK);
+  EXPECT_EQ(supports, nullptr);
 }
 
 }  // namespace

@@ -179,6 +179,13 @@ TEST_F(Electrical_reader, TheNetworkWritesOneSegmentPerShownBundleSegment) {
   EXPECT_NE(hmd.find("<Mount_frame_ref id_ref=\"ID_Mount_Frame_2\" parent=\"ID_Node_2\""), std::string::npos) << hmd;
   EXPECT_NE(hmd.find("ID_Node_2_attachment_2"), std::string::npos) << hmd;
   EXPECT_NE(log.find("Elec: Reused Node ID_Node_2 \n"), std::string::npos) << log;
+  // W1's support, nearer its start, is the geometry of W1's start node.
+  EXPECT_NE(log.find("Elec: Segment has 1 supports\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Elec: Product Support1 Support1 position 1, 0, 0 location 10 from Start 40 from End\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Elec: Segment has no supports\n"), std::string::npos) << log;
+  EXPECT_NE(hmd.find("Support1.jt"), std::string::npos) << hmd;
 }
 
 // cv5_gcv on the kept product with the electrical options: exit 0, the

@@ -15,6 +15,7 @@
 #include "platform/caa/geometry/caa_topology.h"
 #include <memory>
 #include "tests/catia5_read/geometry_read_fixture.h"
+#include "tests/catia5_read/progress_capture.h"
 
 namespace {
 
@@ -399,6 +400,59 @@ TEST_F(SegmentShapes, APartPointIsFoundByItsAliasInTheReferencesPart) {
   EXPECT_EQ(elec_find_part_point(nullptr, reference, "Start Point_L", none), 0);
   EXPECT_EQ(elec_find_part_point(nullptr, CATBaseUnknown_var(shape.segment.get()), "Start Point_R", none), 0);
   EXPECT_EQ(none[0], -1.0);
+  caa_close_segment_shape(shape);
+}
+
+// A segment's support nearer its first extremity links the start node to
+// the support's ".jt" file, renaming it; the named points of the support's
+// part are traced.  A support of an empty part number links nothing and
+// leaves the run's output name.
+TEST_F(SegmentShapes, ASupportLinksTheNearerEndNodeToItsGeometryFile) {
+  Temp_folder folder("segment_supports_read");
+  Caa_segment_shape shape;
+  ASSERT_EQ(caa_build_segment_shape(folder.path(""), shape), S_OK);
+  CATVar<CATIAlias>(shape.points[0])->SetAlias(CATUnicodeString::from_utf8("Start Point_L"));
+  CATVar<CATIAlias>(shape.points[1])->SetAlias(CATUnicodeString::from_utf8("Start Point_R"));
+  Catia5_product tree;
+  Hmd_topology topology;
+  hmd_topology_init(&topology);
+  const std::string log = ::progress_of(folder.path("supports.log"), [&](std::FILE* f) {
+    hmd_add_segment(&topology, f, args_, &block_, tree, "Net : W1", "constrained", "ID_Comp_1",
+                    CATBaseUnknown_var(shape.segment.get()), 120.0);
+  });
+  EXPECT_NE(log.find("Elec: Segment has 1 supports\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Elec: Segment Support 1\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Found Start Point_L - 0, 0, 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("Found Start Point_R - 10, 0, 0\n"), std::string::npos) << log;
+  // From the right point to the left one, against the third row (z).
+  EXPECT_NE(log.find("Found -1, 0, 0 - 0, 0, 1  - 0\n"), std::string::npos) << log;
+  EXPECT_NE(log.find(" S1 position 1, 0, 0 location 4 from Start 16 from End\n"), std::string::npos) << log;
+  ASSERT_EQ(topology.nodes.count, 2);
+  const Hmd_node* start = topology.nodes.head;
+  ASSERT_NE(start->linked_geometry_id, nullptr);
+  EXPECT_STREQ(start->name, "S1");
+  EXPECT_EQ(topology.nodes.tail->linked_geometry_id, nullptr);
+  ASSERT_EQ(topology.geometries.count, 1);
+  EXPECT_STREQ(start->linked_geometry_id, topology.geometries.head->id);
+  const std::string file = topology.geometries.head->file_name;
+  EXPECT_EQ(file.substr(file.size() - 3), ".jt");
+  hmd_topology_free(&topology);
+
+  // Nearer the second extremity (equal distances too): the end node; an
+  // empty part number: nothing linked and slot 131 as it was.
+  caa_close_segment_shape(shape);
+  ASSERT_EQ(caa_build_segment_shape(folder.path(""), shape), S_OK);
+  ASSERT_EQ(shape.support->GetReferenceProduct()->SetPartNumber(CATUnicodeString()), S_OK);
+  args_.set_read_arg(static_cast<Catia5_read_arg_type>(131), "run_output");
+  hmd_topology_init(&topology);
+  const std::string quiet = ::progress_of(folder.path("empty.log"), [&](std::FILE* f) {
+    hmd_add_segment(&topology, f, args_, &block_, tree, "Net : W1", "constrained", "ID_Comp_1",
+                    CATBaseUnknown_var(shape.segment.get()), 120.0);
+  });
+  EXPECT_EQ(topology.geometries.count, 0) << quiet;
+  EXPECT_EQ(topology.nodes.head->linked_geometry_id, nullptr);
+  EXPECT_STREQ(args_.get_read_arg_char(static_cast<Catia5_read_arg_type>(131)), "run_output");
+  hmd_topology_free(&topology);
   caa_close_segment_shape(shape);
 }
 

@@ -8,6 +8,7 @@
 #include "catia5/helper_library/lookups.h"
 #include "catia5/read/electrical/electrical_reader.h"
 #include "catia5/read/electrical/segment_nodes.h"
+#include "catia5/read/electrical/segment_supports.h"
 #include "catia5/read/electrical/segment_shapes.h"
 #include "gco/model/gco_alloc.h"
 #include "platform/caa/core/caa_system.h"
@@ -229,8 +230,8 @@ void hmd_add_segment(Hmd_topology* topology, std::FILE* log, catia5_read_args& a
   CATBaseUnknown_var curve;
   // A segment without extremities, or without an electrical curve, has no
   // end nodes and no shape frames.
-  if (bundle && SUCCEEDED(bundle->GetExtremities(ends[0], ends[1])) && SUCCEEDED(bundle->GetElecCurve(curve)) &&
-      curve) {
+  const bool have_ends = bundle && SUCCEEDED(bundle->GetExtremities(ends[0], ends[1]));
+  if (have_ends && SUCCEEDED(bundle->GetElecCurve(curve)) && curve) {
     const Segment_curve access(bundle.get());
     if (initial_shape && CATISpecObject_var(curve)) {
       const int first = block ? block->num_ents : 0;
@@ -249,6 +250,8 @@ void hmd_add_segment(Hmd_topology* topology, std::FILE* log, catia5_read_args& a
       s->attachment_distances[end] = 0;
     }
   }
+  // Supports link the nodes with or without a curve.
+  if (have_ends) hmd_add_segment_supports(topology, log, args, segment, *s);
   s->length = length;
   if (topology->tail) topology->tail->next = s;
   else topology->head = s;

@@ -61,7 +61,9 @@ enum Caa_type { caa_product = 0, caa_instance, caa_link, caa_shape, caa_property
                 caa_arrangement,
                 // a bundle segment's ends and a segment part's electrical
                 // curve (caa_electrical_shape.cpp)
-                caa_elec_ends, caa_elec_curve };
+                caa_elec_ends, caa_elec_curve,
+                // a bundle segment's supports (caa_electrical_supports.cpp)
+                caa_elec_supports };
 
 // Property indices of each type.
 enum { pr_part_number = 0, pr_revision, pr_definition, pr_nomenclature, pr_description, pr_flags };
@@ -395,6 +397,7 @@ int caa_arrangement_validate(const Store& store, const Store_object& o);
 HRESULT caa_arrangement_check(const Caa_ref& ref);
 bool caa_arrangement_node(const Caa_ref& ref, Caa_parameter_node& node);
 int caa_elec_shape_validate(const Store& store, const Store_object& o);
+int caa_elec_supports_validate(const Store& store, const Store_object& o);
 CATBaseUnknown* caa_attributes_make_handle(const Caa_ref& ref, const std::string& name);
 int caa_attributes_validate(const Store& store, const Store_object& o);
 // The inertia's and the stored values' shares of caa_answers and

@@ -1,7 +1,7 @@
 // Documents and products of the CATIA V5 layer, and their text form.
 //
 // A document file is the 8 bytes "V5_CFV2" and a zero, then the object
-// store's text (store_text.cpp) of layer "caa", version 22:
+// store's text (store_text.cpp) of layer "caa", version 23:
 //
 //   setting identifier t..:<identifier>      the document's identifier
 //   setting saved_by t..:<version text>      the release that saved it ("" before)
@@ -88,6 +88,9 @@
 //         its direction's element, or 0>
 //         a bundle segment's ends, and the electrical curve of a bundle
 //         segment's part (features/caa_electrical.h)
+//   <tag> elec_supports l.. <bundle segment product> <its supports> r.. <per
+//         support: its distances from the segment's first and second
+//         extremity> (features/caa_electrical.h)
 //
 // Version 2 added the feature, visual, parameter, relation and body objects,
 // version 3 the points and the bodies of the geometry factory, version 4 the
@@ -116,7 +119,7 @@
 // capture lists of annotation sets, the cells of reference elements and
 // the electrical objects of products, version 22 the arrangement objects
 // of products, the ends of bundle segments and the electrical curves of
-// their parts; texts of every older
+// their parts, version 23 the supports of bundle segments; texts of every older
 // version still load.
 //
 // Texts are UTF-8; reals read back exactly.  A link names another document
@@ -268,6 +271,8 @@ int validate_object(const Store& store, int tag, const Store_object& o) {
     case caa_elec_ends:
     case caa_elec_curve:
       return caa_elec_shape_validate(store, o);
+    case caa_elec_supports:
+      return caa_elec_supports_validate(store, o);
     default:
       return -1;
   }
@@ -335,6 +340,7 @@ Store_schema make_schema() {
       {"arrangement", {K::links, K::text, K::ints, K::reals}, 22},
       {"elec_ends", {K::links}, 22},
       {"elec_curve", {K::links, K::links}, 22},
+      {"elec_supports", {K::links, K::reals}, 23},
   };
   s.settings = {{"identifier", K::text}, {"saved_by", K::text}, {"type", K::text}};
   s.validate = validate_object;

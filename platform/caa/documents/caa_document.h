@@ -20,7 +20,7 @@
 
 // The version of the layer's text form that documents are saved in (texts
 // of every older version still load).
-inline constexpr int caa_text_version = 22;
+inline constexpr int caa_text_version = 23;
 
 class CATIDocId;
 class CATIDocEnvironment;

@@ -21,6 +21,8 @@
 // "InternalSplice" (its connection elements in order, the first of which
 // leads on to its own element; r3: the position).  The linked products
 // are of the same document.
+//   <tag> elec_supports l.. <bundle segment product> <its supports> r.. <per
+//         support: distance from the first extremity, from the second>
 #include <vector>
 
 #include "platform/caa/core/caa_base.h"
@@ -46,6 +48,15 @@ class CATIEleDocServices : public CATBaseUnknown {
   // products of another kind or document, or a segment that has ends
   // already; CAA_E_LOCKED; CAA_E_DEAD.
   HRESULT SetSegmentEnds(const CATIProduct_var& segment, const CATIProduct_var& first, const CATIProduct_var& second);
+  // (ours) Gives a bundle segment the products that support it (products
+  // of this document, none twice, none of them the segment) with each
+  // one's distances along the segment from its first and from its second
+  // extremity (two values per support, neither below 0):
+  // S_OK; E_INVALIDARG for an empty list, another document's product, a
+  // wrong number of distances or a segment that has supports already;
+  // CAA_E_LOCKED; CAA_E_DEAD.  In caa_electrical_supports.cpp.
+  HRESULT SetSegmentSupports(const CATIProduct_var& segment, const CATListValCATBaseUnknown_var& supports,
+                             const std::vector<double>& distances);
 };
 
 // (ours) The electrical curve of a bundle segment's part, answered by a
@@ -134,6 +145,13 @@ class CATIEhiBundleSegment : public Caa_electrical {
   // The element of the curve's direction at the point index (from 1):
   // S_OK; E_FAIL (null) when there is none.
   HRESULT GetCurveDirection(int index, CATBaseUnknown_var& element);
+  // A new list (the caller deletes it) of the products that support it,
+  // as CATIProduct handles, or null when none does: S_OK; CAA_E_DEAD.
+  HRESULT ListSupports(CATListValCATBaseUnknown_var*& list);
+  // The support's distances along the segment from its first and from its
+  // second extremity: S_OK; E_INVALIDARG (both 0) for a product that does
+  // not support it; CAA_E_DEAD.
+  HRESULT GetSupportDistances(const CATBaseUnknown_var& support, double& from_first, double& from_second);
 };
 class CATIEhiGeoBundle : public Caa_electrical {
  public:

@@ -145,6 +145,12 @@ HRESULT caa_build_harness_product(const std::string& file) {
   for (const char* w : {"W1", "W2", "W3"})
     if (SUCCEEDED(b.rc))
       b.rc = b.services->SetSegmentEnds(b.made[w], b.made[std::string(w) + "_Start"], b.made[std::string(w) + "_End"]);
+  // Support1 holds W1 nearer its start.
+  if (SUCCEEDED(b.rc)) {
+    CATListValCATBaseUnknown_var supports;
+    supports.Append(CATBaseUnknown_var(b.made["Support1"].get()));
+    b.rc = b.services->SetSegmentSupports(b.made["W1"], supports, {10.0, 40.0});
+  }
   b.electrical("CnctPt1", "BundleCnctPt", {"W1_End"});
   b.electrical("Conn1", "SingleConnector", {"CnctPt1"});
   b.electrical("SpliceElem1", "BnlSegmentExtremity", {});

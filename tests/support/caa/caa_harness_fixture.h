@@ -14,7 +14,8 @@
 //   "W2_Start" ... (made last);
 // - "Bundle1", a geometric bundle of the same four segments;
 // - "Sleeve1", a protection (inner diameter 6, length 120) of "W1";
-// - "Support1", a product that is no electrical object;
+// - "Support1", a product that is no electrical object, W1's support 10 from
+//   its start and 40 from its end;
 // - "Conn1", a single connector of the bundle connection point "CnctPt1",
 //   which leads to the segment extremity "W1_End";
 // - "Splice1", an internal splice at (10, 20, 30) whose connection element

@@ -60,8 +60,10 @@ HRESULT caa_build_segment_shape(const std::string& folder, Caa_segment_shape& s)
   s.segment = root->AddProduct(reference);
   s.first = root->AddNewProduct("W1_Start");
   s.second = root->AddNewProduct("W1_End");
-  if (!s.segment || !s.first || !s.second) return E_FAIL;
+  s.support = root->AddProduct(reference);
+  if (!s.segment || !s.first || !s.second || !s.support) return E_FAIL;
   if (HRESULT rc = s.segment->SetPrdInstanceName("W1"); FAILED(rc)) return rc;
+  if (HRESULT rc = s.support->SetPrdInstanceName("S1"); FAILED(rc)) return rc;
   CATVar<CATIEleDocServices> services{CATBaseUnknown_var(s.product)};
   if (!services) return E_NOINTERFACE;
   const CATListValCATBaseUnknown_var none;
@@ -69,11 +71,14 @@ HRESULT caa_build_segment_shape(const std::string& folder, Caa_segment_shape& s)
     if (HRESULT rc = services->MakeElectrical(e, "BnlSegmentExtremity", none, {}); FAILED(rc)) return rc;
   if (HRESULT rc = services->MakeElectrical(s.segment, "BundleSegment", none, {}); FAILED(rc)) return rc;
   if (HRESULT rc = services->SetSegmentEnds(s.segment, s.first, s.second); FAILED(rc)) return rc;
+  CATListValCATBaseUnknown_var supports;
+  supports.Append(CATBaseUnknown_var(s.support.get()));
+  if (HRESULT rc = services->SetSegmentSupports(s.segment, supports, {4.0, 16.0}); FAILED(rc)) return rc;
   return CATDocumentServices::SaveAs(*s.product, CATUnicodeString::from_utf8(folder + "/segment.CATProduct"));
 }
 
 void caa_close_segment_shape(Caa_segment_shape& s) {
-  s.segment = s.first = s.second = CATIProduct_var();
+  s.segment = s.first = s.second = s.support = CATIProduct_var();
   s.curve = s.plane = CATBaseUnknown_var();
   for (auto& p : s.points) p = CATBaseUnknown_var();
   for (CATDocument** d : {&s.product, &s.part})

@@ -4,7 +4,9 @@
 // them (the segment's electrical curve, its direction at the middle point
 // the plane through it of normal x) ; the product "<folder>/segment.CATProduct"
 // holds the instance "W1" of that part, a bundle segment whose extremities
-// are instances of "W1_Start" and "W1_End".  Both are saved and left open.
+// are instances of "W1_Start" and "W1_End", supported by "S1" (another
+// instance of the part) 4 from its first extremity and 16 from its second.
+// Both are saved and left open.
 #include <string>
 
 #include "platform/caa/core/caa_base.h"
@@ -13,7 +15,7 @@
 struct Caa_segment_shape {
   CATDocument* part = nullptr;
   CATDocument* product = nullptr;
-  CATIProduct_var segment, first, second;
+  CATIProduct_var segment, first, second, support;
   CATBaseUnknown_var curve, points[3], plane;
 };
 
