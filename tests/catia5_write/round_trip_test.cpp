@@ -415,12 +415,14 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
           "whole 2, changed 7, wrong 2, lost 0, new 1, also made 0",
           "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0"});
 }
+// Its spline comes back with its triple knots taken out, flagged uniform
+// as its knots now are, so the second trip reads it alike.
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",
           CVFIL_GCV,
           {},
           "whole 0, changed 1, wrong 3, lost 2, new 0, also made 0",
-          "whole 3, changed 0, wrong 1, lost 0, new 0, also made 0"});
+          "whole 4, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its two pipe primitives are ribs: each back as a B-rep solid (wrong: no
 // rule maps a primitive to its B-rep) beside its profile sketch's disc
@@ -453,13 +455,16 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies; the sketches of their grooves and
 // slots come back as strings of their own (new), and the mirrored block's
-// body (its transformation written) is one more.
+// body (its transformation written) is one more.  On the second trip
+// every solid is a solid again (the faces that cross a seam cut before any
+// P-curve is made): the five wrong rows are names, each solid written
+// without its name (no "name_solids") and read under its new feature's.
 TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
           "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
-          "whole 28, changed 0, wrong 5, lost 0, new 0, also made 34"});
+          "whole 28, changed 0, wrong 5, lost 0, new 0, also made 0"});
 }
 // Both solids come back as solids (their walls cut at the seams before
 // any P-curve is made), under their features' names.  On the second trip
