@@ -414,24 +414,26 @@ TEST(Cv5_solids_chain, the_catia4_solids_sample_is_written_as_measured_solids_an
   // Each pipe comes back as a solid of four faces: its two ends and its
   // wall in two halves.
   EXPECT_EQ(listed(back.out, "Faces"), listed(read.out, "Faces") + 8) << back.out;
-  // The second round writes everything it read and reads back the same,
-  // but for the two pipes: their solids as read back hold seam edges with
-  // one P-curve, which the closed B-rep writer refuses ("one of the edge
-  // pcurves was not set"); they fall back to their faces.
+  // The second round writes everything it read as it read it: the pipes'
+  // walls, read back without seam edges, are cut at their seams before
+  // any face makes its P-curves, so the end faces bound the cut edges too
+  // and each pipe is a solid again.  The bent pipe's body comes back
+  // empty (no lump) and is not read as a solid.
   const std::string again_log = folder.path("again.log");
   const Program_run again =
       run_program({GCV_CV5, folder.path("back.gcv"), folder.path("again.CATPart"), "debug", "16384"},
                   {{{"VXC_PROG_FILE", again_log}}, folder.path(), ""});
-  EXPECT_EQ(again.status, 1) << again.out << again.err;
+  EXPECT_EQ(again.status, 0) << again.out << again.err;
   const std::string again_progress = read_whole_file(again_log);
+  EXPECT_EQ(again_progress.find("pcurves was not set"), std::string::npos) << again_progress;
   for (const char* tag : {"A", "B"})
-    EXPECT_TRUE(std::regex_search(again_progress, std::regex(std::string("Error: Creating Solid gco id [0-9]+ GCO id "
-                                                                         "[0-9]+ :tag PIPE1 SEG ") + tag + "\n")))
+    EXPECT_TRUE(std::regex_search(again_progress, std::regex(std::string("Info: Created Solid tag [0-9]+ gco id [0-9]+ "
+                                                                         "GCO id [0-9]+ :tag PIPE1 SEG ") + tag + " ")))
         << tag << again_progress;
   const Program_run second =
       run_program({CV5_GCV, folder.path("again.CATPart"), folder.path("again.gcv")}, {{}, folder.path(), ""});
   ASSERT_EQ(second.status, 0) << second.out << second.err;
-  EXPECT_EQ(listed(second.out, "Bsolids"), listed(back.out, "Bsolids") - 2) << second.out;
+  EXPECT_EQ(listed(second.out, "Bsolids"), listed(back.out, "Bsolids") - 1) << second.out;
 }
 
 }  // namespace

@@ -415,20 +415,24 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
           "whole 2, changed 7, wrong 2, lost 0, new 1, also made 0",
           "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0"});
 }
+// Its spline comes back with its triple knots taken out, flagged uniform
+// as its knots now are, so the second trip reads it alike.
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",
           CVFIL_GCV,
           {},
           "whole 0, changed 1, wrong 3, lost 2, new 0, also made 0",
-          "whole 3, changed 0, wrong 1, lost 0, new 0, also made 0"});
+          "whole 4, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its two pipe primitives are ribs: each back as a B-rep solid (wrong: no
 // rule maps a primitive to its B-rep) beside its profile sketch's disc
-// (also made); on the second trip the pipes' solids fall back to their
-// faces (their seam edges hold one P-curve, which the closed B-rep writer
-// refuses), and one is lost.  *SHELLS, three shells apart, comes back as
-// a solid of each piece, all under its body's feature name; written again
-// as three solids they take three names (two wrong rows).
+// (also made).  Their walls come back without seam edges; on the second
+// trip they are cut at their seams before any P-curve is made and each
+// pipe is a solid again: the straight one under a name of its feature
+// (wrong: it had the rib's name), the bent one's body empty (lost).
+// *SHELLS, three shells apart, comes back as a solid of each piece, all
+// under its body's feature name; written again as three solids they take
+// three names (two wrong rows).
 TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
@@ -439,32 +443,40 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
 // With "name_solids" and "feature_name" every solid keeps its name (each
 // in a body of its own); the three pieces of *SHELLS come back as a solid
 // each under its name, and go round again under it: of the second trip
-// only the pipes differ.
+// only the bent pipe differs (its body written empty).
 TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
           "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
-          "whole 12, changed 0, wrong 1, lost 1, new 0, also made 0",
+          "whole 13, changed 0, wrong 0, lost 1, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies; the sketches of their grooves and
 // slots come back as strings of their own (new), and the mirrored block's
-// body (its transformation written) is one more.
+// body (its transformation written) is one more.  On the second trip
+// every solid is a solid again (the faces that cross a seam cut before any
+// P-curve is made): the five wrong rows are names, each solid written
+// without its name (no "name_solids") and read under its new feature's.
 TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
           "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
-          "whole 28, changed 0, wrong 5, lost 0, new 0, also made 34"});
+          "whole 28, changed 0, wrong 5, lost 0, new 0, also made 0"});
 }
+// Both solids come back as solids (their walls cut at the seams before
+// any P-curve is made), under their features' names.  On the second trip
+// the pocket's wall, read back as two loops of half circles, gives P-curves
+// the merge with the floor's refuses ("Failed to merge with curves"): the
+// pocket is not written (lost) and the shaft takes its name (wrong).
 TEST_F(Cv5_sample_trip, caa_features) {
   sample({"caa/features.CATPart",
           CV5_GCV,
           {},
-          "whole 3, changed 0, wrong 2, lost 0, new 0, also made 5",
-          "whole 10, changed 0, wrong 0, lost 0, new 0, also made 0"});
+          "whole 3, changed 2, wrong 0, lost 0, new 0, also made 0",
+          "whole 3, changed 0, wrong 1, lost 1, new 0, also made 0"});
 }
 
 }  // namespace

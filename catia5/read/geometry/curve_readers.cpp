@@ -1,5 +1,6 @@
 #include "catia5/read/geometry/curve_readers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -82,6 +83,31 @@ void print_curve_type_CATIA5(std::FILE* progress, int recursion, int depth, CATC
 }
 
 namespace {
+
+// Whether a record's stored knots (the clamped vector without its end
+// knots) are uniform as the layer answers it: the distinct values evenly
+// spaced (relatively to 1e-12) and every interior one single.
+int stored_knots_uniform(const double* knots, int count) {
+  if (!knots || count < 2) return 0;
+  std::vector<double> values;
+  std::vector<int> mults;
+  for (int i = 0; i < count; ++i) {
+    if (!values.empty() && knots[i] == values.back()) {
+      ++mults.back();
+    } else {
+      values.push_back(knots[i]);
+      mults.push_back(1);
+    }
+  }
+  const std::size_t m = values.size();
+  if (m < 2) return 0;
+  const double step = values[1] - values[0];
+  for (std::size_t i = 1; i < m; ++i) {
+    if (std::fabs(values[i] - values[i - 1] - step) > 1e-12 * std::max(1.0, std::fabs(step))) return 0;
+    if (i < m - 1 && mults[i] != 1) return 0;
+  }
+  return 1;
+}
 
 // The PCURVE record of a NURBS form of the layer over the limits: its
 // knots, `count` poles given by `pole` (x, y, z) and `weight`, about the
@@ -290,7 +316,9 @@ int rd_nurbs_curve_CATIA5(std::FILE* progress, int debug, int print_info, int si
   }
   PCURVE* record = nurbs_curve_record(curve, limits.GetLow(), limits.GetHigh());
   if (!record) return -1;
-  if (std::fabs(record->poles[0][3] - 1.0) <= 1e-9) remove_pcurve_knot_tol(record, con_curve_tol / 10);
+  // Knots taken out leave the record's uniform flag as its knots now are.
+  if (std::fabs(record->poles[0][3] - 1.0) <= 1e-9 && remove_pcurve_knot_tol(record, con_curve_tol / 10) > 0)
+    record->uniform = short(stored_knots_uniform(record->knots, record->npoints + record->degree - 1));
   int type = GCO_PCURVE;
   void* kept = record;
   if (simplify_curve) {

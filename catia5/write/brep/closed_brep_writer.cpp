@@ -684,6 +684,10 @@ CATBody* write_brep(Brep_write& w, CATISpecObject_var& solid_feature, int* statu
         break;
       }
     }
+    // Every closed face cut at its seam first, so that each cut edge's
+    // neighbouring face makes its P-curves for the edge as cut.
+    const std::vector<int> to_split = solid_faces(solid_record(work, id));
+    split_faces_at_seams_CATIA5(options, work, to_split.data(), static_cast<int>(to_split.size()));
     // Initialisation.
     w.label("BREP BEFORE INITIALISATION");
     for (const int f : solid_faces(solid_record(work, id))) {

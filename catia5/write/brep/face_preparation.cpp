@@ -129,6 +129,17 @@ void write_edges_without_surface(std::FILE* progress, catia5_write_args& options
 
 }  // namespace
 
+void split_faces_at_seams_CATIA5(catia5_write_args& options, GCO_block_struct* block, const int* faces, int count) {
+  if (!block || !faces || options.get_write_arg(write_slot::edge_curves) == 2) return;
+  const int debug = options.get_write_arg(write_slot::debug);
+  for (int k = 0; k < count; ++k) {
+    const int face_id = faces[k];
+    auto* face = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
+    if (!face || face->ndom < 1 || (face->nedges[0] < 2 && !outer_loop_is_one_closed_edge(block, face))) continue;
+    repair_edge_curves(debug, face_id, face, block);
+  }
+}
+
 void process_face_CATIA5(std::FILE* progress, catia5_write_args& options, int solid, int face_id,
                          GCO_block_struct* block, CATGeoFactory_var& factory, CATISpecObject_var container,
                          CATIDescendants* descendants, CATIGSMFactory* gsm, Created_geometry_list* list,

@@ -35,6 +35,14 @@ void process_face_CATIA5(std::FILE* progress, catia5_write_args& options, int so
                          CATIDescendants* descendants, CATIGSMFactory* gsm, Created_geometry_list* list,
                          int* status);
 
+// Every face of the list has its (u, v) edge curves remade where missing
+// and split at its closed surface's seam, before any face is processed: a
+// seam cut also cuts the edge's use in the neighbouring face, whose
+// P-curves would otherwise have been made for the uncut edge (or not at
+// all for the new half).  Nothing under 2D edge curves ("edge curves" 2).
+// process_face_CATIA5 then finds nothing more to cut.
+void split_faces_at_seams_CATIA5(catia5_write_args& options, GCO_block_struct* block, const int* faces, int count);
+
 // One edge use of the face: the edge's 3D curve (none under 2D edge
 // curves) appended to the list, its position in the EDGE slot's tg_id,
 // then its P-curve on the surface.  `edge_curve` is the face's (u, v)
