@@ -40,8 +40,8 @@ int set_members(GCO_block_struct* block, char mode) {
   return failures;
 }
 
-// One entity scaled: its type's transform and, for a blend or shell
-// feature primitive, its lengths, which that transform leaves alone.
+// One entity scaled: its type's transform and, for a feature primitive,
+// its lengths, which that transform leaves alone.
 int scale_entity(GCO_block_struct* block, int id, const Gco_transform scale,
                  const Gco_transform identity, double factor) {
   int failures = transform_gco_entity(block, id, scale, identity, factor, 1.0);
