@@ -346,8 +346,9 @@ int transform_psol(const Gco_transform transform, const Gco_transform unit_trans
 // points and its blend tolerance; a chamfer's two offsets (not its angle);
 // a shell's two thicknesses and the offsets of its thickness records; a
 // guided sweep's two offsets (its third value is carried as it is); a
-// pattern's radius and two spacings (not its counts or angle).  A draft,
-// a user feature and a transform of features have no length to scale.
+// pattern's radius and two spacings (not its counts or angle).  A draft
+// and a user feature have no length; a transform of features keeps its
+// matrix, whose order of vectors its producer sets.
 // transform_psol leaves every feature primitive's values as they are.
 // Other types, and a scale within 1e-4 of 1, are left alone; 0, or -1 for
 // a missing record or one of those types without its primitive.
