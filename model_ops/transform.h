@@ -345,7 +345,8 @@ int transform_psol(const Gco_transform transform, const Gco_transform unit_trans
 // their taper angles); a fillet's radius, the radii of a variable fillet's
 // points and its blend tolerance; a chamfer's two offsets (not its angle);
 // a shell's two thicknesses and the offsets of its thickness records; a
-// guided sweep's two offsets (its third value is carried as it is); a
+// guided sweep's two offsets and the origin of its section plane (its third
+// value is carried as it is, the plane's axes stay); a
 // pattern's radius and two spacings (not its counts or angle).  A draft
 // and a user feature have no length; a transform of features keeps its
 // matrix, whose order of vectors its producer sets.

@@ -341,8 +341,14 @@ int scale_feature_lengths(double scale, PRIMSOL* solid) {
   if (std::fabs(scale - 1.0) <= 1e-4) return 0;
   if (feature_length_pairs(type, solid->primitive, [&](double* value, char** text) {
         scale_with_expression(scale, value, text);
-      }))
+      })) {
+    // A guided sweep's section plane stands where its contour's curves
+    // are: its origin scales with them, its axes stay.
+    if (type == PSOL_SWEEP_GUIDE)
+      if (CONT_DEF* section = static_cast<PSWGD*>(solid->primitive)->contour)
+        for (int k = 0; k < 3; ++k) section->plane_axes[k] *= scale;
     return 0;
+  }
   if (type == PSOL_VARIABLE_FILLET) {
     PVFLL* p = static_cast<PVFLL*>(solid->primitive);
     p->blend_tolerance *= scale;

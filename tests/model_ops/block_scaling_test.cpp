@@ -208,7 +208,7 @@ TEST_F(BlockScalingTest, ScalesTheLengthsOfEveryFeatureKind) {
        }},
       {"guided sweep", PSOL_SWEEP_GUIDE, "LL-",
        [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
-         const double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+         const double axes[9] = {0.5, 0, 0.25, 1, 0, 0, 0, 1, 0};
          CONT_DEF* section = create_cont_def(GCO_PSOL_MODE, 0, nullptr, axes);
          const int guides[1] = {0};
          void* made = create_pswgd(GCO_PSOL_MODE, f, section, v[0], t[0], v[1], t[1], v[2], t[2], 1, guides, -1, -1);
@@ -270,6 +270,13 @@ TEST_F(BlockScalingTest, ScalesTheLengthsOfEveryFeatureKind) {
       }
       const FEATURE_INFO* placed = *static_cast<FEATURE_INFO**>(record);
       EXPECT_DOUBLE_EQ(placed->location[1], 50.8);
+      if (kind.type == PSOL_SWEEP_GUIDE) {
+        const double* plane = static_cast<const PSWGD*>(record)->contour->plane_axes;
+        EXPECT_DOUBLE_EQ(plane[0], 12.7);  // the section's origin moves
+        EXPECT_DOUBLE_EQ(plane[2], 6.35);
+        EXPECT_DOUBLE_EQ(plane[3], 1);  // its axes stay
+        EXPECT_DOUBLE_EQ(plane[7], 1);
+      }
       if (kind.type == PSOL_INSTANCE) {
         const auto* p = static_cast<const PINST*>(record);
         EXPECT_EQ(p->count, 4);
@@ -278,6 +285,47 @@ TEST_F(BlockScalingTest, ScalesTheLengthsOfEveryFeatureKind) {
       }
     }
   }
+}
+
+// A guided sweep's section curve and guides, subordinate and in no group
+// or detail, scale with it, once even when two sweeps share a guide; a
+// normal guide is scaled once, by the pass over normal entities.
+TEST_F(BlockScalingTest, ScalesTheSubordinateCurvesOfAGuidedSweepOnce) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const Slot_spec sub{.usage = 'g'};
+  auto line = [](double x) { return create_string(STRING_ITEM_LINE, x, 0.0, 0.0, x, 1.0, 0.0, STRING_ITEM_END); };
+  const int section_curve = b.add(GCO_STRING, line(1), sub);
+  const int shared_guide = b.add(GCO_STRING, line(2), sub);
+  const int normal_guide = b.add(GCO_STRING, line(3));
+  const int loose = b.add(GCO_STRING, line(4), sub);
+  const double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const double at[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int faces[1] = {1};
+  const double dom_values[1] = {0};
+  const char* const dom_texts[1] = {"0"};
+  CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, 1, &section_curve, dom_values, dom_texts);
+  CONT_SOL* csol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
+  CONT_DEF* section = create_cont_def(GCO_PSOL_MODE, 1, &csol, axes);
+  FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, faces, faces, at, x, y);
+  const int guides[2][2] = {{shared_guide, normal_guide}, {shared_guide, shared_guide}};
+  for (const auto& pair : guides) {
+    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, PSOL_SWEEP_GUIDE);
+    solid->primitive = create_pswgd(GCO_PSOL_MODE, info, section, 1, "O1", 2, "O2", 0, "0.0", 2, pair, -1, -1);
+    b.add(GCO_PRIMSOL, solid, sub);
+  }
+  free_feature_info(&info);
+  free_cont_def(&section);
+  free_cont_sol(&csol);
+  free_cont_dom(&dom);
+
+  ASSERT_EQ(scale_gco_block(b.block(), 10), 0);
+  auto start_x = [&](int id) { return static_cast<const STRING*>(b[id].entity)->sections[0].points[0].x; };
+  EXPECT_DOUBLE_EQ(start_x(section_curve), 10);
+  EXPECT_DOUBLE_EQ(start_x(shared_guide), 20);
+  EXPECT_DOUBLE_EQ(start_x(normal_guide), 30);
+  EXPECT_DOUBLE_EQ(start_x(loose), 4);  // named by nothing: left as it is
+  EXPECT_EQ(b[section_curve].header->usage, 'g');
 }
 
 // A detail copy's transform: the normal entities and the members of normal
