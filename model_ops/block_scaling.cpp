@@ -40,14 +40,33 @@ int set_members(GCO_block_struct* block, char mode) {
   return failures;
 }
 
-// One entity scaled: its type's transform and, for a blend or shell
-// feature primitive, its lengths, which that transform leaves alone.
+// One entity scaled: its type's transform and, for a feature primitive,
+// its lengths, which that transform leaves alone.
 int scale_entity(GCO_block_struct* block, int id, const Gco_transform scale,
                  const Gco_transform identity, double factor) {
   int failures = transform_gco_entity(block, id, scale, identity, factor, 1.0);
   if (type_of(block->gco_data[id]) == GCO_PRIMSOL)
     failures += scale_feature_lengths(factor, static_cast<PRIMSOL*>(block->gco_data[id].entity));
   return failures;
+}
+
+// The entities a guided sweep names: the curves of its section, its
+// guides, and its reference plane and axis when it has them.
+std::vector<int> sweep_references(const PSWGD& sweep) {
+  std::vector<int> ids;
+  if (const CONT_DEF* section = sweep.contour) {
+    for (int s = 0; section->csols && s < section->ncsols; ++s) {
+      const CONT_SOL* solid = section->csols[s];
+      for (int d = 0; solid && solid->doms && d < solid->ndoms; ++d) {
+        const CONT_DOM* dom = solid->doms[d];
+        for (int c = 0; dom && dom->curve_ids && c < dom->ncurves; ++c) ids.push_back(dom->curve_ids[c]);
+      }
+    }
+  }
+  for (int g = 0; sweep.guide_ids && g < sweep.nguides; ++g) ids.push_back(sweep.guide_ids[g]);
+  if (sweep.ref_plane_id > 0) ids.push_back(sweep.ref_plane_id);
+  if (sweep.axis_id > 0) ids.push_back(sweep.axis_id);
+  return ids;
 }
 
 }  // namespace
@@ -89,20 +108,33 @@ int scale_gco_block(GCO_block_struct* block, double factor) {
   }
   // What no pass above reaches: a B-rep solid of subordinate usage (the
   // solid a feature acts on, with its faces, surfaces, edges and vertices,
-  // subordinate too), and the feature primitives that a CSG tree applies
-  // (its operations from "Assemble" on move no operand): their location
-  // and their lengths.
+  // subordinate too), the feature primitives that a CSG tree applies (its
+  // operations from "Assemble" on move no operand): their location and
+  // their lengths, and the subordinate section curves, guides, reference
+  // plane and axis of a guided sweep.
   for (int id = 0; id < block->num_ents; ++id) {
     HEntity_definition& slot = slots[id];
-    if (!in_use(slot) || scaled[id]) continue;
+    if (!in_use(slot)) continue;
     const int type = type_of(slot);
+    const auto* solid = type == GCO_PRIMSOL ? static_cast<const PRIMSOL*>(slot.entity) : nullptr;
+    if (solid && solid->prim_type == PSOL_SWEEP_GUIDE && solid->primitive) {
+      for (int ref : sweep_references(*static_cast<const PSWGD*>(solid->primitive))) {
+        if (ref < 0 || ref >= block->num_ents || ref == id || scaled[ref] || !in_use(slots[ref])) continue;
+        const int ref_type = type_of(slots[ref]);
+        if (ref_type == GCO_GROUP || ref_type == GCO_DITTO || ref_type == GCO_PRIMSOL || ref_type == GCO_DETAIL ||
+            ref_type == GCO_DRAWING || ref_type == GCO_VIEW)
+          continue;
+        failures += scale_entity(block, ref, scale, identity, factor);
+        scaled[ref] = true;
+      }
+    }
+    if (scaled[id]) continue;
     if (type == GCO_BREPSOL || type == GCO_OPENSOL) {
       failures += scale_entity(block, id, scale, identity, factor);
       scaled[id] = true;
-    } else if (type == GCO_PRIMSOL) {
-      auto* solid = static_cast<PRIMSOL*>(slot.entity);
+    } else if (solid) {
       if (solid->prim_type < PSOL_HOLE || solid->prim_type > PSOL_VARIABLE_FILLET) continue;
-      failures += scale_feature_primitive(factor, solid);
+      failures += scale_feature_primitive(factor, static_cast<PRIMSOL*>(slot.entity));
       scaled[id] = true;
     }
   }

@@ -2,8 +2,9 @@
 // Scaling of a whole GCO block by one factor (to millimetres, say): every
 // entity in use, the members of groups and details whatever their usage,
 // B-rep solids of subordinate usage (with their topology and geometry), the
-// feature primitives a CSG tree applies (their location and the lengths of
-// blends and shells), the translations of dittos and the mass properties of
+// feature primitives a CSG tree applies (their location), the lengths of
+// every feature primitive, the subordinate curves, plane and axis a guided
+// sweep names, the translations of dittos and the mass properties of
 // details.
 
 #include "gco/model/gco_block.h"

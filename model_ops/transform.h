@@ -336,14 +336,23 @@ int translate_constraint(const double translation[3], CONSTRAINT* constraint);
 // The entities the primitive references are not touched here.
 int transform_psol(const Gco_transform transform, const Gco_transform unit_trans, double scale,
                    PRIMSOL* solid);
-// The lengths of a blend or shell feature primitive multiplied by the
-// scale with their expression texts, as a whole model changes its unit:
-// a fillet's radius, the radii of a variable fillet's points, a chamfer's
-// two offsets (not its angle), a shell's two thicknesses and the offsets of
-// its thickness records.  transform_psol leaves every feature primitive's
-// values as they are.  Other types, and a scale within 1e-4 of 1, are left
-// alone; 0, or -1 for a missing record or one of those types without its
-// primitive.
+// The lengths of a feature primitive multiplied by the scale with their
+// expression texts, as a whole model changes its unit: a hole's diameters
+// and depths (not its tip or countersink angle); a slot's widths, depths,
+// distance and radius (not its angle); a groove's diameter, width and
+// radius; a pocket's diameter, length, width, depth and radii, a boss's
+// diameter and height, a pad's length, width, height and radius (none of
+// their taper angles); a fillet's radius, the radii of a variable fillet's
+// points and its blend tolerance; a chamfer's two offsets (not its angle);
+// a shell's two thicknesses and the offsets of its thickness records; a
+// guided sweep's two offsets and the origin of its section plane (its third
+// value is carried as it is, the plane's axes stay); a
+// pattern's radius and two spacings (not its counts or angle).  A draft
+// and a user feature have no length; a transform of features keeps its
+// matrix, whose order of vectors its producer sets.
+// transform_psol leaves every feature primitive's values as they are.
+// Other types, and a scale within 1e-4 of 1, are left alone; 0, or -1 for
+// a missing record or one of those types without its primitive.
 int scale_feature_lengths(double scale, PRIMSOL* solid);
 // A feature primitive (types 16 to 30) scaled about the origin without the
 // warning of transform_psol: its feature information's location times the

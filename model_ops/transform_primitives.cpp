@@ -233,49 +233,143 @@ int transform_psol(const Gco_transform transform, const Gco_transform unit_trans
   return 0;
 }
 
+namespace {
+
+// The pairs of a feature record that are lengths, by type; angles, counts,
+// flags and kinds are left out.  Shells and variable fillets, whose lengths
+// sit in sub-records, are scaled on their own.
+template <class Scale_pair>
+bool feature_length_pairs(int type, void* primitive, Scale_pair pair) {
+  switch (type) {
+    case PSOL_HOLE: {
+      PHOLE* p = static_cast<PHOLE*>(primitive);
+      pair(&p->diameter, &p->diameter_expr);
+      pair(&p->depth, &p->depth_expr);
+      pair(&p->csink_diameter, &p->csink_diameter_expr);
+      pair(&p->cbore_diameter, &p->cbore_diameter_expr);
+      pair(&p->cbore_depth, &p->cbore_depth_expr);
+      return true;
+    }
+    case PSOL_SLOT: {
+      PSLOT* p = static_cast<PSLOT*>(primitive);
+      pair(&p->width, &p->width_expr);
+      pair(&p->depth, &p->depth_expr);
+      pair(&p->distance, &p->distance_expr);
+      pair(&p->bottom_width, &p->bottom_width_expr);
+      pair(&p->bottom_depth, &p->bottom_depth_expr);
+      pair(&p->radius, &p->radius_expr);
+      return true;
+    }
+    case PSOL_GROOVE: {
+      PGRVE* p = static_cast<PGRVE*>(primitive);
+      pair(&p->diameter, &p->diameter_expr);
+      pair(&p->width, &p->width_expr);
+      pair(&p->radius, &p->radius_expr);
+      return true;
+    }
+    case PSOL_POCKET: {
+      PPOCK* p = static_cast<PPOCK*>(primitive);
+      pair(&p->diameter, &p->diameter_expr);
+      pair(&p->length, &p->length_expr);
+      pair(&p->width, &p->width_expr);
+      pair(&p->depth, &p->depth_expr);
+      pair(&p->floor_radius, &p->floor_radius_expr);
+      pair(&p->corner_radius, &p->corner_radius_expr);
+      return true;
+    }
+    case PSOL_BOSS: {
+      PBOSS* p = static_cast<PBOSS*>(primitive);
+      pair(&p->diameter, &p->diameter_expr);
+      pair(&p->height, &p->height_expr);
+      return true;
+    }
+    case PSOL_PAD: {
+      PPAD* p = static_cast<PPAD*>(primitive);
+      pair(&p->length, &p->length_expr);
+      pair(&p->width, &p->width_expr);
+      pair(&p->height, &p->height_expr);
+      pair(&p->corner_radius, &p->corner_radius_expr);
+      return true;
+    }
+    case PSOL_FILLET: {
+      PFILL* p = static_cast<PFILL*>(primitive);
+      pair(&p->radius, &p->radius_expr);
+      return true;
+    }
+    case PSOL_CHAMFER: {
+      PCHMF* p = static_cast<PCHMF*>(primitive);
+      pair(&p->offset1, &p->offset1_expr);
+      pair(&p->offset2, &p->offset2_expr);
+      return true;
+    }
+    case PSOL_SWEEP_GUIDE: {  // its third value is carried as it is
+      PSWGD* p = static_cast<PSWGD*>(primitive);
+      pair(&p->offset1, &p->offset1_expr);
+      pair(&p->offset2, &p->offset2_expr);
+      return true;
+    }
+    case PSOL_INSTANCE: {
+      PINST* p = static_cast<PINST*>(primitive);
+      pair(&p->radius, &p->radius_expr);
+      pair(&p->x_offset, &p->x_offset_expr);
+      pair(&p->y_offset, &p->y_offset_expr);
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+bool has_feature_lengths(int type) {
+  switch (type) {
+    case PSOL_HOLE: case PSOL_SLOT: case PSOL_GROOVE: case PSOL_POCKET: case PSOL_BOSS:
+    case PSOL_PAD: case PSOL_FILLET: case PSOL_CHAMFER: case PSOL_SHELL: case PSOL_SWEEP_GUIDE:
+    case PSOL_INSTANCE: case PSOL_VARIABLE_FILLET:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
 int scale_feature_lengths(double scale, PRIMSOL* solid) {
   if (!solid) return -1;
   const int type = solid->prim_type;
-  if (type != PSOL_FILLET && type != PSOL_CHAMFER && type != PSOL_SHELL && type != PSOL_VARIABLE_FILLET)
-    return 0;
+  if (!has_feature_lengths(type)) return 0;
   if (!solid->primitive) return -1;
   if (std::fabs(scale - 1.0) <= 1e-4) return 0;
-  switch (type) {
-    case PSOL_FILLET: {
-      PFILL* p = static_cast<PFILL*>(solid->primitive);
-      scale_with_expression(scale, &p->radius, &p->radius_expr);
-      break;
+  if (feature_length_pairs(type, solid->primitive, [&](double* value, char** text) {
+        scale_with_expression(scale, value, text);
+      })) {
+    // A guided sweep's section plane stands where its contour's curves
+    // are: its origin scales with them, its axes stay.
+    if (type == PSOL_SWEEP_GUIDE)
+      if (CONT_DEF* section = static_cast<PSWGD*>(solid->primitive)->contour)
+        for (int k = 0; k < 3; ++k) section->plane_axes[k] *= scale;
+    return 0;
+  }
+  if (type == PSOL_VARIABLE_FILLET) {
+    PVFLL* p = static_cast<PVFLL*>(solid->primitive);
+    p->blend_tolerance *= scale;
+    for (int e = 0; p->edges && e < p->nedges; ++e) {
+      FILLET_EDGE* edge = p->edges[e];
+      for (int k = 0; edge && edge->points && k < edge->npoints; ++k)
+        if (FILLET_POINT* point = edge->points[k]) scale_with_expression(scale, &point->radius, &point->radius_expr);
     }
-    case PSOL_CHAMFER: {
-      PCHMF* p = static_cast<PCHMF*>(solid->primitive);
-      scale_with_expression(scale, &p->offset1, &p->offset1_expr);
-      scale_with_expression(scale, &p->offset2, &p->offset2_expr);
-      break;
-    }
-    case PSOL_VARIABLE_FILLET: {
-      PVFLL* p = static_cast<PVFLL*>(solid->primitive);
-      for (int e = 0; p->edges && e < p->nedges; ++e) {
-        FILLET_EDGE* edge = p->edges[e];
-        for (int k = 0; edge && edge->points && k < edge->npoints; ++k)
-          if (FILLET_POINT* point = edge->points[k]) scale_with_expression(scale, &point->radius, &point->radius_expr);
-      }
-      break;
-    }
-    default: {
-      PSHLL* p = static_cast<PSHLL*>(solid->primitive);
-      scale_with_expression(scale, &p->thickness1, &p->thickness1_expr);
-      scale_with_expression(scale, &p->thickness2, &p->thickness2_expr);
-      for (int t = 0; p->thick && t < p->nthick; ++t) {
-        PTHCK* thick = p->thick[t];
-        if (!thick || !thick->finfo || !thick->offsets) continue;
-        for (int f = 0; f < thick->finfo->nfaces; ++f) {
-          if (thick->offset_exprs)
-            scale_with_expression(scale, &thick->offsets[f], &thick->offset_exprs[f]);
-          else
-            thick->offsets[f] *= scale;
-        }
-      }
-      break;
+    return 0;
+  }
+  PSHLL* p = static_cast<PSHLL*>(solid->primitive);
+  scale_with_expression(scale, &p->thickness1, &p->thickness1_expr);
+  scale_with_expression(scale, &p->thickness2, &p->thickness2_expr);
+  for (int t = 0; p->thick && t < p->nthick; ++t) {
+    PTHCK* thick = p->thick[t];
+    if (!thick || !thick->finfo || !thick->offsets) continue;
+    for (int f = 0; f < thick->finfo->nfaces; ++f) {
+      if (thick->offset_exprs)
+        scale_with_expression(scale, &thick->offsets[f], &thick->offset_exprs[f]);
+      else
+        thick->offsets[f] *= scale;
     }
   }
   return 0;

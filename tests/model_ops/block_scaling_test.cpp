@@ -2,6 +2,11 @@
 // the mass properties of details.
 #include "model_ops/block_scaling.h"
 
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
 #include "gco/records/features.h"
@@ -57,7 +62,8 @@ TEST_F(BlockScalingTest, ScalesEveryEntityOnce) {
 
 // A model changing its unit: the lengths of blend and shell features (a
 // fillet's radius, a chamfer's offsets, a shell's thicknesses and its
-// faces' own thicknesses) scale with their texts, angles stay; a B-rep
+// faces' own thicknesses, a variable fillet's radii and blend tolerance)
+// scale, with their texts where they have one, angles stay; a B-rep
 // solid of subordinate usage, in no group or detail, is scaled with its
 // faces and vertices; a normal one is scaled once.
 TEST_F(BlockScalingTest, ScalesFeatureLengthsAndSubordinateBrepSolids) {
@@ -84,7 +90,7 @@ TEST_F(BlockScalingTest, ScalesFeatureLengthsAndSubordinateBrepSolids) {
   free_pthck(&thick);
   FILLET_POINT* law = create_fillet_point(GCO_PSOL_MODE, 0.5, "V", 0.3, 0, 0);
   FILLET_EDGE* edge = create_fillet_edge(GCO_PSOL_MODE, 1, sub_cube.edges[0], -1, 0, nullptr, 0, nullptr, 1, &law);
-  const int running = primsol(PSOL_VARIABLE_FILLET, create_pvfll(GCO_PSOL_MODE, on_faces, 0, 0, 0, 0, 0, 0, 1, &edge));
+  const int running = primsol(PSOL_VARIABLE_FILLET, create_pvfll(GCO_PSOL_MODE, on_faces, 0, 0, 0, 0, 0, 0.01, 1, &edge));
   free_fillet_edge(&edge);
   free_fillet_point(&law);
   free_feature_info(&on_faces);
@@ -107,6 +113,7 @@ TEST_F(BlockScalingTest, ScalesFeatureLengthsAndSubordinateBrepSolids) {
   const auto* v = static_cast<const PVFLL*>(static_cast<PRIMSOL*>(b[running].entity)->primitive);
   EXPECT_DOUBLE_EQ(v->edges[0]->points[0]->radius, 12.7);
   EXPECT_DOUBLE_EQ(v->edges[0]->points[0]->parameter, 0.3);
+  EXPECT_DOUBLE_EQ(v->blend_tolerance, 0.254);  // a length without a text
   // The feature's location scales with the model; its directions stay.
   EXPECT_DOUBLE_EQ(f->finfo->location[2], 76.2);
   EXPECT_DOUBLE_EQ(s->finfo->x_dir[0], 1);
@@ -118,6 +125,207 @@ TEST_F(BlockScalingTest, ScalesFeatureLengthsAndSubordinateBrepSolids) {
     EXPECT_NEAR(corner(cube)[k], 50.8, 1e-9);
   }
   EXPECT_EQ(b[sub_cube.solid].header->usage, 'g');
+}
+
+// The other feature kinds in a unit change: each record made with the
+// values 1, 2, 3, ... and the texts "E0", "E1", ...; the lengths (marked
+// 'L') come out 25.4 times larger with a text of their own, angles and
+// other values ('-') keep both.  Each kind is scaled once whether it is a
+// normal entity or a subordinate one (the feature a CSG tree applies).
+TEST_F(BlockScalingTest, ScalesTheLengthsOfEveryFeatureKind) {
+  using Pair = std::pair<double*, char**>;
+  struct Kind {
+    const char* name;
+    int type;
+    const char* lengths;
+    void* (*make)(const FEATURE_INFO*, const double*, const char* const*);
+    std::vector<Pair> (*pairs)(void*);
+  };
+  const Kind kinds[] = {
+      {"hole", PSOL_HOLE, "LL-LLL-",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         return create_phole(GCO_PSOL_MODE, f, 2, v[0], t[0], v[1], t[1], v[2], t[2], 0, v[3], t[3], v[4], t[4],
+                             v[5], t[5], v[6], t[6]);
+       },
+       [](void* r) {
+         auto* p = static_cast<PHOLE*>(r);
+         return std::vector<Pair>{{&p->diameter, &p->diameter_expr},         {&p->depth, &p->depth_expr},
+                                  {&p->tip_angle, &p->tip_angle_expr},       {&p->csink_diameter, &p->csink_diameter_expr},
+                                  {&p->cbore_diameter, &p->cbore_diameter_expr}, {&p->cbore_depth, &p->cbore_depth_expr},
+                                  {&p->csink_angle, &p->csink_angle_expr}};
+       }},
+      {"slot", PSOL_SLOT, "LLLLLL-",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         return create_pslot(GCO_PSOL_MODE, f, 4, v[0], t[0], v[1], t[1], v[2], t[2], 0, v[3], t[3], v[4], t[4],
+                             v[5], t[5], v[6], t[6]);
+       },
+       [](void* r) {
+         auto* p = static_cast<PSLOT*>(r);
+         return std::vector<Pair>{{&p->width, &p->width_expr},           {&p->depth, &p->depth_expr},
+                                  {&p->distance, &p->distance_expr},     {&p->bottom_width, &p->bottom_width_expr},
+                                  {&p->bottom_depth, &p->bottom_depth_expr}, {&p->radius, &p->radius_expr},
+                                  {&p->angle, &p->angle_expr}};
+       }},
+      {"groove", PSOL_GROOVE, "LLL",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         return create_pgrve(GCO_PSOL_MODE, f, 3, v[0], t[0], v[1], t[1], v[2], t[2]);
+       },
+       [](void* r) {
+         auto* p = static_cast<PGRVE*>(r);
+         return std::vector<Pair>{{&p->diameter, &p->diameter_expr}, {&p->width, &p->width_expr},
+                                  {&p->radius, &p->radius_expr}};
+       }},
+      {"pocket", PSOL_POCKET, "LLLLLL-",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         return create_ppock(GCO_PSOL_MODE, f, 1, v[0], t[0], v[1], t[1], v[2], t[2], v[3], t[3], v[4], t[4], v[5],
+                             t[5], v[6], t[6]);
+       },
+       [](void* r) {
+         auto* p = static_cast<PPOCK*>(r);
+         return std::vector<Pair>{{&p->diameter, &p->diameter_expr},          {&p->length, &p->length_expr},
+                                  {&p->width, &p->width_expr},                {&p->depth, &p->depth_expr},
+                                  {&p->floor_radius, &p->floor_radius_expr},  {&p->corner_radius, &p->corner_radius_expr},
+                                  {&p->taper_angle, &p->taper_angle_expr}};
+       }},
+      {"boss", PSOL_BOSS, "LL-",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         return create_pboss(GCO_PSOL_MODE, f, v[0], t[0], v[1], t[1], v[2], t[2]);
+       },
+       [](void* r) {
+         auto* p = static_cast<PBOSS*>(r);
+         return std::vector<Pair>{{&p->diameter, &p->diameter_expr}, {&p->height, &p->height_expr},
+                                  {&p->taper_angle, &p->taper_angle_expr}};
+       }},
+      {"pad", PSOL_PAD, "LLLL-",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         return create_ppad(GCO_PSOL_MODE, f, 1, v[0], t[0], v[1], t[1], v[2], t[2], v[3], t[3], v[4], t[4]);
+       },
+       [](void* r) {
+         auto* p = static_cast<PPAD*>(r);
+         return std::vector<Pair>{{&p->length, &p->length_expr}, {&p->width, &p->width_expr},
+                                  {&p->height, &p->height_expr}, {&p->corner_radius, &p->corner_radius_expr},
+                                  {&p->taper_angle, &p->taper_angle_expr}};
+       }},
+      {"guided sweep", PSOL_SWEEP_GUIDE, "LL-",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         const double axes[9] = {0.5, 0, 0.25, 1, 0, 0, 0, 1, 0};
+         CONT_DEF* section = create_cont_def(GCO_PSOL_MODE, 0, nullptr, axes);
+         const int guides[1] = {0};
+         void* made = create_pswgd(GCO_PSOL_MODE, f, section, v[0], t[0], v[1], t[1], v[2], t[2], 1, guides, -1, -1);
+         free_cont_def(&section);
+         return made;
+       },
+       [](void* r) {
+         auto* p = static_cast<PSWGD*>(r);
+         return std::vector<Pair>{{&p->offset1, &p->offset1_expr}, {&p->offset2, &p->offset2_expr},
+                                  {&p->value3, &p->value3_expr}};
+       }},
+      {"pattern", PSOL_INSTANCE, "L-LL",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         return create_pinst(GCO_PSOL_MODE, f, 1, 4, "N", 2, "NX", 3, "NY", v[0], t[0], v[1], t[1], v[2], t[2], v[3],
+                             t[3]);
+       },
+       [](void* r) {
+         auto* p = static_cast<PINST*>(r);
+         return std::vector<Pair>{{&p->radius, &p->radius_expr}, {&p->angle, &p->angle_expr},
+                                  {&p->x_offset, &p->x_offset_expr}, {&p->y_offset, &p->y_offset_expr}};
+       }},
+      {"draft", PSOL_DRAFT, "-",
+       [](const FEATURE_INFO* f, const double* v, const char* const* t) -> void* {
+         return create_pdrft(GCO_PSOL_MODE, f, v[0], t[0]);
+       },
+       [](void* r) {
+         auto* p = static_cast<PDRFT*>(r);
+         return std::vector<Pair>{{&p->angle, &p->angle_expr}};
+       }},
+  };
+  const double values[7] = {1, 2, 3, 4, 5, 6, 7};
+  const char* const texts[7] = {"E0", "E1", "E2", "E3", "E4", "E5", "E6"};
+  const double at[3] = {1, 2, 3}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int faces[1] = {1};
+  for (const Kind& kind : kinds) {
+    for (const char usage : {'n', 'g'}) {
+      SCOPED_TRACE(std::string(kind.name) + " of usage " + usage);
+      Test_block b;
+      b.add(GCO_DESIGN);
+      FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, faces, faces, at, x, y);
+      PRIMSOL* solid = create_psol(GCO_PSOL_MODE, kind.type);
+      solid->primitive = kind.make(info, values, texts);
+      free_feature_info(&info);
+      ASSERT_NE(solid->primitive, nullptr);
+      const int id = b.add(GCO_PRIMSOL, solid, Slot_spec{.usage = usage});
+      ASSERT_EQ(scale_gco_block(b.block(), 25.4), 0);
+      void* record = static_cast<PRIMSOL*>(b[id].entity)->primitive;
+      const std::vector<Pair> pairs = kind.pairs(record);
+      ASSERT_EQ(pairs.size(), std::strlen(kind.lengths));
+      for (std::size_t k = 0; k < pairs.size(); ++k) {
+        SCOPED_TRACE(texts[k]);
+        if (kind.lengths[k] == 'L') {
+          EXPECT_DOUBLE_EQ(*pairs[k].first, values[k] * 25.4);
+          EXPECT_STRNE(*pairs[k].second, texts[k]);  // the text follows the value
+        } else {
+          EXPECT_DOUBLE_EQ(*pairs[k].first, values[k]);
+          EXPECT_STREQ(*pairs[k].second, texts[k]);
+        }
+      }
+      const FEATURE_INFO* placed = *static_cast<FEATURE_INFO**>(record);
+      EXPECT_DOUBLE_EQ(placed->location[1], 50.8);
+      if (kind.type == PSOL_SWEEP_GUIDE) {
+        const double* plane = static_cast<const PSWGD*>(record)->contour->plane_axes;
+        EXPECT_DOUBLE_EQ(plane[0], 12.7);  // the section's origin moves
+        EXPECT_DOUBLE_EQ(plane[2], 6.35);
+        EXPECT_DOUBLE_EQ(plane[3], 1);  // its axes stay
+        EXPECT_DOUBLE_EQ(plane[7], 1);
+      }
+      if (kind.type == PSOL_INSTANCE) {
+        const auto* p = static_cast<const PINST*>(record);
+        EXPECT_EQ(p->count, 4);
+        EXPECT_EQ(p->x_count, 2);
+        EXPECT_STREQ(p->y_count_expr, "NY");
+      }
+    }
+  }
+}
+
+// A guided sweep's section curve and guides, subordinate and in no group
+// or detail, scale with it, once even when two sweeps share a guide; a
+// normal guide is scaled once, by the pass over normal entities.
+TEST_F(BlockScalingTest, ScalesTheSubordinateCurvesOfAGuidedSweepOnce) {
+  Test_block b;
+  b.add(GCO_DESIGN);
+  const Slot_spec sub{.usage = 'g'};
+  auto line = [](double x) { return create_string(STRING_ITEM_LINE, x, 0.0, 0.0, x, 1.0, 0.0, STRING_ITEM_END); };
+  const int section_curve = b.add(GCO_STRING, line(1), sub);
+  const int shared_guide = b.add(GCO_STRING, line(2), sub);
+  const int normal_guide = b.add(GCO_STRING, line(3));
+  const int loose = b.add(GCO_STRING, line(4), sub);
+  const double axes[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  const double at[3] = {0, 0, 0}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+  const int faces[1] = {1};
+  const double dom_values[1] = {0};
+  const char* const dom_texts[1] = {"0"};
+  CONT_DOM* dom = create_cont_dom(GCO_PSOL_MODE, 1, &section_curve, dom_values, dom_texts);
+  CONT_SOL* csol = create_cont_sol(GCO_PSOL_MODE, 1, &dom, 1);
+  CONT_DEF* section = create_cont_def(GCO_PSOL_MODE, 1, &csol, axes);
+  FEATURE_INFO* info = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, faces, faces, at, x, y);
+  const int guides[2][2] = {{shared_guide, normal_guide}, {shared_guide, shared_guide}};
+  for (const auto& pair : guides) {
+    PRIMSOL* solid = create_psol(GCO_PSOL_MODE, PSOL_SWEEP_GUIDE);
+    solid->primitive = create_pswgd(GCO_PSOL_MODE, info, section, 1, "O1", 2, "O2", 0, "0.0", 2, pair, -1, -1);
+    b.add(GCO_PRIMSOL, solid, sub);
+  }
+  free_feature_info(&info);
+  free_cont_def(&section);
+  free_cont_sol(&csol);
+  free_cont_dom(&dom);
+
+  ASSERT_EQ(scale_gco_block(b.block(), 10), 0);
+  auto start_x = [&](int id) { return static_cast<const STRING*>(b[id].entity)->sections[0].points[0].x; };
+  EXPECT_DOUBLE_EQ(start_x(section_curve), 10);
+  EXPECT_DOUBLE_EQ(start_x(shared_guide), 20);
+  EXPECT_DOUBLE_EQ(start_x(normal_guide), 30);
+  EXPECT_DOUBLE_EQ(start_x(loose), 4);  // named by nothing: left as it is
+  EXPECT_EQ(b[section_curve].header->usage, 'g');
 }
 
 // A detail copy's transform: the normal entities and the members of normal
