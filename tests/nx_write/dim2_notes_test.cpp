@@ -118,6 +118,41 @@ const Case cases[] = {
      },
      [](const std::vector<Gco_dim2_stxt*>& s) { return std::vector<Expected_note>{{{body(s[1])}, 70, 80}}; },
      nullptr},
+    {"an absolute sub-text without characters makes no empty note", false,
+     [](std::vector<Gco_dim2_stxt*>& s) {
+       s = {dim2_stxt_of("AB", 1), dim2_stxt_of("", 1), dim2_stxt_of("CD", 1)};
+       for (Gco_dim2_stxt* t : s) t->origin_in_use = 1;
+       s[0]->origin = {10, 10};
+       s[1]->origin = {40, 40};
+       s[2]->origin = {70, 80};
+       return one_block(s);
+     },
+     [](const std::vector<Gco_dim2_stxt*>& s) {
+       return std::vector<Expected_note>{{{body(s[0])}, 10, 10}, {{body(s[2])}, 70, 80}};
+     },
+     nullptr},
+    {"an absolute sub-text without characters in a box is still its note", false,
+     [](std::vector<Gco_dim2_stxt*>& s) {
+       s = {dim2_stxt_of("AB", 1), dim2_stxt_of("", 1)};
+       for (Gco_dim2_stxt* t : s) t->origin_in_use = 1;
+       s[0]->origin = {10, 10};
+       s[1]->origin = {40, 40};
+       s[1]->frame = dim2_frame_of(0, 10);
+       return one_block(s);
+     },
+     [](const std::vector<Gco_dim2_stxt*>& s) {
+       return std::vector<Expected_note>{{{body(s[0])}, 10, 10}, {{"<&70><+>" + body(s[1]) + "<+><&90>"}, 40, 40}};
+     },
+     nullptr},
+    {"a block with no characters at all keeps its absolute sub-text's note", false,
+     [](std::vector<Gco_dim2_stxt*>& s) {
+       s = {dim2_stxt_of("", 1)};
+       s[0]->origin_in_use = 1;
+       s[0]->origin = {70, 80};
+       return one_block(s);
+     },
+     [](const std::vector<Gco_dim2_stxt*>& s) { return std::vector<Expected_note>{{{body(s[0])}, 70, 80}}; },
+     nullptr},
     {"a Through score gives no code and a warning", false,
      [](std::vector<Gco_dim2_stxt*>& s) {
        s = {dim2_stxt_of("AB", 1)};

@@ -284,6 +284,20 @@ TEST_F(Pmi_3d_dimensions, PartsReadBackInTheTextPlane) {
          EXPECT_NEAR(a0, 0.1 + kPi / 2, 1e-9);
          EXPECT_NEAR(a1, 1.1 + kPi / 2, 1e-9);
        }},
+      {"a datum target's full circle", [](Test_block&, DIMENSION2* d) {
+         add_dim2_line(d, 0, {0, 0}, {10, 0});
+         add_dim2_arc(d, 0, {0, 0}, 7, 0, 2 * kPi);
+       }, 1, 1, 0, [](const std::vector<Item>& items) {
+         const Item* a = all_of(items, UF_DRF_ann_arcs)[0];
+         EXPECT_NEAR(a->radius_angle, 7, 1e-9);
+         double a0 = 0, a1 = 0;
+         ASSERT_EQ(UF_DRF_ask_ann_arc_seg_angles(a->data, 1, &a0, &a1), 0);
+         EXPECT_NEAR(a1 - a0, 2 * kPi, 1e-9);
+       }},
+      {"a value with its dual value", [](Test_block&, DIMENSION2* d) {
+         add_dim2_text(d, dim2_text_of(12, {dim2_stxt_of("0.39", 1)}, {0, -5, 0}));
+         add_dim2_line(d, 0, {0, 0}, {10, 0});
+       }, 1, 0, 0, nullptr},
       {"an elliptic conic is left out", [](Test_block& b, DIMENSION2* d) {
          add_dim2_line(d, 0, {0, 0}, {10, 0});
          add_graphic(d, 2, nxw::add_conic(b, 'e', {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 3, 2, 0, 1));

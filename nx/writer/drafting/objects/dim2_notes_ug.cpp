@@ -61,6 +61,14 @@ struct Rows {
   }
 };
 
+int characters_of(const Gco_dim2_stxt* s) { return s && s->string && s->string->gco_chars ? s->string->nchars : 0; }
+
+bool block_has_characters(const Gco_char_block2& b) {
+  for (int i = 0; i < b.nstxt; ++i)
+    if (characters_of(b.stxt ? b.stxt[i] : nullptr) > 0) return true;
+  return false;
+}
+
 struct Note_call {
   HEntity_definition* slots;
   int gco_id;
@@ -212,8 +220,13 @@ int Note_call::block(const Gco_char_block2& b, int first_block, int tolerance_ty
         rows.add("<&90>", r);
         in_frame = false;
       }
-      char* one[1] = {rows.row[0]};
-      note(b, one, 1, s->origin.x, s->origin.y);
+      // A sub-text of its own without characters or a box shows nothing:
+      // a note of it would be an empty one, so none is made unless the
+      // block has no characters at all to show.
+      if (characters_of(s) > 0 || framed || !block_has_characters(b)) {
+        char* one[1] = {rows.row[0]};
+        note(b, one, 1, s->origin.x, s->origin.y);
+      }
       rows.empty(0);
     }
   }
