@@ -134,7 +134,19 @@ bool walked_sub_type(std::string type, const std::string& word) {
 std::string answered_type(const std::string& stored) { return stored == "Part" ? "MechanicalPart" : stored; }
 
 // The geometry kinds a feature of the type carries, as a bit set.
+unsigned walked_kinds(const std::string& type);
+
+// Each type's answer kept, as the type words stand fixed (the visual
+// properties ask it of every feature read).
 unsigned kinds_of(const std::string& type) {
+  static std::unordered_map<std::string, unsigned> answers;
+  if (const auto it = answers.find(type); it != answers.end()) return it->second;
+  const unsigned kinds = walked_kinds(type);
+  answers.emplace(type, kinds);
+  return kinds;
+}
+
+unsigned walked_kinds(const std::string& type) {
   if (is_sub_type(type, "MechanicalRoot") || is_sub_type(type, "MechanicalFeature")) return 0x3f;
   if (is_sub_type(type, "GSMPlane")) return 0x03;
   if (is_sub_type(type, "GSMPoint")) return 0x09;
