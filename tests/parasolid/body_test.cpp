@@ -2,6 +2,7 @@
 // nothing), rubber faces pierced, wire bodies, the enquiries of topology,
 // deletion, assemblies and the text form of a body.
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,41 @@ TEST_F(BodyTest, TwoCubesTouchingAtAVertexInOneShellAreRefusedAtThatVertex) {
 }
 
 // Descriptions CRTOBY refuses, each with its state and the id at fault.
+// A prism of twenty sides: walks that meet far more entities than a short
+// list holds still give each constituent once, in the body's order.
+TEST_F(BodyTest, ConstituentsOfALargeBodyAreEachListedOnce) {
+  constexpr int sides = 20;
+  std::vector<kb::Point> points;
+  for (double z : {0.0, 0.1})
+    for (int k = 0; k < sides; ++k) {
+      const double a = 2 * 3.14159265358979323846 * k / sides;
+      points.push_back({0.1 * std::cos(a), 0.1 * std::sin(a), z});
+    }
+  std::vector<std::vector<int>> faces(2);
+  for (int k = 0; k < sides; ++k) {
+    faces[0].push_back(sides - 1 - k);  // the bottom, seen from below
+    faces[1].push_back(sides + k);
+    faces.push_back({k, (k + 1) % sides, sides + (k + 1) % sides, sides + k});
+  }
+  const kb::Made made = kb::polyhedron(points, faces, KERNEL_CREATE_SOLID);
+  ASSERT_TRUE(made.ok()) << made.error;
+  const auto same_set = [](std::vector<int> a, std::vector<int> b) {
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    return std::adjacent_find(a.begin(), a.end()) == a.end() && a == b;
+  };
+  EXPECT_EQ(constituents(made.body, KERNEL_CLASS_FACE), made.faces);
+  const std::vector<int> edges = constituents(made.body, KERNEL_CLASS_EDGE);
+  EXPECT_EQ(edges.size(), 3u * sides);
+  EXPECT_TRUE(same_set(edges, made.edges));
+  const std::vector<int> vertices = constituents(made.body, KERNEL_CLASS_VERTEX);
+  EXPECT_EQ(vertices.size(), 2u * sides);
+  EXPECT_TRUE(same_set(vertices, made.vertices));
+  EXPECT_EQ(constituents(made.body, KERNEL_CLASS_FIN).size(), 6u * sides);
+  // Upwards: the faces of a vertex of the bottom, each once.
+  EXPECT_EQ(constituents(made.vertices[0], KERNEL_CLASS_FACE).size(), 3u);
+}
+
 TEST_F(BodyTest, RefusedDescriptionsMakeNothing) {
   const std::vector<kb::Point> points = {{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}, {0, 0.1, 0}};
   struct Case {

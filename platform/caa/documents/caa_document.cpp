@@ -141,6 +141,8 @@
 #include <iterator>
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/caa/core/caa_session.h"
@@ -726,22 +728,28 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
 }
 
 CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
+  // The document layer's own interfaces found by one lookup, before the
+  // other layers' makers are asked in turn.
+  using Maker = CATBaseUnknown* (*)(const Caa_ref&);
+  static const std::unordered_map<std::string_view, Maker> own = {
+      {"CATBaseUnknown", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATBaseUnknown(r, "CATBaseUnknown"); }},
+      {"CATDocument", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATDocument(r, "CATDocument"); }},
+      {"CATIDocRoots", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIDocRoots(r, "CATIDocRoots"); }},
+      {"CATIDocId", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIDocId(r, "CATIDocId"); }},
+      {"CATIDocEnvironment", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIDocEnvironment(r, "CATIDocEnvironment"); }},
+      {"CATInit", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATInit(r, "CATInit"); }},
+      {"CATISpaEnvironment", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATISpaEnvironment(r, "CATISpaEnvironment"); }},
+      {"CATIContainer", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIContainer(r, "CATIContainer"); }},
+      {"CATILinkableObject", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATILinkableObject(r, "CATILinkableObject"); }},
+      {"CATIProduct", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIProduct(r, "CATIProduct"); }},
+      {"CATIMovable", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIMovable(r, "CATIMovable"); }},
+      {"CATIBlockMovable", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIBlockMovable(r, "CATIBlockMovable"); }},
+      {"CATIProductInSession", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIProductInSession(r, "CATIProductInSession"); }},
+      {"CATIPrdProperties", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIPrdProperties(r, "CATIPrdProperties"); }},
+      {"CATISysCacheSettingAtt", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATISysCacheSettingAtt(r, "CATISysCacheSettingAtt"); }},
+  };
   const std::string n = name;
-  if (n == "CATBaseUnknown") return new CATBaseUnknown(ref, "CATBaseUnknown");
-  if (n == "CATDocument") return new CATDocument(ref, "CATDocument");
-  if (n == "CATIDocRoots") return new CATIDocRoots(ref, "CATIDocRoots");
-  if (n == "CATIDocId") return new CATIDocId(ref, "CATIDocId");
-  if (n == "CATIDocEnvironment") return new CATIDocEnvironment(ref, "CATIDocEnvironment");
-  if (n == "CATInit") return new CATInit(ref, "CATInit");
-  if (n == "CATISpaEnvironment") return new CATISpaEnvironment(ref, "CATISpaEnvironment");
-  if (n == "CATIContainer") return new CATIContainer(ref, "CATIContainer");
-  if (n == "CATILinkableObject") return new CATILinkableObject(ref, "CATILinkableObject");
-  if (n == "CATIProduct") return new CATIProduct(ref, "CATIProduct");
-  if (n == "CATIMovable") return new CATIMovable(ref, "CATIMovable");
-  if (n == "CATIBlockMovable") return new CATIBlockMovable(ref, "CATIBlockMovable");
-  if (n == "CATIProductInSession") return new CATIProductInSession(ref, "CATIProductInSession");
-  if (n == "CATIPrdProperties") return new CATIPrdProperties(ref, "CATIPrdProperties");
-  if (n == "CATISysCacheSettingAtt") return new CATISysCacheSettingAtt(ref, "CATISysCacheSettingAtt");
+  if (const auto it = own.find(n); it != own.end()) return it->second(ref);
   if (CATBaseUnknown* spec = caa_spec_make_handle(ref, n)) return spec;
   if (CATBaseUnknown* knowledge = caa_knowledge_make_handle(ref, n)) return knowledge;
   if (CATBaseUnknown* geometry = caa_operators_make_handle(ref, n)) return geometry;

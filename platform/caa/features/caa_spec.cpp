@@ -8,6 +8,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -134,7 +135,19 @@ bool walked_sub_type(std::string type, const std::string& word) {
 std::string answered_type(const std::string& stored) { return stored == "Part" ? "MechanicalPart" : stored; }
 
 // The geometry kinds a feature of the type carries, as a bit set.
+unsigned walked_kinds(const std::string& type);
+
+// Each type's answer kept, as the type words stand fixed (the visual
+// properties ask it of every feature read).
 unsigned kinds_of(const std::string& type) {
+  static std::unordered_map<std::string, unsigned> answers;
+  if (const auto it = answers.find(type); it != answers.end()) return it->second;
+  const unsigned kinds = walked_kinds(type);
+  answers.emplace(type, kinds);
+  return kinds;
+}
+
+unsigned walked_kinds(const std::string& type) {
   if (is_sub_type(type, "MechanicalRoot") || is_sub_type(type, "MechanicalFeature")) return 0x3f;
   if (is_sub_type(type, "GSMPlane")) return 0x03;
   if (is_sub_type(type, "GSMPoint")) return 0x09;
@@ -469,18 +482,22 @@ bool caa_spec_answers(const Caa_ref& ref, const std::string& n) {
 }
 
 CATBaseUnknown* caa_spec_make_handle(const Caa_ref& ref, const std::string& n) {
-  if (n == "CATISpecObject") return new CATISpecObject(ref, "CATISpecObject");
-  if (n == "CATIUpdateError") return new CATIUpdateError(ref, "CATIUpdateError");
-  if (n == "CATIAlias") return new CATIAlias(ref, "CATIAlias");
-  if (n == "CATIDescendants") return new CATIDescendants(ref, "CATIDescendants");
-  if (n == "CATINavigateObject") return new CATINavigateObject(ref, "CATINavigateObject");
-  if (n == "CATIMechanicalProperties") return new CATIMechanicalProperties(ref, "CATIMechanicalProperties");
-  if (n == "CATIVisProperties") return new CATIVisProperties(ref, "CATIVisProperties");
-  if (n == "CATIPrtContainer") return new CATIPrtContainer(ref, "CATIPrtContainer");
-  if (n == "CATIPrtPart") return new CATIPrtPart(ref, "CATIPrtPart");
-  if (n == "CATIPartRequest") return new CATIPartRequest(ref, "CATIPartRequest");
-  if (n == "CATIGeometricalElement") return new CATIGeometricalElement(ref, "CATIGeometricalElement");
-  if (n == "CATIBodyRequest") return new CATIBodyRequest(ref, "CATIBodyRequest");
+  using Maker = CATBaseUnknown* (*)(const Caa_ref&);
+  static const std::unordered_map<std::string_view, Maker> own = {
+      {"CATISpecObject", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATISpecObject(r, "CATISpecObject"); }},
+      {"CATIUpdateError", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIUpdateError(r, "CATIUpdateError"); }},
+      {"CATIAlias", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIAlias(r, "CATIAlias"); }},
+      {"CATIDescendants", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIDescendants(r, "CATIDescendants"); }},
+      {"CATINavigateObject", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATINavigateObject(r, "CATINavigateObject"); }},
+      {"CATIMechanicalProperties", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIMechanicalProperties(r, "CATIMechanicalProperties"); }},
+      {"CATIVisProperties", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIVisProperties(r, "CATIVisProperties"); }},
+      {"CATIPrtContainer", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIPrtContainer(r, "CATIPrtContainer"); }},
+      {"CATIPrtPart", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIPrtPart(r, "CATIPrtPart"); }},
+      {"CATIPartRequest", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIPartRequest(r, "CATIPartRequest"); }},
+      {"CATIGeometricalElement", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIGeometricalElement(r, "CATIGeometricalElement"); }},
+      {"CATIBodyRequest", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIBodyRequest(r, "CATIBodyRequest"); }},
+  };
+  if (const auto it = own.find(n); it != own.end()) return it->second(ref);
   return nullptr;
 }
 

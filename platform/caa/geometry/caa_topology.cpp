@@ -815,9 +815,14 @@ int CATBodyIsManifold(const CATBody& body) {
       if (n > 2) return 0;
     return 1;
   }
-  Topo t;
-  if (!topo_of(Caa_body_access::ref(body), t)) return 0;
-  for (int e : t.edges())
+  // Only the edges are needed: their cells, listed once per kernel body,
+  // not the shells and loops the other topology queries keep.
+  const Caa_ref& ref = Caa_body_access::ref(body);
+  Caa_doc* doc = caa_find_document(ref);
+  const int kernel = doc ? caa_kernel_body(*doc, ref.tag) : 0;
+  const std::shared_ptr<const Caa_kernel_cells> cells = kernel != 0 ? caa_kernel_cells(kernel) : nullptr;
+  if (!cells) return 0;
+  for (int e : cells->edges)
     if (kids(e, KERNEL_CLASS_FIN).size() > 2) return 0;
   return 1;
 }

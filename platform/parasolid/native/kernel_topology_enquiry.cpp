@@ -1,7 +1,9 @@
 // Enquiries of topology: types, constituents, attached geometry and the
 // pieces of curve of edges and fins.
 #include <algorithm>
-#include <set>
+#include <array>
+#include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/parasolid/api/kernel_body.h"
@@ -43,17 +45,41 @@ int type_of_class(int entity_class) {
   }
 }
 
+// The tags met on a walk: a short list searched in place (most walks
+// meet a few entities), a hash set once it grows long.
+class Tag_set {
+ public:
+  // True when the tag was not in the set yet.
+  bool insert(int tag) {
+    if (!many_.empty()) return many_.insert(tag).second;
+    if (std::find(few_.begin(), few_.begin() + static_cast<std::ptrdiff_t>(count_), tag) !=
+        few_.begin() + static_cast<std::ptrdiff_t>(count_))
+      return false;
+    if (count_ < few_.size()) {
+      few_[count_++] = tag;
+      return true;
+    }
+    many_.insert(few_.begin(), few_.end());
+    return many_.insert(tag).second;
+  }
+
+ private:
+  std::array<int, 32> few_{};
+  std::size_t count_ = 0;
+  std::unordered_set<int> many_;
+};
+
 struct Collector {
   std::vector<int> found;
-  std::set<int> seen;
+  Tag_set seen;
   void add(int tag) {
-    if (tag != 0 && seen.insert(tag).second) found.push_back(tag);
+    if (tag != 0 && seen.insert(tag)) found.push_back(tag);
   }
 };
 
 // The topology below an entity, in order, each entity once.
-void below(int tag, int wanted, Collector& out, std::set<int>& visited) {
-  if (tag == 0 || !visited.insert(tag).second) return;
+void below(int tag, int wanted, Collector& out, Tag_set& visited) {
+  if (tag == 0 || !visited.insert(tag)) return;
   const Store_object* o = store_find(store(), tag);
   if (!o) return;
   if (o->type == wanted) {
@@ -83,8 +109,8 @@ void below(int tag, int wanted, Collector& out, std::set<int>& visited) {
 }
 
 // The topology above an entity: its owners, up to the wanted type.
-void above(int tag, int wanted, Collector& out, std::set<int>& visited) {
-  if (tag == 0 || !visited.insert(tag).second) return;
+void above(int tag, int wanted, Collector& out, Tag_set& visited) {
+  if (tag == 0 || !visited.insert(tag)) return;
   const Store_object* o = store_find(store(), tag);
   if (!o) return;
   if (o->type == wanted) {
@@ -107,7 +133,7 @@ void above(int tag, int wanted, Collector& out, std::set<int>& visited) {
 // The topology entities of the class an entity is made of or belongs to.
 std::vector<int> topology_of(int tag, const Store_object& o, int wanted) {
   Collector out;
-  std::set<int> visited;
+  Tag_set visited;
   if (o.type == KT_ASSEMBLY) {
     for (int instance : o.properties[1].ints) {
       const int part = store_find(store(), instance)->properties[KI_LINKS].ints[1];
@@ -117,7 +143,7 @@ std::vector<int> topology_of(int tag, const Store_object& o, int wanted) {
       } else if (wanted == KT_BODY) {
         out.add(part);
       } else {
-        std::set<int> inner;
+        Tag_set inner;
         below(part, wanted, out, inner);
       }
     }
