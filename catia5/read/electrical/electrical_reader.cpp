@@ -63,14 +63,26 @@ std::string elec_instance_name(const CATBaseUnknown_var& object) {
   return std::string();
 }
 
-void VXC_RD_electrical_CATIA5(std::FILE* log, int flags, int, int utf8, CATDocument*& document, int hidden, int usage,
-                              GCO_block_struct* block, int& count, int*& ids) {
-  if (!document || !block) return;
+namespace {
+
+// The entries' common start: the run's progress switches taken, the
+// "Esplice" line under flag 1, then the document's objects answering
+// `kind` below the root of its electrical environment; null when the
+// document has none (the caller deletes the list).
+CATListValCATBaseUnknown_var* elec_entry_objects(int flags, CATDocument* document, const char* kind) {
   VXC_take_gco_progress_globals();
   if (flags & 1) log_info("Info: Electrical Esplice\n");
   const CATIProduct_var root = elec_environment(document);
-  if (!root) return;
-  CATListValCATBaseUnknown_var* splices = root->GetAllChildren("CATIElbInternalSplice");
+  if (!root) return nullptr;
+  return root->GetAllChildren(kind);
+}
+
+}  // namespace
+
+void VXC_RD_electrical_CATIA5(std::FILE* log, int flags, int, int utf8, CATDocument*& document, int hidden, int usage,
+                              GCO_block_struct* block, int& count, int*& ids) {
+  if (!document || !block) return;
+  CATListValCATBaseUnknown_var* splices = elec_entry_objects(flags, document, "CATIElbInternalSplice");
   if (!splices) return;
   VXC_Update_Gco_block(splices->Size(), block);
   for (int i = 1; i <= splices->Size(); ++i) {
@@ -153,11 +165,7 @@ int group_tagged(GCO_block_struct* block, const std::string& alias) {
 void VXC_RD_electrical_attributes_CATIA5(std::FILE* log, int flags, int verbose, int utf8, CATDocument*& document,
                                          int hidden, int, GCO_block_struct* block, int&, int*&) {
   if (!document || !block) return;
-  VXC_take_gco_progress_globals();
-  if (flags & 1) log_info("Info: Electrical Esplice\n");
-  const CATIProduct_var root = elec_environment(document);
-  if (!root) return;
-  CATListValCATBaseUnknown_var* bundles = root->GetAllChildren("CATIEhiGeoBundle");
+  CATListValCATBaseUnknown_var* bundles = elec_entry_objects(flags, document, "CATIEhiGeoBundle");
   if (!bundles) return;
   log_info("%d Bundles\n", bundles->Size());
   VXC_Update_Gco_block(bundles->Size(), block);
@@ -220,11 +228,7 @@ void VXC_RD_electrical_attributes_CATIA5(std::FILE* log, int flags, int verbose,
 void VXC_RD_electrical_expose_geometry_CATIA5(std::FILE*, int flags, CATDocument*& document, int hidden, int,
                                               GCO_block_struct* block, int&, int*&) {
   if (!document || !block) return;
-  VXC_take_gco_progress_globals();
-  if (flags & 1) log_info("Info: Electrical Esplice\n");
-  const CATIProduct_var root = elec_environment(document);
-  if (!root) return;
-  CATListValCATBaseUnknown_var* bundles = root->GetAllChildren("CATIEhiGeoBundle");
+  CATListValCATBaseUnknown_var* bundles = elec_entry_objects(flags, document, "CATIEhiGeoBundle");
   if (!bundles) return;
   log_info("ELEC: %d Bundles\n", bundles->Size());
   VXC_Update_Gco_block(bundles->Size(), block);
