@@ -171,6 +171,32 @@ int os_create_new_file(const char* path) {
   return 0;
 }
 
+int os_create_new_file_with(const char* path, const void* data, std::size_t size) {
+  if (!path || !*path || (!data && size > 0)) return OS_ERR_NULL_ARGUMENT;
+  const std::string target = path;
+  const std::size_t slash = target.rfind('/');
+  std::string temp = (slash == std::string::npos ? std::string() : target.substr(0, slash + 1)) + ".new_XXXXXX";
+  if (temp.size() >= PATH_MAX) return OS_ERR_FAILED;
+  std::vector<char> buffer(temp.begin(), temp.end());
+  buffer.push_back('\0');
+  const int fd = ::mkstemp(buffer.data());
+  if (fd < 0) return OS_ERR_FAILED;
+  const char* bytes = static_cast<const char*>(data);
+  std::size_t at = 0;
+  while (at < size) {
+    const ssize_t n = ::write(fd, bytes + at, size - at);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    at += static_cast<std::size_t>(n);
+  }
+  const bool written = ::close(fd) == 0 && at == size;
+  // A hard link takes the name only when nothing holds it (a link there is
+  // not followed); the unique name then goes.
+  const bool named = written && ::link(buffer.data(), path) == 0;
+  ::unlink(buffer.data());
+  return named ? 0 : OS_ERR_FAILED;
+}
+
 std::FILE* os_create_temp_file(const std::string& directory, const char* prefix, std::string* name,
                                const char* mode, const char* suffix) {
   if (name) name->clear();

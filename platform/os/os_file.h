@@ -81,6 +81,13 @@ std::FILE* os_open_own_file(const char* path, bool append);
 // cannot be made so.
 int os_create_new_file(const char* path);
 
+// Creates the file of that exact name as a new file holding the bytes,
+// readable by its owner alone: written whole under a unique name beside it
+// and then given its name, which never replaces a file that is there nor
+// follows a link, so the name shows either nothing or the whole text.  0,
+// or OS_ERR_NULL_ARGUMENT, or OS_ERR_FAILED (nothing left behind).
+int os_create_new_file_with(const char* path, const void* data, std::size_t size);
+
 // Creates a new file of a unique name in the directory (which ends with a
 // separator), the name starting with the prefix, made and opened for
 // writing in one step (never an existing file, readable by its owner

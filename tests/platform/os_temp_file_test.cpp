@@ -3,11 +3,14 @@
 // digits, each name once; none in a folder that is not there.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
+#include "platform/os/os_errors.h"
 #include "platform/os/os_file.h"
 #include "tests/support/platform/test_files.h"
 
@@ -43,6 +46,41 @@ TEST(OsTempFileTest, NoFileInAFolderThatIsNotThere) {
   EXPECT_EQ(os_create_lower_temp_file(folder.path() + "/absent/", "vxcug", &name), nullptr);
   EXPECT_TRUE(name.empty());
   EXPECT_EQ(os_create_lower_temp_file(folder.path() + "/", "vxcug", nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A new file of given bytes: whole, private, never over a file or a link
+// that holds the name, and no unique name left beside it.
+TEST(OsTempFileTest, ANewFileWithItsBytesNeverTakesANameThatIsHeld) {
+  Temp_folder folder;
+  const std::string dir = folder.path() + "/";
+  const std::string text = "line one\nline two\n";
+  const std::string made = dir + "made.chk";
+  ASSERT_EQ(os_create_new_file_with(made.c_str(), text.data(), text.size()), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat(made.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+  EXPECT_EQ(st.st_nlink, 1u);
+  EXPECT_EQ(read_whole_file(made), text);
+  // The name held: by that file, and by a link to a file elsewhere.
+  EXPECT_EQ(os_create_new_file_with(made.c_str(), "x", 1), OS_ERR_FAILED);
+  EXPECT_EQ(read_whole_file(made), text);
+  const std::string aim = dir + "aim.txt", link = dir + "link.chk";
+  ASSERT_EQ(::symlink(aim.c_str(), link.c_str()), 0);
+  EXPECT_EQ(os_create_new_file_with(link.c_str(), "x", 1), OS_ERR_FAILED);
+  EXPECT_NE(::access(aim.c_str(), F_OK), 0);
+  EXPECT_EQ(os_create_new_file_with(nullptr, "x", 1), OS_ERR_NULL_ARGUMENT);
+  EXPECT_EQ(os_create_new_file_with((dir + "gone/x.chk").c_str(), "x", 1), OS_ERR_FAILED);
+  // Only the file and the link are in the folder.
+  int entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(folder.path())) {
+    (void)e;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 2);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <string>
 
+#include "platform/os/os_file.h"
 #include "platform/parasolid/api/kernel_check.h"
 
 namespace {
@@ -51,19 +52,7 @@ int kernel_leave_check_receipt(const std::string& path, const std::string& run) 
   std::string digest;
   if (!kernel_last_transmit_sound(&digest)) return 1;
   const std::string text = receipt_text(run, digest);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return -1;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    const ssize_t n = ::write(fd, text.data() + at, text.size() - at);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    at += static_cast<std::size_t>(n);
-  }
-  const bool closed = ::close(fd) == 0;
-  if (at == text.size() && closed) return 0;
-  ::unlink(path.c_str());
-  return -1;
+  return os_create_new_file_with(path.c_str(), text.data(), text.size()) == 0 ? 0 : -1;
 }
 
 bool kernel_read_check_receipt(const std::string& path, const std::string& run, std::string* digest) {
