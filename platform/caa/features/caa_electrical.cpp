@@ -9,6 +9,7 @@
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/features/caa_attributes.h"
+#include "platform/caa/features/caa_electrical_store.h"
 #include "platform/store/store_properties.h"
 
 namespace {
@@ -39,11 +40,6 @@ const Elec_kind* kind_of_word(const std::string& word) {
   return nullptr;
 }
 
-bool is_product(const Store& store, int tag) {
-  const Store_object* o = tag > 0 ? store_find(store, tag) : nullptr;
-  return o && (o->type == caa_product || o->type == caa_instance);
-}
-
 // The electrical row of a product: its own, else its reference's (for an
 // instance); null for none.
 const Store_object* row_of_product(const Store& store, int tag) {
@@ -60,29 +56,12 @@ const Store_object* row_of_product(const Store& store, int tag) {
   return nullptr;
 }
 
-HRESULT live(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
-  if (!doc) return caa_fail(CAA_E_DEAD, routine, "the object is gone");
-  return S_OK;
-}
-
 HRESULT row_of(const CATBaseUnknown* h, const char* routine, const Store_object*& row) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(h, routine, doc); FAILED(rc)) return rc;
   row = h->ref().kind == caa_kind_product ? row_of_product(doc->store, h->ref().tag) : nullptr;
   if (!row) return caa_fail(CAA_E_DEAD, routine, "no electrical object");
   return S_OK;
-}
-
-CATBaseUnknown_var product_handle(const Caa_ref& like, int tag) {
-  Caa_ref r;
-  r.kind = caa_kind_product;
-  r.session = like.session;
-  r.document = like.document;
-  r.tag = tag;
-  return CATBaseUnknown_var::adopt(caa_make_handle(r, "CATIProduct"));
 }
 
 std::string number_text(double v) {
@@ -93,9 +72,31 @@ std::string number_text(double v) {
 
 }  // namespace
 
+HRESULT caa_elec_live(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
+  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  doc = caa_find_document(h->ref());
+  if (!doc) return caa_fail(CAA_E_DEAD, routine, "the object is gone");
+  return S_OK;
+}
+
+bool caa_elec_is_product(const Store& store, int tag) {
+  const Store_object* o = tag > 0 ? store_find(store, tag) : nullptr;
+  return o && (o->type == caa_product || o->type == caa_instance);
+}
+
+CATBaseUnknown_var caa_elec_product_handle(const Caa_ref& like, int tag) {
+  Caa_ref r;
+  r.kind = caa_kind_product;
+  r.session = like.session;
+  r.document = like.document;
+  r.tag = tag;
+  return CATBaseUnknown_var::adopt(caa_make_handle(r, "CATIProduct"));
+}
+
 HRESULT CATIEleDocServices::Initialize() {
   Caa_doc* doc = nullptr;
-  return live(this, "CATIEleDocServices::Initialize", doc);
+  return caa_elec_live(this, "CATIEleDocServices::Initialize", doc);
 }
 
 HRESULT CATIEleDocServices::MakeElectrical(const CATIProduct_var& product, const CATUnicodeString& kind,
@@ -103,7 +104,7 @@ HRESULT CATIEleDocServices::MakeElectrical(const CATIProduct_var& product, const
                                            const std::vector<double>& reals) {
   static const char* const routine = "CATIEleDocServices::MakeElectrical";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   const Elec_kind* k = kind_of_word(kind.utf8());
   if (!k) return caa_fail(E_INVALIDARG, routine, "no electrical kind: " + kind.utf8());
   if (static_cast<int>(reals.size()) != k->reals) return caa_fail(E_INVALIDARG, routine, "the kind's reals are wrong");
@@ -184,7 +185,7 @@ HRESULT Caa_electrical::leads_to(const char* routine, CATListValCATBaseUnknown_v
   if (const HRESULT rc = row_of(this, routine, row); FAILED(rc)) return rc;
   list = new CATListValCATBaseUnknown_var;
   const std::vector<int>& l = row->properties[el_links].ints;
-  for (std::size_t i = 1; i < l.size(); ++i) list->Append(product_handle(ref(), l[i]));
+  for (std::size_t i = 1; i < l.size(); ++i) list->Append(caa_elec_product_handle(ref(), l[i]));
   return S_OK;
 }
 
@@ -245,13 +246,13 @@ HRESULT CATIElbInternalSplice::GetElementOf(const CATBaseUnknown_var& connection
   static const char* const routine = "CATIElbInternalSplice::GetElementOf";
   element = CATBaseUnknown_var();
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   if (!connection || FAILED(connection->check()) || connection->ref().kind != caa_kind_product ||
       connection->ref().document != ref().document || connection->ref().session != ref().session)
     return caa_fail(E_FAIL, routine, "no connection element of this document");
   const Store_object* row = row_of_product(doc->store, connection->ref().tag);
   if (!row || row->properties[el_links].ints.size() < 2) return caa_fail(E_FAIL, routine, "it leads nowhere");
-  element = product_handle(ref(), row->properties[el_links].ints[1]);
+  element = caa_elec_product_handle(ref(), row->properties[el_links].ints[1]);
   return S_OK;
 }
 
@@ -300,7 +301,7 @@ int caa_electrical_validate(const Store& store, const Store_object& o) {
   const Elec_kind* k = kind_of_word(o.properties[el_kind].text);
   if (!k || l.empty() || static_cast<int>(o.properties[el_reals].reals.size()) != k->reals) return -1;
   for (int t : l)
-    if (!is_product(store, t)) return -1;
+    if (!caa_elec_is_product(store, t)) return -1;
   for (double v : o.properties[el_reals].reals)
     if (!std::isfinite(v)) return -1;
   return 0;

@@ -7,6 +7,7 @@
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_electrical.h"
+#include "platform/caa/features/caa_electrical_store.h"
 #include "platform/store/store_properties.h"
 
 namespace {
@@ -17,10 +18,6 @@ enum { curve_links = 0, curve_directions };
 bool of_type(const Store& store, int tag, int type) {
   const Store_object* o = tag > 0 ? store_find(store, tag) : nullptr;
   return o && o->type == type;
-}
-
-bool is_product(const Store& store, int tag) {
-  return of_type(store, tag, caa_product) || of_type(store, tag, caa_instance);
 }
 
 // The first user of the tag of the type whose links hold it at the place.
@@ -62,14 +59,6 @@ CATBaseUnknown_var handle(const Caa_ref& like, int kind, int tag, const char* in
   return CATBaseUnknown_var::adopt(caa_make_handle(ref_in(like, kind, tag), interface_name));
 }
 
-HRESULT live(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
-  if (!doc) return caa_fail(CAA_E_DEAD, routine, "the object is gone");
-  return S_OK;
-}
-
 // The electrical curve row of a segment's reference part, with a
 // reference into that part's document.
 const Store_object* segment_curve(const Caa_ref& segment, Caa_ref& part) {
@@ -89,7 +78,7 @@ HRESULT CATIEleDocServices::SetSegmentEnds(const CATIProduct_var& segment, const
                                            const CATIProduct_var& second) {
   static const char* const routine = "CATIEleDocServices::SetSegmentEnds";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   auto own = [&](const CATIProduct_var& p, const char* kind) {
     if (!p || FAILED(p->check()) || p->ref().kind != caa_kind_product || p->ref().session != ref().session ||
         p->ref().document != ref().document)
@@ -114,7 +103,7 @@ HRESULT CATIEleCurveServices::SetElecCurve(const CATBaseUnknown_var& curve, cons
                                            const CATListValCATBaseUnknown_var& directions) {
   static const char* const routine = "CATIEleCurveServices::SetElecCurve";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   auto feature = [&](const CATBaseUnknown* f) {
     return f && SUCCEEDED(f->check()) && f->ref().kind == caa_kind_feature && f->ref().session == ref().session &&
            f->ref().document == ref().document;
@@ -142,12 +131,12 @@ HRESULT CATIEhiBundleSegment::GetExtremities(CATBaseUnknown_var& first, CATBaseU
   static const char* const routine = "CATIEhiBundleSegment::GetExtremities";
   first = second = CATBaseUnknown_var();
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   const Store_object* ends = ends_of(doc->store, ref().tag);
   if (!ends) return caa_fail(E_FAIL, routine, "the segment has no extremities");
   const std::vector<int>& l = ends->properties[ends_links].ints;
-  first = handle(ref(), caa_kind_product, l[1], "CATIProduct");
-  second = handle(ref(), caa_kind_product, l[2], "CATIProduct");
+  first = caa_elec_product_handle(ref(), l[1]);
+  second = caa_elec_product_handle(ref(), l[2]);
   return S_OK;
 }
 
@@ -155,7 +144,7 @@ HRESULT CATIEhiBundleSegment::GetElecCurve(CATBaseUnknown_var& curve) {
   static const char* const routine = "CATIEhiBundleSegment::GetElecCurve";
   curve = CATBaseUnknown_var();
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   Caa_ref part;
   const Store_object* row = segment_curve(ref(), part);
   if (!row) return caa_fail(E_FAIL, routine, "the segment has no electrical curve");
@@ -167,7 +156,7 @@ HRESULT CATIEhiBundleSegment::ListCurvePoints(CATListValCATBaseUnknown_var& poin
   static const char* const routine = "CATIEhiBundleSegment::ListCurvePoints";
   points.RemoveAll();
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   Caa_ref part;
   const Store_object* row = segment_curve(ref(), part);
   if (!row) return caa_fail(E_FAIL, routine, "the segment has no electrical curve");
@@ -180,7 +169,7 @@ HRESULT CATIEhiBundleSegment::GetCurveDirection(int index, CATBaseUnknown_var& e
   static const char* const routine = "CATIEhiBundleSegment::GetCurveDirection";
   element = CATBaseUnknown_var();
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   Caa_ref part;
   const Store_object* row = segment_curve(ref(), part);
   if (!row) return caa_fail(E_FAIL, routine, "the segment has no electrical curve");
@@ -195,7 +184,7 @@ HRESULT CATIEhiBnlSegmentExtremity::GetPointObject(CATBaseUnknown_var& point) {
   static const char* const routine = "CATIEhiBnlSegmentExtremity::GetPointObject";
   point = CATBaseUnknown_var();
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   int end = 1;
   const Store_object* ends = user_at(doc->store, ref().tag, caa_elec_ends, 1);
   if (!ends) ends = user_at(doc->store, ref().tag, caa_elec_ends, 2), end = 2;
@@ -213,7 +202,7 @@ int caa_elec_shape_validate(const Store& store, const Store_object& o) {
   if (o.type == caa_elec_ends) {
     if (l.size() != 3) return -1;
     for (int t : l)
-      if (!is_product(store, t)) return -1;
+      if (!caa_elec_is_product(store, t)) return -1;
     return 0;
   }
   const std::vector<int>& d = o.properties[curve_directions].ints;

@@ -6,16 +6,12 @@
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_electrical.h"
+#include "platform/caa/features/caa_electrical_store.h"
 #include "platform/store/store_properties.h"
 
 namespace {
 
 enum { su_links = 0, su_distances };
-
-bool is_product(const Store& store, int tag) {
-  const Store_object* o = tag > 0 ? store_find(store, tag) : nullptr;
-  return o && (o->type == caa_product || o->type == caa_instance);
-}
 
 // The supports row of a segment product.
 const Store_object* supports_of(const Store& store, int segment) {
@@ -26,23 +22,6 @@ const Store_object* supports_of(const Store& store, int segment) {
   return nullptr;
 }
 
-HRESULT live(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
-  if (!doc) return caa_fail(CAA_E_DEAD, routine, "the object is gone");
-  return S_OK;
-}
-
-CATBaseUnknown_var product_handle(const Caa_ref& like, int tag) {
-  Caa_ref r;
-  r.kind = caa_kind_product;
-  r.session = like.session;
-  r.document = like.document;
-  r.tag = tag;
-  return CATBaseUnknown_var::adopt(caa_make_handle(r, "CATIProduct"));
-}
-
 }  // namespace
 
 HRESULT CATIEleDocServices::SetSegmentSupports(const CATIProduct_var& segment,
@@ -50,7 +29,7 @@ HRESULT CATIEleDocServices::SetSegmentSupports(const CATIProduct_var& segment,
                                                const std::vector<double>& distances) {
   static const char* const routine = "CATIEleDocServices::SetSegmentSupports";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   auto own = [&](const CATBaseUnknown* p) {
     return p && SUCCEEDED(p->check()) && p->ref().kind == caa_kind_product && p->ref().session == ref().session &&
            p->ref().document == ref().document;
@@ -84,12 +63,12 @@ HRESULT CATIEhiBundleSegment::ListSupports(CATListValCATBaseUnknown_var*& list) 
   static const char* const routine = "CATIEhiBundleSegment::ListSupports";
   list = nullptr;
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   const Store_object* row = supports_of(doc->store, ref().tag);
   if (!row) return S_OK;
   list = new CATListValCATBaseUnknown_var;
   const std::vector<int>& l = row->properties[su_links].ints;
-  for (std::size_t i = 1; i < l.size(); ++i) list->Append(product_handle(ref(), l[i]));
+  for (std::size_t i = 1; i < l.size(); ++i) list->Append(caa_elec_product_handle(ref(), l[i]));
   return S_OK;
 }
 
@@ -98,7 +77,7 @@ HRESULT CATIEhiBundleSegment::GetSupportDistances(const CATBaseUnknown_var& supp
   static const char* const routine = "CATIEhiBundleSegment::GetSupportDistances";
   from_first = from_second = 0;
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = live(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_elec_live(this, routine, doc); FAILED(rc)) return rc;
   const Store_object* row = supports_of(doc->store, ref().tag);
   if (row && support && support->ref().kind == caa_kind_product && support->ref().document == ref().document) {
     const std::vector<int>& l = row->properties[su_links].ints;
@@ -118,7 +97,7 @@ int caa_elec_supports_validate(const Store& store, const Store_object& o) {
   const std::vector<double>& d = o.properties[su_distances].reals;
   if (l.size() < 2 || d.size() != 2 * (l.size() - 1)) return -1;
   for (int t : l)
-    if (!is_product(store, t)) return -1;
+    if (!caa_elec_is_product(store, t)) return -1;
   for (double v : d)
     if (!std::isfinite(v) || v < 0) return -1;
   return 0;
