@@ -14,7 +14,9 @@
 #include "catia5/options/read_args.h"
 #include "catia5/read/electrical/electrical_network.h"
 #include "catia5/read/electrical/electrical_reader.h"
+#include "catia5/read/electrical/single_connectors.h"
 #include "gco/file/gco_file.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/model/entity_header.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/structure.h"
@@ -186,6 +188,109 @@ TEST_F(Electrical_reader, TheNetworkWritesOneSegmentPerShownBundleSegment) {
       << log;
   EXPECT_NE(log.find("Elec: Segment has no supports\n"), std::string::npos) << log;
   EXPECT_NE(hmd.find("Support1.jt"), std::string::npos) << hmd;
+  // Conn1 connects W1's end, where W2 and W3 start: the geometry of that
+  // node, linked after the supports, placed from the connector's origin.
+  EXPECT_NE(log.find("Single Connector has 1 ListBundleCnctPts\nBundleCnctPt has 1 BundleSegmentExtremities\n"
+                     "Elec: Added connector  as geometry id ID_Geometry_2 to node ID_Node_2 for segment ID_Wire_1\n"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(hmd.find("<Geometry id=\"ID_Geometry_2\" source=\"file\">\n         <Filename>Conn1.jt</Filename>"),
+            std::string::npos)
+      << hmd;
+  const std::size_t node = hmd.find("<Node id=\"ID_Node_2\"");
+  const std::size_t linked = hmd.find("<Linked_geometry>\n            <Geometry_ref id_ref=\"ID_Geometry_2\" />", node);
+  ASSERT_NE(node, std::string::npos) << hmd;
+  EXPECT_LT(linked, hmd.find("</Node>", node)) << hmd;
+  EXPECT_NE(hmd.find("<x>-0.05</x>", linked), std::string::npos) << hmd;
+}
+
+// A connector's geometry goes to the node at its point when the topology
+// has a segment and that node is free; each other case links nothing and
+// says so.  An empty part number names no file and leaves the run's
+// output name (slot 131) as it was.
+TEST_F(Electrical_reader, AConnectorLinksItsGeometryOnlyToAFreeNodeAtItsPoint) {
+  // Opened again for changes (never saved): the cases set the part number.
+  CATDocumentServices::Remove(*document_);
+  document_->Release();
+  document_ = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(kept()), document_), S_OK);
+  CATIProduct_var connector;
+  CATVar<CATIDocRoots> roots{CATBaseUnknown_var(document_)};
+  CATListValCATBaseUnknown_var* list = roots ? roots->GiveDocRoots() : nullptr;
+  ASSERT_TRUE(list && list->Size() > 0);
+  CATListValCATBaseUnknown_var* children = CATIProduct_var((*list)[1])->GetChildren("CATIProduct");
+  delete list;
+  for (int i = 1; children && i <= children->Size(); ++i)
+    if (elec_instance_name((*children)[i]) == "Conn1") connector = CATIProduct_var((*children)[i]);
+  delete children;
+  ASSERT_TRUE(connector);
+  struct Case {
+    const char* what;
+    const char* part_number;
+    int segments;
+    double x;         // the point, on the x axis; the node is at 50
+    bool node_taken;  // the node has the geometry ID_Geometry_9 already
+    const char* line;
+    int geometries;
+    const char* linked;  // the node's geometry afterwards
+  } cases[] = {
+      {"linked", "Conn1", 1, 50, false,
+       "Elec: Added connector C as geometry id ID_Geometry_1 to node ID_Node_1 for segment ID_Wire_1\n", 1,
+       "ID_Geometry_1"},
+      {"no segment", "Conn1", 0, 50, false,
+       "Elec: Failed to add connector C geometry id ID_Geometry_1 to segment node\n", 1, "(none)"},
+      {"no node there", "Conn1", 1, 60, false,
+       "Elec: Failed to add connector C geometry id ID_Geometry_1 to segment node\n", 1, "(none)"},
+      {"node taken", "Conn1", 1, 50, true,
+       "Elec: Failed to add connector C geometry id ID_Geometry_1 to segment node\n", 1, "ID_Geometry_9"},
+      {"empty part number", "", 1, 50, false, "Elec: Failed to add connector C geometry id  to segment node\n", 0,
+       "(none)"},
+  };
+  Catia5_product tree;
+  for (const Case& c : cases) {
+    ASSERT_EQ(connector->GetReferenceProduct()->SetPartNumber(CATUnicodeString::from_utf8(c.part_number)), S_OK);
+    catia5_read_args args;
+    args.set_read_arg(static_cast<Catia5_read_arg_type>(131), "run_output");
+    Hmd_topology topology;
+    hmd_topology_init(&topology);
+    const double placement[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 50, 0, 0};
+    ASSERT_NE(hmd_add_node(&topology.nodes, "N", "constrained", placement, nullptr), nullptr);
+    if (c.node_taken) topology.nodes.head->linked_geometry_id = gco_strdup("ID_Geometry_9");
+    if (c.segments) {
+      topology.head = topology.tail = static_cast<Hmd_segment*>(gco_calloc(1, sizeof(Hmd_segment)));
+      ASSERT_NE(topology.head, nullptr);
+      std::snprintf(topology.head->id, sizeof topology.head->id, "ID_Wire_1");
+      topology.segment_count = 1;
+    }
+    const std::string log = progress_of(folder_.path("connector.log"), [&](std::FILE* f) {
+      hmd_add_connector_geometry(&topology, f, args, block_.block(), tree, CATBaseUnknown_var(connector.get()), "C",
+                                 CATMathPoint(c.x, 0, 0));
+    });
+    EXPECT_NE(log.find(c.line), std::string::npos) << c.what << "\n" << log;
+    EXPECT_EQ(topology.geometries.count, c.geometries) << c.what;
+    const char* linked = topology.nodes.head->linked_geometry_id;
+    EXPECT_STREQ(linked ? linked : "(none)", c.linked) << c.what;
+    // Placed from the connector's origin: the link's offset to the node.
+    if (std::string(c.linked) == "ID_Geometry_1") {
+      EXPECT_EQ(topology.nodes.head->linked_offset[0], -50.0) << c.what;
+    }
+    if (c.geometries) {
+      EXPECT_STREQ(topology.geometries.head->file_name, "Conn1.jt") << c.what;
+    }
+    EXPECT_STREQ(args.get_read_arg_char(static_cast<Catia5_read_arg_type>(131)), "run_output") << c.what;
+    hmd_topology_free(&topology);
+  }
+  // Not a product: nothing at all.
+  Hmd_topology topology;
+  hmd_topology_init(&topology);
+  catia5_read_args args;
+  const std::string log = progress_of(folder_.path("none.log"), [&](std::FILE* f) {
+    hmd_add_connector_geometry(&topology, f, args, block_.block(), tree, CATBaseUnknown_var(), "C",
+                               CATMathPoint(50, 0, 0));
+  });
+  EXPECT_EQ(log.find("connector"), std::string::npos) << log;
+  EXPECT_EQ(topology.geometries.count, 0);
+  hmd_topology_free(&topology);
 }
 
 // cv5_gcv on the kept product with the electrical options: exit 0, the
@@ -221,6 +326,7 @@ TEST(Electrical_run, TheProgramReadsTheHarnessProduct) {
   for (std::size_t at = hmd.find("<Segment "); at != std::string::npos; at = hmd.find("<Segment ", at + 1)) ++segments;
   EXPECT_EQ(segments, 3) << hmd;
   EXPECT_EQ(std::system(("xmllint --noout '" + folder.path("hmd") + "' 2>/dev/null").c_str()), 0) << hmd;
+  EXPECT_NE(hmd.find("<Filename>Conn1.jt</Filename>"), std::string::npos) << hmd;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "catia5/read/electrical/segment_nodes.h"
 #include "catia5/read/electrical/segment_supports.h"
 #include "catia5/read/electrical/segment_shapes.h"
+#include "catia5/read/electrical/single_connectors.h"
 #include "gco/model/gco_alloc.h"
 #include "platform/caa/core/caa_system.h"
 #include "platform/caa/features/caa_electrical.h"
@@ -338,8 +339,8 @@ void VXC_RD_electrical_network_CATIA5(std::FILE* log, catia5_read_args& args, CA
         continue;
       }
       log_info("Elec: name %s display name %s alias %s\n", n.name.c_str(), n.display.c_str(), n.alias.c_str());
-      // The layer's segment extremities keep no points: a connector links
-      // no geometry to a node.
+      if (CATVar<CATIElbSingleConnector>(connectors[i]))
+        RD_elec_single_connector(log, args, block, tree, connectors[i], n.alias, &writer, &components, &topology);
     }
   }
   hmd_write_resources(&components, &writer, text_of(args.get_read_arg_char(arg_output_file)).c_str(), &topology);

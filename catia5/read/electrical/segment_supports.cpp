@@ -6,6 +6,7 @@
 #include <string>
 
 #include "catia5/read/electrical/part_points.h"
+#include "catia5/read/electrical/product_geometry.h"
 #include "geometry/eval/bezier.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_electrical.h"
@@ -65,35 +66,17 @@ void hmd_add_segment_supports(Hmd_topology* topology, std::FILE* log, catia5_rea
   log_info("Elec: Segment has %d supports\n", supports->Size());
   for (int i = 1; i <= supports->Size(); ++i) {
     log_info("Elec: Segment Support %d\n", i);
-    CATIProduct_var product{(*supports)[i]};
-    if (!product) continue;
-    const CATUnicodeString part_number = product->GetPartNumber();
-    CATUnicodeString instance, description;
-    product->GetPrdInstanceName(instance);
-    if (CATVar<CATIPrdProperties> properties{(*supports)[i]};
-        !properties || FAILED(properties->GetDescriptionRef(description)) || description.utf8().empty())
-      description = CATUnicodeString::from_utf8(" ");
-    // The identity where the product cannot be placed.
-    double coefficients[12] = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
-    if (CATVar<CATIMovable> movable{(*supports)[i]}; movable) movable->GetAbsPosition().GetCoef(coefficients);
-    if (const CATIProduct_var reference = product->GetReferenceProduct(); reference)
-      trace_support_points(log, reference, coefficients);
-    // An empty part number names no file: the sanitiser would take the
-    // run's output name (slot 131) for it and rewrite that.
-    std::string file;
-    if (!part_number.utf8().empty()) {
-      CATUnicodeString name = part_number;
-      args.output_filename_sanitize(name, CATUnicodeString::from_utf8(".jt"));
-      file = name.utf8();
-    }
+    Elec_product_geometry g;
+    if (!elec_product_geometry(args, (*supports)[i], g)) continue;
+    if (const CATIProduct_var reference = CATIProduct_var((*supports)[i])->GetReferenceProduct(); reference)
+      trace_support_points(log, reference, g.coefficients);
     double from_first = 0, from_second = 0;
     bundle->GetSupportDistances((*supports)[i], from_first, from_second);
-    log_info("Elec: Product %s %s position %g, %g, %g location %g from Start %g from End\n",
-             part_number.utf8().c_str(), instance.utf8().c_str(), coefficients[0], coefficients[1], coefficients[2],
-             from_first, from_second);
-    if (file.empty() || !topology) continue;
-    const char* geometry = hmd_find_geometry(&topology->geometries, file.c_str(), description.utf8().c_str());
+    log_info("Elec: Product %s %s position %g, %g, %g location %g from Start %g from End\n", g.part_number.c_str(),
+             g.instance.c_str(), g.coefficients[0], g.coefficients[1], g.coefficients[2], from_first, from_second);
+    if (g.file.empty() || !topology) continue;
+    const char* geometry = hmd_find_geometry(&topology->geometries, g.file.c_str(), g.description.c_str());
     const char* node = from_second > from_first ? s.attachment_node_ids[0] : s.attachment_node_ids[1];
-    if (geometry && node) hmd_link_support(&topology->nodes, node, instance.utf8().c_str(), geometry, coefficients);
+    if (geometry && node) hmd_link_support(&topology->nodes, node, g.instance.c_str(), geometry, g.coefficients);
   }
 }
