@@ -122,6 +122,52 @@ TEST_F(CaaCurveProjection, a_meridian_onto_a_sphere_runs_straight_into_both_pole
   }
 }
 
+// A wall closed round its seam as a cubic spline surface (no periodic
+// knots: past its limits it only runs on as its end polynomials, off the
+// wall) and half of its bottom rim from the seam either way round, the
+// way a pocket's wall read back is bounded by half circles: each P-curve
+// keeps within the wall's limits from the seam on, and so ends on the
+// rim's ends, at u 0 or 2 pi on the seam and pi half way round.
+TEST_F(CaaCurveProjection, a_half_rim_from_a_closed_spline_walls_seam_keeps_within_its_limits) {
+  const int arcs = 16, n = arcs + 3;
+  CATKnotVector around, up;
+  ASSERT_EQ(around.SetUniformKnotVector(3, 0, arcs, 0, 2 * pi / arcs), S_OK);
+  ASSERT_EQ(up.SetUniformKnotVector(1, 0, 1, 0, 5), S_OK);
+  // Poles round a circle of radius 2 about (10, 5), the first and last
+  // the same point: the wall is closed in u, and the rims start on the
+  // seam as much at u 0 as at 2 pi (whichever end is found first, one of
+  // the rims leaves it the wrong way).
+  const auto pole = [&](int i, double z) {
+    const double a = i == n - 1 ? 0 : 2 * pi * i / (n - 1);
+    return CATMathPoint(10 + 2 * std::cos(a), 5 + 2 * std::sin(a), z);
+  };
+  CATMathGridOfPoints grid(n, 2);
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < 2; ++j) grid.SetPoint(pole(i, 5.0 * j), i, j);
+  CATNurbsSurface* wall = f().CreateNurbsSurface(around, up, 0, grid, nullptr);
+  ASSERT_NE(wall, nullptr);
+  ASSERT_TRUE(wall->IsClosedU());
+  for (const bool backwards : {false, true}) {
+    SCOPED_TRACE(backwards ? "from the seam against u" : "from the seam along u");
+    // The bottom rim is the wall's curve at v 0: its own poles and knots,
+    // its first half from the seam.
+    CATMathSetOfPoints rim_poles(n);
+    for (int i = 0; i < n; ++i) rim_poles.SetPoint(pole(backwards ? n - 1 - i : i, 0), i);
+    CATNurbsCurve* rim = f().CreateNurbsCurve(around, 0, rim_poles, nullptr);
+    ASSERT_NE(rim, nullptr);
+    ASSERT_EQ(rim->SetLimits(CATCrvLimits(CATCrvParam(0), CATCrvParam(pi))), S_OK);
+    CATPCurve* made = project(rim, wall, 1e-4);
+    ASSERT_NE(made, nullptr);
+    CATSurParam start, end;
+    ASSERT_EQ(made->EvalUV(made->GetStartLimit(), start), S_OK);
+    ASSERT_EQ(made->EvalUV(made->GetEndLimit(), end), S_OK);
+    EXPECT_NEAR(start.GetParamU(), backwards ? 2 * pi : 0, 1e-6);
+    EXPECT_NEAR(end.GetParamU(), pi, 1e-6);
+    EXPECT_NEAR(start.GetParamV(), 0, 1e-6);
+    EXPECT_NEAR(end.GetParamV(), 0, 1e-6);
+  }
+}
+
 // A skin whose outer loop turns clockwise in (u, v) lies against its
 // surface: its loop still runs along each edge it uses on its left.
 TEST_F(CaaCurveProjection, a_skin_of_a_clockwise_loop_is_a_face_against_its_surface) {

@@ -468,15 +468,15 @@ TEST_F(Cv5_sample_trip, nx_placed) {
 }
 // Both solids come back as solids (their walls cut at the seams before
 // any P-curve is made), under their features' names.  On the second trip
-// the pocket's wall, read back as two loops of half circles, gives P-curves
-// the merge with the floor's refuses ("Failed to merge with curves"): the
-// pocket is not written (lost) and the shaft takes its name (wrong).
+// the pocket's wall, read back as a closed spline surface bounded by two
+// loops of half circles, takes P-curves that start on its seam and run
+// into it, and both solids go round again as they came.
 TEST_F(Cv5_sample_trip, caa_features) {
   sample({"caa/features.CATPart",
           CV5_GCV,
           {},
           "whole 3, changed 2, wrong 0, lost 0, new 0, also made 0",
-          "whole 3, changed 0, wrong 1, lost 1, new 0, also made 0"});
+          "whole 5, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 
 }  // namespace

@@ -73,6 +73,55 @@ int collapsed_parameter(CATSurface* surface, const double uv[2]) {
   return 0;
 }
 
+// A foot on a limit of a direction in which the surface is closed (its
+// points there those of the other limit) is as much a foot at the other
+// limit.  When the foot of the curve's next point `ahead`, sought from
+// it, lies past that limit where the surface does not run on as itself
+// (a spline surface runs on only as its end polynomials, off itself; a
+// cylinder's angle runs on round it), the foot at the other limit is
+// taken if the next foot from there lies within the limits: a curve that
+// starts on such a seam runs on into the surface.  Else the foot is kept.
+void start_inside(CATSurface* surface, const CATSurLimits& box, double resolution, const CATMathPoint& p,
+                  const CATMathPoint& ahead, double uv[2], double* distance) {
+  double low[2] = {0, 0}, high[2] = {0, 0};
+  box.GetExtremities(low[0], low[1], high[0], high[1]);
+  // The side of the limits in direction k the next foot from `from` lies
+  // on (1 past the high limit, -1 below the low one, 0 within), its
+  // parameters in `at`; false when it is not found.
+  const auto next_foot = [&](const double from[2], int k, double at[2], int* beyond) {
+    double d = 0;
+    at[0] = from[0], at[1] = from[1];
+    if (!foot_of(surface, ahead, at, &d)) return false;
+    const double slack = 1e-9 * (high[k] - low[k]);
+    *beyond = at[k] > high[k] + slack ? 1 : at[k] < low[k] - slack ? -1 : 0;
+    return true;
+  };
+  // The surface's points at `at` and `shift` from it in direction k lie
+  // within `within` of each other.
+  const auto alike = [&](const double at[2], int k, double shift, double within) {
+    double moved[2] = {at[0], at[1]};
+    moved[k] += shift;
+    CATMathPoint a, b;
+    return SUCCEEDED(surface->EvalPoint(CATSurParam(at[0], at[1]), a)) &&
+           SUCCEEDED(surface->EvalPoint(CATSurParam(moved[0], moved[1]), b)) && a.DistanceTo(b) <= within;
+  };
+  for (int k = 0; k < 2; ++k) {
+    const double span = high[k] - low[k];
+    if (!(span > 0 && span < 1e6)) continue;
+    double at[2];
+    int beyond = 0;
+    if (!next_foot(uv, k, at, &beyond) || beyond == 0) continue;
+    const double shift = -beyond * span;
+    if (!alike(uv, k, shift, resolution) || alike(at, k, shift, resolution * 1e-6)) continue;
+    double moved[2] = {uv[0], uv[1]}, d = 0;
+    moved[k] += shift;
+    int again = 0;
+    if (!foot_of(surface, p, moved, &d) || !next_foot(moved, k, at, &again) || again != 0) continue;
+    uv[0] = moved[0], uv[1] = moved[1];
+    *distance = d;
+  }
+}
+
 }  // namespace
 
 CATProjectionCrvSur* CATCreateProjection(CATGeoFactory* factory, CATSoftwareConfiguration*, CATCurve* curve,
@@ -133,6 +182,11 @@ HRESULT CATProjectionCrvSur::Run() {
         all = false;
         uv[0] = before[0], uv[1] = before[1];
         continue;
+      }
+      if (restart && i < steps) {
+        CATMathPoint ahead;
+        if (SUCCEEDED(curve_->EvalPoint(CATCrvParam(t0 + (t1 - t0) * (i + 1) / steps), ahead)))
+          start_inside(surface_, box_, resolution, p, ahead, uv, &d);
       }
       if (max_distance_ > 0 && d > max_distance_) all = false;
       worst = std::max(worst, d);

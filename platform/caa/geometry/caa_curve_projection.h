@@ -8,7 +8,11 @@
 // Values chosen by the layer (ours): the feet are found by Gauss-Newton
 // steps from the previous foot (the first from the best of a 16 x 16 grid
 // of the surface's limits, or from (0, 0) on unbounded ones), so that the
-// P-curve runs on across a closed surface's seam; 32 steps of the curve's
+// P-curve runs on across a closed surface's seam where the surface runs
+// on as itself (a cylinder's angle); a curve that starts on the seam of a
+// surface that does not (a closed spline surface, whose parameters past
+// its limits are no points of it) starts at the end of the seam from which
+// it runs into the limits; 32 steps of the curve's
 // limits, doubled up to 1024 until the P-spline lies within a tenth of the
 // factory's resolution of the feet at the middles of the steps.  The
 // result is entirely projected when every foot was found (and lies within
