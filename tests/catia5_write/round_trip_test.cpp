@@ -222,12 +222,21 @@ class Cv5_round_trip : public Gcv_test {
 // The totals of a trip's table: whole, changed in form, wrong, lost, new
 // and also made.  Axis systems (ESPACE) are written and read back: the
 // table pairs them by order with the ones the read leg makes; their
-// colour, layer, data tag and scale do not travel (changes of form).  The
-// entities each counts, with what differs, are in the test's output; the
-// wrong, lost and new ones are the legs' open faults.
+// colour, layer, data tag and scale do not travel (changes of form).  Curves
+// and planes are compared by their shapes too: an arc, an ellipse, a NURBS
+// curve or a plane read back in another parametrisation is changed in form,
+// by the row of its change.  The entities each counts, with what differs,
+// are in the test's output; the wrong, lost and new ones are the legs' open
+// faults.
+//
+// Of the wireframe model the arc (its angles a turn on), the ellipse (its
+// theta turned into its frame), the trimmed NURBS curve (cut to its range),
+// the B-spline and the Bezier curve (read as NURBS curves) are changed in
+// form, each the same shape.  Lost: the two groups (no group is read
+// without "groups_on") and the text.
 TEST_F(Cv5_round_trip, wireframe_model) {
   Trips t;
-  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 8, wrong 5, lost 3, new 0, also made 3",
+  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 13, wrong 0, lost 3, new 0, also made 3",
              "whole 19, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The polyline of two sections comes back as a curve for each.
   const cv5trip::Row* sections = t.one.row_of(12);
@@ -254,7 +263,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   keywords.read = {"groups_on"};
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
-             "whole 3, changed 10, wrong 5, lost 1, new 3, also made 3",
+             "whole 3, changed 15, wrong 0, lost 1, new 3, also made 3",
              "whole 23, changed 0, wrong 1, lost 0, new 1, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
@@ -274,7 +283,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on", "group_struct"};
   Trips t;
-  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 10, wrong 5, lost 1, new 3, also made 3",
+  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 15, wrong 0, lost 1, new 3, also made 3",
              "whole 0, changed 0, wrong 1, lost 23, new 0, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
@@ -284,9 +293,12 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   }
 }
 
+// The plane comes back from its face's surface with axes of its own (the
+// same plane, changed in form); its one huge face also gives the axis
+// system of the plane (new).
 TEST_F(Cv5_round_trip, surfaces_model) {
   Trips t;
-  model_trip(fill_surfaces, "surfaces", {}, "whole 0, changed 10, wrong 1, lost 0, new 1, also made 0",
+  model_trip(fill_surfaces, "surfaces", {}, "whole 0, changed 11, wrong 0, lost 0, new 1, also made 0",
              "whole 12, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The face standing alone keeps its layer and name.
   const cv5trip::Row* face = nullptr;
@@ -402,7 +414,9 @@ class Cv5_sample_trip : public Cv5_round_trip {
   }
 };
 
-// Its note comes back as a 3D text (wrong: no colour, an appearance); on
+// Its ellipse comes back with its theta turned into its frame (the same
+// shape, changed in form).  Its note comes back as a 3D text (wrong: no
+// colour, an appearance); on
 // the second trip it loses its colour (the reader's closing adds no colour
 // attribute; its centring stays).  Its axis system is written; the read
 // also makes one of the huge GROUND plane beside the plane (new), which the
@@ -412,16 +426,20 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
-          "whole 2, changed 7, wrong 2, lost 0, new 1, also made 0",
+          "whole 2, changed 8, wrong 1, lost 0, new 1, also made 0",
           "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0"});
 }
 // Its spline comes back with its triple knots taken out, flagged uniform
-// as its knots now are, so the second trip reads it alike.
+// as its knots now are, so the second trip reads it alike; it and *CRV4
+// (a knot fewer) are the same shapes, changed in form, as is the
+// constraint-point curve, read as the NURBS curve of degree 1 through its
+// points.  Lost: the two instances of its detail (the read of a product
+// takes the part's own geometry, the instances are not compared).
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",
           CVFIL_GCV,
           {},
-          "whole 0, changed 1, wrong 3, lost 2, new 0, also made 0",
+          "whole 0, changed 4, wrong 0, lost 2, new 0, also made 0",
           "whole 4, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its two pipe primitives are ribs: each back as a B-rep solid (wrong: no
