@@ -323,10 +323,12 @@ TEST_F(Cv5_round_trip, facets_model) {
   cv5trip::Keywords keywords;
   keywords.env = {{"VX_CATIA5_FSOLIDS", "1"}};
   Trips t;
-  model_trip(fill_facets, "facets", keywords, "whole 0, changed 1, wrong 1, lost 0, new 0, also made 0",
+  model_trip(fill_facets, "facets", keywords, "whole 0, changed 2, wrong 0, lost 0, new 0, also made 0",
              "whole 2, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The facetted solid comes back as a solid of its faces, in its colour
-  // and on its layer (its name is the solid writer's).
+  // and on its layer; its name follows the solids' rule (written under
+  // name_solids, read under feature_name, else its feature's), changed in
+  // form as a B-rep solid's is.
   const cv5trip::Row* solid = t.one.row_of(2);
   ASSERT_TRUE(solid);
   EXPECT_EQ(solid->read_kind, GCO_BREPSOL) << t.one.text();

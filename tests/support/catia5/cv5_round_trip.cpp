@@ -142,9 +142,15 @@ class Pairing {
       const int c = colour_of(w_, id);
       auto it = c >= 0 ? by_colour.find(c) : by_colour.end();
       if (it == by_colour.end() || it->second.empty()) continue;
-      // The read entity of the written one's kind comes first.
+      // The read entity of the written one's kind comes first; for a solid
+      // of a kind the read does not make (a primitive, a CSG tree, a
+      // facetted solid), the B-rep solid read for it, before the sketches
+      // and faces read beside it.
       std::vector<int>& list = it->second;
-      auto same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == type_of(w_, id); });
+      const int kind = type_of(w_, id);
+      auto same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == kind; });
+      if (same == list.end() && (kind == GCO_PRIMSOL || kind == GCO_CSGSOL || kind == GCO_FCETSOL))
+        same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == GCO_BREPSOL; });
       if (same != list.end()) std::rotate(list.begin(), same, same + 1);
       out_of[id] = list[0];
       used.insert(list[0]);
@@ -459,6 +465,9 @@ std::vector<Form_change> form_changes() {
                       const char* now = "") { return Form_change{kind, read_kind, field, behaviour, was, now}; };
   const char* free_surface = "a free surface is written as a one-face open solid";
   const char* group_set = "a geometrical set is read as a group with its show state alone";
+  const char* solid_name =
+      "a solid's name is written only under name_solids and read only under feature_name: else the solid is read "
+      "under its feature's name";
   const char* cgr = "a block of facetted solids alone is written as a CGR file, which holds no names nor layers";
   return {
       row(0, 0, "unnamed", "an entity without a name is read under the name of the feature made for it"),
@@ -475,11 +484,10 @@ std::vector<Form_change> form_changes() {
           "1 1 1"),
       row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
           "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
-      row(GCO_BREPSOL, GCO_BREPSOL, "name",
-          "a solid's name is written only under name_solids and read only under feature_name: else the solid is "
-          "read under its feature's name"),
+      row(GCO_BREPSOL, GCO_BREPSOL, "name", solid_name),
       row(GCO_FCETSOL, GCO_BREPSOL, "kind",
           "a facetted solid beside other geometry is written face by face as a solid"),
+      row(GCO_FCETSOL, GCO_BREPSOL, "name", solid_name),
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "layer", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "facets", "a CGR file holds each facet as triangles of points of their own"),
