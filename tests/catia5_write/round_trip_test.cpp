@@ -473,9 +473,11 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
           {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without
-// "smart") as the B-rep of their bodies; the sketches of their grooves and
-// slots come back as strings of their own (new), and the mirrored block's
-// body (its transformation written) is one more.  On the second trip
+// "smart") as the B-rep of their bodies, each paired with its B-rep solid
+// (wrong: no rule maps a CSG tree to its B-rep; each under its last
+// feature's name), the discs of its sketches also made; the sketches of their
+// grooves and slots come back as strings of their own (new), and the
+// mirrored block's body (its transformation written) is one more.  On the second trip
 // every solid is a solid again (the faces that cross a seam cut before any
 // P-curve is made): the five wrong rows are names, each solid written
 // without its name (no "name_solids") and read under its new feature's.
