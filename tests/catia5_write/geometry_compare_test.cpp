@@ -15,7 +15,10 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/conic_to_pcurve.h"
+#include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
 #include "tests/support/block_builder.h"
+#include "tests/support/brep_fixtures.h"
 #include "tests/support/catia5/cv5_round_trip.h"
 #include "tests/support/catia5/geometry_compare.h"
 #include "tests/support/curve_records.h"
@@ -180,6 +183,53 @@ TEST(Geometry_compare, TheSameShapeInAnotherParametrisationIsEqualAndAnotherShap
     if (c.difference.empty()) {
       EXPECT_LT(m.gap, 1e-9);
     }
+  }
+}
+
+// Surfaces and faces against the one-face open solid read for them: the
+// same piece of surface however it is framed; another surface, or another
+// piece of it, is not.
+TEST(Geometry_compare, ASurfaceOrFaceAgainstTheOpenSolidReadForIt) {
+  const double c[3] = {0.5, -1, 2}, x[3] = {0, 1, 0}, z[3] = {0.6, 0, 0.8}, x_turned[3] = {0.8, 0, -0.6};
+  struct Case {
+    std::string name;
+    std::function<int(Test_block&)> written, read;
+    std::string difference;
+  };
+  const auto face_of = [](double size) {
+    return [size](Test_block& b) {
+      const Brep_fixture_ids sheet = add_square_sheet(b, size);
+      b[sheet.solid].header->usage = 'g';
+      static_cast<FACE*>(b[sheet.faces[0]].entity)->solid = -1;
+      return sheet.faces[0];
+    };
+  };
+  const auto sheet_of = [](double size) { return [size](Test_block& b) { return add_square_sheet(b, size).solid; }; };
+  const auto sphere = [&](double radius, const double* ref) {
+    return [=](Test_block& b) { return b.add(GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, c, ref, z)); };
+  };
+  const auto cylinder = [&](double radius, const double* ref) {
+    return [=](Test_block& b) { return b.add(GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, radius, c, ref, z)); };
+  };
+  const std::vector<Case> cases = {
+      {"face read as a one-face open solid", face_of(4), sheet_of(4), ""},
+      {"face read as a larger sheet", face_of(4), sheet_of(5), "range"},
+      {"sphere of another seam", sphere(1.5, x), sphere(1.5, x_turned), ""},
+      {"sphere of another radius", sphere(1.5, x), sphere(1.5 + 1e-4, x), "apart"},
+      {"cylinder of another seam", cylinder(2, x), cylinder(2, x_turned), ""},
+      {"cylinder of another radius", cylinder(2, x), cylinder(2.001, x), "apart"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const int a = k.written(written), b = k.read(read);
+    const double tolerance = cv5trip::shape_tolerance(written.block(), a);
+    EXPECT_NEAR(tolerance, 1e-5, 9e-6);
+    const cv5trip::Shape_match m = cv5trip::compare_shapes(written.block(), a, read.block(), b, tolerance);
+    ASSERT_TRUE(m.compared);
+    EXPECT_EQ(m.difference, k.difference) << "gap " << m.gap;
   }
 }
 

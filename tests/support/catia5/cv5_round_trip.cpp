@@ -325,7 +325,7 @@ std::string reparametrised_field(int type, const void* a, const void* b) {
 // shape).
 void compare_shape(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, std::vector<Difference>& out) {
   const int kind = type_of(w, in_id), read_kind = type_of(r, out_id);
-  if (!shape_kind(kind) || !shape_kind(read_kind)) return;
+  if (!shape_kind(kind) || !(shape_kind(read_kind) || read_kind == GCO_OPENSOL)) return;
   const Shape_match m = compare_shapes(w, in_id, r, out_id, shape_tolerance(w, in_id));
   if (!m.compared) return;
   std::ostringstream gap;

@@ -27,8 +27,9 @@
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
-// together), a facetted solid by its point and facet counts.  Curves and
-// planes (geometry_compare.h) are compared by their shapes too, within
+// together), a facetted solid by its point and facet counts.  Curves,
+// planes, free surfaces and faces (against the one-face open solids read
+// for them) are compared by their shapes too (geometry_compare.h), within
 // 1e-6 of their size: a record that differs but gives the same shape is
 // "reparametrised" (by the written field the read gives another way:
 // angles, theta, form, trim, knots, axes), which a row of the table

@@ -10,7 +10,11 @@
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
+#include "gco/records/brep_topology.h"
 #include "geometry/eval/curve_eval.h"
+#include "geometry/eval/surface_extents.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "geometry/surface/surface_inversion.h"
 
 namespace cv5trip {
 
@@ -221,15 +225,178 @@ Shape_match compare_planes(GCO_block_struct* w, int wid, GCO_block_struct* r, in
   return m;
 }
 
+bool is_surface(int type) {
+  switch (type) {
+    case GCO_PSURFACE:
+    case GCO_TCYLINDER:
+    case GCO_SREVOLUTION:
+    case GCO_RSURFACE:
+    case GCO_CYLINDER:
+    case GCO_CONE:
+    case GCO_SPHERE:
+    case GCO_TORUS:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A bounded piece of a surface: the surface, the box of parameters the
+// piece spans and its corners (the vertices of a face).  A free surface
+// spans its whole box, its corners the box's; a face (or the one face of
+// an open solid) the box of its loops' parameter curves, its corners its
+// vertices.
+struct Surface_piece {
+  GCO_block_struct* block = nullptr;
+  int surface = -1;
+  double box[4] = {0, 0, 0, 0};  // umin, vmin, umax, vmax
+  std::vector<Point> corners;
+  // A free surface unbounded along a parameter (a cylinder's or a cone's
+  // rulings, a box side at 1e4 or beyond): its box is taken to -1 .. 1
+  // along it (past the apex only to the apex), and the written piece's
+  // range is the writer's, not compared.
+  bool unbounded = false;
+};
+
+std::optional<Surface_piece> surface_piece(GCO_block_struct* b, int id) {
+  Surface_piece piece;
+  piece.block = b;
+  int type = type_of(b, id);
+  if (type == GCO_OPENSOL) {
+    const auto* solid = static_cast<const BREPSOL*>(b->gco_data[id].entity);
+    if (solid->nshells != 1 || solid->nfaces[0] != 1) return std::nullopt;
+    id = solid->faceid[0];
+    type = type_of(b, id);
+  }
+  if (is_surface(type)) {
+    piece.surface = id;
+    get_surface_extents(b, id, &piece.box[0], &piece.box[1], &piece.box[2], &piece.box[3]);
+    for (int k = 0; k < 4; ++k)
+      if (std::fabs(piece.box[k]) >= 1e4) {
+        piece.box[k] = piece.box[k] < 0 ? -1 : 1;
+        piece.unbounded = true;
+      }
+    const double uv[8] = {piece.box[0], piece.box[1], piece.box[2], piece.box[1],
+                          piece.box[0], piece.box[3], piece.box[2], piece.box[3]};
+    double xyz[12];
+    if (eval_gco_surface(b, id, 4, uv, xyz) != 0) return std::nullopt;
+    for (int k = 0; k < 4; ++k) piece.corners.push_back({xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]});
+    return piece;
+  }
+  if (type != GCO_FACE) return std::nullopt;
+  const auto* face = static_cast<const FACE*>(b->gco_data[id].entity);
+  if (!is_surface(type_of(b, face->surfid)) && type_of(b, face->surfid) != GCO_PLANE) return std::nullopt;
+  piece.surface = face->surfid;
+  int uses = 0;
+  for (int d = 0; d < face->ndom; ++d) uses += face->nedges[d];
+  bool first = true;
+  for (int k = 0; k < uses; ++k) {
+    PCURVE* uv = face->edgecurve ? face->edgecurve[k] : nullptr;
+    if (!uv) return std::nullopt;
+    std::vector<double> params(17), out(6 * 17);
+    for (int i = 0; i < 17; ++i) params[i] = i / 16.0;
+    PCURVE* copy = copy_pcurve(&uv);
+    const int rc = eval_curve_points(copy, GCO_PCURVE, 17, params.data(), 1, out.data());
+    free_pcurve(&copy);
+    if (rc != 0) return std::nullopt;
+    for (int i = 0; i < 17; ++i) {
+      const double u = out[6 * i], v = out[6 * i + 1];
+      if (first) {
+        piece.box[0] = piece.box[2] = u;
+        piece.box[1] = piece.box[3] = v;
+        first = false;
+      }
+      piece.box[0] = std::min(piece.box[0], u);
+      piece.box[2] = std::max(piece.box[2], u);
+      piece.box[1] = std::min(piece.box[1], v);
+      piece.box[3] = std::max(piece.box[3], v);
+    }
+    const int edge = face->edgeptr[k];
+    if (type_of(b, edge) != GCO_EDGE) continue;
+    for (int end : static_cast<const EDGE*>(b->gco_data[edge].entity)->vertid)
+      if (type_of(b, end) == GCO_VERTEX) {
+        const double* o = static_cast<const VERTEX*>(b->gco_data[end].entity)->org;
+        piece.corners.push_back({o[0], o[1], o[2]});
+      }
+  }
+  if (first) return std::nullopt;
+  return piece;
+}
+
+// The grid of points over a piece's box.
+std::vector<Point> piece_grid(const Surface_piece& piece) {
+  std::vector<double> uv;
+  for (int i = 0; i < kGrid; ++i)
+    for (int j = 0; j < kGrid; ++j) {
+      uv.push_back(piece.box[0] + (piece.box[2] - piece.box[0]) * i / (kGrid - 1));
+      uv.push_back(piece.box[1] + (piece.box[3] - piece.box[1]) * j / (kGrid - 1));
+    }
+  std::vector<double> xyz(3 * kGrid * kGrid);
+  if (eval_gco_surface(piece.block, piece.surface, kGrid * kGrid, uv.data(), xyz.data()) != 0) return {};
+  std::vector<Point> points;
+  for (int k = 0; k < kGrid * kGrid; ++k) points.push_back({xyz[3 * k], xyz[3 * k + 1], xyz[3 * k + 2]});
+  return points;
+}
+
+// The distance of a point from a piece's surface (unbounded), or -1.
+double surface_distance(const Point& p, const Surface_piece& piece, double tol) {
+  double eval[9], uv[2] = {0, 0};
+  const double point[3] = {p[0], p[1], p[2]};
+  if (surface_point_to_uv(point, piece.block, piece.surface, tol / 100, 0, 1, eval, uv) != 0) return -1;
+  return std::hypot(p[0] - eval[0], p[1] - eval[1], p[2] - eval[2]);
+}
+
+Shape_match compare_surfaces(GCO_block_struct* w, int wid, GCO_block_struct* r, int rid, double tol) {
+  Shape_match m;
+  const auto a = surface_piece(w, wid), b = surface_piece(r, rid);
+  if (!a || !b) return m;
+  const std::vector<Point> ga = piece_grid(*a), gb = piece_grid(*b);
+  if (ga.empty() || gb.empty()) return m;
+  m.gap = 0;
+  for (const auto& [points, piece] : {std::pair{&ga, &*b}, std::pair{&gb, &*a}})
+    for (const Point& p : *points) {
+      const double d = surface_distance(p, *piece, tol);
+      if (d < 0) return m;
+      m.gap = std::max(m.gap, d);
+    }
+  m.compared = true;
+  // Each corner of the written piece is a corner of the read one (which may
+  // split its loops at more vertices, on seams and poles).
+  bool corners = true;
+  for (const Point& c : a->corners) {
+    bool met = false;
+    for (const Point& d : b->corners) met = met || distance(c, d) <= tol;
+    corners = corners && met;
+  }
+  if (m.gap <= tol && !a->unbounded && !corners) m.difference = "range";
+  if (m.gap > tol) m.difference = "apart";
+  return m;
+}
+
+// The size of a piece: the diagonal of its grid's box.
+double piece_size(const Surface_piece& piece) {
+  const std::vector<Point> grid = piece_grid(piece);
+  if (grid.empty()) return 1;
+  Point lo = grid.front(), hi = grid.front();
+  for (const Point& p : grid)
+    for (int c = 0; c < 3; ++c) {
+      lo[c] = std::min(lo[c], p[c]);
+      hi[c] = std::max(hi[c], p[c]);
+    }
+  return distance(lo, hi);
+}
+
 }  // namespace
 
-bool shape_kind(int type) { return is_curve(type) || type == GCO_PLANE; }
+bool shape_kind(int type) { return is_curve(type) || type == GCO_PLANE || is_surface(type) || type == GCO_FACE; }
 
 Shape_match compare_shapes(GCO_block_struct* written, int written_id, GCO_block_struct* read, int read_id,
                            double tolerance) {
   const int a = type_of(written, written_id), b = type_of(read, read_id);
   if (is_curve(a) && is_curve(b) && b != GCO_CST) return compare_curves(written, written_id, read, read_id, tolerance);
   if (a == GCO_PLANE && b == GCO_PLANE) return compare_planes(written, written_id, read, read_id, tolerance);
+  if ((is_surface(a) || a == GCO_FACE) && (b == GCO_OPENSOL || b == GCO_FACE || is_surface(b)))
+    return compare_surfaces(written, written_id, read, read_id, tolerance);
   return {};
 }
 
@@ -238,6 +405,8 @@ double shape_tolerance(GCO_block_struct* block, int id) {
   const int type = type_of(block, id);
   if (type == GCO_PLANE) {
     if (const auto f = plane_frame(block, id)) size = plane_size(*f);
+  } else if (is_surface(type) || type == GCO_FACE || type == GCO_OPENSOL) {
+    if (const auto piece = surface_piece(block, id)) size = std::max(size, piece_size(*piece));
   } else if (is_curve(type)) {
     const Curve_shape curve(block, id);
     const std::vector<Point> samples = curve.samples();
