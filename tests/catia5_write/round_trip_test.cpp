@@ -222,10 +222,11 @@ class Cv5_round_trip : public Gcv_test {
 // The totals of a trip's table: whole, changed in form, wrong, lost, new
 // and also made.  Axis systems (ESPACE) are written and read back: the
 // table pairs them by order with the ones the read leg makes; their
-// colour, layer, data tag and scale do not travel (changes of form).  Curves
-// and planes are compared by their shapes too: an arc, an ellipse, a NURBS
-// curve or a plane read back in another parametrisation is changed in form,
-// by the row of its change.  The entities each counts, with what differs,
+// colour, layer, data tag and scale do not travel (changes of form).  Curves,
+// planes, free surfaces and faces are compared by their shapes too: an arc,
+// an ellipse, a NURBS curve or a plane read back in another parametrisation
+// is changed in form, by the row of its change, and a change of kind holds
+// only for the same shape.  The entities each counts, with what differs,
 // are in the test's output; the wrong, lost and new ones are the legs' open
 // faults.
 //
