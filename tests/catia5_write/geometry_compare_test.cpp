@@ -100,6 +100,21 @@ Shape quadratic(double from, double to, int inserted = 0, double lift = 0) {
           }};
 }
 
+// The polyline (0,0,0), (4,0,0), (4,3,0) as a NURBS curve of degree 1.
+Shape polyline_as_nurbs() {
+  return {GCO_PCURVE, [] {
+            return static_cast<void*>(nurbs_pcurve(1, {{0, 0, 0, 1}, {4, 0, 0, 1}, {4, 3, 0, 1}}, {0, 4, 7}));
+          }};
+}
+
+// quadratic(0, 1) trimmed to 0 .. 0.9.
+Shape quadratic_cut_short() {
+  return {GCO_PCURVE, [] {
+            return static_cast<void*>(
+                nurbs_pcurve(2, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 1, 1}}, {0, 0, 1, 1}, {0, 0, 0}, 1, {0, 0.9}));
+          }};
+}
+
 Shape line(std::vector<double> points) {
   return {GCO_STRING, [=] {
             return static_cast<void*>(create_string(STRING_ITEM_POINTS_ADDRESS, static_cast<int>(points.size() / 3),
@@ -141,8 +156,7 @@ TEST(Geometry_compare, TheSameShapeInAnotherParametrisationIsEqualAndAnotherShap
       {"NURBS curve with a knot put in", quadratic(0, 1, 1), quadratic(0, 1), ""},
       {"NURBS curve with a double knot", quadratic(0, 1, 2), quadratic(0, 1), ""},
       {"polyline as a NURBS curve of degree 1", line({0, 0, 0, 4, 0, 0, 4, 3, 0}),
-       {GCO_PCURVE, [] { return static_cast<void*>(nurbs_pcurve(1, {{0, 0, 0, 1}, {4, 0, 0, 1}, {4, 3, 0, 1}}, {0, 4, 7})); }},
-       ""},
+       polyline_as_nurbs(), ""},
       {"constraint points on a polyline", cst({0, 0, 0, 4, 0, 0, 4, 3, 0}), line({0, 0, 0, 4, 0, 0, 4, 3, 0}), ""},
       {"plane of another origin and other axes in it", plane({1, 2, 3}, {0.6, 0.8, 0}, {0, 0, 1}),
        plane({1 + 0.6 * 5, 2 + 0.8 * 5, -4}, {0, 0, 1}, {-0.6, -0.8, 0}), ""},
@@ -159,12 +173,7 @@ TEST(Geometry_compare, TheSameShapeInAnotherParametrisationIsEqualAndAnotherShap
       {"arc ending later", arc(-1.0 / 3, 2.0), arc(-1.0 / 3, 2.01), "end"},
       {"arc starting later", arc(-1.0 / 3, 2.0), arc(-0.3, 2.0), "start"},
       {"arc as the whole circle", arc(-1.0 / 3, 2.0), arc(0, 2 * kPi), "apart"},
-      {"NURBS curve cut short", quadratic(0, 1),
-       {GCO_PCURVE, [] {
-          return static_cast<void*>(nurbs_pcurve(2, {{0, 0, 0, 1}, {1, 2, 0, 1}, {2, 0, 1, 1}}, {0, 0, 1, 1}, {0, 0, 0},
-                                                 1, {0, 0.9}));
-        }},
-       "end"},
+      {"NURBS curve cut short", quadratic(0, 1), quadratic_cut_short(), "end"},
       {"polyline reversed", line({0, 0, 0, 4, 0, 0, 4, 3, 0}), line({4, 3, 0, 4, 0, 0, 0, 0, 0}), "reversed"},
       {"polyline of one segment less", line({0, 0, 0, 4, 0, 0, 4, 3, 0}), line({0, 0, 0, 4, 0, 0}), "end"},
   };
