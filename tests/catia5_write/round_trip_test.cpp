@@ -234,7 +234,8 @@ class Cv5_round_trip : public Gcv_test {
 // theta turned into its frame), the trimmed NURBS curve (cut to its range),
 // the B-spline and the Bezier curve (read as NURBS curves) are changed in
 // form, each the same shape.  Lost: the two groups (no group is read
-// without "groups_on") and the text.
+// without "groups_on") and the text (no writer of the part takes a text:
+// named as not written, the write exits 1).
 TEST_F(Cv5_round_trip, wireframe_model) {
   Trips t;
   model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 13, wrong 0, lost 3, new 0, also made 3",
@@ -436,8 +437,9 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
 // as its knots now are, so the second trip reads it alike; it and *CRV4
 // (a knot fewer) are the same shapes, changed in form, as is the
 // constraint-point curve, read as the NURBS curve of degree 1 through its
-// points.  Lost: the two instances of its detail (the read of a product
-// takes the part's own geometry, the instances are not compared).
+// points.  Lost: the two instances of its detail, written as parts placed
+// in a product beside the part (the product read back gives both
+// instances; the table takes only the part's own geometry).
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",
           CVFIL_GCV,
