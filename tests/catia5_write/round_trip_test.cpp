@@ -222,12 +222,23 @@ class Cv5_round_trip : public Gcv_test {
 // The totals of a trip's table: whole, changed in form, wrong, lost, new
 // and also made.  Axis systems (ESPACE) are written and read back: the
 // table pairs them by order with the ones the read leg makes; their
-// colour, layer, data tag and scale do not travel (changes of form).  The
-// entities each counts, with what differs, are in the test's output; the
-// wrong, lost and new ones are the legs' open faults.
+// colour, layer, data tag and scale do not travel (changes of form).  Curves,
+// planes, free surfaces and faces are compared by their shapes too: an arc,
+// an ellipse, a NURBS curve or a plane read back in another parametrisation
+// is changed in form, by the row of its change, and a change of kind holds
+// only for the same shape.  The entities each counts, with what differs,
+// are in the test's output; the wrong, lost and new ones are the legs' open
+// faults.
+//
+// Of the wireframe model the arc (its angles a turn on), the ellipse (its
+// theta turned into its frame), the trimmed NURBS curve (cut to its range),
+// the B-spline and the Bezier curve (read as NURBS curves) are changed in
+// form, each the same shape.  Lost: the two groups (no group is read
+// without "groups_on") and the text (no writer of the part takes a text:
+// named as not written, the write exits 1).
 TEST_F(Cv5_round_trip, wireframe_model) {
   Trips t;
-  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 8, wrong 5, lost 3, new 0, also made 3",
+  model_trip(fill_wireframe, "wireframe", {}, "whole 3, changed 13, wrong 0, lost 3, new 0, also made 3",
              "whole 19, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The polyline of two sections comes back as a curve for each.
   const cv5trip::Row* sections = t.one.row_of(12);
@@ -254,7 +265,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   keywords.read = {"groups_on"};
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
-             "whole 3, changed 10, wrong 5, lost 1, new 3, also made 3",
+             "whole 3, changed 15, wrong 0, lost 1, new 3, also made 3",
              "whole 23, changed 0, wrong 1, lost 0, new 1, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
@@ -274,7 +285,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on", "group_struct"};
   Trips t;
-  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 10, wrong 5, lost 1, new 3, also made 3",
+  model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 15, wrong 0, lost 1, new 3, also made 3",
              "whole 0, changed 0, wrong 1, lost 23, new 0, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
@@ -284,9 +295,12 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   }
 }
 
+// The plane comes back from its face's surface with axes of its own (the
+// same plane, changed in form); its one huge face also gives the axis
+// system of the plane (new).
 TEST_F(Cv5_round_trip, surfaces_model) {
   Trips t;
-  model_trip(fill_surfaces, "surfaces", {}, "whole 0, changed 10, wrong 1, lost 0, new 1, also made 0",
+  model_trip(fill_surfaces, "surfaces", {}, "whole 0, changed 11, wrong 0, lost 0, new 1, also made 0",
              "whole 12, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The face standing alone keeps its layer and name.
   const cv5trip::Row* face = nullptr;
@@ -311,10 +325,12 @@ TEST_F(Cv5_round_trip, facets_model) {
   cv5trip::Keywords keywords;
   keywords.env = {{"VX_CATIA5_FSOLIDS", "1"}};
   Trips t;
-  model_trip(fill_facets, "facets", keywords, "whole 0, changed 1, wrong 1, lost 0, new 0, also made 0",
+  model_trip(fill_facets, "facets", keywords, "whole 0, changed 2, wrong 0, lost 0, new 0, also made 0",
              "whole 2, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   // The facetted solid comes back as a solid of its faces, in its colour
-  // and on its layer (its name is the solid writer's).
+  // and on its layer; its name follows the solids' rule (written under
+  // name_solids, read under feature_name, else its feature's), changed in
+  // form as a B-rep solid's is.
   const cv5trip::Row* solid = t.one.row_of(2);
   ASSERT_TRUE(solid);
   EXPECT_EQ(solid->read_kind, GCO_BREPSOL) << t.one.text();
@@ -402,7 +418,9 @@ class Cv5_sample_trip : public Cv5_round_trip {
   }
 };
 
-// Its note comes back as a 3D text (wrong: no colour, an appearance); on
+// Its ellipse comes back with its theta turned into its frame (the same
+// shape, changed in form).  Its note comes back as a 3D text (wrong: no
+// colour, an appearance); on
 // the second trip it loses its colour (the reader's closing adds no colour
 // attribute; its centring stays).  Its axis system is written; the read
 // also makes one of the huge GROUND plane beside the plane (new), which the
@@ -412,16 +430,21 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
-          "whole 2, changed 7, wrong 2, lost 0, new 1, also made 0",
+          "whole 2, changed 8, wrong 1, lost 0, new 1, also made 0",
           "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0"});
 }
 // Its spline comes back with its triple knots taken out, flagged uniform
-// as its knots now are, so the second trip reads it alike.
+// as its knots now are, so the second trip reads it alike; it and *CRV4
+// (a knot fewer) are the same shapes, changed in form, as is the
+// constraint-point curve, read as the NURBS curve of degree 1 through its
+// points.  Lost: the two instances of its detail, written as parts placed
+// in a product beside the part (the product read back gives both
+// instances; the table takes only the part's own geometry).
 TEST_F(Cv5_sample_trip, catia4_structure) {
   sample({"catia4/structure.model",
           CVFIL_GCV,
           {},
-          "whole 0, changed 1, wrong 3, lost 2, new 0, also made 0",
+          "whole 0, changed 4, wrong 0, lost 2, new 0, also made 0",
           "whole 4, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its two pipe primitives are ribs: each back as a B-rep solid (wrong: no
@@ -453,9 +476,11 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
           {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without
-// "smart") as the B-rep of their bodies; the sketches of their grooves and
-// slots come back as strings of their own (new), and the mirrored block's
-// body (its transformation written) is one more.  On the second trip
+// "smart") as the B-rep of their bodies, each paired with its B-rep solid
+// (wrong: no rule maps a CSG tree to its B-rep; each under its last
+// feature's name), the discs of its sketches also made; the sketches of their
+// grooves and slots come back as strings of their own (new), and the
+// mirrored block's body (its transformation written) is one more.  On the second trip
 // every solid is a solid again (the faces that cross a seam cut before any
 // P-curve is made): the five wrong rows are names, each solid written
 // without its name (no "name_solids") and read under its new feature's.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -16,7 +17,9 @@
 #include "gco/records/facet_solids.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
+#include "tests/support/catia5/geometry_compare.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/record_compare.h"
@@ -139,9 +142,15 @@ class Pairing {
       const int c = colour_of(w_, id);
       auto it = c >= 0 ? by_colour.find(c) : by_colour.end();
       if (it == by_colour.end() || it->second.empty()) continue;
-      // The read entity of the written one's kind comes first.
+      // The read entity of the written one's kind comes first; for a solid
+      // of a kind the read does not make (a primitive, a CSG tree, a
+      // facetted solid), the B-rep solid read for it, before the sketches
+      // and faces read beside it.
       std::vector<int>& list = it->second;
-      auto same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == type_of(w_, id); });
+      const int kind = type_of(w_, id);
+      auto same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == kind; });
+      if (same == list.end() && (kind == GCO_PRIMSOL || kind == GCO_CSGSOL || kind == GCO_FCETSOL))
+        same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == GCO_BREPSOL; });
       if (same != list.end()) std::rotate(list.begin(), same, same + 1);
       out_of[id] = list[0];
       used.insert(list[0]);
@@ -275,6 +284,61 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
   if (!d.empty()) out.push_back({"record", d.list().front(), std::to_string(d.list().size()) + " fields", {}});
 }
 
+// What differs between two records of one shape: the written form's
+// field that the read one gives another way.
+std::string reparametrised_field(int type, const void* a, const void* b) {
+  const auto differs = [](const double* x, const double* y, int n) {
+    for (int k = 0; k < n; ++k)
+      if (std::fabs(x[k] - y[k]) > 1e-9 * (1 + std::fabs(x[k]))) return true;
+    return false;
+  };
+  if (type == GCO_CONIC) {
+    const auto* x = static_cast<const CONIC*>(a);
+    const auto* y = static_cast<const CONIC*>(b);
+    if (x->type != y->type) return "form";
+    if (differs(&x->theta, &y->theta, 1)) return "theta";
+    const double xa[2] = {x->start_angle, x->end_angle}, ya[2] = {y->start_angle, y->end_angle};
+    return differs(xa, ya, 2) ? "angles" : "frame";
+  }
+  if (type == GCO_PCURVE) {
+    const auto* x = static_cast<const PCURVE*>(a);
+    const auto* y = static_cast<const PCURVE*>(b);
+    if (x->form != y->form) return "form";
+    if (x->trim_flag == 1) return "trim";
+    if (y->npoints < x->npoints) return "knots";
+    return "parameters";
+  }
+  if (type == GCO_PLANE) {
+    const auto* x = static_cast<const PLANE*>(a);
+    const auto* y = static_cast<const PLANE*>(b);
+    const bool origin = differs(x->org, y->org, 3);
+    const bool axes = differs(x->uvec, y->uvec, 3) || differs(x->vvec, y->vvec, 3);
+    return origin && axes ? "origin and axes" : origin ? "origin" : "axes";
+  }
+  return "record";
+}
+
+// The shapes of a pair compared whatever their parametrisation: a record
+// that differs but gives the same shape is reparametrised (the written
+// field the read one gives another way); a shape that differs is told
+// (for pairs of another kind too: a kind's change holds only for the same
+// shape).
+void compare_shape(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, std::vector<Difference>& out) {
+  const int kind = type_of(w, in_id), read_kind = type_of(r, out_id);
+  if (!shape_kind(kind) || !(shape_kind(read_kind) || read_kind == GCO_OPENSOL)) return;
+  const Shape_match m = compare_shapes(w, in_id, r, out_id, shape_tolerance(w, in_id));
+  if (!m.compared) return;
+  std::ostringstream gap;
+  gap << m.gap;
+  auto record = std::find_if(out.begin(), out.end(), [](const Difference& d) { return d.field == "record"; });
+  if (!m.same()) {
+    out.push_back({"shape", "", m.difference + ", gap " + gap.str(), {}});
+  } else if (record != out.end()) {
+    *record = {"reparametrised", reparametrised_field(kind, w->gco_data[in_id].entity, r->gco_data[out_id].entity),
+               "the same shape, gap " + gap.str(), {}};
+  }
+}
+
 bool matches(const Form_change& c, int kind, int read_kind, const Difference& d) {
   return (c.kind == 0 || c.kind == kind) && (c.read_kind == 0 || c.read_kind == read_kind) &&
          (c.field == "*" || c.field == d.field) && (c.was.empty() || c.was == d.was) &&
@@ -401,6 +465,9 @@ std::vector<Form_change> form_changes() {
                       const char* now = "") { return Form_change{kind, read_kind, field, behaviour, was, now}; };
   const char* free_surface = "a free surface is written as a one-face open solid";
   const char* group_set = "a geometrical set is read as a group with its show state alone";
+  const char* solid_name =
+      "a solid's name is written only under name_solids and read only under feature_name: else the solid is read "
+      "under its feature's name";
   const char* cgr = "a block of facetted solids alone is written as a CGR file, which holds no names nor layers";
   return {
       row(0, 0, "unnamed", "an entity without a name is read under the name of the feature made for it"),
@@ -417,11 +484,10 @@ std::vector<Form_change> form_changes() {
           "1 1 1"),
       row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
           "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
-      row(GCO_BREPSOL, GCO_BREPSOL, "name",
-          "a solid's name is written only under name_solids and read only under feature_name: else the solid is "
-          "read under its feature's name"),
+      row(GCO_BREPSOL, GCO_BREPSOL, "name", solid_name),
       row(GCO_FCETSOL, GCO_BREPSOL, "kind",
           "a facetted solid beside other geometry is written face by face as a solid"),
+      row(GCO_FCETSOL, GCO_BREPSOL, "name", solid_name),
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "layer", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "facets", "a CGR file holds each facet as triangles of points of their own"),
@@ -429,6 +495,24 @@ std::vector<Form_change> form_changes() {
       row(GCO_STRING, 0, "sections as curves",
           "a polyline of several sections is written as one wire of its sections and read as one curve each"),
       row(GCO_CONIC, GCO_PCURVE, "kind", "an ellipse, hyperbola or parabola is written as a rational NURBS curve"),
+      row(GCO_CST, GCO_PCURVE, "kind", "a constraint-point curve is written as a NURBS curve of degree 1 through its points"),
+      // The same shape in another parametrisation (the geometric comparison
+      // holds every sample of either within the tolerance of the other).
+      row(GCO_CONIC, GCO_CONIC, "reparametrised",
+          "a curve is written as a wire body and read from the body's edge: an arc's angles come back from its start "
+          "taken into 0 to 2 pi",
+          "angles"),
+      row(GCO_CONIC, GCO_CONIC, "reparametrised",
+          "an ellipse is written with its axes turned by its theta and read with theta 0", "theta"),
+      row(GCO_PCURVE, GCO_PCURVE, "reparametrised",
+          "a Bezier or B-spline curve is written as a NURBS curve and read as one", "form"),
+      row(GCO_PCURVE, GCO_PCURVE, "reparametrised",
+          "a trimmed NURBS curve is written with its range as its limits and read cut to them", "trim"),
+      row(GCO_PCURVE, GCO_PCURVE, "reparametrised",
+          "a NURBS curve is read without the knots it can lose (knot removal)", "knots"),
+      row(GCO_PLANE, GCO_PLANE, "reparametrised",
+          "a plane is read from its face's surface, which keeps its origin and normal and takes axes of its own",
+          "axes"),
       row(GCO_COMP_CRV, 0, "kind", "a composite curve is written as the join of its members and read as them"),
       row(GCO_PLANE, GCO_OPENSOL, "kind", "a bounded plane is written as a one-face skin"),
       row(GCO_FACE, GCO_OPENSOL, "kind",
@@ -550,6 +634,7 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
           std::to_string(sections->nsections) + " sections", std::to_string(1 + row.also_made.size()) + " curves");
     else if (row.kind == row.read_kind || (row.kind == GCO_GROUP && row.read_kind == GCO_DITTO))
       compare_record(written, read, id, row.out_id, pairing, row.differences);
+    if (!sections || sections->nsections <= 1) compare_shape(written, read, id, row.out_id, row.differences);
     bool explained = true;
     for (Difference& d : row.differences) {
       for (const Form_change& c : changes)

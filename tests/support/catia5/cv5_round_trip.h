@@ -15,7 +15,9 @@
 // it on the datum, the solid or the group it makes and the read leg puts it
 // back on the entity it reads.  A read entity of a colour no written entity
 // had is new; a second read entity of a written one's colour is "also made"
-// for it (a composite curve read back as its members).  Entities left
+// for it (a composite curve read back as its members).  Of the read
+// entities of one colour the one of the written kind pairs first, for a
+// primitive, CSG or facetted solid the B-rep solid.  Entities left
 // without a partner of their colour pair with one of their kind and name,
 // then by order within their kind ("paired by order").
 //
@@ -25,7 +27,14 @@
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
-// together), a facetted solid by its point and facet counts.  Each pair is then
+// together), a facetted solid by its point and facet counts.  Curves,
+// planes, free surfaces and faces (against the one-face open solids read
+// for them) are compared by their shapes too (geometry_compare.h), within
+// 1e-6 of their size: a record that differs but gives the same shape is
+// "reparametrised" (by the written field the read gives another way:
+// angles, theta, form, trim, knots, axes), which a row of the table
+// explains; a shape that differs, also of a pair whose kind changed, is a
+// "shape" difference no row explains.  Each pair is then
 //   whole    - the same kind, nothing differs;
 //   changed  - another kind, or differences, every one explained by a row
 //              of the table of form changes (the row's behaviour named);
