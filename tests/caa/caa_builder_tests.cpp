@@ -1005,3 +1005,33 @@ TEST_F(CaaBuilder, ABentPipeOfArcsIsASolidDatumOfItsVolume) {
   opened->Release();
 }
 
+// A completed body the kernel finds no volume in (a bent pipe whose ends
+// are cut at no common tube angle: no seam runs between them) makes no
+// solid datum, and leaves nothing behind: the next datum takes the first
+// name.
+TEST_F(CaaBuilder, ASolidDatumOfABodyTheKernelFindsNoVolumeInIsNotMade) {
+  std::string why;
+  const std::vector<double> apart[2] = {{0, pi}, {pi / 2, 3 * pi / 2}};
+  CATBody* body = caa_built_bent_pipe(f(), 3, 0.25, pi / 2, apart, &why);
+  ASSERT_NE(body, nullptr) << why;
+  ASSERT_NE(body->kernel_body(), 0);
+  CATVar<CATIDatumFactory> datums{CATBaseUnknown_var(m_.document)};
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(m_.document)};
+  const auto solids = [&] {
+    CATListValCATBaseUnknown_var list;
+    CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("Solid", list);
+    return list.Size();
+  };
+  const int before = solids();
+  CATISpecObject_var datum;
+  EXPECT_EQ(datums->InstanciateDatum(body, "Solid", datum), CAA_E_TOPOLOGY);
+  EXPECT_FALSE(datum);
+  EXPECT_EQ(caa_error_text(CAA_E_TOPOLOGY), "the kernel finds no volume in the body");
+  EXPECT_EQ(solids(), before);
+  const std::vector<double> along[2] = {{0, pi}, {pi, 2 * pi}};
+  CATBody* good = caa_built_bent_pipe(f(), 3, 0.25, pi / 2, along, &why);
+  ASSERT_NE(good, nullptr) << why;
+  ASSERT_EQ(datums->InstanciateDatum(good, "Solid", datum), S_OK);
+  EXPECT_EQ(std::string(datum->GetName().ConvertToChar()), "Solid." + std::to_string(before + 1));
+  EXPECT_EQ(solids(), before + 1);
+}
