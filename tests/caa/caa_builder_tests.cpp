@@ -929,3 +929,109 @@ TEST_F(CaaBuilder, ASolidDatumTakesASolidBodyIntoABody) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bent pipe's volume: its disc swept round the axis by the angle.
+double bent_pipe_volume(double major, double minor, double angle) { return angle * major * pi * minor * minor; }
+
+// The lumps of volumes among a body's domains.
+int volume_lumps(const CATBody& body) {
+  std::vector<CATDomain> domains;
+  if (FAILED(CATGetBodyDomains(body, domains))) return -1;
+  return static_cast<int>(std::count_if(domains.begin(), domains.end(), [](const CATDomain& d) {
+    return d.kind() == CATDomain::lump && d.GetLowDimension() == 3;
+  }));
+}
+
+}  // namespace
+
+// A bent pipe whose ends are cut into arcs (the wall's rims of several
+// edges, the seam the kernel runs through a vertex each end has at the
+// same tube angle) is a solid datum of one lump of its volume, saved and
+// opened so too.
+TEST_F(CaaBuilder, ABentPipeOfArcsIsASolidDatumOfItsVolume) {
+  const double R = 3, r = 0.25, angle = pi / 2;
+  struct Case {
+    const char* name;
+    std::vector<double> cuts[2];
+  };
+  const Case cases[] = {
+      {"whole circles", {{0}, {0}}},
+      {"thirds and halves", {{0, 2 * pi / 3, 4 * pi / 3}, {pi / 3, 4 * pi / 3}}},
+      {"quarters and a whole circle", {{-pi / 2, 0, pi / 2, pi}, {pi / 2}}},
+  };
+  Temp_folder folder("caa_bent_pipe");
+  std::vector<std::string> files;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    CATBody* body = caa_built_bent_pipe(f(), R, r, angle, c.cuts, &why);
+    ASSERT_NE(body, nullptr) << why;
+    CATVar<CATIDatumFactory> datums{CATBaseUnknown_var(m_.document)};
+    CATISpecObject_var datum;
+    ASSERT_EQ(datums->InstanciateDatum(body, "Solid", datum), S_OK) << caa_error_text(CAA_E_TOPOLOGY);
+    std::unique_ptr<CATBody> result(CATVar<CATIGeometricalElement>(datum)->GetBodyResult());
+    ASSERT_TRUE(result);
+    EXPECT_EQ(volume_lumps(*result), 1);
+    CATTopData data;
+    CATDynMassProperties3D* m = CATDynCreateMassProperties3D(&data, result.get());
+    ASSERT_NE(m, nullptr);
+    EXPECT_NEAR(m->GetVolume(), bent_pipe_volume(R, r, angle), 1e-6 * bent_pipe_volume(R, r, angle));
+    m->Release();
+  }
+  const std::string file = folder.path("pipes.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(file)), S_OK);
+  factory_ = CATGeoFactory_var();
+  m_.document->Release();
+  m_ = Caa_spec_part();
+  caa_reset();
+  ASSERT_EQ(Create_Session("Again", session_), S_OK);
+  CATDocument* opened = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), opened), S_OK);
+  {
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(opened)};
+    CATListValCATBaseUnknown_var solids;
+    CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("Solid", solids);
+    int pipes = 0;
+    for (int i = 1; i <= solids.Size(); ++i) {
+      std::unique_ptr<CATBody> result(CATVar<CATIGeometricalElement>(solids[i])->GetBodyResult());
+      if (!result || result->is_built()) continue;  // the spec part's own solid
+      ++pipes;
+      EXPECT_EQ(volume_lumps(*result), 1) << i;
+    }
+    EXPECT_EQ(pipes, 3);
+  }
+  opened->Release();
+}
+
+// A completed body the kernel finds no volume in (a bent pipe whose ends
+// are cut at no common tube angle: no seam runs between them) makes no
+// solid datum, and leaves nothing behind: the next datum takes the first
+// name.
+TEST_F(CaaBuilder, ASolidDatumOfABodyTheKernelFindsNoVolumeInIsNotMade) {
+  std::string why;
+  const std::vector<double> apart[2] = {{0, pi}, {pi / 2, 3 * pi / 2}};
+  CATBody* body = caa_built_bent_pipe(f(), 3, 0.25, pi / 2, apart, &why);
+  ASSERT_NE(body, nullptr) << why;
+  ASSERT_NE(body->kernel_body(), 0);
+  CATVar<CATIDatumFactory> datums{CATBaseUnknown_var(m_.document)};
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(m_.document)};
+  const auto solids = [&] {
+    CATListValCATBaseUnknown_var list;
+    CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("Solid", list);
+    return list.Size();
+  };
+  const int before = solids();
+  CATISpecObject_var datum;
+  EXPECT_EQ(datums->InstanciateDatum(body, "Solid", datum), CAA_E_TOPOLOGY);
+  EXPECT_FALSE(datum);
+  EXPECT_EQ(caa_error_text(CAA_E_TOPOLOGY), "the kernel finds no volume in the body");
+  EXPECT_EQ(solids(), before);
+  const std::vector<double> along[2] = {{0, pi}, {pi, 2 * pi}};
+  CATBody* good = caa_built_bent_pipe(f(), 3, 0.25, pi / 2, along, &why);
+  ASSERT_NE(good, nullptr) << why;
+  ASSERT_EQ(datums->InstanciateDatum(good, "Solid", datum), S_OK);
+  EXPECT_EQ(std::string(datum->GetName().ConvertToChar()), "Solid." + std::to_string(before + 1));
+  EXPECT_EQ(solids(), before + 1);
+}

@@ -359,8 +359,8 @@ int listed(const std::string& out, const char* kind) {
 // volume, none falls back to its faces; the two pipe primitives are ribs;
 // the entities not written (the facetted solids without
 // VX_CATIA5_FSOLIDS, the open solid whose join was refused) are named and
-// make the write end 1; the second round gives what the first read but
-// for the pipes' solids.
+// make the write end 1; the second round gives back every solid the
+// first read.
 TEST(Cv5_solids_chain, the_catia4_solids_sample_is_written_as_measured_solids_and_reads_back_alike) {
   Temp_folder folder;
   const std::string gco = folder.path("sol.gco"), part = folder.path("sol.CATPart");
@@ -417,8 +417,9 @@ TEST(Cv5_solids_chain, the_catia4_solids_sample_is_written_as_measured_solids_an
   // The second round writes everything it read as it read it: the pipes'
   // walls, read back without seam edges, are cut at their seams before
   // any face makes its P-curves, so the end faces bound the cut edges too
-  // and each pipe is a solid again.  The bent pipe's body comes back
-  // empty (no lump) and is not read as a solid.
+  // and each pipe is a solid again, the bent one's wall bounded by the end
+  // circles as cut there (the kernel runs its seam through a vertex of
+  // each).
   const std::string again_log = folder.path("again.log");
   const Program_run again =
       run_program({GCV_CV5, folder.path("back.gcv"), folder.path("again.CATPart"), "debug", "16384"},
@@ -433,7 +434,7 @@ TEST(Cv5_solids_chain, the_catia4_solids_sample_is_written_as_measured_solids_an
   const Program_run second =
       run_program({CV5_GCV, folder.path("again.CATPart"), folder.path("again.gcv")}, {{}, folder.path(), ""});
   ASSERT_EQ(second.status, 0) << second.out << second.err;
-  EXPECT_EQ(listed(second.out, "Bsolids"), listed(back.out, "Bsolids") - 1) << second.out;
+  EXPECT_EQ(listed(second.out, "Bsolids"), listed(back.out, "Bsolids")) << second.out;
 }
 
 }  // namespace

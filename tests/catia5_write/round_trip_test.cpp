@@ -451,8 +451,8 @@ TEST_F(Cv5_sample_trip, catia4_structure) {
 // rule maps a primitive to its B-rep) beside its profile sketch's disc
 // (also made).  Their walls come back without seam edges; on the second
 // trip they are cut at their seams before any P-curve is made and each
-// pipe is a solid again: the straight one under a name of its feature
-// (wrong: it had the rib's name), the bent one's body empty (lost).
+// pipe is a solid again, under a name of its feature (wrong: it had the
+// rib's name).
 // *SHELLS, three shells apart, comes back as a solid of each piece, all
 // under its body's feature name; written again as three solids they take
 // three names (two wrong rows).
@@ -461,18 +461,18 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
           CVFIL_GCV,
           {"pdegen"},
           "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
-          "whole 10, changed 0, wrong 3, lost 1, new 0, also made 0"});
+          "whole 10, changed 0, wrong 4, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" every solid keeps its name (each
 // in a body of its own); the three pieces of *SHELLS come back as a solid
-// each under its name, and go round again under it: of the second trip
-// only the bent pipe differs (its body written empty).
+// each under its name, and go round again under it: the second trip
+// gives back every solid as it read it.
 TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
           "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
-          "whole 13, changed 0, wrong 0, lost 1, new 0, also made 0",
+          "whole 14, changed 0, wrong 0, lost 0, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without

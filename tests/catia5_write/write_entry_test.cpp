@@ -28,10 +28,12 @@
 #include "platform/caa/materials/caa_material.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_spec.h"
+#include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_geometry.h"
 #include "platform/os/os_file.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/progress.h"
+#include "runtime/core/run_account.h"
 #include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/drawing_builders.h"
@@ -568,6 +570,33 @@ TEST_F(Write_entry_test, GroupMembersCarryTheirAccountEntries) {
   EXPECT_EQ(added.find(again, at + 1), std::string::npos);
   account_reset();
   EXPECT_EQ(saved_features(part, "GSMPoint"), 1);
+}
+
+// A completed solid whose datum the layer refuses (as it refuses a body
+// it keeps no volume of) is not reported done: the refusal is named in
+// the progress file, the solid is written as its faces and named as not
+// written, and the run's outcome counts it.
+TEST_F(Write_entry_test, ASolidWhoseDatumIsRefusedIsNamedAsNotWritten) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const Brep_fixture_ids cube = add_cube_brep(block);
+  keywords({"close_session"});
+  account_open(*block.block());
+  caa_fault_set("CATIDatumFactory::InstanciateDatum", 1, CAA_E_TOPOLOGY);
+  const std::size_t before = progress_text().size();
+  const std::string part = temp_path("refused_solid.CATPart");
+  put(block, part);
+  caa_faults_off();
+  const std::string added = progress_text().substr(before);
+  EXPECT_NE(added.find("Error: Solid datum refused : fault\n"), std::string::npos) << added;
+  EXPECT_EQ(added.find("Info: Created Solid tag"), std::string::npos) << added;
+  EXPECT_NE(added.find("Info: Converting as separate faces\n"), std::string::npos) << added;
+  EXPECT_TRUE(account_slot_not_written(cube.solid)) << added;
+  EXPECT_EQ(account_not_written_count(), 1);
+  EXPECT_EQ(run_entities_not_written, 1);
+  EXPECT_NE(added.find("Incomplete CATIA5"), std::string::npos) << added;
+  account_reset();
+  EXPECT_EQ(saved_features(part, "Solid"), 0);
 }
 
 TEST_F(Write_entry_test, DesignOnlyBlockIsIgnoredWithoutEmptyParts) {

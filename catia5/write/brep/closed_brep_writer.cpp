@@ -425,7 +425,11 @@ CATISpecObject_var finish_solid(Brep_write& w, CATBody* body) {
   }
   CATISpecObject_var feature;
   const Named_solid_body named = body_for_named_solid(w);
-  if (w.datums) w.datums->InstanciateDatum(body, "Solid", feature);
+  // A datum the layer refuses (a body it keeps no volume of among them)
+  // leaves the solid not written.
+  if (w.datums)
+    if (const HRESULT rc = w.datums->InstanciateDatum(body, "Solid", feature); FAILED(rc))
+      log_error("Error: Solid datum refused : %s\n", error_text(CATError::CATGetLastError(rc)).c_str());
   if (named.made && !feature) {
     // No empty body is left for a datum not made.
     CATVar<CATIDescendants> under{CATBaseUnknown_var(w.part->GetMainTool().get())};

@@ -416,6 +416,10 @@ class CATVisPropertiesValues;
 HRESULT caa_brep_vis_get(const Caa_ref& access, CATVisPropertiesValues& values, int property, int geometry,
                          bool standard);
 int caa_brep_vis_kind(const Caa_ref& access, int geometry);
+// Erases a feature with what it holds: the rows that link to it (its
+// result, whose kernel body is deleted, its visual properties); the caller
+// has taken it from under its father (in caa_dressup.cpp).
+void caa_erase_feature(Caa_doc& doc, int feature);
 // The tag of a part document's part feature, or 0 (in caa_spec.cpp).
 int caa_part_feature(const Store& store);
 // Whether a feature of the store is its own father through its fathers.

@@ -1019,18 +1019,21 @@ HRESULT CATIMechanicalTool::RemoveOperation(const CATISpecObject_var& operation,
   if (target != 0) CATVar<CATIDescendants>(handle<CATISpecObject>(feature_ref(ref(), target)))->RemoveChild(mine);
   // The boolean goes with what it holds: its row, its result, its visual
   // properties.
-  const int gone = mine->ref().tag;
-  // A copy: each erase shrinks the boolean's list of users.
-  const std::vector<int> users = store_users(doc->store, gone);
-  for (int user : users) {
-    if (const auto it = caa_kernel_bodies(*doc).find(user); it != caa_kernel_bodies(*doc).end()) {
-      delete_kernel(it->second);
-      caa_kernel_bodies(*doc).erase(it);
-    }
-    store_erase(doc->store, user);
-  }
-  store_erase(doc->store, gone);
+  caa_erase_feature(*doc, mine->ref().tag);
   return S_OK;
+}
+
+void caa_erase_feature(Caa_doc& doc, int feature) {
+  // A copy: each erase shrinks the feature's list of users.
+  const std::vector<int> users = store_users(doc.store, feature);
+  for (int user : users) {
+    if (const auto it = caa_kernel_bodies(doc).find(user); it != caa_kernel_bodies(doc).end()) {
+      delete_kernel(it->second);
+      caa_kernel_bodies(doc).erase(it);
+    }
+    store_erase(doc.store, user);
+  }
+  store_erase(doc.store, feature);
 }
 
 // ---------------------------------------------------------------- the copy of a body's result

@@ -13,6 +13,7 @@
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_kernel_units.h"
+#include "platform/caa/geometry/caa_topology.h"
 #include "platform/store/store_properties.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_copies.h"
@@ -755,12 +756,27 @@ HRESULT CATIGSMAssemble::GetAngularThreshold(CATBoolean& active, double& degrees
 
 // ---------------------------------------------------------------- datums
 
+namespace {
+
+// Whether the feature's result holds a lump of a volume.
+bool holds_volume(CATIGeometricalElement& element) {
+  const std::unique_ptr<CATBody> result(element.GetBodyResult());
+  std::vector<CATDomain> domains;
+  if (!result || FAILED(CATGetBodyDomains(*result, domains))) return false;
+  return std::any_of(domains.begin(), domains.end(), [](const CATDomain& d) {
+    return d.kind() == CATDomain::lump && d.GetLowDimension() == 3;
+  });
+}
+
+}  // namespace
+
 HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATISpecObject_var& datum) {
   static const char* const routine = "CATIDatumFactory::InstanciateDatum";
   datum = CATISpecObject_var();
   HRESULT rc = S_OK;
-  const Caa_doc* doc = changeable_part(this, routine, rc);
+  Caa_doc* doc = changeable_part(this, routine, rc);
   if (!doc) return rc;
+  if (const HRESULT fault = caa_fault_check(routine); fault != 0) return caa_fail(fault, routine, "fault");
   std::string k = kind ? kind : "";
   if (k == "Point" || k == "Curve" || k == "Surface" || k == "Plane") k = "GSM" + k;
   const bool solid = k == "Solid";
@@ -791,12 +807,19 @@ HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATI
   CATVar<CATIGeometricalElement> element(made);
   if (!element) return caa_fail(E_FAIL, routine, "the datum cannot be made");
   if (const HRESULT r = kernel != 0 ? element->SetResultFromKernel(kernel) : element->SetResult(body); FAILED(r)) return r;
+  // A solid datum keeps a volume: a result in which the layer finds none
+  // (the kernel works out no solid region of it) makes no datum.
+  const bool kept = !solid || holds_volume(*element.get());
   // The kernel bodies made on the way end now: the body's (a built body's
   // twin) and the copy its text was read back into (the datum's cells are
   // listed).
   if (kernel != 0) {
     body->end_kernel();
     element->end_kernel_result();
+  }
+  if (!kept) {
+    caa_erase_feature(*doc, made->ref().tag);
+    return caa_fail(CAA_E_TOPOLOGY, routine, "the kernel finds no volume in the body");
   }
   if (const HRESULT r = CATVar<CATIDescendants>(in_work)->Append(made); FAILED(r)) return r;
   datum = made;

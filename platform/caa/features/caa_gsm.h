@@ -104,7 +104,10 @@ class CATIDatumFactory : public CATBaseUnknown {
   // itself and is the factory's no more), put last under the part's
   // feature in work (its main body when none is set), named "<kind without GSM>.<n>": S_OK; E_INVALIDARG for a
   // null body or another kind; CAA_E_FOREIGN for another document's body;
-  // E_FAIL when the part has no feature in work; CAA_E_LOCKED.
+  // E_FAIL when the part has no feature in work; CAA_E_LOCKED;
+  // CAA_E_TOPOLOGY for a solid whose copy holds no lump of a volume as the
+  // layer reads it (the kernel finds no solid region in it): no datum is
+  // left then.
   HRESULT InstanciateDatum(CATBody* body, const char* kind, CATISpecObject_var& datum);
 };
 

@@ -52,6 +52,7 @@
 #include <TopoDS_Wire.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -824,36 +825,59 @@ int kernel_convert_body(int body, Kernel_shape& c) {
         if (u_closed && (loops.size() == 2 || holes)) {
           // A band around a surface closed in u: both loops joined into one
           // wire by a seam along the u = constant line through a vertex of
-          // each (the kernel's topology has no seam).
-          const int loop_vertex[2] = {kernel_fin_start(s, store_find(s, loops[0])->properties[KL_FINS].ints[0]),
-                                      kernel_fin_start(s, store_find(s, loops[1])->properties[KL_FINS].ints[0])};
+          // each (the kernel's topology has no seam): the loops' first
+          // vertices, or two others of loops of several edges at one
+          // parameter (the loops then taken to start there).
+          int loop_vertex[2] = {kernel_fin_start(s, store_find(s, loops[0])->properties[KL_FINS].ints[0]),
+                                kernel_fin_start(s, store_find(s, loops[1])->properties[KL_FINS].ints[0])};
           if (loop_vertex[0] == 0 || loop_vertex[1] == 0) return KERNEL_NOT_OFFERED;
-          double u[2], v[2];
-          for (int k = 0; k < 2; ++k) {
-            GeomAPI_ProjectPointOnSurf on(kernel_vertex_gp(loop_vertex[k]), surface);
-            if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
-            on.LowerDistanceParameters(u[k], v[k]);
-            if (k == 0) rim_start = u[0];
-          }
+          std::vector<std::array<double, 2>> points[2];
+          std::vector<int> starts[2];
+          for (int k = 0; k < 2; ++k)
+            for (std::size_t i = 0; i < rings[k].size(); ++i) {
+              const int vertex = i == 0 ? loop_vertex[k] : kernel_shape_tag(c, ShapeAnalysis_Edge().FirstVertex(rings[k][i]));
+              if (vertex == 0) return KERNEL_NOT_OFFERED;
+              GeomAPI_ProjectPointOnSurf on(kernel_vertex_gp(vertex), surface);
+              if (on.NbPoints() < 1) return KERNEL_EVALUATION_FAILED;
+              std::array<double, 2> uv{};
+              on.LowerDistanceParameters(uv[0], uv[1]);
+              points[k].push_back(uv);
+              starts[k].push_back(vertex);
+            }
           double u0, u1, v0, v1;
           surface->Bounds(u0, u1, v0, v1);
           const double period = u1 - u0, v_period = v1 - v0;
-          const double du = std::remainder(u[1] - u[0], period);
-          const double dv = v_closed ? std::remainder(v[1] - v[0], v_period) : v[1] - v[0];
+          // Along which parameter a seam between two points runs (-1:
+          // neither).
+          const auto seam_between = [&](const std::array<double, 2>& first, const std::array<double, 2>& second) {
+            const double du = std::remainder(second[0] - first[0], period);
+            const double dv = v_closed ? std::remainder(second[1] - first[1], v_period) : second[1] - first[1];
+            if (std::fabs(du) <= 1e-9 * std::max(1.0, period) && std::fabs(dv) > 1e-12) return 0;
+            if (revolved && v_closed && std::fabs(dv) <= 1e-9 * std::max(1.0, v_period) && std::fabs(du) > 1e-12)
+              return 1;
+            return -1;
+          };
+          double u[2] = {0, 0}, v[2] = {0, 0};
+          for (std::size_t i = 0; seam_along_u < 0 && i < points[0].size(); ++i)
+            for (std::size_t j = 0; seam_along_u < 0 && j < points[1].size(); ++j) {
+              seam_along_u = seam_between(points[0][i], points[1][j]);
+              if (seam_along_u < 0) continue;
+              const std::size_t at[2] = {i, j};
+              for (int k = 0; k < 2; ++k) {
+                std::rotate(rings[k].begin(), rings[k].begin() + static_cast<std::ptrdiff_t>(at[k]), rings[k].end());
+                loop_vertex[k] = starts[k][at[k]];
+                u[k] = points[k][at[k]][0];
+                v[k] = points[k][at[k]][1];
+              }
+            }
+          if (seam_along_u < 0) return KERNEL_NOT_OFFERED;
+          rim_start = u[0];
           int low = v[0] < v[1] ? 0 : 1;
-          if (std::fabs(du) <= 1e-9 * std::max(1.0, period) && std::fabs(dv) > 1e-12) {
-            seam_along_u = 0;
-          } else if (revolved && v_closed && std::fabs(dv) <= 1e-9 * std::max(1.0, v_period) &&
-                     std::fabs(du) > 1e-12) {
-            seam_along_u = 1;
-          } else {
-            return KERNEL_NOT_OFFERED;
-          }
           if (revolved) {
             // On a surface closed both ways the band is told by the way its
             // loops run in the stored wire: the loop running along u lies at
-            // the band's foot, the one running along v at its right.
-            if (rings[0].size() != 1 || rings[1].size() != 1) return KERNEL_NOT_OFFERED;
+            // the band's foot, the one running along v at its right (the
+            // first edge of a loop of several runs as the loop does).
             double running[2] = {0, 0};
             for (int k = 0; k < 2; ++k) {
               Handle(Geom_Curve) curve3d;
@@ -1180,20 +1204,45 @@ int kernel_convert_body(int body, Kernel_shape& c) {
             const double along_period = seam_along_u == 0 ? u1 - u0 : v1 - v0;
             double first_low = 0;
             for (int k = 0; k < 2; ++k) {
-              Handle(Geom2d_Curve) curve;
-              double f = 0, l = 0;
-              if (!analysis.PCurve(rings[k][0], made, curve, f, l, Standard_True)) return KERNEL_EVALUATION_FAILED;
-              const gp_Pnt2d start = curve->Value(f), end = curve->Value(l);
-              const double want = k == seam_low ? seam_from : seam_to;
-              const double have = seam_along_u == 0 ? start.Y() : start.X();
-              const double shift = across * std::round((want - have) / across);
-              const double low_end = seam_along_u == 0 ? std::min(start.X(), end.X()) : std::min(start.Y(), end.Y());
+              // The loop's first edge across to where the seam meets it,
+              // each other edge from where the one before it ends (a
+              // period away where it was projected so); then the whole
+              // loop along to the period the first loop spans.
+              std::vector<Handle(Geom2d_Curve)> curves;
+              std::vector<gp_Vec2d> moves;
+              gp_Pnt2d reached;
+              double low_end = HUGE_VAL;
+              for (std::size_t i = 0; i < rings[k].size(); ++i) {
+                Handle(Geom2d_Curve) curve;
+                double f = 0, l = 0;
+                if (!analysis.PCurve(rings[k][i], made, curve, f, l, Standard_True)) return KERNEL_EVALUATION_FAILED;
+                const gp_Pnt2d start = curve->Value(f);
+                gp_Vec2d move(0, 0);
+                if (i == 0) {
+                  const double want = k == seam_low ? seam_from : seam_to;
+                  const double have = seam_along_u == 0 ? start.Y() : start.X();
+                  const double shift = across * std::round((want - have) / across);
+                  move = seam_along_u == 0 ? gp_Vec2d(0, shift) : gp_Vec2d(shift, 0);
+                } else {
+                  const auto whole = [](double gap, bool closed, double length) {
+                    return closed ? length * std::round(gap / length) : 0.0;
+                  };
+                  move = gp_Vec2d(whole(reached.X() - start.X(), u_closed, u1 - u0),
+                                  whole(reached.Y() - start.Y(), v_closed, v1 - v0));
+                }
+                reached = curve->Value(l).Translated(move);
+                const gp_Pnt2d moved_start = start.Translated(move);
+                low_end = std::min({low_end, seam_along_u == 0 ? moved_start.X() : moved_start.Y(),
+                                    seam_along_u == 0 ? reached.X() : reached.Y()});
+                curves.push_back(curve);
+                moves.push_back(move);
+              }
               if (k == 0) first_low = low_end;
               const double slide = k == 0 ? 0 : along_period * std::round((first_low - low_end) / along_period);
-              if (shift != 0 || slide != 0) {
-                Handle(Geom2d_Curve) moved = Handle(Geom2d_Curve)::DownCast(curve->Translated(
-                    seam_along_u == 0 ? gp_Vec2d(slide, shift) : gp_Vec2d(shift, slide)));
-                rebuild.ReplacePCurve(rings[k][0], moved, made);
+              for (std::size_t i = 0; i < rings[k].size(); ++i) {
+                const gp_Vec2d by = moves[i] + (seam_along_u == 0 ? gp_Vec2d(slide, 0) : gp_Vec2d(0, slide));
+                if (by.X() != 0 || by.Y() != 0)
+                  rebuild.ReplacePCurve(rings[k][i], Handle(Geom2d_Curve)::DownCast(curves[i]->Translated(by)), made);
               }
             }
             if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||

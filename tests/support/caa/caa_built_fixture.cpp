@@ -239,6 +239,83 @@ CATBody* caa_built_cylinder(CATGeoFactory& factory, double radius, double height
   return finished(body, rc, "cylinder", error);
 }
 
+CATBody* caa_built_bent_pipe(CATGeoFactory& factory, double major, double minor, double angle,
+                             const std::vector<double> (&cuts)[2], std::string* error) {
+  CATBody* body = factory.CreateBody();
+  if (!body || cuts[0].empty() || cuts[1].empty()) return finished(nullptr, E_FAIL, "bent pipe", error);
+  const double two_pi = 2 * 3.141592653589793;
+  const CATMathVector z(0, 0, 1);
+  HRESULT rc = S_OK;
+  const auto ok = [&](HRESULT r) {
+    if (SUCCEEDED(rc)) rc = r;
+    return SUCCEEDED(rc);
+  };
+  CATTorus* torus = factory.CreateTorus(CATMathAxis(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0),
+                                                    CATMathVector(0, 1, 0), z),
+                                        major, 0, angle, minor, 0, two_pi);
+  ok(torus ? S_OK : E_FAIL);
+  CATCell wall = body->CreateFace();
+  if (torus) ok(wall.SetSurface(torus));
+  CATDomain shell = body->CreateShell();
+  for (int k = 0; k < 2 && SUCCEEDED(rc); ++k) {
+    // The end's frame: its centre, the way out from the axis and +z; each
+    // arc runs about the tube from the outside towards +z.
+    const double at = k * angle;
+    const CATMathVector out(std::cos(at), std::sin(at), 0);
+    const CATMathPoint centre(major * out.GetX(), major * out.GetY(), 0);
+    const CATMathPlane frame(centre, out, z);
+    const std::vector<double>& cut = cuts[k];
+    std::vector<CATCell> vertices, arcs;
+    for (double t : cut) {
+      CATCell v = body->CreateVertex();
+      CATCartesianPoint* p = factory.CreateCartesianPoint(centre.GetX() + minor * std::cos(t) * out.GetX(),
+                                                          centre.GetY() + minor * std::cos(t) * out.GetY(),
+                                                          minor * std::sin(t));
+      ok(p ? v.SetPoint(p) : E_FAIL);
+      vertices.push_back(v);
+    }
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      const double from = cut[i], to = i + 1 < cut.size() ? cut[i + 1] : cut[0] + two_pi;
+      CATCell e = body->CreateEdge();
+      CATCircle* c = factory.CreateCircle(minor, frame, from, to);
+      ok(c ? e.SetCurve(c) : E_FAIL);
+      ok(e.AddBoundingCell(vertices[i], CATSideLeft));
+      ok(e.AddBoundingCell(vertices[(i + 1) % cut.size()], CATSideRight));
+      arcs.push_back(e);
+    }
+    // The end at angle 0 faces -y (the arcs run anticlockwise about its
+    // normal: the face on their left), the one at the angle faces on
+    // round the axis (the face on their right, the loop against them).
+    CATPlane* plane = k == 0 ? factory.CreatePlane(CATMathPlane(centre, out, z))
+                             : factory.CreatePlane(CATMathPlane(centre, z, out));
+    CATCell end = body->CreateFace();
+    CATDomain loop = body->CreateLoop();
+    ok(plane ? end.SetSurface(plane) : E_FAIL);
+    ok(end.AddDomain(loop));
+    // The wall lies on the other side of each arc from its end.
+    CATDomain rim = body->CreateLoop();
+    ok(wall.AddDomain(rim));
+    const CATSide end_side = k == 0 ? CATSideLeft : CATSideRight;
+    const CATSide wall_side = k == 0 ? CATSideRight : CATSideLeft;
+    const double u = major * at;
+    for (std::size_t n = 0; n < arcs.size() && SUCCEEDED(rc); ++n) {
+      // In the loops' order: along the arcs, or back along them.
+      const std::size_t i = end_side == CATSideLeft ? n : arcs.size() - 1 - n;
+      ok(end.AddBoundingCell(arcs[i], end_side, &loop));
+    }
+    for (std::size_t n = 0; n < arcs.size() && SUCCEEDED(rc); ++n) {
+      const std::size_t i = wall_side == CATSideLeft ? n : arcs.size() - 1 - n;
+      const double from = cut[i], to = i + 1 < cut.size() ? cut[i + 1] : cut[0] + two_pi;
+      CATPLine* along = factory.CreatePLine(CATSurParam(u, minor * from), CATSurParam(u, minor * to), torus);
+      ok(along ? wall.AddBoundingCell(arcs[i], wall_side, &rim, along) : E_FAIL);
+    }
+    ok(shell.AddCell(end, CATOrientationPositive, CATSideRight));
+  }
+  ok(shell.AddCell(wall, CATOrientationPositive, CATSideRight));
+  if (SUCCEEDED(rc)) rc = close_solid(*body, shell);
+  return finished(body, rc, "bent pipe", error);
+}
+
 CATBody* caa_built_cubes_volume(CATGeoFactory& factory, const std::vector<Caa_cube_shell>& shells,
                                 std::string* error) {
   Caa_polygon_kit kit(factory);

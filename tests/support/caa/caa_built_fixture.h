@@ -69,6 +69,17 @@ std::vector<Caa_built_body> caa_built_bodies(CATGeoFactory& factory, std::string
 CATBody* caa_built_cube(CATGeoFactory& factory, double size, std::string* error);
 CATBody* caa_built_cylinder(CATGeoFactory& factory, double radius, double height, std::string* error);
 
+// A bent pipe built cell by cell: the disc of the minor radius about
+// (major, 0, 0) in the xz plane swung about the z axis by the angle (below
+// a turn), its two planar ends and its wall on the factory's torus.  Each
+// end's circle is cut into arcs at the tube angles of its list (from the
+// outside of the bend towards +z; at least one each, rising, within a
+// turn of the first), each arc an edge on a circle of its own; the wall's
+// two loops run along them with P-lines.  One volume, shell and lump;
+// completed, or null with the failure in *error.
+CATBody* caa_built_bent_pipe(CATGeoFactory& factory, double major, double minor, double angle,
+                             const std::vector<double> (&cuts)[2], std::string* error);
+
 // A cube shell of a volume: the cube [at, at + size]^3 (faces as the
 // built cube's), added to the volume with the location given; with
 // `ring_top` its top face is a ring whose first loop is the hole, and a
