@@ -127,6 +127,7 @@ class Tracker {
       if (!moved.IsSame(shape)) shape = std::move(moved);
     }
   }
+  void reserve(std::size_t n) { now_.reserve(n); }
   void put(int tag, const TopoDS_Shape& shape) { now_[tag] = shape; }
   const TopoDS_Shape& at(int tag) const { return now_.at(tag); }
 
@@ -377,7 +378,13 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
   for (std::size_t i = 0; i < sheets.size(); ++i)
     if (sheets[i].shape) taking.push_back(static_cast<int>(i));
   // The rounds of sewing, each on what the one before made.
+  std::size_t n_faces = 0, n_edges = 0;
+  for (int k : taking) {
+    n_faces += sheets[k].parts.faces.size();
+    n_edges += sheets[k].parts.edges.size();
+  }
   Tracker tracker;
+  tracker.reserve(n_faces + 2 * n_edges);
   TopoDS_Builder builder;
   TopoDS_Compound all;
   builder.MakeCompound(all);
@@ -418,6 +425,9 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
   std::iota(parent.begin(), parent.end(), 0);
   std::vector<int> first_sheet_of_shell(sewn_shells.size(), -1);
   std::unordered_map<int, int> sheet_of_face, sheet_of_edge, face_of_fin_in;
+  sheet_of_face.reserve(n_faces);
+  sheet_of_edge.reserve(n_edges);
+  face_of_fin_in.reserve(2 * n_edges);
   for (int k : taking)
     for (int edge : sheets[k].parts.edges) sheet_of_edge[edge] = k;
   for (int k : taking)
@@ -435,6 +445,9 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
   std::unordered_map<const TopoDS_TShape*, Merged> edge_groups, vertex_groups;
   std::vector<const TopoDS_TShape*> edge_order, vertex_order;
   std::unordered_map<int, bool> turned_edge;  // an input edge runs against the merged shape
+  edge_groups.reserve(n_edges);
+  vertex_groups.reserve(n_edges);
+  turned_edge.reserve(n_edges);
   for (int k : taking) {
     const Kernel_shape& shape = *sheets[k].shape;
     for (int edge : sheets[k].parts.edges) {
@@ -678,16 +691,23 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
     Store_object b = *store_find(store(), body);
     b.properties[KB_SHELLS].ints = shells;
     store_replace(store(), body, std::move(b));
-    // Closed: every edge of the body used once each way.
+    // Closed: every edge of the body used once each way.  The body's
+    // edges are its sheets' edges still there (one merged into another is
+    // gone, its fins on the survivor, an edge of a sheet of the group);
+    // its loops are its sheets'.
     bool closed = options.closed_to_solids;
-    const Kernel_body_parts parts = kernel_body_parts(store(), body);
-    for (int edge : parts.edges) {
-      int sum = 0;
-      const std::vector<int> fins = fins_of(edge);
-      for (int fin : fins) sum += store_find(store(), fin)->properties[KN_SENSE].ints[0];
-      closed = closed && fins.size() == 2 && sum == 0;
+    for (int k : members) {
+      for (std::size_t i = 0; closed && i < sheets[k].parts.edges.size(); ++i) {
+        const int edge = sheets[k].parts.edges[i];
+        if (!store_find(store(), edge)) continue;
+        int sum = 0;
+        const std::vector<int> fins = fins_of(edge);
+        for (int fin : fins) sum += store_find(store(), fin)->properties[KN_SENSE].ints[0];
+        closed = fins.size() == 2 && sum == 0;
+      }
+      for (int loop : sheets[k].parts.loops)
+        closed = closed && store_find(store(), loop)->properties[KL_VERTEX].ints[0] == 0;
     }
-    for (int loop : parts.loops) closed = closed && store_find(store(), loop)->properties[KL_VERTEX].ints[0] == 0;
     if (closed) {
       Store_object solid = *store_find(store(), body);
       solid.properties[KB_KIND].ints[0] = KERNEL_BODY_SOLID;
