@@ -277,6 +277,10 @@ struct Cell_hash {
   }
 };
 
+// The point of a vertex of a converted sheet (its record's, as the
+// conversion made its vertex of it).
+gp_Pnt converted_point(const Sheet& sheet, int vertex) { return BRep_Tool::Pnt(sheet.shape->vertices.at(vertex)); }
+
 // A sheet that repeats an earlier one: the same vertices within the
 // tolerance and the same area.
 bool repeats(const Sheet& a, const Sheet& b, double tolerance) {
@@ -284,9 +288,9 @@ bool repeats(const Sheet& a, const Sheet& b, double tolerance) {
       a.parts.faces.size() != b.parts.faces.size())
     return false;
   for (int va : a.parts.vertices) {
-    const gp_Pnt p = kernel_vertex_gp(va);
+    const gp_Pnt p = converted_point(a, va);
     bool found = false;
-    for (int vb : b.parts.vertices) found = found || kernel_vertex_gp(vb).Distance(p) <= tolerance;
+    for (int vb : b.parts.vertices) found = found || converted_point(b, vb).Distance(p) <= tolerance;
     if (!found) return false;
   }
   GProp_GProps pa, pb;
@@ -306,7 +310,7 @@ std::vector<int> repeated_sheets(const std::vector<Sheet>& sheets, double tolera
     const Sheet& sheet = sheets[i];
     if (!sheet.shape || sheet.parts.vertices.empty()) continue;
     gp_XYZ centre(0, 0, 0);
-    for (int v : sheet.parts.vertices) centre += kernel_vertex_gp(v).XYZ();
+    for (int v : sheet.parts.vertices) centre += converted_point(sheet, v).XYZ();
     centre /= static_cast<double>(sheet.parts.vertices.size());
     const std::array<long long, 3> key = {std::llround(centre.X() / cell), std::llround(centre.Y() / cell),
                                           std::llround(centre.Z() / cell)};
