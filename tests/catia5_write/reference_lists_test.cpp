@@ -117,4 +117,66 @@ TEST_F(Reference_lists_test, InstanceNodesLinkToTheDittoThatPlacedTheirParent) {
   EXPECT_EQ(map, nullptr);
 }
 
+// The nodes of a map in order: gco id, product, and the gco id of the
+// parent's node (-1 without).
+std::vector<std::vector<long long>> nodes_of(const Catia5_instance_node* map) {
+  std::vector<std::vector<long long>> nodes;
+  for (const Catia5_instance_node* n = map; n; n = n->next)
+    nodes.push_back({n->gco_id, reinterpret_cast<long long>(n->product), n->parent ? n->parent->gco_id : -1});
+  return nodes;
+}
+
+TEST_F(Reference_lists_test, AnIndexedMapGrowsAsTheWalkedOne) {
+  // Each step on a walked map and on an indexed one; steps marked
+  // "aside" reach the indexed map without its index, which takes their
+  // nodes in at its next use.
+  struct Step {
+    bool link;  // link_instance_parent (child a, parent b), else find_or_add_instance_node (a)
+    int a, b;
+    bool with_product, aside;
+  };
+  const Step steps[] = {
+      {false, 7, 0, false, false}, {false, 9, 0, false, false}, {false, 7, 0, false, false},
+      {true, 9, 4, true, false},   {true, 7, 9, false, false},  {false, 12, 0, false, true},
+      {true, 12, 7, false, false}, {false, 12, 0, false, false}, {true, 5, 13, true, true},
+      {false, 13, 0, false, false}, {true, 11, 7, false, false}, {false, 4, 0, false, false},
+  };
+  int product_slot = 0;
+  auto* product = reinterpret_cast<CATIProduct*>(&product_slot);
+  Catia5_instance_node* walked = nullptr;
+  Catia5_instance_node* indexed = nullptr;
+  Catia5_instance_index index;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << (step.link ? "link " : "find ") << step.a << " " << step.b);
+    Catia5_instance_index* used = step.aside ? nullptr : &index;
+    if (step.link) {
+      link_instance_parent(step.a, step.b, step.with_product ? product : nullptr, &walked);
+      link_instance_parent(step.a, step.b, step.with_product ? product : nullptr, &indexed, used);
+    } else {
+      const Catia5_instance_node* w = find_or_add_instance_node(step.a, &walked);
+      const Catia5_instance_node* i = find_or_add_instance_node(step.a, &indexed, used);
+      ASSERT_TRUE(w && i);
+      EXPECT_EQ(i->gco_id, step.a);
+      EXPECT_EQ(nodes_of(i), nodes_of(w));  // the node found is at the same place in its map
+    }
+    EXPECT_EQ(nodes_of(indexed), nodes_of(walked));
+  }
+  EXPECT_EQ(index.nodes.size(), 5u);
+  // Freed with its map, the index serves the next map.
+  free_instance_map(&indexed, &index);
+  EXPECT_EQ(indexed, nullptr);
+  EXPECT_TRUE(index.nodes.empty());
+  EXPECT_EQ(index.last, nullptr);
+  const Catia5_instance_node* again = find_or_add_instance_node(9, &indexed, &index);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(nodes_of(indexed), (std::vector<std::vector<long long>>{{9, 0, -1}}));
+  free_instance_map(&indexed, &index);
+  free_instance_map(&walked);
+  gco_alloc_fail_after(0);
+  EXPECT_EQ(find_or_add_instance_node(1, &indexed, &index), nullptr);
+  gco_alloc_faults_off();
+  EXPECT_EQ(indexed, nullptr);
+  EXPECT_TRUE(index.nodes.empty());
+}
+
 }  // namespace

@@ -130,8 +130,9 @@ void set_properties(Catia5_product_write& c, CATDocument* document, const CATIPr
 // to the node of the ditto placing its parent product (-1: the root).
 void place(Catia5_product_write& c, const CATIProduct_var& instance, int ditto, const double position[12],
            int placing_ditto, const CATIProduct_var& parent) {
-  if (Catia5_instance_node* node = find_or_add_instance_node(ditto, &c.instances)) node->product = instance.get();
-  if (placing_ditto >= 0) link_instance_parent(ditto, placing_ditto, parent.get(), &c.instances);
+  if (Catia5_instance_node* node = find_or_add_instance_node(ditto, &c.instances, &c.instance_index))
+    node->product = instance.get();
+  if (placing_ditto >= 0) link_instance_parent(ditto, placing_ditto, parent.get(), &c.instances, &c.instance_index);
   std::string tag;
   const bool tagged = ditto_tag(c.block, ditto, tag);
   if (tagged && c.options->get_write_arg(arg_instance_names) != 0)
@@ -940,9 +941,9 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
   c.pmi_parts.assign(listed, listed + nlisted);
   free_name_list(listed, nlisted);
   struct Map_guard {
-    Catia5_instance_node** map;
-    ~Map_guard() { free_instance_map(map); }
-  } map_guard{&c.instances};
+    Catia5_product_write& c;
+    ~Map_guard() { free_instance_map(&c.instances, &c.instance_index); }
+  } map_guard{c};
   const Catia5_root_names names = product_root_names(c.output_name, as_3dxml);
   CATDocument* document = nullptr;
   if (FAILED(CATDocumentServices::New("Product", document)) || !document) {

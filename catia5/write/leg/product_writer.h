@@ -18,13 +18,13 @@
 #include <vector>
 
 #include "catia5/utilities/detail_records.h"
+#include "catia5/write/services/reference_lists.h"
 #include "gco/model/gco_block.h"
 #include "platform/caa/core/caa_string.h"
 #include "platform/caa/documents/caa_document.h"
 
 class catia5_write_args;
 class wr_entity_flags;
-struct Catia5_instance_node;
 
 // The writing context of one product write, shared by every detail call.
 struct Catia5_product_write {
@@ -50,6 +50,7 @@ struct Catia5_product_write {
   // part names that may carry assembly PMI (the pmi_mod_log list, read by
   // wr_product_CATIA5).
   Catia5_instance_node* instances = nullptr;
+  Catia5_instance_index instance_index;  // the instance map's nodes by gco id
   std::vector<std::string> pmi_parts;
 };
 

@@ -10,20 +10,36 @@
 
 namespace {
 
-Catia5_instance_node* find_node(Catia5_instance_node* map, int gco_id) {
+// Takes the nodes of the map the index has not taken in yet.
+void catch_up(Catia5_instance_node* map, Catia5_instance_index& index) {
+  for (Catia5_instance_node* n = index.last ? index.last->next : map; n; n = n->next) {
+    index.nodes.emplace(n->gco_id, n);
+    index.last = n;
+  }
+}
+
+Catia5_instance_node* find_node(Catia5_instance_node* map, int gco_id, Catia5_instance_index* index) {
+  if (index) {
+    catch_up(map, *index);
+    auto it = index->nodes.find(gco_id);
+    return it == index->nodes.end() ? nullptr : it->second;
+  }
   for (Catia5_instance_node* n = map; n; n = n->next)
     if (n->gco_id == gco_id) return n;
   return nullptr;
 }
 
-Catia5_instance_node* append_node(Catia5_instance_node** map, int gco_id, CATIProduct* product) {
+Catia5_instance_node* append_node(Catia5_instance_node** map, int gco_id, CATIProduct* product,
+                                  Catia5_instance_index* index) {
   auto* node = static_cast<Catia5_instance_node*>(gco_calloc(1, sizeof(Catia5_instance_node)));
   if (!node) return nullptr;
   node->gco_id = gco_id;
   node->product = product;
-  Catia5_instance_node** end = map;
+  if (index) catch_up(*map, *index);
+  Catia5_instance_node** end = index && index->last ? &index->last->next : map;
   while (*end) end = &(*end)->next;
   *end = node;
+  if (index) catch_up(*map, *index);
   return node;
 }
 
@@ -53,21 +69,24 @@ CATUnicodeString entry_of(const std::string& text) { return CATUnicodeString(tex
 
 }  // namespace
 
-Catia5_instance_node* find_or_add_instance_node(int gco_id, Catia5_instance_node** map) {
+Catia5_instance_node* find_or_add_instance_node(int gco_id, Catia5_instance_node** map,
+                                                Catia5_instance_index* index) {
   if (!map) return nullptr;
-  if (Catia5_instance_node* node = find_node(*map, gco_id)) return node;
-  return append_node(map, gco_id, nullptr);
+  if (Catia5_instance_node* node = find_node(*map, gco_id, index)) return node;
+  return append_node(map, gco_id, nullptr, index);
 }
 
-void link_instance_parent(int child, int parent, CATIProduct* parent_product, Catia5_instance_node** map) {
+void link_instance_parent(int child, int parent, CATIProduct* parent_product, Catia5_instance_node** map,
+                          Catia5_instance_index* index) {
   if (!map) return;
-  Catia5_instance_node* parent_node = find_node(*map, parent);
-  if (!parent_node) parent_node = append_node(map, parent, parent_product);
+  Catia5_instance_node* parent_node = find_node(*map, parent, index);
+  if (!parent_node) parent_node = append_node(map, parent, parent_product, index);
   if (!parent_node) return;
-  if (Catia5_instance_node* node = find_node(*map, child)) node->parent = parent_node;
+  if (Catia5_instance_node* node = find_node(*map, child, index)) node->parent = parent_node;
 }
 
-void free_instance_map(Catia5_instance_node** map) {
+void free_instance_map(Catia5_instance_node** map, Catia5_instance_index* index) {
+  if (index) *index = Catia5_instance_index{};
   if (!map) return;
   for (Catia5_instance_node* n = *map; n;) {
     Catia5_instance_node* next = n->next;

@@ -13,14 +13,20 @@
 #include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
+#include <BRepTools_ReShape.hxx>
 #include <BRep_TEdge.hxx>
+#include <BRep_Tool.hxx>
 #include <BRep_TVertex.hxx>
 #include <GProp_GProps.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <Standard_Failure.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Builder.hxx>
 #include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 
@@ -64,21 +70,64 @@ struct Merged {
   double tolerance = 0;   // the sewn shape's tolerance
 };
 
+// Whether the re-shaping keeps a shape as it is: it holds no replacement
+// of it, or one by the same shape (turned, perhaps), which its Apply
+// passes over.
+bool kept(BRepTools_ReShape& context, bool by_location, const TopoDS_Shape& shape) {
+  if (!context.IsRecorded(shape)) return true;
+  const TopoDS_Shape now = context.Value(shape);
+  return !now.IsNull() && (by_location ? now.IsPartner(shape) : now.IsSame(shape));
+}
+
+// Whether the re-shaping keeps every part a shape is made of, and theirs,
+// walked as its Apply walks them (locations composed, orientations not).
+bool parts_kept(BRepTools_ReShape& context, bool by_location, const TopoDS_Shape& shape) {
+  for (TopoDS_Iterator it(shape, Standard_False); it.More(); it.Next()) {
+    const TopoDS_Shape& part = it.Value();
+    if (!kept(context, by_location, part)) return false;
+    if (part.ShapeType() != TopAbs_VERTEX && !parts_kept(context, by_location, part)) return false;
+  }
+  return true;
+}
+
+// What the sewing's re-shaping made of a sub-shape of its input, as
+// ModifiedSubShape answers (the re-shaping's Apply).  Apply follows the
+// shape's replacements to one the re-shaping keeps, and then walks its
+// parts, making a copy of each shape it passes and keeping the copy only
+// when a part was replaced.  When no part is, that shape is the answer and
+// is found here by look-ups alone; otherwise Apply is asked.
+TopoDS_Shape reshaped(const BRepBuilderAPI_Sewing& sewing, const TopoDS_Shape& shape) {
+  BRepTools_ReShape& context = *sewing.GetContext();
+  const bool by_location = context.ModeConsiderLocation();
+  TopoDS_Shape at = shape;
+  for (int step = 0; step < 64; ++step) {
+    if (kept(context, by_location, at)) {
+      if (at.ShapeType() == TopAbs_VERTEX || parts_kept(context, by_location, at)) return at;
+      break;
+    }
+    at = context.Value(at);
+    if (at.IsNull()) break;
+  }
+  return sewing.ModifiedSubShape(shape);
+}
+
 // The shape a sub-shape of an input became through the rounds of sewing.
 class Tracker {
  public:
-  void follow(const BRepBuilderAPI_Sewing& sewing) {
+  // After a round that sewed the shape loaded: only that input shape can
+  // be modified as a whole (the sewing's own record holds its inputs
+  // alone); a sub-shape is what the re-shaping made of it.
+  void follow(const BRepBuilderAPI_Sewing& sewing, const TopoDS_Shape& loaded) {
     for (auto& [tag, shape] : now_) {
-      if (sewing.IsModified(shape)) {
+      if (shape.IsSame(loaded) && sewing.IsModified(shape)) {
         shape = sewing.Modified(shape);
         continue;
       }
-      // What the sewing's re-shaping made of it, asked once (the test
-      // whether it was changed asks the same).
-      TopoDS_Shape moved = sewing.ModifiedSubShape(shape);
+      TopoDS_Shape moved = reshaped(sewing, shape);
       if (!moved.IsSame(shape)) shape = std::move(moved);
     }
   }
+  void reserve(std::size_t n) { now_.reserve(n); }
   void put(int tag, const TopoDS_Shape& shape) { now_[tag] = shape; }
   const TopoDS_Shape& at(int tag) const { return now_.at(tag); }
 
@@ -93,12 +142,53 @@ double tolerance_of(const TopoDS_Shape& shape) {
 }
 
 void set_tolerance(int tag, double tolerance) {
-  Store_object o = *store_find(store(), tag);
-  const int property = o.type == KT_EDGE ? static_cast<int>(KE_TOLERANCE) : static_cast<int>(KV_TOLERANCE);
+  const Store_object* now = store_find(store(), tag);
   const double t = std::min(tolerance, KERNEL_BOX_HALF_SIZE);
-  if (t <= kernel_tolerance_of(o)) return;
+  if (t <= kernel_tolerance_of(*now)) return;
+  Store_object o = *now;
+  const int property = o.type == KT_EDGE ? static_cast<int>(KE_TOLERANCE) : static_cast<int>(KV_TOLERANCE);
   o.properties[property].reals[0] = t;
   store_replace(store(), tag, std::move(o));
+}
+
+// The volume a closed shell bounds, above 0 when its faces face outwards.
+// A shell of plane faces bounded by straight edges is summed over its
+// edges: each face adds a sixth of the product of a point of its plane
+// with the sum of its edges' cross products (the ends of each in the way
+// the face runs along it), which is twice its area along its normal.  Any
+// other shell goes through BRepGProp.
+double signed_volume(const TopoDS_Shape& shell) {
+  auto integrated = [&shell] {
+    GProp_GProps props;
+    BRepGProp::VolumeProperties(shell, props);
+    return props.Mass();
+  };
+  double volume = 0;
+  for (TopExp_Explorer f(shell, TopAbs_FACE); f.More(); f.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(f.Current());
+    if (face.Orientation() != TopAbs_FORWARD && face.Orientation() != TopAbs_REVERSED) return integrated();
+    TopLoc_Location face_at;
+    const Handle(Geom_Plane) plane = Handle(Geom_Plane)::DownCast(BRep_Tool::Surface(face, face_at));
+    if (plane.IsNull()) return integrated();
+    gp_XYZ twice_area(0, 0, 0);
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+      const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+      const TopAbs_Orientation way = edge.Orientation();
+      if ((way != TopAbs_FORWARD && way != TopAbs_REVERSED) || BRep_Tool::Degenerated(edge)) return integrated();
+      double t0 = 0, t1 = 0;
+      TopLoc_Location edge_at;
+      Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, edge_at, t0, t1);
+      if (const Handle(Geom_TrimmedCurve) trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve); !trimmed.IsNull())
+        curve = trimmed->BasisCurve();
+      const Handle(Geom_Line) line = Handle(Geom_Line)::DownCast(curve);
+      if (line.IsNull()) return integrated();
+      const gp_XYZ a = line->Value(t0).Transformed(edge_at.Transformation()).XYZ();
+      const gp_XYZ b = line->Value(t1).Transformed(edge_at.Transformation()).XYZ();
+      twice_area += way == TopAbs_FORWARD ? a.Crossed(b) : b.Crossed(a);
+    }
+    volume += plane->Location().Transformed(face_at.Transformation()).XYZ().Dot(twice_area);
+  }
+  return volume / 6;
 }
 
 // Erases a record with the attributes it owns.
@@ -178,6 +268,19 @@ std::vector<int> fins_of(int edge) {
 
 int face_of_fin(int fin) { return kernel_owner(store(), kernel_owner(store(), fin, KT_LOOP), KT_FACE); }
 
+// The cells of a grid of points.
+struct Cell_hash {
+  std::size_t operator()(const std::array<long long, 3>& cell) const {
+    std::size_t h = 0;
+    for (long long c : cell) h = h * 1000003u ^ std::hash<long long>()(c);
+    return h;
+  }
+};
+
+// The point of a vertex of a converted sheet (its record's, as the
+// conversion made its vertex of it).
+gp_Pnt converted_point(const Sheet& sheet, int vertex) { return BRep_Tool::Pnt(sheet.shape->vertices.at(vertex)); }
+
 // A sheet that repeats an earlier one: the same vertices within the
 // tolerance and the same area.
 bool repeats(const Sheet& a, const Sheet& b, double tolerance) {
@@ -185,9 +288,9 @@ bool repeats(const Sheet& a, const Sheet& b, double tolerance) {
       a.parts.faces.size() != b.parts.faces.size())
     return false;
   for (int va : a.parts.vertices) {
-    const gp_Pnt p = kernel_vertex_gp(va);
+    const gp_Pnt p = converted_point(a, va);
     bool found = false;
-    for (int vb : b.parts.vertices) found = found || kernel_vertex_gp(vb).Distance(p) <= tolerance;
+    for (int vb : b.parts.vertices) found = found || converted_point(b, vb).Distance(p) <= tolerance;
     if (!found) return false;
   }
   GProp_GProps pa, pb;
@@ -202,12 +305,12 @@ bool repeats(const Sheet& a, const Sheet& b, double tolerance) {
 std::vector<int> repeated_sheets(const std::vector<Sheet>& sheets, double tolerance) {
   std::vector<int> found;
   const double cell = std::max(4 * tolerance, 1e-6);
-  std::map<std::array<long long, 3>, std::vector<int>> grid;
+  std::unordered_map<std::array<long long, 3>, std::vector<int>, Cell_hash> grid;
   for (std::size_t i = 0; i < sheets.size(); ++i) {
     const Sheet& sheet = sheets[i];
     if (!sheet.shape || sheet.parts.vertices.empty()) continue;
     gp_XYZ centre(0, 0, 0);
-    for (int v : sheet.parts.vertices) centre += kernel_vertex_gp(v).XYZ();
+    for (int v : sheet.parts.vertices) centre += converted_point(sheet, v).XYZ();
     centre /= static_cast<double>(sheet.parts.vertices.size());
     const std::array<long long, 3> key = {std::llround(centre.X() / cell), std::llround(centre.Y() / cell),
                                           std::llround(centre.Z() / cell)};
@@ -279,7 +382,13 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
   for (std::size_t i = 0; i < sheets.size(); ++i)
     if (sheets[i].shape) taking.push_back(static_cast<int>(i));
   // The rounds of sewing, each on what the one before made.
+  std::size_t n_faces = 0, n_edges = 0;
+  for (int k : taking) {
+    n_faces += sheets[k].parts.faces.size();
+    n_edges += sheets[k].parts.edges.size();
+  }
   Tracker tracker;
+  tracker.reserve(n_faces + 2 * n_edges);
   TopoDS_Builder builder;
   TopoDS_Compound all;
   builder.MakeCompound(all);
@@ -298,8 +407,9 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
                                  Standard_False, Standard_False);
     sewing.Load(sewn_shape);
     sewing.Perform();
+    const TopoDS_Shape loaded = sewn_shape;
     sewn_shape = sewing.SewedShape();
-    tracker.follow(sewing);
+    tracker.follow(sewing, loaded);
     if (sewing.NbFreeEdges() == 0) break;
   }
   if (store_fault_check(kernel_session().faults, "PK_BODY_sew_bodies sewing").code != 0)
@@ -317,20 +427,31 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
   }
   std::vector<int> parent(sheets.size());
   std::iota(parent.begin(), parent.end(), 0);
-  std::map<int, int> first_sheet_of_shell;
-  std::map<int, int> sheet_of_face;
+  std::vector<int> first_sheet_of_shell(sewn_shells.size(), -1);
+  std::unordered_map<int, int> sheet_of_face, sheet_of_edge, face_of_fin_in;
+  sheet_of_face.reserve(n_faces);
+  sheet_of_edge.reserve(n_edges);
+  face_of_fin_in.reserve(2 * n_edges);
+  for (int k : taking)
+    for (int edge : sheets[k].parts.edges) sheet_of_edge[edge] = k;
   for (int k : taking)
     for (int face : sheets[k].parts.faces) {
       sheet_of_face[face] = k;
+      for (int loop : store_find(store(), face)->properties[KF_LOOPS].ints)
+        for (int fin : store_find(store(), loop)->properties[KL_FINS].ints) face_of_fin_in[fin] = face;
       auto it = shell_of_face.find(tracker.at(face).TShape().get());
       if (it == shell_of_face.end()) continue;
-      auto first = first_sheet_of_shell.emplace(it->second, k).first;
-      parent[find_root(parent, k)] = find_root(parent, first->second);
+      int& first = first_sheet_of_shell[it->second];
+      if (first < 0) first = k;
+      parent[find_root(parent, k)] = find_root(parent, first);
     }
   // Edges and vertices the sewing merged.
-  std::map<const TopoDS_TShape*, Merged> edge_groups, vertex_groups;
+  std::unordered_map<const TopoDS_TShape*, Merged> edge_groups, vertex_groups;
   std::vector<const TopoDS_TShape*> edge_order, vertex_order;
-  std::map<int, bool> turned_edge;  // an input edge runs against the merged shape
+  std::unordered_map<int, bool> turned_edge;  // an input edge runs against the merged shape
+  edge_groups.reserve(n_edges);
+  vertex_groups.reserve(n_edges);
+  turned_edge.reserve(n_edges);
   for (int k : taking) {
     const Kernel_shape& shape = *sheets[k].shape;
     for (int edge : sheets[k].parts.edges) {
@@ -352,8 +473,9 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
   // Edges left free beside an edge the sewing merged: more than two faces
   // meet there.  The sewing joins two of them; the others stay free and
   // the edges are reported together.
-  std::map<const TopoDS_TShape*, std::vector<int>> beside;  // merged group -> free edges along it
-  {
+  std::unordered_map<const TopoDS_TShape*, std::vector<int>> beside;  // merged group -> free edges along it
+  if (std::any_of(edge_order.begin(), edge_order.end(),
+                  [&](const TopoDS_TShape* key) { return edge_groups.at(key).tags.size() == 1; })) {
     const double cell = std::max(4 * tolerance, 1e-6);
     auto key_of = [&](const gp_Pnt& p) {
       return std::array<long long, 3>{std::llround(p.X() / cell), std::llround(p.Y() / cell),
@@ -364,8 +486,8 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
       const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
       return std::array<gp_Pnt, 3>{curve.Value(t0), curve.Value(0.5 * (t0 + t1)), curve.Value(t1)};
     };
-    std::map<std::array<long long, 3>, std::vector<const TopoDS_TShape*>> grid;  // by middle point
-    std::map<const TopoDS_TShape*, std::array<gp_Pnt, 3>> points;
+    std::unordered_map<std::array<long long, 3>, std::vector<const TopoDS_TShape*>, Cell_hash> grid;  // by middle point
+    std::unordered_map<const TopoDS_TShape*, std::array<gp_Pnt, 3>> points;
     for (const TopoDS_TShape* key : edge_order) {
       const Merged& m = edge_groups.at(key);
       if (m.tags.size() < 2) continue;
@@ -399,8 +521,8 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
   }
   // Faces turned so that every merged edge is used once each way: a
   // flip of +1 or -1 per face, spread from the first face of each group.
-  std::map<int, int> flip;
-  std::map<int, std::vector<std::pair<int, int>>> ties;  // face -> (face, sign the product of flips must take)
+  std::unordered_map<int, int> flip;
+  std::unordered_map<int, std::vector<std::pair<int, int>>> ties;  // face -> (face, sign the product of flips must take)
   std::set<int> twisted_groups, roots_with_merges;
   std::vector<const Merged*> merges;
   for (const TopoDS_TShape* key : edge_order) {
@@ -410,7 +532,9 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
     for (int edge : m.tags)
       for (int fin : fins_of(edge)) {
         const int sense = store_find(store(), fin)->properties[KN_SENSE].ints[0];
-        uses.push_back({face_of_fin(fin), turned_edge[edge] == turned_edge[m.tags[0]] ? sense : -sense});
+        auto face = face_of_fin_in.find(fin);
+        uses.push_back({face != face_of_fin_in.end() ? face->second : face_of_fin(fin),
+                        turned_edge[edge] == turned_edge[m.tags[0]] ? sense : -sense});
       }
     if (uses.size() > 2) {
       out.problems.push_back({KERNEL_SEW_MULTIPLE, m.tags});
@@ -460,13 +584,20 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
     }
     if (members.size() > 1 || roots_with_merges.count(root)) sewn_roots.insert(root);
   }
+  // The group of an edge: that of the face of its first fin, which is
+  // its own sheet's for an edge of a sheet sewn (the fins of the edges
+  // merged into it follow its own).
   auto root_of_edge = [&](int edge) {
+    if (auto it = sheet_of_edge.find(edge); it != sheet_of_edge.end()) return find_root(parent, it->second);
     const std::vector<int> fins = fins_of(edge);
     return fins.empty() ? -1 : find_root(parent, sheet_of_face.at(face_of_fin(fins.front())));
   };
   // The records: faces turned, edges and vertices merged.
+  std::vector<int> turned_faces;
   for (const auto& [face, f] : flip)
-    if (f < 0 && sewn_roots.count(find_root(parent, sheet_of_face.at(face)))) kernel_turn_face(store(), face);
+    if (f < 0 && sewn_roots.count(find_root(parent, sheet_of_face.at(face)))) turned_faces.push_back(face);
+  std::sort(turned_faces.begin(), turned_faces.end());
+  for (int face : turned_faces) kernel_turn_face(store(), face);
   std::vector<int> spare_geometry;
   for (const Merged* m : merges) {
     if (!sewn_roots.count(root_of_edge(m->tags[0]))) continue;
@@ -564,16 +695,23 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
     Store_object b = *store_find(store(), body);
     b.properties[KB_SHELLS].ints = shells;
     store_replace(store(), body, std::move(b));
-    // Closed: every edge of the body used once each way.
+    // Closed: every edge of the body used once each way.  The body's
+    // edges are its sheets' edges still there (one merged into another is
+    // gone, its fins on the survivor, an edge of a sheet of the group);
+    // its loops are its sheets'.
     bool closed = options.closed_to_solids;
-    const Kernel_body_parts parts = kernel_body_parts(store(), body);
-    for (int edge : parts.edges) {
-      int sum = 0;
-      const std::vector<int> fins = fins_of(edge);
-      for (int fin : fins) sum += store_find(store(), fin)->properties[KN_SENSE].ints[0];
-      closed = closed && fins.size() == 2 && sum == 0;
+    for (int k : members) {
+      for (std::size_t i = 0; closed && i < sheets[k].parts.edges.size(); ++i) {
+        const int edge = sheets[k].parts.edges[i];
+        if (!store_find(store(), edge)) continue;
+        int sum = 0;
+        const std::vector<int> fins = fins_of(edge);
+        for (int fin : fins) sum += store_find(store(), fin)->properties[KN_SENSE].ints[0];
+        closed = fins.size() == 2 && sum == 0;
+      }
+      for (int loop : sheets[k].parts.loops)
+        closed = closed && store_find(store(), loop)->properties[KL_VERTEX].ints[0] == 0;
     }
-    for (int loop : parts.loops) closed = closed && store_find(store(), loop)->properties[KL_VERTEX].ints[0] == 0;
     if (closed) {
       Store_object solid = *store_find(store(), body);
       solid.properties[KB_KIND].ints[0] = KERNEL_BODY_SOLID;
@@ -589,9 +727,8 @@ int sew(std::vector<Sheet>& sheets, double tolerance, const Kernel_sew_options& 
         const TopoDS_Face& given = sheets[sheet_of_face.at(face)].shape->faces.at(face);
         const bool sewing_turned = orientation_in_shell.at(now.TShape().get()) != given.Orientation();
         const bool records_turned = flip.at(face) < 0;
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(sewn_shells[index], props);
-        if ((props.Mass() < 0) == (sewing_turned == records_turned))
+        const double volume = signed_volume(sewn_shells[index]);
+        if ((volume < 0) == (sewing_turned == records_turned))
           for (int f : faces) kernel_turn_face(store(), f);
       }
     }
