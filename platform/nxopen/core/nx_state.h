@@ -120,6 +120,7 @@ struct Nx_part {
   int wcs_system = 0;
   std::vector<double> wcs_own;
   int wcs_matrix = 0;  // the matrix object last handed out for the WCS's own values
+  int plane_matrix = 0;  // the matrix object last handed out for the drafting plane
 
   bool modified = true;
   Nx_drafting_part drafting;
