@@ -285,7 +285,6 @@ TEST_F(Nx_round_trip, AWeldWhoseTextDrawsNothingIsNamedAndTheNoteBesideItReadsWi
   DIMENSION2* weld = create_dimension2(-2);
   weld->dim_type = 15;
   weld->associative = 'n';
-  weld->appearance = dim2_appearance();
   add_dim2_text(weld, dim2_text_of(0, {dim2_stxt_of(" ", 1)}, Gco_xyz{10, 5, 10}));
   add_dim2_line(weld, 0, {0, 0}, {20, 0});
   add_dim2_line(weld, 0, {10, 0}, {10, 6});
@@ -376,6 +375,10 @@ TEST_F(Nx_round_trip, ACrossHatchReadsBackAsAPatternDimensionOfItsLines) {
       const auto* read = static_cast<const DIMENSION2*>(first.out.slot(first.out_of.at(hatch))->entity);
       EXPECT_EQ(read->ngraphics, k.lines);
       EXPECT_EQ(read->ndatum, 4);
+      // The crosshatch lies in the plane of its plane coordinates, whose
+      // matrix NX answers.
+      EXPECT_EQ(first.read_log.find("Failure to obtain 3D drafting object matrix"), std::string::npos)
+          << first.read_log;
       nxtrip::Trip second;
       EXPECT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
           << second.write_log << second.read_log;

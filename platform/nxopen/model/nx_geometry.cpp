@@ -317,23 +317,25 @@ int wcs_matrix(Nx_part& part, const Store_object& wcs, tag_t* matrix) {
   return 0;
 }
 
-// An annotation never given a matrix lies in the drafting plane: its
-// matrix is handed out as a matrix object of the identity in the
-// annotation's part, the one handed out before while it lives and holds
-// the identity.
-int drafting_plane_matrix(Nx_part& part, tag_t* matrix) {
-  static constexpr double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
-  const Store_object* before = part.plane_matrix ? store_find(part.store, part.plane_matrix) : nullptr;
-  if (before && before->type == nx_matrix && std::equal(identity, identity + 9, before->properties[nx_p_first].reals.begin())) {
-    *matrix = nx_session_tag(part, part.plane_matrix);
-    return 0;
-  }
+// The matrix of a drafting object's plane: a matrix object of the rows in
+// the object's part, one handed out before while it lives and holds them.
+int plane_matrix(Nx_part& part, const double rows[9], tag_t* matrix) {
+  auto& kept = part.plane_matrices;
+  std::erase_if(kept, [&](int m) {
+    const Store_object* o = store_find(part.store, m);
+    return !o || o->type != nx_matrix;
+  });
+  for (int m : kept)
+    if (std::equal(rows, rows + 9, store_find(part.store, m)->properties[nx_p_first].reals.begin())) {
+      *matrix = nx_session_tag(part, m);
+      return 0;
+    }
   Store_object o;
   o.type = nx_matrix;
-  o.properties = {nx_new_display(part, nx_matrix), nx_text(""), nx_reals(identity, 9)};
+  o.properties = {nx_new_display(part, nx_matrix), nx_text(""), nx_reals(rows, 9)};
   const tag_t made = nx_add(part, std::move(o));
   if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
-  part.plane_matrix = part.locals.at(made);
+  kept.push_back(part.locals.at(made));
   *matrix = made;
   return 0;
 }
@@ -347,17 +349,16 @@ int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
   int local;
   if (int s = nx_find(object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
-  if (nx_takes_annotation_matrix(o.type)) {
-    // An annotation answers the matrix it was given, one never given a
-    // matrix that of the drafting plane; a smart PMI object is made with
-    // its own, and one of a part saved before it had one answers none.
-    const int m = nx_annotation_matrix_of(*part, local);
-    if (m) {
+  if (nx_takes_annotation_matrix(o.type) || o.type == nx_assorted_aid || o.type == nx_crosshatch) {
+    // An annotation answers the matrix it was given; a drafting object
+    // never given one that of the plane it lies in.
+    if (const int m = nx_annotation_matrix_of(*part, local)) {
       *matrix = nx_session_tag(*part, m);
       return 0;
     }
-    if (o.type == nx_smart_pmi) return UF_ERR_NOT_SUPPORTED;
-    return drafting_plane_matrix(*part, matrix);
+    double rows[9];
+    if (int s = nx_drafting_plane_rows(*part, local, rows)) return s;
+    return plane_matrix(*part, rows, matrix);
   }
   if (o.type == nx_wcs) return wcs_matrix(*part, o, matrix);
   if (o.type != nx_arc && o.type != nx_conic && o.type != nx_csys) return UF_ERR_WRONG_CLASS;
