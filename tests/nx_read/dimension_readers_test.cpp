@@ -379,6 +379,22 @@ TEST_F(Nx_dimension_readers, NothingRenderedGivesNoEntityAndTheTextsFailing) {
   nx_faults_off();
 }
 
+// Texts that NX draws as nothing leave nothing captured: the dimension is
+// dropped with its lines and arcs, as with no stroke at all, while one
+// without any text keeps them (below).
+TEST_F(Nx_dimension_readers, ADimensionWhoseTextsDrawNothingIsDroppedWithItsLinesAndArcs) {
+  Ann_parts parts;
+  parts.lines = {{0, 0, 20, 0}, {10, 0, 10, 6}, {10, 6, 14, 6}, {14, 6, 10, 0}};
+  parts.arcs = {{10, 0, 2, 0, M_PI}};
+  parts.texts = {" "};
+  const tag_t dim = parts.make();
+  int at = -1;
+  EXPECT_EQ(rendered(dim, &at), 1);
+  EXPECT_EQ(block.gco_data[at].entity, nullptr);
+  EXPECT_NE(progress_text().find("No render info returned\n"), std::string::npos) << progress_text();
+  EXPECT_EQ(progress_text().find("Error - No text info read from dim"), std::string::npos) << progress_text();
+}
+
 TEST_F(Nx_dimension_readers, ADimensionWithoutTextKeepsItsGraphics) {
   Ann_parts parts;
   parts.lines.push_back({0, 0, 10, 0});

@@ -19,19 +19,27 @@ tag_t note_at(double x, double y, double z) {
   return note;
 }
 
+// A note never given a matrix lies in the drafting plane, whose matrix NX
+// gives without a word; one whose matrix cannot be had is warned of and
+// placed in the identity frame all the same.
 TEST_F(Nx_placement, ANoteWithoutMatrixIsPlacedInTheIdentityFrame) {
   const tag_t note = note_at(1, 2, 3);
-  double origin[3], matrix[9];
-  ask_dim2_placement(note, origin, matrix);
-  EXPECT_EQ(origin[0], 1);
-  EXPECT_EQ(origin[1], 2);
-  EXPECT_EQ(origin[2], 3);
-  EXPECT_EQ(matrix[0], 1);
-  EXPECT_EQ(matrix[4], 1);
-  EXPECT_EQ(matrix[8], 1);
-  EXPECT_NE(progress_text().find("Warning - Failure to obtain 3D drafting object matrix tag for tag " +
-                                 std::to_string(note) + "\n"),
-            std::string::npos);
+  const std::string warning =
+      "Warning - Failure to obtain 3D drafting object matrix tag for tag " + std::to_string(note) + "\n";
+  for (const bool failing : {false, true}) {
+    SCOPED_TRACE(failing ? "the matrix failing" : "the drafting plane");
+    if (failing) nx_fault_set("UF_CSYS_ask_matrix_of_object", 1, UF_ERR_BAD_TAG);
+    const std::size_t before = progress_text().size();
+    double origin[3], matrix[9];
+    ask_dim2_placement(note, origin, matrix);
+    nx_faults_off();
+    EXPECT_EQ(origin[0], 1);
+    EXPECT_EQ(origin[1], 2);
+    EXPECT_EQ(origin[2], 3);
+    const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(matrix[k], identity[k]) << k;
+    EXPECT_EQ(progress_text().find(warning, before) != std::string::npos, failing) << progress_text().substr(before);
+  }
 }
 
 TEST_F(Nx_placement, TheOriginsDepthChoosesThePath) {

@@ -271,6 +271,48 @@ TEST_F(Nx_round_trip, DraftingReachesAFixedPointAfterTheChangesTheWritersAndRead
   expect_none(nxtrip::compare(second, nxtrip::drafting_kinds(), {}).unexplained, "second trip");
 }
 
+// A weld symbol as the CATIA V5 reader gives it (a model annotation of
+// four lines and an arc, its text one blank) is written as an NX
+// assorted-parts dimension of those parts; read back rendered, its text
+// draws nothing, so the rendered reader drops it, and the run names it
+// and ends in error.  The model note beside it, which NX lays in the
+// drafting plane without a matrix of its own, reads without a warning
+// about its matrix.
+TEST_F(Nx_round_trip, AWeldWhoseTextDrawsNothingIsNamedAndTheNoteBesideItReadsWithoutWarnings) {
+  const std::string folder = temp_path("weld");
+  std::filesystem::create_directory(folder);
+  Test_block b;
+  DIMENSION2* weld = create_dimension2(-2);
+  weld->dim_type = 15;
+  weld->associative = 'n';
+  add_dim2_text(weld, dim2_text_of(0, {dim2_stxt_of(" ", 1)}, Gco_xyz{10, 5, 10}));
+  add_dim2_line(weld, 0, {0, 0}, {20, 0});
+  add_dim2_line(weld, 0, {10, 0}, {10, 6});
+  add_dim2_line(weld, 0, {10, 6}, {14, 6});
+  add_dim2_line(weld, 0, {14, 6}, {10, 0});
+  add_dim2_arc(weld, 0, {10, 0}, 2, 0, M_PI);
+  const int w = b.add(GCO_DIMENSION2, weld);
+  b.add_text(w, 1001, "TAG", "Weld.1");
+  DIMENSION2* note = create_dimension2(-2);
+  add_dim2_text(note, dim2_text_of(0, {dim2_stxt_of("MODEL NOTE", 1)}, Gco_xyz{5, 20, 10}));
+  b.add(GCO_DIMENSION2, note);
+  nxtrip::Trip trip;
+  nxtrip::run_block_trip(*b.block(), folder, "weld", {{}, {"read_pmi"}}, trip);
+  EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
+  EXPECT_EQ(trip.read_exit, 1) << trip.read_log;
+  const std::size_t named = trip.read_log.find(" ident Weld.1 type dimension\n");
+  ASSERT_NE(named, std::string::npos) << trip.read_log;
+  const std::size_t line = trip.read_log.rfind('\n', named);
+  ASSERT_NE(line, std::string::npos);
+  EXPECT_EQ(trip.read_log.compare(line + 1, 16, "Error for UG id "), 0) << trip.read_log.substr(line + 1, 60);
+  EXPECT_NE(trip.read_log.rfind("No render info returned\nError for UG id ", line + 1), std::string::npos)
+      << trip.read_log;
+  EXPECT_EQ(trip.read_log.find("Failure to obtain 3D drafting object matrix"), std::string::npos) << trip.read_log;
+  int dimensions = 0;
+  for (int k = 0; k < trip.out.data.num_ents; ++k) dimensions += trip.out.type(k) == GCO_DIMENSION2;
+  EXPECT_EQ(dimensions, 1) << "the note alone";
+}
+
 // Cross-hatches of a square of four lines, in the model of a part without
 // drawings and on a drawing, at a distance that gives it many hatch lines,
 // one or none: each reads back as a pattern dimension drawn with its hatch
@@ -333,6 +375,10 @@ TEST_F(Nx_round_trip, ACrossHatchReadsBackAsAPatternDimensionOfItsLines) {
       const auto* read = static_cast<const DIMENSION2*>(first.out.slot(first.out_of.at(hatch))->entity);
       EXPECT_EQ(read->ngraphics, k.lines);
       EXPECT_EQ(read->ndatum, 4);
+      // The crosshatch lies in the plane of its plane coordinates, whose
+      // matrix NX answers.
+      EXPECT_EQ(first.read_log.find("Failure to obtain 3D drafting object matrix"), std::string::npos)
+          << first.read_log;
       nxtrip::Trip second;
       EXPECT_EQ(nxtrip::run_trip(first.output, folder, nxtrip::reads_everything(), second, "2"), 0)
           << second.write_log << second.read_log;

@@ -308,7 +308,10 @@ TEST_F(Pmi_views, SeveralViewsAreComparedAtAThirdTwoThirdsAndTheWhole) {
   EXPECT_EQ(views, nullptr);
 }
 
-TEST_F(Pmi_views, ANoteWithoutAMatrixOfItsOwnIsNotTurned) {
+// A note never given a matrix lies in the drafting plane, whose matrix NX
+// answers: shown in a view of another orientation it is turned as any
+// other and set back to the drafting plane, no matrix object left over.
+TEST_F(Pmi_views, ANoteInTheDraftingPlaneIsTurnedIntoItsViewAndSetBack) {
   std::vector<std::string> names(std::begin(all_views), std::end(all_views));
   char line[] = "BARE";
   char* lines[] = {line};
@@ -321,13 +324,23 @@ TEST_F(Pmi_views, ANoteWithoutAMatrixOfItsOwnIsNotTurned) {
     }
   }
   EXPECT_EQ(states_of(bare), (std::map<std::string, int>{{"BOTTOM", 0}}));
+  double before[9], now[9];
+  const tag_t plane = matrix_of(bare, before);
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(before[k], identity[k]) << k;
   const int made = matrices();
+  const int slot = slot_with_dim2();
   Pmi_reorientation state;
-  EXPECT_EQ(prepare_pmi_reorientation(bare, 1, 1, 3.5, 0, nullptr, nullptr, 0, &state), 0);
-  EXPECT_EQ(state.active, 0);
+  ASSERT_EQ(prepare_pmi_reorientation(bare, 1, 1, 3.5, 0, nullptr, &block, slot, &state), 1);
+  EXPECT_EQ(state.active, 1);
+  dim2 = create_dimension2(0);
+  ASSERT_EQ(reorient_annotation_graphics(bare, dim2, 0, &state), 0);
+  EXPECT_NE(matrix_of(bare, now), plane);
+  for (int k = 0; k < 9; ++k) EXPECT_NEAR(now[k], state.V[k], 1e-12) << k;
+  EXPECT_EQ(restore_pmi_orientation(bare, &state), 0);
+  EXPECT_EQ(matrix_of(bare, now), plane);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(now[k], identity[k]) << k;
   EXPECT_EQ(matrices(), made);
-  tag_t m = NULL_TAG;
-  EXPECT_NE(UF_CSYS_ask_matrix_of_object(bare, &m), 0);
 }
 
 TEST_F(Pmi_views, TheProgramReadsTheViewsSample) {

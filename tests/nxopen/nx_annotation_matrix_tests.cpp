@@ -6,6 +6,7 @@
 
 #include "platform/nxopen/api/uf_drafting.h"
 #include "platform/nxopen/api/uf_drafting_labels.h"
+#include "platform/nxopen/api/uf_drafting_xhatch.h"
 #include "platform/nxopen/api/uf_geometry.h"
 #include "platform/nxopen/api/uf_objects.h"
 #include "platform/nxopen/api/uf_read_annotations.h"
@@ -42,15 +43,27 @@ int matrices_in(tag_t part) {
 
 const double turned[9] = {-1, 0, 0, 0, 1, 0, 0, 0, -1};
 
+// The matrix an annotation answers, checked to hold the identity.
+tag_t plane_matrix_of(tag_t annotation) {
+  tag_t m = NULL_TAG;
+  EXPECT_EQ(UF_CSYS_ask_matrix_of_object(annotation, &m), 0);
+  double values[9] = {};
+  EXPECT_EQ(UF_CSYS_ask_matrix_values(m, values), 0);
+  const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(values[k], identity[k]) << k;
+  return m;
+}
+
 TEST_F(Nx_annotation_matrix, ANoteTakesAMatrixAsItsPlane) {
   const tag_t note = note_at(1, 2);
-  tag_t asked = NULL_TAG;
-  EXPECT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), UF_ERR_NOT_SUPPORTED);
+  const tag_t drafting_plane = plane_matrix_of(note);
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   const tag_t own = matrix_of(identity), other = matrix_of(turned);
+  tag_t asked = NULL_TAG;
   ASSERT_EQ(UF_CSYS_edit_matrix_of_object(note, own), 0);
   ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), 0);
   EXPECT_EQ(asked, own);
+  EXPECT_NE(asked, drafting_plane);
   // Another matrix replaces it; the object interface's plane follows.
   ASSERT_EQ(UF_CSYS_edit_matrix_of_object(note, other), 0);
   ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), 0);
@@ -88,9 +101,115 @@ TEST_F(Nx_annotation_matrix, BadArgumentsChangeNothing) {
   tag_t asked = NULL_TAG;
   ASSERT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), 0);
   EXPECT_EQ(asked, own);
-  // Deleting the matrix the note holds lets the note go of it.
+  // Deleting the matrix the note holds lets the note go of it: it lies in
+  // the drafting plane again.
   ASSERT_EQ(UF_OBJ_delete_object(own), 0);
-  EXPECT_EQ(UF_CSYS_ask_matrix_of_object(note, &asked), UF_ERR_NOT_SUPPORTED);
+  EXPECT_NE(plane_matrix_of(note), own);
+}
+
+// An annotation never given a matrix answers the drafting plane's, as the
+// readers of its plane take it: a matrix of the identity in its own part,
+// the same one each time while it lives and holds the identity.
+TEST_F(Nx_annotation_matrix, OneNeverGivenAMatrixAnswersTheDraftingPlane) {
+  char line[] = "LABEL";
+  char* lines[] = {line};
+  const double at[3] = {10, 10, 0}, model[3] = {0, 0, 0}, first[3] = {0, 0, 0}, second[3] = {20, 0, 0};
+  UF_DRF_object_t record{};
+  UF_DRF_init_object_structure(&record);
+  tag_t label = NULL_TAG, p1 = NULL_TAG, p2 = NULL_TAG, dimension = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_label(1, lines, at, UF_DRF_leader_attach_screen, &record, model, &label), 0);
+  ASSERT_EQ(UF_CURVE_create_point(first, &p1), 0);
+  ASSERT_EQ(UF_CURVE_create_point(second, &p2), 0);
+  ASSERT_EQ(nx_create_linear_dimension(1, p1, p2, at, "20", &dimension), 0);
+  UF_DRF_assortpart_arc_t arcs{};
+  UF_DRF_assortpart_arrow_t arrows{};
+  UF_DRF_assortpart_line_t segments{};
+  int segment_counts[1] = {1};
+  double segment[4] = {0, 0, 10, 0};
+  segments.num_lines = 1;
+  segments.num_line_segments = segment_counts;
+  segments.line_data = segment;
+  UF_DRF_assortpart_text_t none{};
+  tag_t aid = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_assortpart_aid(&arcs, &arrows, &segments, &none, &aid), 0);
+  const struct {
+    const char* kind;
+    tag_t object;
+  } cases[] = {{"note", note_at(1, 2)}, {"label", label}, {"dimension", dimension}, {"assorted-parts aid", aid}};
+  const int before = matrices_in(part);
+  const tag_t plane = plane_matrix_of(cases[0].object);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    EXPECT_EQ(plane_matrix_of(c.object), plane);
+    EXPECT_EQ(plane_matrix_of(c.object), plane);
+  }
+  EXPECT_EQ(matrices_in(part), before + 1);
+  // One deleted is not handed out again; a new one is made in the
+  // annotation's part, not in the work part.
+  tag_t other = NULL_TAG;
+  ASSERT_EQ(UF_PART_new(file("other").c_str(), UF_PART_METRIC, &other), 0);
+  const int in_other = matrices_in(other);
+  ASSERT_EQ(UF_OBJ_delete_object(plane), 0);
+  EXPECT_EQ(matrices_in(part), before);
+  const tag_t next = plane_matrix_of(cases[1].object);
+  EXPECT_NE(next, plane);
+  EXPECT_EQ(plane_matrix_of(cases[2].object), next);
+  EXPECT_EQ(matrices_in(part), before + 1);
+  EXPECT_EQ(matrices_in(other), in_other);
+}
+
+// A crosshatch answers the axes of its plane coordinates: X and Y the two
+// axes its boundaries' normal is least along, in axis order, Z the third
+// making them right-handed; those of one plane share one matrix.
+TEST_F(Nx_annotation_matrix, ACrosshatchAnswersTheAxesOfItsPlaneCoordinates) {
+  int mpi[100];
+  double mpr[70];
+  char radius[27], diameter[27];
+  ASSERT_EQ(UF_DRF_ask_preferences(mpi, mpr, radius, diameter), 0);
+  mpi[31] = 1;
+  mpi[67] = 1;
+  mpi[68] = 1;
+  mpr[11] = 45;
+  mpr[12] = 2;
+  mpr[13] = 0.001;
+  ASSERT_EQ(UF_DRF_set_preferences(mpi, mpr, radius, diameter), 0);
+  // A square of side 10 at the origin in the plane that leaves out the axis.
+  auto hatch_leaving_out = [](int axis) {
+    const int c0 = axis == 0 ? 1 : 0, c1 = axis == 2 ? 1 : 2;
+    const double corners[4][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    std::vector<tag_t> sides;
+    for (int k = 0; k < 4; ++k) {
+      UF_CURVE_line_t line{};
+      line.start_point[c0] = corners[k][0];
+      line.start_point[c1] = corners[k][1];
+      line.end_point[c0] = corners[(k + 1) % 4][0];
+      line.end_point[c1] = corners[(k + 1) % 4][1];
+      tag_t side = NULL_TAG;
+      EXPECT_EQ(UF_CURVE_create_line(&line, &side), 0);
+      sides.push_back(side);
+    }
+    const int counts[1] = {4};
+    tag_t hatch = NULL_TAG;
+    EXPECT_EQ(UF_DRF_create_crosshatch(1, counts, sides.data(), NULL_TAG, &hatch), 0);
+    return hatch;
+  };
+  const struct {
+    int axis;
+    double rows[9];
+  } cases[] = {{0, {0, 1, 0, 0, 0, 1, 1, 0, 0}}, {1, {1, 0, 0, 0, 0, 1, 0, -1, 0}}, {2, {1, 0, 0, 0, 1, 0, 0, 0, 1}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.axis);
+    const tag_t hatch = hatch_leaving_out(c.axis), again = hatch_leaving_out(c.axis);
+    tag_t m = NULL_TAG, m_again = NULL_TAG;
+    ASSERT_EQ(UF_CSYS_ask_matrix_of_object(hatch, &m), 0);
+    double values[9];
+    ASSERT_EQ(UF_CSYS_ask_matrix_values(m, values), 0);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(values[k], c.rows[k]) << k;
+    ASSERT_EQ(UF_CSYS_ask_matrix_of_object(again, &m_again), 0);
+    EXPECT_EQ(m_again, m);
+    // It takes no matrix of its own.
+    EXPECT_EQ(UF_CSYS_edit_matrix_of_object(hatch, m), UF_ERR_WRONG_CLASS);
+  }
 }
 
 TEST_F(Nx_annotation_matrix, ALabelsMatrixIsKeptInThePartFile) {

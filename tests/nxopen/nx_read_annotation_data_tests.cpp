@@ -179,7 +179,8 @@ TEST_F(Nx_annotation_data, AModelNoteLiesInThePlaneOfTheWcs) {
   ASSERT_EQ(items.size(), 1u);
   EXPECT_NEAR(items[0].origin[0], 15, 1e-12);
   EXPECT_NEAR(items[0].origin[1], 36, 1e-12);
-  // Under the absolute WCS a note keeps its origin and has no matrix.
+  // Under the absolute WCS a note keeps its origin and has no matrix of
+  // its own: it answers the drafting plane's.
   tag_t absolute_csys = NULL_TAG;
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, zero[3] = {0, 0, 0};
   ASSERT_EQ(UF_CSYS_create_matrix(identity, &matrix), 0);
@@ -189,7 +190,9 @@ TEST_F(Nx_annotation_data, AModelNoteLiesInThePlaneOfTheWcs) {
   ASSERT_EQ(UF_DRF_ask_origin(plain, origin), 0);
   for (int k = 0; k < 3; ++k) EXPECT_EQ(origin[k], given[k]) << k;
   own = NULL_TAG;
-  EXPECT_FALSE(UF_CSYS_ask_matrix_of_object(plain, &own) == 0 && own != NULL_TAG);
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(plain, &own), 0);
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(own, rows), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(rows[k], identity[k]) << k;
 }
 
 TEST_F(Nx_annotation_data, TheMaskTakesOnlyTheItemsItAsksFor) {

@@ -51,9 +51,15 @@ int UF_CSYS_create_matrix(const double matrix_values[9], tag_t* matrix);
 int UF_CSYS_ask_matrix_values(tag_t matrix, double matrix_values[9]);
 int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys);
 // The matrix object of an arc, conic or coordinate system (of the WCS the
-// one ask_csys_info hands out); of a note,
-// label, GD&T symbol or dimension the one it was given (UF_CSYS_edit_matrix_of_object),
-// UF_ERR_NOT_SUPPORTED for one never given a matrix.
+// one ask_csys_info hands out); of a note, label, GD&T symbol, dimension
+// or smart PMI object the one it was given (UF_CSYS_edit_matrix_of_object).
+// A drafting object never given one answers the plane the layer's other
+// answers place it in: a note, label, GD&T symbol, dimension or
+// assorted-parts aid the drafting plane (the identity), a crosshatch the
+// axes of its plane coordinates (uf_drafting_xhatch.h; the normal the
+// left-out axis, its sign making the rows right-handed), as a matrix
+// object of its part, the same one while it lives and holds them (chosen);
+// a smart PMI object without one (of an older part) UF_ERR_NOT_SUPPORTED.
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix);
 // Of the WCS: its origin and a new matrix object of its orientation.
 int UF_CSYS_ask_csys_info(tag_t csys, tag_t* matrix, double origin[3]);

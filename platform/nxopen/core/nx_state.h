@@ -120,6 +120,7 @@ struct Nx_part {
   int wcs_system = 0;
   std::vector<double> wcs_own;
   int wcs_matrix = 0;  // the matrix object last handed out for the WCS's own values
+  std::vector<int> plane_matrices;  // the matrix objects handed out for planes of drafting objects
 
   bool modified = true;
   Nx_drafting_part drafting;
@@ -284,6 +285,14 @@ int nx_check_annotation_matrix(const Store& store, const Store_object& object);
 int nx_annotation_matrix_of(const Nx_part& part, int annotation_local);
 bool nx_annotation_plane(const Nx_part& part, int annotation_local, double matrix[9]);
 int nx_set_annotation_matrix(Nx_part& part, int annotation_local, int matrix_local);
+// The rows of the plane a drafting object lies in without a matrix of its
+// own: the drafting plane (the identity) for a note, label, GD&T symbol,
+// dimension or assorted-parts aid, the axes of its plane coordinates for a
+// crosshatch.  0, UF_ERR_NOT_SUPPORTED for a smart PMI object (made with a
+// matrix of its own: one of an older part has none), UF_ERR_BAD_VALUE for a
+// crosshatch record that does not hold together, UF_ERR_WRONG_CLASS for any
+// other kind.
+int nx_drafting_plane_rows(const Nx_part& part, int local, double rows[9]);
 // The WCS of the part, its origin and its rows (the system it follows, or
 // its own values), read without making any object: false when the part has
 // none.

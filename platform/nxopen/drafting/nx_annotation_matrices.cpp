@@ -7,6 +7,7 @@
 //   2 l2  the annotation, the matrix object
 // An annotation holds at most one; giving it another replaces it.
 #include "platform/nxopen/core/nx_state.h"
+#include "platform/nxopen/drafting/nx_crosshatch.h"
 
 namespace {
 
@@ -59,4 +60,24 @@ int nx_set_annotation_matrix(Nx_part& part, int annotation_local, int matrix_loc
     return 0;
   }
   return nx_add(part, std::move(o)) != NULL_TAG ? 0 : UF_ERR_TAGS_USED_UP;
+}
+
+int nx_drafting_plane_rows(const Nx_part& part, int local, double rows[9]) {
+  const Store_object& o = *store_find(part.store, local);
+  if (o.type == nx_smart_pmi) return UF_ERR_NOT_SUPPORTED;
+  std::fill_n(rows, 9, 0.0);
+  if (o.type == nx_crosshatch) {
+    // X and Y along the two axes of its plane coordinates, in axis order.
+    double origin[3];
+    int axis = 0;
+    if (nx_crosshatch_origin(part, o, origin, &axis) != 0 || axis < 0 || axis > 2) return UF_ERR_BAD_VALUE;
+    const int c0 = axis == 0 ? 1 : 0, c1 = axis == 2 ? 1 : 2;
+    rows[c0] = 1;
+    rows[3 + c1] = 1;
+    rows[6 + axis] = axis == 1 ? -1 : 1;
+    return 0;
+  }
+  if (!nx_takes_annotation_matrix(o.type) && o.type != nx_assorted_aid) return UF_ERR_WRONG_CLASS;
+  rows[0] = rows[4] = rows[8] = 1;
+  return 0;
 }

@@ -317,6 +317,29 @@ int wcs_matrix(Nx_part& part, const Store_object& wcs, tag_t* matrix) {
   return 0;
 }
 
+// The matrix of a drafting object's plane: a matrix object of the rows in
+// the object's part, one handed out before while it lives and holds them.
+int plane_matrix(Nx_part& part, const double rows[9], tag_t* matrix) {
+  auto& kept = part.plane_matrices;
+  std::erase_if(kept, [&](int m) {
+    const Store_object* o = store_find(part.store, m);
+    return !o || o->type != nx_matrix;
+  });
+  for (int m : kept)
+    if (std::equal(rows, rows + 9, store_find(part.store, m)->properties[nx_p_first].reals.begin())) {
+      *matrix = nx_session_tag(part, m);
+      return 0;
+    }
+  Store_object o;
+  o.type = nx_matrix;
+  o.properties = {nx_new_display(part, nx_matrix), nx_text(""), nx_reals(rows, 9)};
+  const tag_t made = nx_add(part, std::move(o));
+  if (made == NULL_TAG) return UF_ERR_TAGS_USED_UP;
+  kept.push_back(part.locals.at(made));
+  *matrix = made;
+  return 0;
+}
+
 }  // namespace
 
 int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
@@ -326,13 +349,16 @@ int UF_CSYS_ask_matrix_of_object(tag_t object, tag_t* matrix) {
   int local;
   if (int s = nx_find(object, part, local)) return s;
   const Store_object& o = *store_find(part->store, local);
-  if (nx_takes_annotation_matrix(o.type)) {
-    // An annotation answers the matrix it was given; one never given a
-    // matrix lies in the drafting plane and has no matrix object.
-    const int m = nx_annotation_matrix_of(*part, local);
-    if (!m) return UF_ERR_NOT_SUPPORTED;
-    *matrix = nx_session_tag(*part, m);
-    return 0;
+  if (nx_takes_annotation_matrix(o.type) || o.type == nx_assorted_aid || o.type == nx_crosshatch) {
+    // An annotation answers the matrix it was given; a drafting object
+    // never given one that of the plane it lies in.
+    if (const int m = nx_annotation_matrix_of(*part, local)) {
+      *matrix = nx_session_tag(*part, m);
+      return 0;
+    }
+    double rows[9];
+    if (int s = nx_drafting_plane_rows(*part, local, rows)) return s;
+    return plane_matrix(*part, rows, matrix);
   }
   if (o.type == nx_wcs) return wcs_matrix(*part, o, matrix);
   if (o.type != nx_arc && o.type != nx_conic && o.type != nx_csys) return UF_ERR_WRONG_CLASS;
