@@ -1330,7 +1330,15 @@ Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<
   }
   std::ifstream in(absolute, std::ios::binary);
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in) {
+    // Read in large pieces, not byte by byte; a read that fails ends the
+    // bytes there, as at the end of the file.
+    const std::uintmax_t size = fs::file_size(absolute, ec);
+    if (!ec && size < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(size));
+    char piece[1 << 16];
+    for (std::streamsize n; (n = in.rdbuf()->sgetn(piece, sizeof piece)) > 0;)
+      bytes.append(piece, static_cast<std::size_t>(n));
+  }
   if (!in && !in.eof()) {
     rc = CAA_E_BAD_FILE;
     why = "cannot read " + absolute;
