@@ -110,8 +110,9 @@ void put_property(std::string& out, const Store_property& p) {
   }
 }
 
-std::vector<std::string_view> split_blanks(std::string_view line) {
-  std::vector<std::string_view> tokens;
+// The line's tokens into `tokens` (their room kept from line to line).
+void split_blanks(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
   std::size_t at = 0;
   while (true) {
     const std::size_t blank = line.find(' ', at);
@@ -119,7 +120,6 @@ std::vector<std::string_view> split_blanks(std::string_view line) {
     if (blank == std::string_view::npos) break;
     at = blank + 1;
   }
-  return tokens;
 }
 
 template <typename T>
@@ -309,6 +309,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   std::size_t line_number = 0;
   std::size_t at = 0;
   bool ended = false;
+  std::vector<std::string_view> tokens;
   int max_tag = 0;
   int text_version = 0;
   while (at < text.size()) {
@@ -318,7 +319,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     const std::string_view line = text.substr(at, feed - at);
     at = feed + 1;
     if (ended) return refuse(reason, line_number, "text after the end line");
-    const std::vector<std::string_view> tokens = split_blanks(line);
+    split_blanks(line, tokens);
     if (line_number == 1) {
       int form = 0, version = 0;
       if (tokens.size() != 4 || tokens[0] != "gcv_store" || !read_number(tokens[1], form) ||
@@ -370,6 +371,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     const Store_type& layout = schema.types[type];
     Store_object object;
     object.type = type;
+    object.properties.reserve(layout.layout.size());
     std::size_t k = 2;
     const std::size_t first_later = layout.layout.size() - layout.later.size();
     for (std::size_t index = 0; index < layout.layout.size(); ++index) {
