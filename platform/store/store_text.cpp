@@ -166,13 +166,8 @@ bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at,
     }
     p.text.reserve(count);
     for (std::size_t i = 0; i < body.size(); ++i) {
-      // A run of plain bytes at once, then the escape or the fault after it.
-      std::size_t end = i;
-      while (end < body.size() && plain_byte(static_cast<unsigned char>(body[end]))) ++end;
-      p.text.append(body, i, end - i);
-      if (end == body.size()) break;
-      i = end;
-      if (body[i] == '%') {
+      const unsigned char c = static_cast<unsigned char>(body[i]);
+      if (c == '%') {
         const int high = i + 2 < body.size() ? hex_digit(body[i + 1]) : -1;
         const int low = i + 2 < body.size() ? hex_digit(body[i + 2]) : -1;
         if (high < 0 || low < 0) {
@@ -181,6 +176,8 @@ bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at,
         }
         p.text += static_cast<char>(high * 16 + low);
         i += 2;
+      } else if (plain_byte(c)) {
+        p.text += static_cast<char>(c);
       } else {
         why = "a byte in a text that should have been escaped";
         return false;
