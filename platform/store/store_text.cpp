@@ -164,9 +164,14 @@ bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at,
       why = "a text shorter than its length";
       return false;
     }
-    p.text.reserve(count);
-    for (std::size_t i = 0; i < body.size(); ++i) {
+    // The bytes go straight into the text of the length it says; those
+    // beyond it are still read for their faults, and counted.
+    p.text.resize(count);
+    char* const out = p.text.data();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < body.size(); ++i, ++n) {
       const unsigned char c = static_cast<unsigned char>(body[i]);
+      char byte = static_cast<char>(c);
       if (c == '%') {
         const int high = i + 2 < body.size() ? hex_digit(body[i + 1]) : -1;
         const int low = i + 2 < body.size() ? hex_digit(body[i + 2]) : -1;
@@ -174,16 +179,15 @@ bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at,
           why = "a bad escape in a text";
           return false;
         }
-        p.text += static_cast<char>(high * 16 + low);
+        byte = static_cast<char>(high * 16 + low);
         i += 2;
-      } else if (plain_byte(c)) {
-        p.text += static_cast<char>(c);
-      } else {
+      } else if (!plain_byte(c)) {
         why = "a byte in a text that should have been escaped";
         return false;
       }
+      if (n < count) out[n] = byte;
     }
-    if (p.text.size() != count) {
+    if (n != count) {
       why = "a text of another length than it says";
       return false;
     }
