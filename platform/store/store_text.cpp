@@ -110,8 +110,9 @@ void put_property(std::string& out, const Store_property& p) {
   }
 }
 
-std::vector<std::string_view> split_blanks(std::string_view line) {
-  std::vector<std::string_view> tokens;
+// The line's tokens into `tokens` (their room kept from line to line).
+void split_blanks(std::string_view line, std::vector<std::string_view>& tokens) {
+  tokens.clear();
   std::size_t at = 0;
   while (true) {
     const std::size_t blank = line.find(' ', at);
@@ -119,7 +120,6 @@ std::vector<std::string_view> split_blanks(std::string_view line) {
     if (blank == std::string_view::npos) break;
     at = blank + 1;
   }
-  return tokens;
 }
 
 template <typename T>
@@ -164,9 +164,14 @@ bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at,
       why = "a text shorter than its length";
       return false;
     }
-    p.text.reserve(count);
-    for (std::size_t i = 0; i < body.size(); ++i) {
+    // The bytes go straight into the text of the length it says; those
+    // beyond it are still read for their faults, and counted.
+    p.text.resize(count);
+    char* const out = p.text.data();
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < body.size(); ++i, ++n) {
       const unsigned char c = static_cast<unsigned char>(body[i]);
+      char byte = static_cast<char>(c);
       if (c == '%') {
         const int high = i + 2 < body.size() ? hex_digit(body[i + 1]) : -1;
         const int low = i + 2 < body.size() ? hex_digit(body[i + 2]) : -1;
@@ -174,16 +179,15 @@ bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at,
           why = "a bad escape in a text";
           return false;
         }
-        p.text += static_cast<char>(high * 16 + low);
+        byte = static_cast<char>(high * 16 + low);
         i += 2;
-      } else if (plain_byte(c)) {
-        p.text += static_cast<char>(c);
-      } else {
+      } else if (!plain_byte(c)) {
         why = "a byte in a text that should have been escaped";
         return false;
       }
+      if (n < count) out[n] = byte;
     }
-    if (p.text.size() != count) {
+    if (n != count) {
       why = "a text of another length than it says";
       return false;
     }
@@ -306,6 +310,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   std::size_t line_number = 0;
   std::size_t at = 0;
   bool ended = false;
+  std::vector<std::string_view> tokens;
   int max_tag = 0;
   int text_version = 0;
   while (at < text.size()) {
@@ -315,7 +320,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     const std::string_view line = text.substr(at, feed - at);
     at = feed + 1;
     if (ended) return refuse(reason, line_number, "text after the end line");
-    const std::vector<std::string_view> tokens = split_blanks(line);
+    split_blanks(line, tokens);
     if (line_number == 1) {
       int form = 0, version = 0;
       if (tokens.size() != 4 || tokens[0] != "gcv_store" || !read_number(tokens[1], form) ||
@@ -367,6 +372,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     const Store_type& layout = schema.types[type];
     Store_object object;
     object.type = type;
+    object.properties.reserve(layout.layout.size());
     std::size_t k = 2;
     const std::size_t first_later = layout.layout.size() - layout.later.size();
     for (std::size_t index = 0; index < layout.layout.size(); ++index) {

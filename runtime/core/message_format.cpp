@@ -6,9 +6,11 @@
 #include "runtime/core/message_format.h"
 
 #include <cctype>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <cwchar>
+#include <system_error>
 #include <type_traits>
 
 namespace {
@@ -53,6 +55,11 @@ class Conversion {
   template <class Put, class... Value>
   void write(Put& put, bool text, Argument_texts texts, Value... value) {
     spec_[size_] = '\0';
+    // A bare %d, %i, %u or %s, the most of a progress file's, written as
+    // the C library writes it without a pass through it.
+    if constexpr (sizeof...(Value) == 1) {
+      if (size_ == 2 && plain(put, text, texts, value...)) return;
+    }
     const int n = std::snprintf(small_, sizeof small_, spec_, value...);
     if (n < 0) return;
     const char* data = small_;
@@ -68,6 +75,31 @@ class Conversion {
   }
 
  private:
+  template <class Put, class Value>
+  bool plain(Put& put, bool text, Argument_texts texts, Value value) {
+    const char conversion = spec_[1];
+    if constexpr (std::is_same_v<Value, int> || std::is_same_v<Value, unsigned>) {
+      if (conversion != (std::is_same_v<Value, int> ? 'd' : 'u') && !(std::is_same_v<Value, int> && conversion == 'i'))
+        return false;
+      char digits[16];
+      const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, value);
+      if (failed != std::errc()) return false;
+      put(digits, static_cast<std::size_t>(end - digits));
+      return true;
+    } else if constexpr (std::is_same_v<Value, const char*>) {
+      if (conversion != 's') return false;
+      const std::size_t n = std::strlen(value);
+      if (text && texts == Argument_texts::shown)
+        put_shown(put, value, n);
+      else
+        put(value, n);
+      return true;
+    } else {
+      (void)put, (void)text, (void)texts, (void)value, (void)conversion;
+      return false;
+    }
+  }
+
   char spec_[64];
   std::size_t size_ = 0;
   char small_[512];

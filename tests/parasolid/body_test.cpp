@@ -8,6 +8,7 @@
 
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
@@ -100,6 +101,59 @@ TEST_F(BodyTest, ConstituentsOfALargeBodyAreEachListedOnce) {
   EXPECT_EQ(constituents(made.body, KERNEL_CLASS_FIN).size(), 6u * sides);
   // Upwards: the faces of a vertex of the bottom, each once.
   EXPECT_EQ(constituents(made.vertices[0], KERNEL_CLASS_FACE).size(), 3u);
+}
+
+// The constituents read without a list are IDCOEN's, with its failures,
+// and use up the tag its list takes (none when it fails), changing no
+// stamp: the tags given after are those of IDCOEN, GTTGLI and DELENT.
+TEST_F(BodyTest, ConstituentsWithoutAListAreIdcoensAndUseUpItsListsTag) {
+  const kb::Made made = kb::cube(0.1);
+  ASSERT_TRUE(made.ok()) << made.error;
+  const int list_of_faces = [&] {
+    int list = 0, count = 0, ifail = -1, face_class = KERNEL_CLASS_FACE;
+    IDCOEN(&made.body, &face_class, &list, &count, &ifail);
+    return list;
+  }();
+  struct Case {
+    const char* name;
+    int entity, entity_class;
+  } cases[] = {
+      {"faces of the body", made.body, KERNEL_CLASS_FACE},
+      {"edges of the body", made.body, KERNEL_CLASS_EDGE},
+      {"vertices of the body", made.body, KERNEL_CLASS_VERTEX},
+      {"fins of the body", made.body, KERNEL_CLASS_FIN},
+      {"shells of the body", made.body, KERNEL_CLASS_SHELL},
+      {"loops of a face", made.faces[0], KERNEL_CLASS_LOOP},
+      {"vertices of an edge", made.edges[3], KERNEL_CLASS_VERTEX},
+      {"faces of a vertex", made.vertices[0], KERNEL_CLASS_FACE},
+      {"fins of an edge", made.edges[0], KERNEL_CLASS_FIN},
+      {"surfaces of the body", made.body, KERNEL_CLASS_SURFACE},
+      {"curves of a face", made.faces[1], KERNEL_CLASS_CURVE},
+      {"points of the body", made.body, KERNEL_CLASS_POINT},
+      {"bodies of a list", list_of_faces, KERNEL_CLASS_BODY},
+      {"the body of itself", made.body, KERNEL_CLASS_BODY},
+      {"a class of no entity", made.body, 4711},
+      {"a tag naming nothing", 999999, KERNEL_CLASS_FACE},
+      {"a list's faces", list_of_faces, KERNEL_CLASS_FACE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    int list = 0, count = -1, ifail = -1;
+    IDCOEN(&c.entity, &c.entity_class, &list, &count, &ifail);
+    std::vector<int> listed;
+    if (ifail == 0) {
+      listed = tags_of(list);
+      int dropped = -1;
+      DELENT(&list, &dropped);
+      EXPECT_EQ(dropped, 0);
+    }
+    const long long stamp = kernel_session().store.stamp, next = kernel_session().store.next_tag;
+    std::vector<int> found = {-1};
+    EXPECT_EQ(kernel_constituents(c.entity, c.entity_class, found), ifail);
+    EXPECT_EQ(found, listed);
+    EXPECT_EQ(kernel_session().store.stamp, stamp);
+    EXPECT_EQ(kernel_session().store.next_tag, next + (ifail == 0 ? 1 : 0));
+  }
 }
 
 TEST_F(BodyTest, RefusedDescriptionsMakeNothing) {

@@ -345,6 +345,32 @@ TEST_F(StoreTest, LoadRefusesBadTextsAndKeepsTheStore) {
   }
 }
 
+// A text's faults are told in the order they are met: a fault beyond the
+// length the text says before the length, and the length after its escapes.
+TEST_F(StoreTest, TextsAreReadWithTheirFaultsInOrder) {
+  const std::string head = "gcv_store 1 test_layer 3\nsetting mode i1 0\n";
+  const struct {
+    const char* what;
+    std::string item;
+    const char* reason;  // empty: loads
+  } cases[] = {
+      {"escapes and plain bytes", "t4:a%20b%25", ""},
+      {"shorter after its escapes", "t3:%41b", "line 3: a text of another length than it says"},
+      {"longer than said", "t1:ab", "line 3: a text of another length than it says"},
+      {"a bad escape beyond the length", "t1:ab%4", "line 3: a bad escape in a text"},
+      {"an unescaped byte beyond the length", "t1:ab\x7f", "line 3: a byte in a text that should have been escaped"},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    const int code = store_load_text(store, head + "1 note " + c.item + " i0\nend 1\n", &reason);
+    EXPECT_EQ(code, *c.reason ? -1 : 0) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+    if (code == 0) {
+      EXPECT_EQ(store_find(store, 1)->properties[0].text, "a b%") << c.what;
+    }
+  }
+}
+
 TEST_F(StoreTest, LoadKeepsTagsOfTheSessionUnused) {
   for (int i = 0; i < 5; ++i) store_insert(store, node({1}, {}));
   std::string reason;

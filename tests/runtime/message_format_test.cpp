@@ -1,6 +1,7 @@
 // The formatter behind the channels: numbers and texts formatted as the C
 // library formats them, and the texts given for %s and %c shown with their
 // control characters replaced.
+#include <climits>
 #include <cstdarg>
 #include <cstddef>
 #include <cstdint>
@@ -55,6 +56,9 @@ TEST_F(MessageFormatTest, ConversionsFormatAsTheCLibraryFormatsThem) {
   expect_as_the_c_library("[%s|%8s|%-8s|%.2s|%8.3s]\n", "one", "two", "three", "four", "fivefive");
   expect_as_the_c_library("[%ls|%5ls]\n", L"wide", L"w");
   expect_as_the_c_library("%s %d %s %.3f %c\n", "mixed", 1, "types", 2.0, 'z');
+  // The bare conversions at their ends, and a text longer than the small buffer.
+  const std::string long_text(600, 'x');
+  expect_as_the_c_library("%d %d %d %i %u %u %s|%s\n", INT_MIN, INT_MAX, 0, -1, 0u, UINT_MAX, long_text.c_str(), "");
 }
 
 TEST_F(MessageFormatTest, PrecisionBoundsTheBytesReadOfAText) {

@@ -1,5 +1,6 @@
 #include "catia5/read/brep/shells.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -95,11 +96,35 @@ void name_solid(std::FILE* progress, int utf8, int print_info, GCO_block_struct*
 int part_axis_system_of(GCO_block_struct* block, const ESPACE& made) {
   const auto near = [](double a, double b) { return std::fabs(a - b) <= 1e-7 * (1.0 + std::fabs(a)); };
   const int from = reader_state.part_first_id > 1 ? reader_state.part_first_id : 1;
-  for (int id = from; id < block->num_ents; ++id) {
+  if (!made.name) return -1;
+  // The block's axis systems by name, read on from where the last call
+  // stopped (the ids checked below in full, as they stand now).
+  auto& index = reader_state.axis_systems_read;
+  if (index.block != block || index.from != from || index.read > block->num_ents || index.read < from) {
+    index = {};
+    index.block = block;
+    index.from = index.read = from;
+  }
+  const auto take = [block, &index](int id) {
+    const HEntity_definition& slot = block->gco_data[id];
+    if (!slot.header || !slot.entity) return false;
+    const auto* space = static_cast<const ESPACE*>(slot.entity);
+    if (slot.header->entity_type == GCO_ESPACE && space->name) {
+      std::vector<int>& ids = index.by_name[space->name];
+      ids.insert(std::lower_bound(ids.begin(), ids.end(), id), id);
+    }
+    return true;
+  };
+  std::erase_if(index.unsettled, take);
+  for (; index.read < block->num_ents; ++index.read)
+    if (!take(index.read)) index.unsettled.push_back(index.read);
+  const auto named = index.by_name.find(made.name);
+  if (named == index.by_name.end()) return -1;
+  for (const int id : named->second) {
     const HEntity_definition& slot = block->gco_data[id];
     if (slot.he_id < 0 || !slot.header || slot.header->entity_type != GCO_ESPACE || slot.header->usage != 'n') continue;
     const auto* space = static_cast<const ESPACE*>(slot.entity);
-    if (!space || !space->name || !made.name || std::strcmp(space->name, made.name) != 0) continue;
+    if (!space || !space->name || std::strcmp(space->name, made.name) != 0) continue;
     bool same = true;
     for (int i = 0; i < 3 && same; ++i) {
       same = near(space->offset[i], made.offset[i]) && near(space->scale[i], made.scale[i]);

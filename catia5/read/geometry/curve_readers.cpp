@@ -411,10 +411,14 @@ int rd_curve_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* 
   const double t0 = start.GetParam(), t1 = end.GetParam();
   int id = -1;
   if (keep_analytic) {
-    const bool conic_pcurve = curve->IsATypeOf(CATPCircleType) || curve->IsATypeOf(CATPEllipseType) ||
-                              curve->IsATypeOf(CATPParabolaType) || curve->IsATypeOf(CATPHyperbolaType);
-    const bool support_needed = conic_pcurve || curve->IsATypeOf(CATPNurbsType) ||
-                                curve->IsATypeOf(CATPLineType) || curve->IsATypeOf(CATPSplineType);
+    // Each kind of curve on a surface is a kind of P-curve: a curve that is
+    // none is asked no further.
+    const bool pcurve = curve->IsATypeOf(CATPCurveType) != 0;
+    const bool conic_pcurve = pcurve && (curve->IsATypeOf(CATPCircleType) || curve->IsATypeOf(CATPEllipseType) ||
+                                         curve->IsATypeOf(CATPParabolaType) || curve->IsATypeOf(CATPHyperbolaType));
+    const bool support_needed = conic_pcurve || (pcurve && (curve->IsATypeOf(CATPNurbsType) ||
+                                                            curve->IsATypeOf(CATPLineType) ||
+                                                            curve->IsATypeOf(CATPSplineType)));
     int support_id = -1;
     bool temporary = false;
     bool analytic = true;

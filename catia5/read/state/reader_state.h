@@ -6,6 +6,8 @@
 // many documents in turn.
 #include <cstdio>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/caa/core/caa_string.h"
 
@@ -62,6 +64,18 @@ struct Catia5_reader_state {
   // puts the caller's back): the shell reader looks no further back for
   // the part's own axis systems.
   int part_first_id = 0;
+  // The shell reader's index of the axis systems in the block from the
+  // part's first id on, by name: the slots read so far (up to `read`), the
+  // ids of the axis systems among them by name, and the slots that held no
+  // entity yet when read (read again next time).  Made afresh for another
+  // block or first id.
+  struct Axis_systems_read {
+    const void* block = nullptr;
+    int from = 0;
+    int read = 0;
+    std::unordered_map<std::string, std::vector<int>> by_name;
+    std::vector<int> unsettled;
+  } axis_systems_read;
   double read_model_scale = 1.0;
   Catia5_drawing_sheet_settings drawing_sheet_settings;
   // The PMI attribute map's entries for the annotation readers (read when

@@ -13,6 +13,7 @@
 // answers CAA_E_DEAD.
 
 #include <cstdint>
+#include <memory>
 
 #include "platform/caa/core/caa_math.h"
 
@@ -189,6 +190,25 @@ const char* caa_interface_name(const IID& iid);
 // The identifier of an interface name, or null.
 const IID* caa_interface_iid(const char* name);
 
+// The absolute position of an instance reached from a parent: the
+// identity until set.  Held apart, shared by the copies of the reference:
+// most references are of no instance, and each handle keeps its own until
+// the layer is reset.
+class Caa_placement {
+ public:
+  Caa_placement& operator=(const CATMathTransformation& placement) {
+    held_ = std::make_shared<const CATMathTransformation>(placement);
+    return *this;
+  }
+  const CATMathTransformation& get() const {
+    static const CATMathTransformation identity;
+    return held_ ? *held_ : identity;
+  }
+
+ private:
+  std::shared_ptr<const CATMathTransformation> held_;
+};
+
 // What a handle stands for: the thing's kind, its session generation, its
 // document and its tag in the document's store (0 for the document).
 struct Caa_ref {
@@ -200,7 +220,7 @@ struct Caa_ref {
   int cell = -1;          // a B-rep access: its cell's place among the body's cells
   unsigned int cell_tag = 0;  // and the cell's persistent tag
   // For an instance reached from a parent: the parent's absolute position.
-  CATMathTransformation placement;
+  Caa_placement placement;
 };
 
 enum Caa_kind { caa_kind_none = 0, caa_kind_document, caa_kind_product, caa_kind_error, caa_kind_component, caa_kind_feature, caa_kind_knowledge, caa_kind_brep,

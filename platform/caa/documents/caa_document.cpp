@@ -939,7 +939,7 @@ CATListValCATBaseUnknown_var* children_list(CATIProduct* h, const char* routine,
   if (FAILED(product_of(h, routine, self))) return nullptr;
   auto* list = new CATListValCATBaseUnknown_var;
   if (reference_of(self, ref)) {
-    const CATMathTransformation placement = h->ref().placement * position_of(self);
+    const CATMathTransformation placement = h->ref().placement.get() * position_of(self);
     list_children(ref, placement, interface_name, every_level, *list, 0);
   }
   return list;
@@ -989,7 +989,7 @@ CATIProduct_var add_instance(CATIProduct* h, const Product& self, const Product&
                                                       reference.object->properties[pr_part_number].text + number));
   if (tag == 0) return caa_fail(E_OUTOFMEMORY, routine, "no tags left"), CATIProduct_var();
   Product made{parent.doc, tag, store_find(store, tag)};
-  const CATMathTransformation placement = h->ref().placement * position_of(self);
+  const CATMathTransformation placement = h->ref().placement.get() * position_of(self);
   return CATIProduct_var::adopt(static_cast<CATIProduct*>(caa_make_handle(product_ref(made, placement), "CATIProduct")));
 }
 
@@ -1138,7 +1138,7 @@ HRESULT CATIMovable::SetPosition(const CATMathTransformation& position) {
 CATMathTransformation CATIMovable::GetAbsPosition() {
   Product self;
   if (FAILED(product_of(this, "CATIMovable::GetAbsPosition", self))) return CATMathTransformation();
-  return ref().placement * position_of(self);
+  return ref().placement.get() * position_of(self);
 }
 
 HRESULT CATIProductInSession::GetLinkable(CATILinkableObject*& object) {
@@ -1330,7 +1330,15 @@ Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<
   }
   std::ifstream in(absolute, std::ios::binary);
   std::string bytes;
-  if (in) bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  if (in) {
+    // Read in large pieces, not byte by byte; a read that fails ends the
+    // bytes there, as at the end of the file.
+    const std::uintmax_t size = fs::file_size(absolute, ec);
+    if (!ec && size < bytes.max_size()) bytes.reserve(static_cast<std::size_t>(size));
+    char piece[1 << 16];
+    for (std::streamsize n; (n = in.rdbuf()->sgetn(piece, sizeof piece)) > 0;)
+      bytes.append(piece, static_cast<std::size_t>(n));
+  }
   if (!in && !in.eof()) {
     rc = CAA_E_BAD_FILE;
     why = "cannot read " + absolute;
@@ -1661,7 +1669,7 @@ CATListValCATBaseUnknown_var* caa_product_tree_children(const CATBaseUnknown& ob
   if (tree_node_of(object)) return list;
   Product self, ref;
   if (FAILED(product_of(&object, "CATINavigateObject::GetChildren", self)) || !reference_of(self, ref)) return list;
-  const CATMathTransformation placement = object.ref().placement * position_of(self);
+  const CATMathTransformation placement = object.ref().placement.get() * position_of(self);
   list_children(ref, placement, "CATBaseUnknown", false, *list, 0);
   for (int n : owned(ref.doc->store, ref.tag, caa_tree_node)) {
     Product node{ref.doc, n, store_find(ref.doc->store, n)};

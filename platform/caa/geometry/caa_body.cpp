@@ -94,15 +94,7 @@ void end_held_kernel(Caa_doc& doc, int object) {
 }  // namespace
 
 bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
-  int list = 0, count = 0, ifail = 0;
-  IDCOEN(&entity, &entity_class, &list, &count, &ifail);
-  if (ifail != 0) return false;
-  found.assign(static_cast<std::size_t>(count), 0);
-  const int position = 1;
-  if (count > 0) GTTGLI(&list, &position, &count, found.data(), &ifail);
-  int drop = 0;
-  DELENT(&list, &drop);
-  return ifail == 0;
+  return kernel_constituents(entity, entity_class, found) == 0;
 }
 
 std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body) {

@@ -20,6 +20,8 @@
 //   they take no geometry.
 // - Instances are entities of class 5007.
 
+#include <vector>
+
 // Makes a body from the description: option 15201 (solid), 15202 (sheet)
 // or 15203 (wire); an integer list of class codes (5001 to 5006), an
 // integer list of the entities' ids (distinct, above 0) and a tag list of
@@ -104,6 +106,11 @@ int PK_BODY_ask_type(int body, int* body_type);
 // when it has none); a tag list with class 5006 the bodies it holds (in
 // its order, each once).
 void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, int* ifail);
+// The same constituents into `found` without a list to read and delete:
+// 0, or IDCOEN's failure code (`found` empty).  The tag the list would
+// have taken is used up, so that the tags given after are those IDCOEN,
+// GTTGLI and DELENT of its list leave (lists change no stamp).
+int kernel_constituents(int entity, int entity_class, std::vector<int>& found);
 // The curve of an edge or fin (KERNEL_NO_GEOMETRY when none).
 void IDCOFE(const int* entity, int* curve, int* ifail);
 // The surface of a face and its sense (KERNEL_NO_GEOMETRY when none).

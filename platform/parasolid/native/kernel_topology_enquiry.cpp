@@ -236,35 +236,30 @@ int PK_BODY_ask_type(int body, int* body_type) {
   return kernel_result(routine, 0);
 }
 
-void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, int* ifail) {
-  if (kernel_enter("IDCOEN", ifail)) return;
-  if (!entity_class || !list || !count) return kernel_report("IDCOEN", ifail, KERNEL_NULL_ARGUMENT);
+namespace {
+
+// IDCOEN's enquiry: the constituents, in order; 0 or the failure code.
+int constituents(const int* entity, int entity_class, std::vector<int>& found) {
   const Store_object* o = nullptr;
   int code = kernel_lookup(entity, &o);
-  if (code == 0 && o->type == KT_TAG_LIST && *entity_class == KERNEL_CLASS_BODY) {
+  if (code == 0 && o->type == KT_TAG_LIST && entity_class == KERNEL_CLASS_BODY) {
     // The bodies a tag list holds, in its order, each once.
-    std::vector<int> bodies;
     for (int item : o->properties[0].ints) {
       const Store_object* b = store_find(store(), item);
-      if (b && b->type == KT_BODY && std::find(bodies.begin(), bodies.end(), item) == bodies.end())
-        bodies.push_back(item);
+      if (b && b->type == KT_BODY && std::find(found.begin(), found.end(), item) == found.end())
+        found.push_back(item);
     }
-    return kernel_report("IDCOEN", ifail, give_list(std::move(bodies), list, count));
+    return 0;
   }
   if (code == 0 && level_of(o->type) == 0 && o->type != KT_ASSEMBLY && o->type != KT_INSTANCE)
     code = KERNEL_WRONG_CLASS;
-  const int wanted_class = code == 0 ? *entity_class : 0;
-  if (code == 0 && (o->type == KT_INSTANCE || (o->type == KT_ASSEMBLY && wanted_class == KERNEL_CLASS_INSTANCE))) {
-    std::vector<int> parts;
-    code = part_entities(*o, wanted_class, &parts);
-    if (code == 0) code = give_list(std::move(parts), list, count);
-    return kernel_report("IDCOEN", ifail, code);
-  }
+  const int wanted_class = code == 0 ? entity_class : 0;
+  if (code == 0 && (o->type == KT_INSTANCE || (o->type == KT_ASSEMBLY && wanted_class == KERNEL_CLASS_INSTANCE)))
+    return part_entities(*o, wanted_class, &found);
   const bool geometry = wanted_class == KERNEL_CLASS_POINT || wanted_class == KERNEL_CLASS_CURVE ||
                         wanted_class == KERNEL_CLASS_SURFACE;
   if (code == 0 && !geometry && type_of_class(wanted_class) < 0) code = KERNEL_BAD_VALUE;
-  if (code != 0) return kernel_report("IDCOEN", ifail, code);
-  std::vector<int> found;
+  if (code != 0) return code;
   if (geometry) {
     // The geometry of the vertices, edges (and fins) or faces.
     const int carrier = wanted_class == KERNEL_CLASS_POINT ? KT_VERTEX
@@ -272,11 +267,35 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
                                                              : KT_FACE;
     Collector out;
     for (int tag : topology_of(*entity, *o, carrier)) out.add(geometry_of(*store_find(store(), tag)));
-    found = out.found;
+    found = std::move(out.found);
   } else {
     found = topology_of(*entity, *o, type_of_class(wanted_class));
   }
+  return 0;
+}
+
+}  // namespace
+
+void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, int* ifail) {
+  if (kernel_enter("IDCOEN", ifail)) return;
+  if (!entity_class || !list || !count) return kernel_report("IDCOEN", ifail, KERNEL_NULL_ARGUMENT);
+  std::vector<int> found;
+  const int code = constituents(entity, *entity_class, found);
+  if (code != 0) return kernel_report("IDCOEN", ifail, code);
   kernel_report("IDCOEN", ifail, give_list(std::move(found), list, count));
+}
+
+int kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
+  found.clear();
+  int ifail = 0;
+  if (kernel_enter("IDCOEN", &ifail)) return ifail;
+  int code = constituents(&entity, entity_class, found);
+  // The tag IDCOEN's list takes is used up all the same.
+  if (code == 0 && kernel_abort_taken()) code = KERNEL_ABORTED;
+  if (code == 0 && store_new_tag(store()) == 0) code = KERNEL_NO_TAGS_LEFT;
+  if (code != 0) found.clear();
+  kernel_report("IDCOEN", &ifail, code);
+  return code;
 }
 
 void IDCOFE(const int* entity, int* curve, int* ifail) {
