@@ -10,7 +10,7 @@
 #include <string>
 
 #include "catia5/fixup/face_fixup.h"
-#include "catia5/fixup/face_links.h"
+#include "geometry/brep/topology/face_links.h"
 #include "catia5/fixup/loop_periods.h"
 #include "catia5/fixup/loop_repairs.h"
 #include "catia5/helper_library/gco_block_helpers.h"
