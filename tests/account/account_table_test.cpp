@@ -172,6 +172,9 @@ const std::vector<Row>& rows() {
       {"gcv_cv5: wireframe goes through whole",
        {GCV_CV5, "@/in.gco", "@/out.CATPart"}, prepare_wire, 0, {}, "  Every entity read was written",
        "CATIA5"},
+      {"gcv_cv5: a CGR file draws the solids; the line beside them is named, the file incomplete",
+       {GCV_CV5, "%/jt/two_solids.gco", "@/out.CATPart", "create_cgr"}, nullptr, 1, {"Lines"},
+       "  1 of 3 entities not written - see progress file", "Incomplete CATIA5"},
       {"cv5_gcv: a product's part whose file is gone is named",
        {CV5_GCV, "%/caa/product/top.CATProduct", "@/out.gcv"}, nullptr, 4, {"Documents"},
        "  1 of 5 entities not written - see progress file", ""},
@@ -243,9 +246,24 @@ INSTANTIATE_TEST_SUITE_P(Programs, AccountTable, ::testing::ValuesIn(rows()),
                            return "row" + std::to_string(info.index);
                          });
 
+// The standalone entities of a .gco file by kind, as the listing counts
+// them.
+std::map<std::string, int> standalone_kinds(const std::string& gco) {
+  std::map<std::string, int> found;
+  GCO_block_struct block{};
+  if (load_gco_file(gco.c_str(), &block) < 0) return found;
+  for (int i = 0; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (s.he_id < 0 || !s.header || s.header->usage == 'g') continue;
+    if (const char* kind = entity_listing_kind(block.gco_data, i)) ++found[kind];
+  }
+  free_gco_block(&block);
+  return found;
+}
+
 // The account's written counts against the output read back: the .gco
-// file a CATIA V4 model becomes, and the CATPart a wireframe block
-// becomes, read by cv5_gcv.
+// file a CATIA V4 model becomes, and the CATParts a wireframe block and
+// the solids sample become, read by cv5_gcv.
 class AccountReadBack : public Gcv_test {
  protected:
   Program_run run(const std::vector<std::string>& argv) {
@@ -296,17 +314,24 @@ TEST_F(AccountReadBack, WireframeToCatiaV5ReadsBackWhatTheAccountCounts) {
   ASSERT_EQ(account.count("Lines"), 1u) << write_log;
   const std::string back = temp_path("wire.gcv");
   ASSERT_EQ(run({CV5_GCV, part, back}).status, 0);
-  GCO_block_struct block{};
-  ASSERT_GE(load_gco_file(back.c_str(), &block), 0);
-  std::map<std::string, int> found;
-  for (int i = 0; i < block.num_ents; ++i) {
-    const HEntity_definition& s = block.gco_data[i];
-    if (s.he_id < 0 || !s.header || s.header->usage == 'g') continue;
-    if (const char* kind = entity_listing_kind(block.gco_data, i)) ++found[kind];
-  }
-  free_gco_block(&block);
+  std::map<std::string, int> found = standalone_kinds(back);
   EXPECT_EQ(found["Points"], account.at("Points").written) << write_log;
   EXPECT_EQ(found["Lines"], account.at("Lines").written) << write_log;
+}
+
+// A block need not open with its DESIGN: the solids sample's first slot
+// holds the first of its four B-rep solids, which the part holds too.
+TEST_F(AccountReadBack, SolidInTheFirstSlotToCatiaV5ReadsBack) {
+  const std::string part = temp_path("prep.CATPart");
+  const Program_run written = run({GCV_CV5, data_dir + "prep_solids.gco", part});
+  ASSERT_EQ(written.status, 0) << written.out;
+  const std::map<std::string, Counts> account = account_of(written.out);
+  ASSERT_EQ(account.count("Bsolids"), 1u) << written.out;
+  EXPECT_EQ(account.at("Bsolids").written, 4) << written.out;
+  const std::string back = temp_path("prep.gcv");
+  const Program_run read = run({CV5_GCV, part, back});
+  ASSERT_EQ(read.status, 0) << read.out;
+  EXPECT_EQ(standalone_kinds(back)["Bsolids"], 4) << written.out << read.out;
 }
 
 // The screen accounts of a run's output.
