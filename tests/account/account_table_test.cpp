@@ -262,7 +262,7 @@ std::map<std::string, int> standalone_kinds(const std::string& gco) {
 }
 
 // The account's written counts against the output read back: the .gco
-// file a CATIA V4 model becomes, and the CATParts a wireframe block and
+// file a CATIA V4 model becomes, and the CATParts wireframe blocks and
 // the solids sample become, read by cv5_gcv.
 class AccountReadBack : public Gcv_test {
  protected:
@@ -320,18 +320,33 @@ TEST_F(AccountReadBack, WireframeToCatiaV5ReadsBackWhatTheAccountCounts) {
 }
 
 // A block need not open with its DESIGN: the solids sample's first slot
-// holds the first of its four B-rep solids, which the part holds too.
-TEST_F(AccountReadBack, SolidInTheFirstSlotToCatiaV5ReadsBack) {
-  const std::string part = temp_path("prep.CATPart");
-  const Program_run written = run({GCV_CV5, data_dir + "prep_solids.gco", part});
-  ASSERT_EQ(written.status, 0) << written.out;
-  const std::map<std::string, Counts> account = account_of(written.out);
-  ASSERT_EQ(account.count("Bsolids"), 1u) << written.out;
-  EXPECT_EQ(account.at("Bsolids").written, 4) << written.out;
-  const std::string back = temp_path("prep.gcv");
-  const Program_run read = run({CV5_GCV, part, back});
-  ASSERT_EQ(read.status, 0) << read.out;
-  EXPECT_EQ(standalone_kinds(back)["Bsolids"], 4) << written.out << read.out;
+// holds the first of its four B-rep solids, and a block of points alone its
+// first point; the part holds those too.
+TEST_F(AccountReadBack, EntityInTheFirstSlotToCatiaV5ReadsBack) {
+  const std::string points = temp_path("points.gco");
+  {
+    Test_block b;
+    for (int i = 0; i < 3; ++i) b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0 * i, 2.0, 3.0));
+    ASSERT_EQ(put_gco(points.c_str(), 1, b.slots(), b.count()), 0);
+  }
+  const struct {
+    std::string input;
+    const char* kind;
+    int count;
+  } cases[] = {{data_dir + "prep_solids.gco", "Bsolids", 4}, {points, "Points", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string part = temp_path("first.CATPart");
+    const Program_run written = run({GCV_CV5, c.input, part});
+    ASSERT_EQ(written.status, 0) << written.out;
+    const std::map<std::string, Counts> account = account_of(written.out);
+    ASSERT_EQ(account.count(c.kind), 1u) << written.out;
+    EXPECT_EQ(account.at(c.kind).written, c.count) << written.out;
+    const std::string back = temp_path("first.gcv");
+    const Program_run read = run({CV5_GCV, part, back});
+    ASSERT_EQ(read.status, 0) << read.out;
+    EXPECT_EQ(standalone_kinds(back)[c.kind], c.count) << written.out << read.out;
+  }
 }
 
 // The screen accounts of a run's output.
