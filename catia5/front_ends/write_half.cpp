@@ -165,7 +165,11 @@ void begin_catia5_write_run(catia5_write_args& options, Catia5_handover& handove
 int write_catia5_document(catia5_write_args& options, const Catia5_library_versions& versions, std::int64_t start,
                           const char* id_label, const std::string& document, GCO_block_struct& block) {
   begin_write_leg_xml("Catia V5", versions.build_release);
-  if (block.num_ents <= 0) {
+  // A block none of whose slots is in use holds no entity either.
+  bool in_use = false;
+  for (int i = 0; i < block.num_ents && !in_use; ++i)
+    in_use = block.gco_data && block.gco_data[i].he_id >= 0 && block.gco_data[i].header;
+  if (!in_use) {
     end_write_leg_xml();
     return 5;
   }

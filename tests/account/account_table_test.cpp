@@ -158,6 +158,9 @@ const std::vector<Row>& rows() {
       {"cvfil_gcv: a wireframe model goes through whole",
        {CVFIL_GCV, "%/catia4/wireframe.model", "@/out.gco", "progress_file", "@/p.log"}, nullptr, 0, {},
        "  Every entity read was written", "GCO file successfully created"},
+      {"gcv_cvdat: a blank first slot is no entity: the texts beside it go through",
+       {GCV_CVDAT, "%/catia5/texts.gco", "@/out.model", "TEXTS", "progress_file", "@/p.log"}, nullptr, 0, {},
+       "  Every entity read was written", "CATIA file successfully created"},
       {"gcoxt27: the B-rep of a CATIA V4 model read without pdegen",
        {GCOXT27, "@/solids.gco", "@/out", "progress_file", "@/p.log"}, prepare_catia4_solids, 1, {}, "", ""},
       {"gcv_re100: a GD&T dimension NX cannot take",
@@ -172,6 +175,9 @@ const std::vector<Row>& rows() {
       {"gcv_cv5: wireframe goes through whole",
        {GCV_CV5, "@/in.gco", "@/out.CATPart"}, prepare_wire, 0, {}, "  Every entity read was written",
        "CATIA5"},
+      {"gcv_cv5: a CGR file draws the solids; the line beside them is named, the file incomplete",
+       {GCV_CV5, "%/jt/two_solids.gco", "@/out.CATPart", "create_cgr"}, nullptr, 1, {"Lines"},
+       "  1 of 3 entities not written - see progress file", "Incomplete CATIA5"},
       {"cv5_gcv: a product's part whose file is gone is named",
        {CV5_GCV, "%/caa/product/top.CATProduct", "@/out.gcv"}, nullptr, 4, {"Documents"},
        "  1 of 5 entities not written - see progress file", ""},
@@ -243,9 +249,24 @@ INSTANTIATE_TEST_SUITE_P(Programs, AccountTable, ::testing::ValuesIn(rows()),
                            return "row" + std::to_string(info.index);
                          });
 
+// The standalone entities of a .gco file by kind, as the listing counts
+// them.
+std::map<std::string, int> standalone_kinds(const std::string& gco) {
+  std::map<std::string, int> found;
+  GCO_block_struct block{};
+  if (load_gco_file(gco.c_str(), &block) < 0) return found;
+  for (int i = 0; i < block.num_ents; ++i) {
+    const HEntity_definition& s = block.gco_data[i];
+    if (s.he_id < 0 || !s.header || s.header->usage == 'g') continue;
+    if (const char* kind = entity_listing_kind(block.gco_data, i)) ++found[kind];
+  }
+  free_gco_block(&block);
+  return found;
+}
+
 // The account's written counts against the output read back: the .gco
-// file a CATIA V4 model becomes, and the CATPart a wireframe block
-// becomes, read by cv5_gcv.
+// file a CATIA V4 model becomes, and the CATParts wireframe blocks and
+// the solids sample become, read by cv5_gcv.
 class AccountReadBack : public Gcv_test {
  protected:
   Program_run run(const std::vector<std::string>& argv) {
@@ -296,17 +317,39 @@ TEST_F(AccountReadBack, WireframeToCatiaV5ReadsBackWhatTheAccountCounts) {
   ASSERT_EQ(account.count("Lines"), 1u) << write_log;
   const std::string back = temp_path("wire.gcv");
   ASSERT_EQ(run({CV5_GCV, part, back}).status, 0);
-  GCO_block_struct block{};
-  ASSERT_GE(load_gco_file(back.c_str(), &block), 0);
-  std::map<std::string, int> found;
-  for (int i = 0; i < block.num_ents; ++i) {
-    const HEntity_definition& s = block.gco_data[i];
-    if (s.he_id < 0 || !s.header || s.header->usage == 'g') continue;
-    if (const char* kind = entity_listing_kind(block.gco_data, i)) ++found[kind];
-  }
-  free_gco_block(&block);
+  std::map<std::string, int> found = standalone_kinds(back);
   EXPECT_EQ(found["Points"], account.at("Points").written) << write_log;
   EXPECT_EQ(found["Lines"], account.at("Lines").written) << write_log;
+}
+
+// A block need not open with its DESIGN: the solids sample's first slot
+// holds the first of its four B-rep solids, and a block of points alone its
+// first point; the part holds those too.
+TEST_F(AccountReadBack, EntityInTheFirstSlotToCatiaV5ReadsBack) {
+  const std::string points = temp_path("points.gco");
+  {
+    Test_block b;
+    for (int i = 0; i < 3; ++i) b.add(GCO_POINT, create_point(POINT_MODE_VALUES, 1.0 * i, 2.0, 3.0));
+    ASSERT_EQ(put_gco(points.c_str(), 1, b.slots(), b.count()), 0);
+  }
+  const struct {
+    std::string input;
+    const char* kind;
+    int count;
+  } cases[] = {{data_dir + "prep_solids.gco", "Bsolids", 4}, {points, "Points", 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.input);
+    const std::string part = temp_path("first.CATPart");
+    const Program_run written = run({GCV_CV5, c.input, part});
+    ASSERT_EQ(written.status, 0) << written.out;
+    const std::map<std::string, Counts> account = account_of(written.out);
+    ASSERT_EQ(account.count(c.kind), 1u) << written.out;
+    EXPECT_EQ(account.at(c.kind).written, c.count) << written.out;
+    const std::string back = temp_path("first.gcv");
+    const Program_run read = run({CV5_GCV, part, back});
+    ASSERT_EQ(read.status, 0) << read.out;
+    EXPECT_EQ(standalone_kinds(back)[c.kind], c.count) << written.out << read.out;
+  }
 }
 
 // The screen accounts of a run's output.

@@ -121,6 +121,9 @@ TEST_F(Cv5WritePrograms, Outcomes) {
       {GCV_CV5_PATH, {"missing.gco", "m.CATPart", "confirm", "7"}, {}, 3, "13,m.CATPart\n"},
       {GCV_CV5_PATH, {"junk.gco", "j.CATPart", "confirm", "7"}, {}, 4, "1,j.CATPart\n"},
       {GCV_CV5_PATH, {"none.gco", "n.CATPart", "confirm", "7"}, {}, 5, "15,n.CATPart\n"},
+      // A block whose one slot is marked unused holds no entity either.
+      {GCV_CV5_PATH, {std::string(GCV_TEST_DATA_DIR) + "/view_v1.gco", "u.CATPart", "confirm", "7"}, {}, 5,
+       "15,u.CATPart\n"},
       {GCV_CV5_PATH, {"run_list"}, {}, 6, nullptr},
       {GCV_CV5_PATH, {"run_list", "none.txt", "confirm", "7"}, {}, 7, "14\n"},
       // The document cannot be saved: a failed write.
@@ -148,6 +151,7 @@ TEST_F(Cv5WritePrograms, Outcomes) {
   EXPECT_FALSE(fs::exists(work("m.prog5y.log")));
   EXPECT_EQ(document_points("f.CATPart"), document_points("ok.CATPart"));
   EXPECT_FALSE(fs::exists(work("e.CATPart")));
+  EXPECT_FALSE(fs::exists(work("u.CATPart")));
   // The document that could not be saved is reported as not written.
   std::ifstream log(work("w.log"));
   const std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());

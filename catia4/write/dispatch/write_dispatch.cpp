@@ -174,6 +174,9 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       continue;
     const int type = slot.header->entity_type;
     if (type == GCO_DESIGN) continue;
+    // A blank slot (one the read left for an omitted or redundant entity)
+    // holds nothing to write.
+    if (type == GCO_UNKNOWN && slot.entity == nullptr) continue;
     if (type != GCO_FACE && with_face.count(i) > 0) continue;
     // Drawings and views are the drafting pass's.
     if ((type == GCO_DRAWING || type == GCO_VIEW) && s.drafts > 0) continue;

@@ -9,7 +9,9 @@
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/write_args.h"
 #include "catia5/write/services/group_members.h"
+#include "frame/reports/entity_account.h"
 #include "gco/access/attribute_access.h"
+#include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/facet_surfaces.h"
 #include "gco/records/pcurve.h"
@@ -150,6 +152,20 @@ CAT3DRep* solid_rep(std::FILE* progress, catia5_write_args& options, GCO_block_s
   return bag;
 }
 
+// An entity of the run's block that the walk of the whole block drew
+// nothing of (a kind a CGR file has no representation for, or a solid
+// none of whose faces could be facetted) is named in the run's account.
+// A blank slot holds nothing, and a detail is what its members are.
+void name_undrawn(const GCO_block_struct* block, int index) {
+  if (!slot_in(block, index) || !account_of_slots(block->gco_data)) return;
+  const int type = type_of(block, index);
+  if (type == GCO_UNKNOWN || type == GCO_DETAIL) return;
+  char reason[96];
+  std::snprintf(reason, sizeof reason, "nothing drawn in the CGR file for gco id %d type %s", index,
+                gco_type_name(type));
+  account_not_written(index, reason);
+}
+
 // What a walk of build_entity_rep keeps: the groups being walked above the
 // entity, so that a group that holds itself ends the walk there, and, for
 // the walk of a whole block, the slots a group has drawn so far, so that a
@@ -195,7 +211,10 @@ void entity_rep(std::FILE* progress, catia5_write_args& options, GCO_block_struc
         }
         CAT3DRep* member = nullptr;
         entity_rep(progress, options, block, id, walk, member);
-        if (member) members.push_back(member);
+        if (member)
+          members.push_back(member);
+        else if (walk.drawn && id != index)
+          name_undrawn(block, id);
       }
       walk.groups.pop_back();
       if (group->num_ents == 1) {
@@ -237,7 +256,10 @@ int write_cgr_file(std::FILE* progress, catia5_write_args& options, const char* 
     if (!drawn_alone(i) || carried[i]) continue;
     CAT3DRep* rep = nullptr;
     entity_rep(progress, options, block, i, walk, rep);
-    if (rep) add_to_bag(top, rep);
+    if (rep)
+      add_to_bag(top, rep);
+    else
+      name_undrawn(block, i);
   }
   if (!top) {
     if (!options.get_write_arg(slot_create_empty_file)) return 3;

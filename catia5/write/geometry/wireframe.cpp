@@ -250,7 +250,7 @@ CATBody* wr_gsm_points_CATIA5(std::FILE* progress, catia5_write_args& options, i
                               const Wire_targets& targets, CATISpecObject_var target, CATISpecObject_var& created,
                               int* error_flag) {
   created = CATISpecObject_var();
-  if (!block || !block->gco_data || gco_id < 1 || gco_id >= block->num_ents || !block->gco_data[gco_id].header)
+  if (!block || !block->gco_data || gco_id < 0 || gco_id >= block->num_ents || !block->gco_data[gco_id].header)
     return nullptr;
   HEntity_definition& slot = block->gco_data[gco_id];
   const int debug = options.get_write_arg(write_slot::debug);
@@ -268,7 +268,7 @@ CATBody* wr_gsm_points_CATIA5(std::FILE* progress, catia5_write_args& options, i
   }
   make_in_work(targets.part, target);
   slot.tg_id = 0;
-  const int type = gco_slot_type(block, gco_id);
+  const int type = gco_slot_type(block, gco_id, {.design = true});
   const Wire_kind kind = wire_kind(type);
   if (!kind.kind || !slot.entity) return nullptr;
   if ((type == GCO_POINT || type == GCO_PLANE) && options.get_write_arg(write_slot::create_gsm)) {
@@ -323,7 +323,7 @@ CATBody* wr_comp_curve_CATIA5(std::FILE* progress, catia5_write_args& options, i
   created = CATISpecObject_var();
   const int time = options.get_write_arg(write_slot::time);
   if (time > 1) log_time_step(progress, 0, "OPENCCRV BEGIN", gco_id);
-  if (!block || !block->gco_data || gco_id < 1 || gco_id >= block->num_ents || !block->gco_data[gco_id].entity) return nullptr;
+  if (!block || !block->gco_data || gco_id < 0 || gco_id >= block->num_ents || !block->gco_data[gco_id].entity) return nullptr;
   const auto* record = static_cast<const COMP_CRV*>(block->gco_data[gco_id].entity);
   const int debug = options.get_write_arg(write_slot::debug);
   const int print_info = options.get_write_arg(write_slot::print_info);

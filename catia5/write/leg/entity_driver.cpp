@@ -554,7 +554,11 @@ bool slot_is_written(const catia5_write_args& options, GCO_block_struct* block, 
 }  // namespace
 
 bool walk_writes_slot(const catia5_write_args& options, GCO_block_struct* block, int id) {
-  return id >= 1 && slot_is_written(options, block, id);
+  // The first slot is the block's DESIGN, a detail part's DETAIL or a
+  // blank, which the walk does not write; any other entity there is
+  // written as it would be in any other slot.
+  if (id == 0 && (type_of(block, 0) == GCO_DETAIL || type_of(block, 0) == GCO_UNKNOWN)) return false;
+  return slot_is_written(options, block, id);
 }
 
 std::vector<char> group_carried_slots(const catia5_write_args& options, GCO_block_struct* block) {

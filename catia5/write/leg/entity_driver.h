@@ -110,7 +110,9 @@ void wr_fsol_members_CATIA5(Catia5_write_context& context);
 // VX_CATIAV5_OPENBODIES, else "OpenBodies"; null without a main body.
 CATISpecObject_var make_open_body(Catia5_write_context& context);
 // Whether the write driver's walk writes the slot: a live slot with a
-// header, not the DESIGN, standalone unless debug bit 256 or "faces" is on.
+// header, not the DESIGN (nor a DETAIL or a blank in the first slot),
+// standalone unless debug bit 256 or "faces" is on; an entity in the first
+// slot too.
 bool walk_writes_slot(const catia5_write_args& options, GCO_block_struct* block, int id);
 // The slots the groups the walk writes carry, one flag per slot of the
 // block: their members and, through nested groups, the members' members.

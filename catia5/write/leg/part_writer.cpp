@@ -578,7 +578,7 @@ int wr_part_CATIA5(Catia5_part_step& step, CATDocument*& document, const char* p
   };
   for (int k = 0; k < end - from; ++k) {
     const int id = down ? end - 1 - k : from + k;
-    if (id < 1 || !block->gco_data || block->gco_data[id].he_id < 0) continue;
+    if (id < 0 || !block->gco_data || block->gco_data[id].he_id < 0) continue;
     if (carried[id]) continue;
     // A face of a failed solid is written under failed_faces whatever its usage.
     const int solid = solid_of_face(block, id);
