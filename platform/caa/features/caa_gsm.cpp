@@ -790,14 +790,13 @@ HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATI
       caa_next_feature_name(doc->store, k.c_str(), solid ? k : k.substr(3))));
   CATVar<CATIGeometricalElement> element(made);
   if (!element) return caa_fail(E_FAIL, routine, "the datum cannot be made");
-  if (const HRESULT r = kernel != 0 ? element->SetResultFromKernel(kernel) : element->SetResult(body); FAILED(r)) return r;
-  // The kernel bodies made on the way end now: the body's (a built body's
-  // twin) and the copy its text was read back into (the datum's cells are
-  // listed).
-  if (kernel != 0) {
-    body->end_kernel();
-    element->end_kernel_result();
-  }
+  // The datum keeps the body's text alone: nothing here asks for its
+  // kernel body, so none is read back from that text.
+  if (const HRESULT r = kernel != 0 ? element->set_result_text_from_kernel(kernel) : element->SetResult(body); FAILED(r))
+    return r;
+  // The kernel body made on the way ends now: the body's (a built body's
+  // twin, a kernel body's copy).
+  if (kernel != 0) body->end_kernel();
   if (const HRESULT r = CATVar<CATIDescendants>(in_work)->Append(made); FAILED(r)) return r;
   datum = made;
   return S_OK;

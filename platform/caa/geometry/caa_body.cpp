@@ -352,8 +352,13 @@ void caa_note_persistent_tag(const Store& store, int highest, long long before) 
   cache.stamp = store.watched_stamp;
 }
 
-int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
-                    HRESULT* rc) {
+namespace {
+
+// caa_insert_body's work: the body object of the kernel body `copy`, which
+// is kept for it when `hold` (else it stays the caller's, and the next
+// kernel_of receives the body object's text).
+int insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
+                HRESULT* rc, bool hold) {
   std::string text;
   if (written) {
     text = *written;
@@ -400,7 +405,7 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
       bodies.erase(it);
     }
     store_replace(doc.store, replaced, std::move(o));
-    bodies[replaced] = copy;
+    if (hold) bodies[replaced] = copy;
     return replaced;
   }
   const long long before = doc.store.watched_stamp;
@@ -410,8 +415,31 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
     return 0;
   }
   caa_note_persistent_tag(doc.store, next - 1, before);
-  bodies[made] = copy;
+  if (hold) bodies[made] = copy;
   return made;
+}
+
+}  // namespace
+
+int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
+                    HRESULT* rc) {
+  return insert_body(doc, owner, copy, written, replaced, routine, rc, true);
+}
+
+HRESULT CATIGeometricalElement::set_result_text_from_kernel(int kernel_body) {
+  static const char* const routine = "CATIGeometricalElement::SetResultFromKernel";
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  Caa_doc* doc = doc_of(ref());
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  if (!is_body(kernel_body)) return caa_fail(E_INVALIDARG, routine, "not a kernel body");
+  std::string text;
+  if (kernel_transmit_text(kernel_body, &text) != 0)
+    return caa_fail(E_FAIL, routine, "the kernel cannot write the body");
+  // The cells' and domains' counts are the body's own: its text gives the
+  // same topology back.
+  HRESULT rc = S_OK;
+  insert_body(*doc, ref().tag, kernel_body, &text, body_object_of(doc->store, ref().tag), routine, &rc, false);
+  return rc;
 }
 
 int caa_kernel_body(Caa_doc& doc, int object) { return kernel_of(doc, object); }

@@ -187,6 +187,10 @@ class CATIGeometricalElement : public CATBaseUnknown {
   // it no more (the next kernel_body of the result receives it again from
   // its text).
   void end_kernel_result();
+  // SetResultFromKernel for a caller that would end the result's kernel
+  // body at once: the body's text becomes the result without a copy read
+  // back from it (the next kernel_body of the result receives the text).
+  HRESULT set_result_text_from_kernel(int kernel_body);
   // Makes a completed body built cell by cell (caa_builder.h) of the
   // document's factory the feature's result, with its tags (a result it
   // had is removed; the body is the factory's no more): S_OK;
