@@ -9,11 +9,13 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_regions.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_codes.h"
@@ -242,6 +244,74 @@ TEST_F(CaaBodies, CellCountsAndTagsOfTheCubeAndTheCylinder) {
   EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.point)->GetBodyResult(), nullptr);
   EXPECT_FALSE(CATVar<CATIGeometricalElement>(m_.body));  // a body feature is not geometry
   EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.point)->SetResultFromKernel(0), E_INVALIDARG);
+}
+
+// A result taken from a kernel body without a copy read back from its text
+// is the one SetResultFromKernel keeps: the same text, the same counts of
+// faces, edges, vertices and domains (new tags).  No kernel body is held
+// for it (the next one is received from the text) and the caller's body
+// stays the caller's.
+TEST_F(CaaBodies, AResultTakenWithoutACopyIsTheResultACopyGives) {
+  auto alive = [](int tag) {
+    int type = 0, ifail = -1;
+    ENBYTY(&tag, &type, &ifail);
+    return ifail == 0 && type != 0;
+  };
+  auto new_tag = [] {
+    const double at[3] = {0, 0, 0};
+    int tag = 0, ifail = -1;
+    CRCAPO(at, &tag, &ifail);
+    return tag;
+  };
+  // The values of a feature's body object in the document's text after
+  // the owner: its text, then the counts of its cells and domains and how
+  // many tags it holds.
+  auto kept = [&](const CATISpecObject_var& feature) {
+    std::string text;
+    EXPECT_EQ(caa_document_text(*m_.document, text), S_OK);
+    const std::string owner = " body l1 " + std::to_string(feature->ref().tag) + " ";
+    const std::size_t at = text.find(owner);
+    if (at == std::string::npos) return std::vector<std::string>{};
+    std::istringstream line(text.substr(at + owner.size(), text.find('\n', at) - at - owner.size()));
+    std::vector<std::string> words;
+    for (std::string w; line >> w;) words.push_back(w);
+    if (words.size() < 5) return words;
+    std::vector<std::string> out{words[0], words[1], words[2], words[3], words[4]};
+    const std::size_t cells_end = 6 + std::stoul(words[2]) + std::stoul(words[3]) + std::stoul(words[4]);
+    if (cells_end < words.size()) out.push_back(words[cells_end]);
+    return out;
+  };
+  struct Row {
+    const char* what;
+    int body;
+    std::size_t faces;
+  };
+  const Row rows[] = {{"cube", cube_.body, 6}, {"cylinder", cylinder_.body, 3}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const int kernel = caa_in_metres(r.body);
+    CATVar<CATIGeometricalElement> copied(m_.point), taken(m_.plane);
+    ASSERT_EQ(copied->SetResultFromKernel(kernel), S_OK);
+    ASSERT_EQ(taken->set_result_text_from_kernel(kernel), S_OK);
+    const int after = new_tag();
+    const std::vector<std::string> want = kept(m_.point), got = kept(m_.plane);
+    ASSERT_EQ(want.size(), 6u);
+    EXPECT_EQ(std::stoul(want[2]), r.faces);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got[0] == want[0]) << "the texts differ";
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), std::vector<std::string>(want.begin() + 1, want.end()));
+    EXPECT_TRUE(alive(kernel));
+    CATBody* body = taken->GetBodyResult();
+    ASSERT_NE(body, nullptr);
+    const int received = body->kernel_body();
+    EXPECT_GT(received, after);
+    EXPECT_TRUE(alive(received));
+    std::vector<CATCell> faces;
+    ASSERT_EQ(body->GetAllCells(faces, 2), S_OK);
+    EXPECT_EQ(faces.size(), r.faces);
+    delete body;
+  }
+  EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.plane)->set_result_text_from_kernel(0), E_INVALIDARG);
 }
 
 TEST_F(CaaBodies, VertexPointsAndPlanesAreTheKernels) {
