@@ -92,18 +92,25 @@ void put_property(std::string& out, const Store_property& p) {
       static const char hex[] = "0123456789ABCDEF";
       put_int(out, static_cast<long long>(p.text.size()));
       out += ':';
-      // Runs of plain bytes as they are (a kernel body's text is long), each
-      // other byte as %XX.
+      // Plain bytes as they are, each other byte as %XX, written in place
+      // once the room is made (a kernel body's text is long, its blanks
+      // many).
       const std::string& t = p.text;
-      for (std::size_t at = 0; at < t.size();) {
-        std::size_t end = at;
-        while (end < t.size() && plain_byte(static_cast<unsigned char>(t[end]))) ++end;
-        out.append(t, at, end - at);
-        if (end == t.size()) break;
-        const unsigned char c = static_cast<unsigned char>(t[end]);
-        const char escaped[3] = {'%', hex[c >> 4], hex[c & 15]};
-        out.append(escaped, 3);
-        at = end + 1;
+      std::size_t escaped = 0;
+      for (const char c : t) escaped += plain_byte(static_cast<unsigned char>(c)) ? 0 : 1;
+      const std::size_t at = out.size();
+      out.resize(at + t.size() + 2 * escaped);
+      char* to = out.data() + at;
+      for (const char c : t) {
+        const auto b = static_cast<unsigned char>(c);
+        if (plain_byte(b)) {
+          *to++ = c;
+        } else {
+          to[0] = '%';
+          to[1] = hex[b >> 4];
+          to[2] = hex[b & 15];
+          to += 3;
+        }
       }
       break;
     }
