@@ -253,32 +253,6 @@ CATBody* CATIGeometricalElement::GetBodyResult() {
   return body;
 }
 
-HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
-  static const char* const routine = "CATIGeometricalElement::SetResultFromKernel";
-  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  Caa_doc* doc = doc_of(ref());
-  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
-  if (!is_body(kernel_body)) return caa_fail(E_INVALIDARG, routine, "not a kernel body");
-  std::string text;
-  // Written in the time the body's size takes, however many entities the
-  // session holds: the writer's tables span the tags of the body's own
-  // entities (some of a body made cell by cell come before the body's).
-  if (kernel_transmit_text(kernel_body, &text) != 0)
-    return caa_fail(E_FAIL, routine, "the kernel cannot write the body");
-  // The cells as the text gives them back.
-  int copy = 0;
-  std::string why;
-  if (kernel_receive_own_text(text, &copy, &why) != 0)
-    return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
-  const int old = body_object_of(doc->store, ref().tag);
-  HRESULT rc = S_OK;
-  if (caa_insert_body(*doc, ref().tag, copy, &text, old, routine, &rc) == 0) {
-    delete_kernel(copy);
-    return rc;
-  }
-  return S_OK;
-}
-
 void CATIGeometricalElement::end_kernel_result() {
   if (FAILED(check())) return;
   Caa_doc* doc = doc_of(ref());
@@ -438,21 +412,45 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
   return insert_body(doc, owner, copy, written, replaced, routine, rc, hold);
 }
 
-HRESULT CATIGeometricalElement::set_result_text_from_kernel(int kernel_body) {
+namespace {
+
+// A kernel body's text as the feature's result; with `read_back` the body
+// object holds the copy the text gives back (its cells in the text's
+// order), else no kernel body.
+HRESULT kernel_result(CATIGeometricalElement& element, int kernel_body, bool read_back) {
   static const char* const routine = "CATIGeometricalElement::SetResultFromKernel";
-  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  Caa_doc* doc = doc_of(ref());
+  if (const HRESULT rc = element.check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  Caa_doc* doc = doc_of(element.ref());
   if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   if (!is_body(kernel_body)) return caa_fail(E_INVALIDARG, routine, "not a kernel body");
   std::string text;
+  // Written in the time the body's size takes, however many entities the
+  // session holds: the writer's tables span the tags of the body's own
+  // entities (some of a body made cell by cell come before the body's).
   if (kernel_transmit_text(kernel_body, &text) != 0)
     return caa_fail(E_FAIL, routine, "the kernel cannot write the body");
-  // The cells' and domains' counts are the body's own: its text gives the
-  // same topology back.
+  // The cells as the text gives them back; without the copy their counts
+  // are the body's own (its text gives the same topology back).
+  int copy = kernel_body;
+  std::string why;
+  if (read_back && kernel_receive_own_text(text, &copy, &why) != 0)
+    return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
+  const int feature = element.ref().tag;
   HRESULT rc = S_OK;
-  insert_body(*doc, ref().tag, kernel_body, &text, body_object_of(doc->store, ref().tag), routine, &rc, false);
+  if (insert_body(*doc, feature, copy, &text, body_object_of(doc->store, feature), routine, &rc, read_back) == 0 &&
+      read_back)
+    delete_kernel(copy);
   return rc;
 }
+
+}  // namespace
+
+HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) { return kernel_result(*this, kernel_body, true); }
+
+HRESULT CATIGeometricalElement::set_result_text_from_kernel(int kernel_body) {
+  return kernel_result(*this, kernel_body, false);
+}
+
 
 namespace {
 
