@@ -248,8 +248,32 @@ int file_failure(std::string* reason, const char* why) {
 
 }  // namespace
 
+namespace {
+
+// Room enough for the text of a store, or near it: a text value at most
+// three bytes a byte, a number at most 24; room never written costs no
+// memory, while growing by doubling copies the text written so far.
+std::size_t room_for(const Store& store) {
+  std::size_t room = 64;
+  const auto add = [&room](const Store_property& p) {
+    room += 24 + 3 * p.text.size() + 12 * p.ints.size() + 25 * p.reals.size();
+  };
+  for (const auto& [name, value] : store.settings) {
+    room += 16 + name.size();
+    add(value);
+  }
+  for (const auto& [tag, object] : store.objects) {
+    room += 48;
+    for (const Store_property& p : object.properties) add(p);
+  }
+  return room;
+}
+
+}  // namespace
+
 std::string store_save_text(const Store& store) {
   std::string out;
+  out.reserve(room_for(store));
   out += "gcv_store ";
   put_int(out, text_form_version);
   out += ' ';
