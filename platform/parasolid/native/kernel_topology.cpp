@@ -253,9 +253,14 @@ Store_object empty_record(int entity_class, int option) {
 int build(const Topology& t, int option, std::vector<int>* tags) {
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  // The entities' tags first, in id order, then each record made whole and
+  // put under its tag in that order (a loop's fins, with the tags that
+  // follow, before it), as making them empty and filling them in would
+  // leave the store and its users; a record may name one of a later id,
+  // put under its tag in this same change.
   std::vector<int> made(t.entities.size(), 0);
   for (std::size_t i = 0; i < t.entities.size(); ++i) {
-    made[i] = store_insert(store(), empty_record(t.entities[i].entity_class, option));
+    made[i] = store_new_tag(store());
     if (made[i] == 0) {
       change.roll_back();
       return KERNEL_NO_TAGS_LEFT;
@@ -264,7 +269,7 @@ int build(const Topology& t, int option, std::vector<int>* tags) {
   auto tag_of = [&](int id) { return made[t.index.at(id)]; };
   for (std::size_t i = 0; i < t.entities.size(); ++i) {
     const Described& d = t.entities[i];
-    Store_object o = *store_find(store(), made[i]);
+    Store_object o = empty_record(d.entity_class, option);
     switch (d.entity_class) {
       case KERNEL_CLASS_BODY:
       case KERNEL_CLASS_SHELL:
@@ -294,7 +299,10 @@ int build(const Topology& t, int option, std::vector<int>* tags) {
         break;
       default: break;
     }
-    store_replace(store(), made[i], std::move(o));
+    if (store_insert_at(store(), made[i], std::move(o)) == 0) {
+      change.roll_back();
+      return KERNEL_NO_TAGS_LEFT;
+    }
   }
   change.finish();
   *tags = std::move(made);
