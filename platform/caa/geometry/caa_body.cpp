@@ -455,21 +455,20 @@ HRESULT CATIGeometricalElement::set_result_text_from_kernel(int kernel_body) {
 namespace {
 
 // The counts of a body object whose text stands for its kernel body
-// (CATBody::kept_as_text), or false.
+// (CATBody::kept_as_text), or false: a point's body, one face and one
+// vertex in one shell and one loop, no edge (none of an older writer's
+// texts whose vertices on edges the kernel reads otherwise than written).
 bool text_counts(Caa_doc& doc, int object, Body_counts& n) {
   const Store_object* o = store_find(doc.store, object);
   if (!o || o->type != caa_body || caa_cgm_is_built(*o)) return false;
   const std::vector<int>& t = o->properties[bo_tags].ints;
-  // No edge: none of an older writer's texts whose vertices the kernel
-  // reads otherwise than written.
-  if (t.size() < 3 || t[0] < 0 || t[1] != 0 || t[2] < 0) return false;
   // A body kept without its domains' tags has them counted on its kernel
   // body.
-  const std::size_t cells_end = 4 + static_cast<std::size_t>(t[0]) + static_cast<std::size_t>(t[2]);
-  if (t.size() <= cells_end || t[cells_end] < 0) return false;
+  const std::size_t cells_end = 4 + 1 + 1;
+  if (t.size() <= cells_end || t[0] != 1 || t[1] != 0 || t[2] != 1 || t[cells_end] != 3) return false;
   const std::map<int, int>& bodies = caa_kernel_bodies(doc);
   if (const auto it = bodies.find(object); it != bodies.end() && is_body(it->second)) return false;
-  n = Body_counts{static_cast<std::size_t>(t[0]), 0, static_cast<std::size_t>(t[2]), static_cast<std::size_t>(t[cells_end])};
+  n = Body_counts{1, 0, 1, 3};
   return true;
 }
 
@@ -489,7 +488,7 @@ HRESULT CATIGeometricalElement::set_result_text_of(const CATBody& body) {
   Body_counts n;
   if (body.ref_.session != ref().session || body.ref_.document != ref().document ||
       !text_counts(*doc, body.ref_.tag, n))
-    return caa_fail(E_INVALIDARG, routine, "not a body without edges of this document kept as its text");
+    return caa_fail(E_INVALIDARG, routine, "not a point's body of this document kept as its text");
   HRESULT rc = S_OK;
   std::string text = store_find(doc->store, body.ref_.tag)->properties[bo_text].text;
   insert_body_text(*doc, ref().tag, std::move(text), n, body_object_of(doc->store, ref().tag), 0, routine, &rc);

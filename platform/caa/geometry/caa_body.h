@@ -157,9 +157,10 @@ class CATBody {
   // taken what it needs: a built body's twin (the next kernel_body makes
   // it anew), a kernel body's copy (received again from its text).
   void end_kernel() const;
-  // 1 for a kernel body without edges that no kernel body is held for (a
-  // point of the factory, one read from a file): the kernel body its text
-  // gives would write that text again, so the text stands for it.
+  // 1 for a point's kernel body (one face and one vertex, no edge) that no
+  // kernel body is held for (a point of the factory, one read from a
+  // file): the kernel body its text gives would write that text again, so
+  // the text stands for it.
   int kept_as_text() const;
   // Gives a face of this body its own colour (components and opacity
   // 0..255): S_OK; E_INVALIDARG for another cell or a value out of range,
