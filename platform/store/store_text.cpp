@@ -92,18 +92,25 @@ void put_property(std::string& out, const Store_property& p) {
       static const char hex[] = "0123456789ABCDEF";
       put_int(out, static_cast<long long>(p.text.size()));
       out += ':';
-      // Runs of plain bytes as they are (a kernel body's text is long), each
-      // other byte as %XX.
+      // Plain bytes as they are, each other byte as %XX, written in place
+      // once the room is made (a kernel body's text is long, its blanks
+      // many).
       const std::string& t = p.text;
-      for (std::size_t at = 0; at < t.size();) {
-        std::size_t end = at;
-        while (end < t.size() && plain_byte(static_cast<unsigned char>(t[end]))) ++end;
-        out.append(t, at, end - at);
-        if (end == t.size()) break;
-        const unsigned char c = static_cast<unsigned char>(t[end]);
-        const char escaped[3] = {'%', hex[c >> 4], hex[c & 15]};
-        out.append(escaped, 3);
-        at = end + 1;
+      std::size_t escaped = 0;
+      for (const char c : t) escaped += plain_byte(static_cast<unsigned char>(c)) ? 0 : 1;
+      const std::size_t at = out.size();
+      out.resize(at + t.size() + 2 * escaped);
+      char* to = out.data() + at;
+      for (const char c : t) {
+        const auto b = static_cast<unsigned char>(c);
+        if (plain_byte(b)) {
+          *to++ = c;
+        } else {
+          to[0] = '%';
+          to[1] = hex[b >> 4];
+          to[2] = hex[b & 15];
+          to += 3;
+        }
       }
       break;
     }
@@ -245,8 +252,32 @@ int file_failure(std::string* reason, const char* why) {
 
 }  // namespace
 
+namespace {
+
+// Room enough for the text of a store, or near it: a text value at most
+// three bytes a byte, a number at most 24; room never written costs no
+// memory, while growing by doubling copies the text written so far.
+std::size_t room_for(const Store& store) {
+  std::size_t room = 64;
+  const auto add = [&room](const Store_property& p) {
+    room += 24 + 3 * p.text.size() + 12 * p.ints.size() + 25 * p.reals.size();
+  };
+  for (const auto& [name, value] : store.settings) {
+    room += 16 + name.size();
+    add(value);
+  }
+  for (const auto& [tag, object] : store.objects) {
+    room += 48;
+    for (const Store_property& p : object.properties) add(p);
+  }
+  return room;
+}
+
+}  // namespace
+
 std::string store_save_text(const Store& store) {
   std::string out;
+  out.reserve(room_for(store));
   out += "gcv_store ";
   put_int(out, text_form_version);
   out += ' ';

@@ -9,11 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/caa/features/caa_construction.h"
+#include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_operators.h"
 #include "platform/parasolid/api/kernel_clash.h"
+#include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_regions.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_codes.h"
@@ -74,6 +79,25 @@ class CaaBodies : public CaaSession {
     body->GetAllCells(cells, dimension);
     for (const CATCell& c : cells) out.push_back(c.GetPersistentTag());
     delete body;
+    return out;
+  }
+
+  // The values of a feature's body object in the document's text after
+  // the owner: its text, then the counts of its cells and domains and how
+  // many tags it holds.
+  std::vector<std::string> body_values(const CATISpecObject_var& feature) {
+    std::string text;
+    EXPECT_EQ(caa_document_text(*m_.document, text), S_OK);
+    const std::string owner = " body l1 " + std::to_string(feature->ref().tag) + " ";
+    const std::size_t at = text.find(owner);
+    if (at == std::string::npos) return {};
+    std::istringstream line(text.substr(at + owner.size(), text.find('\n', at) - at - owner.size()));
+    std::vector<std::string> words;
+    for (std::string w; line >> w;) words.push_back(w);
+    if (words.size() < 5) return words;
+    std::vector<std::string> out{words[0], words[1], words[2], words[3], words[4]};
+    const std::size_t cells_end = 6 + std::stoul(words[2]) + std::stoul(words[3]) + std::stoul(words[4]);
+    if (cells_end < words.size()) out.push_back(words[cells_end]);
     return out;
   }
 
@@ -242,6 +266,103 @@ TEST_F(CaaBodies, CellCountsAndTagsOfTheCubeAndTheCylinder) {
   EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.point)->GetBodyResult(), nullptr);
   EXPECT_FALSE(CATVar<CATIGeometricalElement>(m_.body));  // a body feature is not geometry
   EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.point)->SetResultFromKernel(0), E_INVALIDARG);
+}
+
+// A result taken from a kernel body without a copy read back from its text
+// is the one SetResultFromKernel keeps: the same text, the same counts of
+// faces, edges, vertices and domains (new tags).  No kernel body is held
+// for it (the next one is received from the text) and the caller's body
+// stays the caller's.
+TEST_F(CaaBodies, AResultTakenWithoutACopyIsTheResultACopyGives) {
+  auto alive = [](int tag) {
+    int type = 0, ifail = -1;
+    ENBYTY(&tag, &type, &ifail);
+    return ifail == 0 && type != 0;
+  };
+  auto new_tag = [] {
+    const double at[3] = {0, 0, 0};
+    int tag = 0, ifail = -1;
+    CRCAPO(at, &tag, &ifail);
+    return tag;
+  };
+  struct Row {
+    const char* what;
+    int body;
+    std::size_t faces;
+  };
+  const Row rows[] = {{"cube", cube_.body, 6}, {"cylinder", cylinder_.body, 3}};
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    const int kernel = caa_in_metres(r.body);
+    CATVar<CATIGeometricalElement> copied(m_.point), taken(m_.plane);
+    ASSERT_EQ(copied->SetResultFromKernel(kernel), S_OK);
+    ASSERT_EQ(taken->set_result_text_from_kernel(kernel), S_OK);
+    const int after = new_tag();
+    const std::vector<std::string> want = body_values(m_.point), got = body_values(m_.plane);
+    ASSERT_EQ(want.size(), 6u);
+    EXPECT_EQ(std::stoul(want[2]), r.faces);
+    ASSERT_EQ(got.size(), want.size());
+    EXPECT_TRUE(got[0] == want[0]) << "the texts differ";
+    EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), std::vector<std::string>(want.begin() + 1, want.end()));
+    EXPECT_TRUE(alive(kernel));
+    CATBody* body = taken->GetBodyResult();
+    ASSERT_NE(body, nullptr);
+    const int received = body->kernel_body();
+    EXPECT_GT(received, after);
+    EXPECT_TRUE(alive(received));
+    std::vector<CATCell> faces;
+    ASSERT_EQ(body->GetAllCells(faces, 2), S_OK);
+    EXPECT_EQ(faces.size(), r.faces);
+    delete body;
+  }
+  EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.plane)->set_result_text_from_kernel(0), E_INVALIDARG);
+}
+
+// A point of the factory keeps its text alone (its kernel body received
+// when asked for), and its datum takes that text as it is: the result is
+// the one the point's kernel body gives.  A body with edges never stands
+// as its text.
+TEST_F(CaaBodies, APointsDatumTakesTheTextThePointKeeps) {
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(m_.document)};
+  CATGeoFactory_var geometry(container->GetGeometricContainer());
+  std::unique_ptr<CATTopPointOperator> kept(CATCreateTopPointXYZ(geometry.get(), 7, 8, 9));
+  std::unique_ptr<CATTopPointOperator> received(CATCreateTopPointXYZ(geometry.get(), 7, 8, 9));
+  ASSERT_TRUE(kept && received);
+  ASSERT_EQ(kept->Run(), S_OK);
+  ASSERT_EQ(received->Run(), S_OK);
+  EXPECT_EQ(kept->GetResult()->kept_as_text(), 1);
+  EXPECT_EQ(received->GetResult()->kept_as_text(), 1);
+  const int held = received->GetResult()->kernel_body();
+  int type = 0, ifail = -1;
+  ENBYTY(&held, &type, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_NE(type, 0);
+  EXPECT_EQ(received->GetResult()->kept_as_text(), 0);
+  CATVar<CATIDatumFactory> datums{CATBaseUnknown_var(m_.document)};
+  ASSERT_TRUE(datums);
+  CATISpecObject_var from_text, from_kernel;
+  ASSERT_EQ(datums->InstanciateDatum(kept->GetResult(), "GSMPoint", from_text), S_OK);
+  ASSERT_EQ(datums->InstanciateDatum(received->GetResult(), "GSMPoint", from_kernel), S_OK);
+  const std::vector<std::string> got = body_values(from_text), want = body_values(from_kernel);
+  ASSERT_EQ(want.size(), 6u);
+  EXPECT_EQ(std::vector<std::string>(want.begin() + 2, want.begin() + 5), (std::vector<std::string>{"1", "0", "1"}));
+  ASSERT_EQ(got.size(), want.size());
+  EXPECT_TRUE(got[0] == want[0]) << "the texts differ";
+  EXPECT_EQ(std::vector<std::string>(got.begin() + 1, got.end()), std::vector<std::string>(want.begin() + 1, want.end()));
+  std::unique_ptr<CATBody> point(CATVar<CATIGeometricalElement>(from_text)->GetBodyResult());
+  ASSERT_TRUE(point);
+  CATMathPoint at;
+  std::vector<CATCell> vertices;
+  ASSERT_EQ(point->GetAllCells(vertices, 0), S_OK);
+  ASSERT_EQ(vertices.size(), 1u);
+  ASSERT_EQ(vertices[0].GetPoint(at), S_OK);
+  EXPECT_NEAR(at.GetZ(), 9, 1e-9);
+  // The cube's result, its kernel body ended: edges.
+  std::unique_ptr<CATBody> cube(CATVar<CATIGeometricalElement>(m_.solid)->GetBodyResult());
+  ASSERT_TRUE(cube);
+  cube->end_kernel();
+  EXPECT_EQ(cube->kept_as_text(), 0);
+  EXPECT_EQ(CATVar<CATIGeometricalElement>(m_.plane)->set_result_text_of(*cube), E_INVALIDARG);
 }
 
 TEST_F(CaaBodies, VertexPointsAndPlanesAreTheKernels) {

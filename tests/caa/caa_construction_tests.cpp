@@ -520,8 +520,9 @@ TEST_F(CaaConstruction, DatumsGoIntoTheFeatureInWorkWithACopyOfTheBody) {
 }
 
 // The kernel bodies a datum is made through end with it: the body's (a
-// built body's twin) and the copy its text was read back into, so that no
-// body made meanwhile lives on.  Each is made again when asked for.
+// built body's twin, a kernel body's copy), and no copy is read back from
+// the datum's text, so that no body made meanwhile lives on.  Each is made
+// again when asked for.
 TEST_F(CaaConstruction, ADatumEndsTheKernelBodiesItIsMadeThrough) {
   CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
   CATGeoFactory_var geometry(container->GetGeometricContainer());

@@ -245,6 +245,14 @@ TEST_F(BodyTest, BadEntitiesChildrenLoopsAndOrphansAreNamed) {
     EXPECT_EQ(failing, c.failing);
     EXPECT_EQ(made, -7);
     EXPECT_EQ(kernel_save_text(), before);
+    // The same description in vectors: the same state, nothing made.
+    std::vector<int> tags_made = {-7};
+    state = failing = 0;
+    EXPECT_EQ(kernel_create_body(option, c.classes, c.ids, c.children, &tags_made, &state, &failing), 0);
+    EXPECT_EQ(state, c.state);
+    EXPECT_EQ(failing, c.failing);
+    EXPECT_TRUE(tags_made.empty());
+    EXPECT_EQ(kernel_save_text(), before);
   }
   // Lists that do not fit: failure codes, nothing made.
   const int classes = ints({5006, 5005}), ids = ints({1}), reals = kt::list(KERNEL_LIST_REALS);
@@ -261,6 +269,72 @@ TEST_F(BodyTest, BadEntitiesChildrenLoopsAndOrphansAreNamed) {
     EXPECT_EQ(made, -7);
     EXPECT_EQ(state, -7);
   }
+}
+
+// The description in vectors makes the body CRTOBY makes of it in lists:
+// the same topology, its entities in id order; vectors that
+// do not fit and an option that is none are refused, nothing made.
+TEST_F(BodyTest, ADescriptionInVectorsMakesTheBodyItsListsMake) {
+  // The wire body of one edge: body 1, shell 2, face 3, loop 4, edge 5,
+  // vertices 6 and 7.
+  const std::vector<int> classes = {5006, 5005, 5004, 5003, 5002, 5001, 5001}, ids = {1, 2, 3, 4, 5, 6, 7};
+  const std::vector<std::vector<int>> children = {{2}, {3}, {4}, {5, -5}, {6, 7}, {}, {}};
+  std::vector<int> made;
+  int state = 0, failing = -1;
+  ASSERT_EQ(kernel_create_body(KERNEL_CREATE_WIRE, classes, ids, children, &made, &state, &failing), 0);
+  ASSERT_EQ(state, KERNEL_STATE_OK);
+  EXPECT_EQ(failing, 0);
+  ASSERT_EQ(made.size(), classes.size());
+  EXPECT_EQ(body_type(made[0]), KERNEL_BODY_WIRE);
+  EXPECT_EQ(constituents(made[0], KERNEL_CLASS_EDGE), std::vector<int>{made[4]});
+  EXPECT_EQ(constituents(made[4], KERNEL_CLASS_VERTEX), (std::vector<int>{made[5], made[6]}));
+  EXPECT_EQ(constituents(made[4], KERNEL_CLASS_FIN).size(), 2u);
+  std::vector<int> child_lists;
+  for (const std::vector<int>& c : children) child_lists.push_back(c.empty() ? 0 : kt::int_list(c));
+  const int class_list = kt::int_list(classes), id_list = kt::int_list(ids), child_list = kt::list(KERNEL_LIST_TAGS);
+  const int position = 1, count = static_cast<int>(child_lists.size()), option = KERNEL_CREATE_WIRE;
+  int list = 0, ifail = -1;
+  PTTGLI(&child_list, &position, &count, child_lists.data(), &ifail);
+  ASSERT_EQ(ifail, 0);
+  CRTOBY(&option, &class_list, &id_list, &child_list, &list, &state, &failing, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(state, KERNEL_STATE_OK);
+  const std::vector<int> listed = tags_of(list);
+  ASSERT_EQ(listed.size(), classes.size());
+  // Each body's constituents as places in its own entities, fins counted.
+  const auto shape = [](const std::vector<int>& entities) {
+    std::vector<std::vector<long>> out;
+    for (const int c : {KERNEL_CLASS_SHELL, KERNEL_CLASS_FACE, KERNEL_CLASS_LOOP, KERNEL_CLASS_EDGE, KERNEL_CLASS_VERTEX})
+      for (const int e : entities) {
+        std::vector<long> places;
+        for (const int k : constituents(e, c)) places.push_back(std::find(entities.begin(), entities.end(), k) - entities.begin());
+        out.push_back(places);
+      }
+    for (const int e : entities) out.push_back({static_cast<long>(constituents(e, KERNEL_CLASS_FIN).size())});
+    return out;
+  };
+  EXPECT_EQ(shape(made), shape(listed));
+  const std::string before = kernel_save_text();
+  const struct {
+    const char* what;
+    int option;
+    std::vector<int> ids;
+    std::size_t children;
+    int code;
+  } refused[] = {{"fewer ids", KERNEL_CREATE_WIRE, {1, 2, 3}, children.size(), KERNEL_BAD_VALUE},
+                 {"fewer child lists", KERNEL_CREATE_WIRE, ids, 3, KERNEL_BAD_VALUE},
+                 {"an option that is none", 15204, ids, children.size(), KERNEL_NOT_OFFERED}};
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.what);
+    const std::vector<std::vector<int>> some(children.begin(), children.begin() + static_cast<std::ptrdiff_t>(r.children));
+    std::vector<int> none;
+    state = failing = -7;
+    EXPECT_EQ(kernel_create_body(r.option, classes, r.ids, some, &none, &state, &failing), r.code);
+    EXPECT_TRUE(none.empty());
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+  EXPECT_EQ(kernel_create_body(KERNEL_CREATE_WIRE, classes, ids, children, nullptr, &state, &failing),
+            KERNEL_NULL_ARGUMENT);
 }
 
 TEST_F(BodyTest, APiercedRubberFaceLeavesAnOpenSheetOfOneFinEdges) {

@@ -279,9 +279,11 @@ std::vector<int> caa_body_domain_tags(const std::vector<int>& tags);
 // object of the owner (a geometry feature, or 0 for the geometry
 // factory), with new persistent tags; its text is `text` when given, else
 // written from it.  An existing body object `replaced` (not 0) takes it
-// instead.  The body object's tag, or 0 with the code (recorded) in *rc.
+// instead.  Without `hold` the body stays the caller's and the object
+// keeps its text alone (its kernel body is received from the text when
+// asked for).  The body object's tag, or 0 with the code (recorded) in *rc.
 int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* text, int replaced, const char* routine,
-                    HRESULT* rc);
+                    HRESULT* rc, bool hold = true);
 // The kernel body of a body object (received from its text when needed),
 // or 0.
 int caa_kernel_body(Caa_doc& doc, int object);

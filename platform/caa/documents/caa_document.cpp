@@ -1413,8 +1413,10 @@ bool document_text(Caa_doc& doc, const fs::path& folder, std::string& text, std:
   // Cells of replaced bodies are dead: the document keeps the living ones,
   // so that its text opens again.
   if (caa_tps_dead_cells(doc.store)) caa_tps_drop_dead_cells(doc.store);
-  text.assign(signature, sizeof signature);
-  text += store_save_text(doc.store);
+  // The store's text, with room for more, takes the signature before it
+  // in place.
+  text = store_save_text(doc.store);
+  text.insert(0, signature, sizeof signature);
   return true;
 }
 

@@ -787,10 +787,12 @@ HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATI
   if (b.session != ref().session || b.document != ref().document)
     return caa_fail(CAA_E_FOREIGN, routine, "a body of another document");
   // A built body the kernel has no twin of (a lump of points, a skin
-  // beyond the kernel's size box) becomes the datum's result itself.
+  // beyond the kernel's size box) becomes the datum's result itself; a
+  // body whose text stands for its kernel body gives that text.
   const bool built = body->is_built() != 0;
-  const int kernel = body->kernel_body();
-  if (kernel == 0 && !built) return caa_fail(CAA_E_DEAD, routine, "the body is gone");
+  const bool as_text = !built && !solid && body->kept_as_text() != 0;
+  const int kernel = as_text ? 0 : body->kernel_body();
+  if (kernel == 0 && !built && !as_text) return caa_fail(CAA_E_DEAD, routine, "the body is gone");
   CATVar<CATIPrtContainer> container = caa_construction_container(this);
   CATVar<CATIPrtPart> part(container->GetPart());
   CATISpecObject_var in_work = part ? part->GetCurrentFeature() : CATISpecObject_var();
@@ -806,17 +808,21 @@ HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATI
       caa_next_feature_name(doc->store, k.c_str(), solid ? k : k.substr(3))));
   CATVar<CATIGeometricalElement> element(made);
   if (!element) return caa_fail(E_FAIL, routine, "the datum cannot be made");
-  if (const HRESULT r = kernel != 0 ? element->SetResultFromKernel(kernel) : element->SetResult(body); FAILED(r)) return r;
+  // The datum keeps the body's text alone: nothing here asks for its
+  // kernel body, so none is read back from that text.
+  if (const HRESULT r = as_text       ? element->set_result_text_of(*body)
+                       : kernel != 0 ? element->set_result_text_from_kernel(kernel)
+                                     : element->SetResult(body);
+      FAILED(r))
+    return r;
   // A solid datum keeps a volume: a result in which the layer finds none
   // (the kernel works out no solid region of it) makes no datum.
   const bool kept = !solid || holds_volume(*element.get());
   // The kernel bodies made on the way end now: the body's (a built body's
-  // twin) and the copy its text was read back into (the datum's cells are
-  // listed).
-  if (kernel != 0) {
-    body->end_kernel();
-    element->end_kernel_result();
-  }
+  // twin, a kernel body's copy) and the one the volume check read back from
+  // the result's text (none when no check ran).
+  if (kernel != 0) body->end_kernel();
+  element->end_kernel_result();
   if (!kept) {
     caa_erase_feature(*doc, made->ref().tag);
     return caa_fail(CAA_E_TOPOLOGY, routine, "the kernel finds no volume in the body");

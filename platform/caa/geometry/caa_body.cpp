@@ -245,32 +245,6 @@ CATBody* CATIGeometricalElement::GetBodyResult() {
   return body;
 }
 
-HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) {
-  static const char* const routine = "CATIGeometricalElement::SetResultFromKernel";
-  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  Caa_doc* doc = doc_of(ref());
-  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
-  if (!is_body(kernel_body)) return caa_fail(E_INVALIDARG, routine, "not a kernel body");
-  std::string text;
-  // Written in the time the body's size takes, however many entities the
-  // session holds: the writer's tables span the tags of the body's own
-  // entities (some of a body made cell by cell come before the body's).
-  if (kernel_transmit_text(kernel_body, &text) != 0)
-    return caa_fail(E_FAIL, routine, "the kernel cannot write the body");
-  // The cells as the text gives them back.
-  int copy = 0;
-  std::string why;
-  if (kernel_receive_own_text(text, &copy, &why) != 0)
-    return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
-  const int old = body_object_of(doc->store, ref().tag);
-  HRESULT rc = S_OK;
-  if (caa_insert_body(*doc, ref().tag, copy, &text, old, routine, &rc) == 0) {
-    delete_kernel(copy);
-    return rc;
-  }
-  return S_OK;
-}
-
 void CATIGeometricalElement::end_kernel_result() {
   if (FAILED(check())) return;
   Caa_doc* doc = doc_of(ref());
@@ -344,8 +318,68 @@ void caa_note_persistent_tag(const Store& store, int highest, long long before) 
   cache.stamp = store.watched_stamp;
 }
 
-int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
-                    HRESULT* rc) {
+namespace {
+
+// The counts of a body's cells and domains (caa_topology.h: a volume's and
+// a shell's for each shell, then one for each loop of each face).
+struct Body_counts {
+  std::size_t faces = 0, edges = 0, vertices = 0, domains = 0;
+};
+
+// A body object of the owner with the text and new tags for those counts,
+// in place of `replaced` when not 0 (the kernel body held for that goes);
+// `held`, when not 0, the kernel body kept for it.  The object's tag, or 0
+// with the code (recorded) in *rc.
+int insert_body_text(Caa_doc& doc, int owner, std::string text, const Body_counts& n, int replaced, int held,
+                     const char* routine, HRESULT* rc) {
+  // New tags above every tag the document holds.
+  int next = caa_next_persistent_tag(doc.store);
+  std::vector<int> tags{static_cast<int>(n.faces), static_cast<int>(n.edges), static_cast<int>(n.vertices)};
+  for (std::size_t i = 0; i < 1 + n.faces + n.edges + n.vertices; ++i) tags.push_back(next++);
+  tags.push_back(static_cast<int>(n.domains));
+  for (std::size_t i = 0; i < n.domains; ++i) tags.push_back(next++);
+  Store_object o;
+  o.type = caa_body;
+  Store_property owner_link, body_text, cell_tags;
+  owner_link.kind = Store_kind::links;
+  owner_link.ints = {owner};
+  body_text.kind = Store_kind::text;
+  body_text.text = std::move(text);
+  cell_tags.kind = Store_kind::ints;
+  cell_tags.ints = std::move(tags);
+  Store_property colours;
+  colours.kind = Store_kind::ints;
+  colours.ints.assign(4 * n.faces, -1);
+  Store_property records, named, reals;
+  named.kind = Store_kind::links;
+  reals.kind = Store_kind::reals;
+  o.properties = {owner_link, body_text, cell_tags, colours, records, named, reals};
+  std::map<int, int>& bodies = caa_kernel_bodies(doc);
+  if (replaced != 0) {
+    if (auto it = bodies.find(replaced); it != bodies.end()) {
+      delete_kernel(it->second);
+      bodies.erase(it);
+    }
+    store_replace(doc.store, replaced, std::move(o));
+    if (held != 0) bodies[replaced] = held;
+    return replaced;
+  }
+  const long long before = doc.store.watched_stamp;
+  const int made = store_insert(doc.store, std::move(o));
+  if (made == 0) {
+    *rc = caa_fail(E_OUTOFMEMORY, routine, "no tags left");
+    return 0;
+  }
+  caa_note_persistent_tag(doc.store, next - 1, before);
+  if (held != 0) bodies[made] = held;
+  return made;
+}
+
+// caa_insert_body's work: the body object of the kernel body `copy`, which
+// is kept for it when `hold` (else it stays the caller's, and the next
+// kernel_of receives the body object's text).
+int insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
+                HRESULT* rc, bool hold) {
   std::string text;
   if (written) {
     text = *written;
@@ -358,52 +392,99 @@ int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* writte
     *rc = caa_fail(E_FAIL, routine, "the body's cells cannot be listed");
     return 0;
   }
-  // New tags above every tag the document holds.
-  int next = caa_next_persistent_tag(doc.store);
-  std::vector<int> tags{static_cast<int>(faces.size()), static_cast<int>(edges.size()),
-                        static_cast<int>(vertices.size())};
-  for (std::size_t i = 0; i < 1 + faces.size() + edges.size() + vertices.size(); ++i) tags.push_back(next++);
-  // The domains' tags (caa_topology.h): a volume's and a shell's for each
-  // shell, then one for each loop of each face.
-  std::size_t domains = 2 * take_count(copy, KERNEL_CLASS_SHELL);
-  for (int f : faces) domains += take_count(f, KERNEL_CLASS_LOOP);
-  tags.push_back(static_cast<int>(domains));
-  for (std::size_t i = 0; i < domains; ++i) tags.push_back(next++);
-  Store_object o;
-  o.type = caa_body;
-  Store_property owner_link, body_text, cell_tags;
-  owner_link.kind = Store_kind::links;
-  owner_link.ints = {owner};
-  body_text.kind = Store_kind::text;
-  body_text.text = std::move(text);
-  cell_tags.kind = Store_kind::ints;
-  cell_tags.ints = std::move(tags);
-  Store_property colours;
-  colours.kind = Store_kind::ints;
-  colours.ints.assign(4 * faces.size(), -1);
-  Store_property records, named, reals;
-  named.kind = Store_kind::links;
-  reals.kind = Store_kind::reals;
-  o.properties = {owner_link, body_text, cell_tags, colours, records, named, reals};
-  std::map<int, int>& bodies = caa_kernel_bodies(doc);
-  if (replaced != 0) {
-    if (auto it = bodies.find(replaced); it != bodies.end()) {
-      delete_kernel(it->second);
-      bodies.erase(it);
-    }
-    store_replace(doc.store, replaced, std::move(o));
-    bodies[replaced] = copy;
-    return replaced;
-  }
-  const long long before = doc.store.watched_stamp;
-  const int made = store_insert(doc.store, std::move(o));
-  if (made == 0) {
-    *rc = caa_fail(E_OUTOFMEMORY, routine, "no tags left");
-    return 0;
-  }
-  caa_note_persistent_tag(doc.store, next - 1, before);
-  bodies[made] = copy;
-  return made;
+  Body_counts n{faces.size(), edges.size(), vertices.size(), 2 * take_count(copy, KERNEL_CLASS_SHELL)};
+  for (int f : faces) n.domains += take_count(f, KERNEL_CLASS_LOOP);
+  return insert_body_text(doc, owner, std::move(text), n, replaced, hold ? copy : 0, routine, rc);
+}
+
+}  // namespace
+
+int caa_insert_body(Caa_doc& doc, int owner, int copy, const std::string* written, int replaced, const char* routine,
+                    HRESULT* rc, bool hold) {
+  return insert_body(doc, owner, copy, written, replaced, routine, rc, hold);
+}
+
+namespace {
+
+// A kernel body's text as the feature's result; with `read_back` the body
+// object holds the copy the text gives back (its cells in the text's
+// order), else no kernel body.
+HRESULT kernel_result(CATIGeometricalElement& element, int kernel_body, bool read_back) {
+  static const char* const routine = "CATIGeometricalElement::SetResultFromKernel";
+  if (const HRESULT rc = element.check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  Caa_doc* doc = doc_of(element.ref());
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  if (!is_body(kernel_body)) return caa_fail(E_INVALIDARG, routine, "not a kernel body");
+  std::string text;
+  // Written in the time the body's size takes, however many entities the
+  // session holds: the writer's tables span the tags of the body's own
+  // entities (some of a body made cell by cell come before the body's).
+  if (kernel_transmit_text(kernel_body, &text) != 0)
+    return caa_fail(E_FAIL, routine, "the kernel cannot write the body");
+  // The cells as the text gives them back; without the copy their counts
+  // are the body's own (its text gives the same topology back).
+  int copy = kernel_body;
+  std::string why;
+  if (read_back && kernel_receive_own_text(text, &copy, &why) != 0)
+    return caa_fail(E_FAIL, routine, "the body does not read back: " + why);
+  const int feature = element.ref().tag;
+  HRESULT rc = S_OK;
+  if (insert_body(*doc, feature, copy, &text, body_object_of(doc->store, feature), routine, &rc, read_back) == 0 &&
+      read_back)
+    delete_kernel(copy);
+  return rc;
+}
+
+}  // namespace
+
+HRESULT CATIGeometricalElement::SetResultFromKernel(int kernel_body) { return kernel_result(*this, kernel_body, true); }
+
+HRESULT CATIGeometricalElement::set_result_text_from_kernel(int kernel_body) {
+  return kernel_result(*this, kernel_body, false);
+}
+
+
+namespace {
+
+// The counts of a body object whose text stands for its kernel body
+// (CATBody::kept_as_text), or false: a point's body, one face and one
+// vertex in one shell and one loop, no edge (none of an older writer's
+// texts whose vertices on edges the kernel reads otherwise than written).
+bool text_counts(Caa_doc& doc, int object, Body_counts& n) {
+  const Store_object* o = store_find(doc.store, object);
+  if (!o || o->type != caa_body || caa_cgm_is_built(*o)) return false;
+  const std::vector<int>& t = o->properties[bo_tags].ints;
+  // A body kept without its domains' tags has them counted on its kernel
+  // body.
+  const std::size_t cells_end = 4 + 1 + 1;
+  if (t.size() <= cells_end || t[0] != 1 || t[1] != 0 || t[2] != 1 || t[cells_end] != 3) return false;
+  const std::map<int, int>& bodies = caa_kernel_bodies(doc);
+  if (const auto it = bodies.find(object); it != bodies.end() && is_body(it->second)) return false;
+  n = Body_counts{1, 0, 1, 3};
+  return true;
+}
+
+}  // namespace
+
+int CATBody::kept_as_text() const {
+  Caa_doc* doc = doc_of(ref_);
+  Body_counts n;
+  return doc && text_counts(*doc, ref_.tag, n) ? 1 : 0;
+}
+
+HRESULT CATIGeometricalElement::set_result_text_of(const CATBody& body) {
+  static const char* const routine = "CATIGeometricalElement::SetResultFromKernel";
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  Caa_doc* doc = doc_of(ref());
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  Body_counts n;
+  if (body.ref_.session != ref().session || body.ref_.document != ref().document ||
+      !text_counts(*doc, body.ref_.tag, n))
+    return caa_fail(E_INVALIDARG, routine, "not a point's body of this document kept as its text");
+  HRESULT rc = S_OK;
+  std::string text = store_find(doc->store, body.ref_.tag)->properties[bo_text].text;
+  insert_body_text(*doc, ref().tag, std::move(text), n, body_object_of(doc->store, ref().tag), 0, routine, &rc);
+  return rc;
 }
 
 int caa_kernel_body(Caa_doc& doc, int object) { return kernel_of(doc, object); }

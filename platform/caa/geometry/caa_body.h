@@ -157,6 +157,11 @@ class CATBody {
   // taken what it needs: a built body's twin (the next kernel_body makes
   // it anew), a kernel body's copy (received again from its text).
   void end_kernel() const;
+  // 1 for a point's kernel body (one face and one vertex, no edge) that no
+  // kernel body is held for (a point of the factory, one read from a
+  // file): the kernel body its text gives would write that text again, so
+  // the text stands for it.
+  int kept_as_text() const;
   // Gives a face of this body its own colour (components and opacity
   // 0..255): S_OK; E_INVALIDARG for another cell or a value out of range,
   // CAA_E_LOCKED when read only, CAA_E_DEAD for a gone body.
@@ -187,6 +192,15 @@ class CATIGeometricalElement : public CATBaseUnknown {
   // it no more (the next kernel_body of the result receives it again from
   // its text).
   void end_kernel_result();
+  // SetResultFromKernel for a caller that would end the result's kernel
+  // body at once: the body's text becomes the result without a copy read
+  // back from it (the next kernel_body of the result receives the text).
+  HRESULT set_result_text_from_kernel(int kernel_body);
+  // The same for a body whose text stands for its kernel body
+  // (CATBody::kept_as_text): the text and counts as they are, no kernel
+  // body received.  S_OK; E_INVALIDARG for another body, CAA_E_LOCKED when
+  // read only.
+  HRESULT set_result_text_of(const CATBody& body);
   // Makes a completed body built cell by cell (caa_builder.h) of the
   // document's factory the feature's result, with its tags (a result it
   // had is removed; the body is the factory's no more): S_OK;

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <numeric>
 #include <vector>
 
 #include "platform/caa/core/caa_state.h"
@@ -22,16 +23,6 @@
 #include "platform/parasolid/core/kernel_session.h"
 
 namespace {
-
-int list_of(int type, const std::vector<int>& values) {
-  const int position = 1, count = static_cast<int>(values.size());
-  int list = 0, ifail = 0;
-  CRLIST(&type, &list, &ifail);
-  if (ifail != 0) return 0;
-  if (count > 0 && type == KERNEL_LIST_INTEGERS) PTINLI(&list, &position, &count, values.data(), &ifail);
-  if (count > 0 && type == KERNEL_LIST_TAGS) PTTGLI(&list, &position, &count, values.data(), &ifail);
-  return ifail == 0 ? list : 0;
-}
 
 void drop(int entity) {
   int ifail = 0;
@@ -556,21 +547,12 @@ int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_
 }
 
 std::vector<int> caa_kernel_create(int option, const std::vector<int>& classes, const std::vector<std::vector<int>>& children) {
-  std::vector<int> ids, child_lists;
-  for (std::size_t i = 0; i < classes.size(); ++i) ids.push_back(static_cast<int>(i) + 1);
-  for (const std::vector<int>& c : children) child_lists.push_back(c.empty() ? 0 : list_of(KERNEL_LIST_INTEGERS, c));
-  const int class_list = list_of(KERNEL_LIST_INTEGERS, classes), id_list = list_of(KERNEL_LIST_INTEGERS, ids);
-  const int child_list = list_of(KERNEL_LIST_TAGS, child_lists);
-  int tags = 0, state = 0, failing = 0, ifail = 0;
-  CRTOBY(&option, &class_list, &id_list, &child_list, &tags, &state, &failing, &ifail);
-  for (int l : child_lists) drop(l);
-  drop(class_list);
-  drop(id_list);
-  drop(child_list);
-  if (ifail != 0 || state != KERNEL_STATE_OK) return {};
-  std::vector<int> made(ids.size());
-  const int position = 1, count = static_cast<int>(ids.size());
-  GTTGLI(&tags, &position, &count, made.data(), &ifail);
-  drop(tags);
-  return ifail == 0 ? made : std::vector<int>();
+  std::vector<int> ids(classes.size());
+  std::iota(ids.begin(), ids.end(), 1);
+  // The description handed over as it is, without kernel lists made for it.
+  std::vector<int> made;
+  int state = 0, failing = 0;
+  if (kernel_create_body(option, classes, ids, children, &made, &state, &failing) != 0 || state != KERNEL_STATE_OK)
+    return {};
+  return made;
 }

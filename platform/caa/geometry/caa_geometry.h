@@ -715,7 +715,12 @@ class CATGeoFactory : public CATBaseUnknown {
   int point_count();
   int body_count();
   bool within_model(const double xyz[3]);
-  CATBody* keep_kernel_body(int kernel_body, HRESULT* rc);
+  // A body of the factory made of a copy of the kernel body (the caller's
+  // stays the caller's), as its text gives it back; without `hold` the
+  // body keeps the text alone and its kernel body is received from it when
+  // asked for: for a body whose cells' order no text can change (a
+  // point's one face and vertex).  Null with the failure raised.
+  CATBody* keep_kernel_body(int kernel_body, HRESULT* rc, bool hold = true);
 
   // Curves.
   CATLine* CreateLine(const CATMathPoint& start, const CATMathPoint& end);

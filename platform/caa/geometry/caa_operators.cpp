@@ -451,7 +451,7 @@ CATBody* CATGeoFactory::CreateBody() {
   return bodies_out().back().get();
 }
 
-CATBody* CATGeoFactory::keep_kernel_body(int kernel_body, HRESULT* rc) {
+CATBody* CATGeoFactory::keep_kernel_body(int kernel_body, HRESULT* rc, bool hold) {
   static const char* const routine = "CATGeoFactory::keep_kernel_body";
   Caa_doc* doc = factory_doc(this, routine, rc);
   if (!doc) return nullptr;
@@ -465,13 +465,14 @@ CATBody* CATGeoFactory::keep_kernel_body(int kernel_body, HRESULT* rc) {
   // writer's tables span the tags of the body's own entities).
   std::string text, why;
   int copy = 0;
-  if (kernel_transmit_text(kernel_body, &text) != 0 || kernel_receive_own_text(text, &copy, &why) != 0) {
+  if (kernel_transmit_text(kernel_body, &text) != 0 ||
+      (hold && kernel_receive_own_text(text, &copy, &why) != 0)) {
     *rc = raise(E_FAIL, routine, "the kernel cannot copy the body " + why);
     return nullptr;
   }
-  const int object = caa_insert_body(*doc, 0, copy, &text, 0, routine, rc);
+  const int object = caa_insert_body(*doc, 0, hold ? copy : kernel_body, &text, 0, routine, rc, hold);
   if (object == 0) {
-    caa_delete_kernel(copy);
+    if (hold) caa_delete_kernel(copy);
     if (caa_in_frame()) throw CATError::CATGetLastError(*rc);
     return nullptr;
   }
@@ -770,7 +771,9 @@ HRESULT CATTopPointOperator::Run() {
     caa_delete_kernel(point);
     return raise(E_FAIL, routine, "the kernel cannot make the point body");
   }
-  made_ = factory_->keep_kernel_body(body, &rc);
+  // A point body's one face and one vertex keep their places in any text:
+  // the factory keeps the text alone.
+  made_ = factory_->keep_kernel_body(body, &rc, false);
   caa_delete_kernel(body);
   return made_ ? S_OK : rc;
 }

@@ -38,6 +38,14 @@
 // a failure code.
 void CRTOBY(const int* option, const int* classes, const int* ids, const int* children, int* tags, int* state,
             int* failing, int* ifail);
+// The same as a routine of the PK form, the description and the entities
+// made (in id order) in the caller's vectors rather than in kernel lists:
+// 0 with *state and *failing as CRTOBY gives them (*made empty unless
+// *state is 15101), or the code of the fault (KERNEL_NULL_ARGUMENT,
+// KERNEL_NOT_OFFERED, KERNEL_BAD_VALUE for vectors of other lengths,
+// KERNEL_NO_TAGS_LEFT).  Faults set for CRTOBY fire here too.
+int kernel_create_body(int option, const std::vector<int>& classes, const std::vector<int>& ids,
+                       const std::vector<std::vector<int>>& children, std::vector<int>* made, int* state, int* failing);
 
 // Attaches geometry: a surface to a face (sense 1 along its normal, 0
 // against), a curve to an edge (1 along, 0 against), a point to a vertex

@@ -253,9 +253,14 @@ Store_object empty_record(int entity_class, int option) {
 int build(const Topology& t, int option, std::vector<int>* tags) {
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  // The entities' tags first, in id order, then each record made whole and
+  // put under its tag in that order (a loop's fins, with the tags that
+  // follow, before it), as making them empty and filling them in would
+  // leave the store and its users; a record may name one of a later id,
+  // put under its tag in this same change.
   std::vector<int> made(t.entities.size(), 0);
   for (std::size_t i = 0; i < t.entities.size(); ++i) {
-    made[i] = store_insert(store(), empty_record(t.entities[i].entity_class, option));
+    made[i] = store_new_tag(store());
     if (made[i] == 0) {
       change.roll_back();
       return KERNEL_NO_TAGS_LEFT;
@@ -264,7 +269,7 @@ int build(const Topology& t, int option, std::vector<int>* tags) {
   auto tag_of = [&](int id) { return made[t.index.at(id)]; };
   for (std::size_t i = 0; i < t.entities.size(); ++i) {
     const Described& d = t.entities[i];
-    Store_object o = *store_find(store(), made[i]);
+    Store_object o = empty_record(d.entity_class, option);
     switch (d.entity_class) {
       case KERNEL_CLASS_BODY:
       case KERNEL_CLASS_SHELL:
@@ -294,7 +299,10 @@ int build(const Topology& t, int option, std::vector<int>* tags) {
         break;
       default: break;
     }
-    store_replace(store(), made[i], std::move(o));
+    if (store_insert_at(store(), made[i], std::move(o)) == 0) {
+      change.roll_back();
+      return KERNEL_NO_TAGS_LEFT;
+    }
   }
   change.finish();
   *tags = std::move(made);
@@ -349,6 +357,48 @@ double distance3(const double* a, const double* b) {
 
 }  // namespace
 
+namespace {
+
+// kernel_create_body's work, told which routine is entered.
+int create_body(const char* routine, int option, const std::vector<int>& classes, const std::vector<int>& ids,
+                const std::vector<std::vector<int>>& children, std::vector<int>* made, int* state, int* failing) {
+  if (option != KERNEL_CREATE_SOLID && option != KERNEL_CREATE_SHEET && option != KERNEL_CREATE_WIRE)
+    return kernel_result(routine, KERNEL_NOT_OFFERED);
+  if (classes.empty() || classes.size() != ids.size() || children.size() != classes.size())
+    return kernel_result(routine, KERNEL_BAD_VALUE);
+  Topology t;
+  for (std::size_t i = 0; i < classes.size(); ++i) {
+    Described d;
+    d.entity_class = classes[i];
+    d.id = ids[i];
+    d.children = children[i];
+    // An edge that starts and ends at one vertex is a closed edge of it.
+    if (d.entity_class == KERNEL_CLASS_EDGE && d.children.size() == 2 && d.children[0] == d.children[1])
+      d.children.pop_back();
+    t.entities.push_back(std::move(d));
+  }
+  std::stable_sort(t.entities.begin(), t.entities.end(),
+                   [](const Described& a, const Described& b) { return a.id < b.id; });
+  int body = 0;
+  Outcome outcome = check_entities(t);
+  if (outcome.state == KERNEL_STATE_OK) outcome = check_children(t);
+  if (outcome.state == KERNEL_STATE_OK) outcome = check_reached(t, &body);
+  if (outcome.state == KERNEL_STATE_OK) outcome = check_edge_uses(t, option);
+  if (outcome.state == KERNEL_STATE_OK) outcome = check_loops(t);
+  if (outcome.state == KERNEL_STATE_OK) outcome = check_manifold(t);
+  if (outcome.state != KERNEL_STATE_OK) {
+    *state = outcome.state;
+    *failing = outcome.failing;
+    return 0;
+  }
+  if (const int code = build(t, option, made); code != 0) return kernel_result(routine, code);
+  *state = KERNEL_STATE_OK;
+  *failing = 0;
+  return 0;
+}
+
+}  // namespace
+
 void CRTOBY(const int* option, const int* classes, const int* ids, const int* children, int* tags, int* state,
             int* failing, int* ifail) {
   if (kernel_enter("CRTOBY", ifail)) return;
@@ -365,60 +415,44 @@ void CRTOBY(const int* option, const int* classes, const int* ids, const int* ch
   if (code == 0 && (class_values.empty() || class_values.size() != id_values.size() ||
                     child_lists->properties[0].ints.size() != class_values.size()))
     code = KERNEL_BAD_VALUE;
+  std::vector<std::vector<int>> child_values(code == 0 ? class_values.size() : 0);
+  for (std::size_t i = 0; i < child_values.size() && code == 0; ++i)
+    if (const int list = child_lists->properties[0].ints[i]; list != 0) code = read_ints(&list, &child_values[i]);
   if (code != 0) return kernel_report("CRTOBY", ifail, code);
-  Topology t;
-  for (std::size_t i = 0; i < class_values.size(); ++i) {
-    Described d;
-    d.entity_class = class_values[i];
-    d.id = id_values[i];
-    const int list = child_lists->properties[0].ints[i];
-    if (list != 0) {
-      code = read_ints(&list, &d.children);
-      if (code != 0) return kernel_report("CRTOBY", ifail, code);
-    }
-    // An edge that starts and ends at one vertex is a closed edge of it.
-    if (d.entity_class == KERNEL_CLASS_EDGE && d.children.size() == 2 && d.children[0] == d.children[1])
-      d.children.pop_back();
-    t.entities.push_back(std::move(d));
-  }
-  std::stable_sort(t.entities.begin(), t.entities.end(),
-                   [](const Described& a, const Described& b) { return a.id < b.id; });
-  int body = 0;
-  Outcome outcome = check_entities(t);
-  if (outcome.state == KERNEL_STATE_OK) outcome = check_children(t);
-  if (outcome.state == KERNEL_STATE_OK) outcome = check_reached(t, &body);
-  if (outcome.state == KERNEL_STATE_OK) outcome = check_edge_uses(t, *option);
-  if (outcome.state == KERNEL_STATE_OK) outcome = check_loops(t);
-  if (outcome.state == KERNEL_STATE_OK) outcome = check_manifold(t);
-  if (outcome.state != KERNEL_STATE_OK) {
-    *state = outcome.state;
-    *failing = outcome.failing;
-    return kernel_report("CRTOBY", ifail, 0);
-  }
   std::vector<int> made;
-  code = build(t, *option, &made);
-  int list = 0;
-  if (code == 0) {
-    code = kernel_new_tag_list(made, &list);
-    if (code != 0) {
-      // The body goes again: nothing is left of a failed call.
-      Kernel_change change;
-      if (change.start()) {
-        for (auto it = made.rbegin(); it != made.rend(); ++it) {
-          const Store_object* o = store_find(store(), *it);
-          if (o && o->type == KT_LOOP)
-            for (int fin : o->properties[KL_FINS].ints) store_erase(store(), fin);
-        }
-        for (int tag : made) store_erase(store(), tag);
-        change.finish();
-      }
-    }
+  code = create_body("CRTOBY", *option, class_values, id_values, child_values, &made, state, failing);
+  if (code != 0 || *state != KERNEL_STATE_OK) {
+    *ifail = code;
+    return;
   }
-  if (code != 0) return kernel_report("CRTOBY", ifail, code);
+  int list = 0;
+  code = kernel_new_tag_list(made, &list);
+  if (code != 0) {
+    // The body goes again: nothing is left of a failed call.
+    Kernel_change change;
+    if (change.start()) {
+      for (auto it = made.rbegin(); it != made.rend(); ++it) {
+        const Store_object* o = store_find(store(), *it);
+        if (o && o->type == KT_LOOP)
+          for (int fin : o->properties[KL_FINS].ints) store_erase(store(), fin);
+      }
+      for (int tag : made) store_erase(store(), tag);
+      change.finish();
+    }
+    return kernel_report("CRTOBY", ifail, code);
+  }
   *tags = list;
-  *state = KERNEL_STATE_OK;
-  *failing = 0;
   kernel_report("CRTOBY", ifail, 0);
+}
+
+int kernel_create_body(int option, const std::vector<int>& classes, const std::vector<int>& ids,
+                       const std::vector<std::vector<int>>& children, std::vector<int>* made, int* state, int* failing) {
+  const char* routine = "CRTOBY";
+  if (const int fault = kernel_enter_pk(routine)) return fault;
+  if (!made || !state || !failing) return kernel_result(routine, KERNEL_NULL_ARGUMENT);
+  made->clear();
+  *state = 0;
+  return create_body(routine, option, classes, ids, children, made, state, failing);
 }
 
 void ATTGEO(const int* entity, const int* geometry, const int* sense, int* ifail) {
