@@ -820,9 +820,11 @@ HRESULT CATIDatumFactory::InstanciateDatum(CATBody* body, const char* kind, CATI
   const bool kept = !solid || holds_volume(*element.get());
   // The kernel bodies made on the way end now: the body's (a built body's
   // twin, a kernel body's copy) and the one the volume check read back from
-  // the result's text (none when no check ran).
-  if (kernel != 0) body->end_kernel();
-  element->end_kernel_result();
+  // the result's text.
+  if (kernel != 0) {
+    body->end_kernel();
+    element->end_kernel_result();
+  }
   if (!kept) {
     caa_erase_feature(*doc, made->ref().tag);
     return caa_fail(CAA_E_TOPOLOGY, routine, "the kernel finds no volume in the body");
