@@ -421,19 +421,20 @@ class Cv5_sample_trip : public Cv5_round_trip {
 };
 
 // Its ellipse comes back with its theta turned into its frame (the same
-// shape, changed in form).  Its note comes back as a 3D text (wrong: no
-// colour, an appearance); on
-// the second trip it loses its colour (the reader's closing adds no colour
-// attribute; its centring stays).  Its axis system is written; the read
-// also makes one of the huge GROUND plane beside the plane (new), which the
-// second trip writes and reads back as the one the plane stands on, not
-// made twice.
+// shape, changed in form).  Its note comes back as a 3D text (wrong: an
+// appearance it did not have); its colour is written on the text and the
+// text read back as a semantic text, which takes no colour attribute (its
+// text colour stays in its sub-texts): the change of form of both trips,
+// the second's only row that is not whole.  Its axis system is written;
+// the read also makes one of the huge GROUND plane beside the plane (new),
+// which the second trip writes and reads back as the one the plane stands
+// on, not made twice.
 TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
           "whole 2, changed 8, wrong 1, lost 0, new 1, also made 0",
-          "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0"});
+          "whole 11, changed 1, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its spline comes back with its triple knots taken out, flagged uniform
 // as its knots now are, so the second trip reads it alike; it and *CRV4

@@ -533,6 +533,10 @@ std::vector<Form_change> second_trip_changes() {
   std::vector<Form_change> rows;
   for (const int kind : {GCO_BREPSOL, GCO_FCETSOL})
     for (const char* field : {"name", "unnamed"}) rows.push_back({kind, GCO_BREPSOL, field, rule, "", "", true});
+  rows.push_back({GCO_DIMENSION2, GCO_DIMENSION2, "colour",
+                  "an annotation's colour is written on its named 3D text and read back only onto a stroked entity: "
+                  "the semantic entity read takes none (its text colour stays in its sub-texts)",
+                  "", "-1"});
   return rows;
 }
 

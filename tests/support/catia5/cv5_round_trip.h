@@ -110,8 +110,9 @@ struct Form_change {
 };
 // The changes the CATIA V5 legs make on a first trip.
 std::vector<Form_change> form_changes();
-// The changes a second trip may still make: a solid's name written without
-// name_solids and read without feature_name is its new datum's.
+// The changes every trip makes, a second one too: a solid's name written
+// without name_solids and read without feature_name is its new datum's; an
+// annotation read as its semantic entity comes back without a colour.
 std::vector<Form_change> second_trip_changes();
 
 // A solid datum a write made: the gco id of the solid written (0 for one

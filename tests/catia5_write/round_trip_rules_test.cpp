@@ -1,6 +1,8 @@
-// The round trips' rule for solids' names: a solid written without its name
-// comes back under the name the write gave its datum, which the table takes
-// from the write's progress file; any other name stays wrong.
+// The rules of every round trip: a solid written without its name comes
+// back under the name the write gave its datum, which the table takes from
+// the write's progress file (any other name stays wrong); an annotation
+// read as its semantic entity comes back without a colour (another colour
+// stays wrong).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,13 +10,14 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/dimension2.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/catia5/cv5_round_trip.h"
 
 namespace {
 
-TEST(Cv5_trip_names, TheDatumsOfAWriteComeFromItsSolidLines) {
+TEST(Cv5_trip_rules, TheDatumsOfAWriteComeFromItsSolidLines) {
   const std::string log =
       "Info: Created Solid tag 1155 gco id 31 GCO id 1028 :tag Pad.1 Alias \"Solid.1\"\n"
       "Info: Created Face tag 1010 gco id 3 GCO id 1085  Alias \"Face 3\"\n"
@@ -44,7 +47,7 @@ TEST(Cv5_trip_names, TheDatumsOfAWriteComeFromItsSolidLines) {
 // Four solids renamed on a second trip: under the name the write gave the
 // datum of each (by its gco id, or a copy's by its data tag), changed;
 // under another name, or with no datum line, wrong.
-TEST(Cv5_trip_names, ASolidIsChangedOnlyUnderItsDatumsName) {
+TEST(Cv5_trip_rules, ASolidIsChangedOnlyUnderItsDatumsName) {
   struct Case {
     std::string was, now;
     cv5trip::Verdict verdict;
@@ -88,6 +91,29 @@ TEST(Cv5_trip_names, ASolidIsChangedOnlyUnderItsDatumsName) {
   const cv5trip::Table first =
       cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true, cv5trip::datum_names(log));
   EXPECT_EQ(first.totals(), table.totals()) << first.text();
+}
+
+// Two notes read back, one without a colour (the rule's change), one in
+// a colour of another (wrong).
+TEST(Cv5_trip_rules, AnAnnotationIsChangedOnlyWhenReadWithoutAColour) {
+  Test_block written, read;
+  written.add(GCO_DESIGN, nullptr);
+  read.add(GCO_DESIGN, nullptr);
+  for (int k = 0; k < 2; ++k) {
+    DIMENSION2* a = create_dimension2(0);
+    DIMENSION2* b = create_dimension2(0);
+    a->dim_type = b->dim_type = 9;
+    const int w = written.add(GCO_DIMENSION2, a);
+    const int r = read.add(GCO_DIMENSION2, b);
+    set_colour_attribute(written.slots(), w, 100, 0x101010 + k);
+    if (k == 1) set_colour_attribute(read.slots(), r, 100, 0x202020);
+  }
+  for (const auto& changes : {cv5trip::second_trip_changes(), cv5trip::form_changes()}) {
+    const cv5trip::Table table = cv5trip::classify(written.block(), read.block(), changes, true);
+    ASSERT_EQ(table.rows.size(), 2u) << table.text();
+    EXPECT_EQ(table.rows[0].verdict, cv5trip::Verdict::changed) << table.text();
+    EXPECT_EQ(table.rows[1].verdict, cv5trip::Verdict::wrong) << table.text();
+  }
 }
 
 }  // namespace
