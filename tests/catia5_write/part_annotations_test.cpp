@@ -14,6 +14,7 @@
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/leg/entity_driver.h"
 #include "catia5/write/pmi/part_annotations.h"
+#include "gco/access/attribute_access.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/records/dimension2.h"
 #include "platform/caa/annotations/caa_tps_text.h"
@@ -347,6 +348,60 @@ TEST_F(Part_annotations, utf8_sub_texts_are_joined_by_their_lines) {
   t = text_of({packed("\xC3\x98" "5", 1)}, 1);
   EXPECT_EQ(pmi_annotation_text(*t), "\xC3\x98" "5");
   free_dimension2_text(&t);
+}
+
+// A note in a colour of its own and on a layer: the annotation named
+// after it (its text's last) takes both, its colour beside the one of its
+// first graphic, in the part saved and opened again; the text's other
+// annotation has neither, as it has no name.  A note without them keeps
+// its graphic's colour and has no layer.
+TEST_F(Part_annotations, the_named_annotation_takes_its_entitys_colour_and_layer) {
+  struct Case {
+    int colour, layer;
+  };
+  for (const Case& c : {Case{0x3366cc, 7}, Case{-1, 0}}) {
+    SCOPED_TRACE(c.colour);
+    if (again_) again_->Release();
+    again_ = nullptr;
+    Test_block block;
+    block.add(GCO_DESIGN);
+    Gco_char_block2* t = text_of({sub_text(codes_of("AB"), 1, 1, 2), sub_text(codes_of("C"), 1, 5, 2)}, 1);
+    const int note = block.add(GCO_DIMENSION2, dimension(9, {t}, true));
+    if (c.colour >= 0) set_colour_attribute(block.slots(), note, 100, c.colour);
+    block[note].header->layer_number = c.layer;
+    const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+    EXPECT_EQ(created_, 1);
+    ASSERT_GE(made.size(), 2u);
+    for (std::size_t k = made.size() - 2; k < made.size(); ++k) {
+      SCOPED_TRACE(k);
+      const bool named = k + 1 == made.size();
+      CATVar<CATIVisProperties> vis(made[k]);
+      ASSERT_TRUE(vis);
+      CATVisPropertiesValues values;
+      unsigned r = 0, g = 0, b = 0;
+      const HRESULT own = vis->GetPropertiesAtt(values, CATVPColor, CATVPMesh);
+      values.GetColor(r, g, b);
+      if (c.colour >= 0 && named) {
+        EXPECT_EQ(own, S_OK);
+        EXPECT_EQ(std::vector<unsigned>({r, g, b}), (std::vector<unsigned>{0x33, 0x66, 0xcc}));
+      } else {
+        EXPECT_NE(own, S_OK);
+      }
+      ASSERT_EQ(vis->GetPropertiesAtt(values, CATVPColor, CATVPPoint), S_OK);
+      values.GetColor(r, g, b);
+      EXPECT_EQ(std::vector<unsigned>({r, g, b}), (std::vector<unsigned>{0, 255, 0}));
+      CATVisPropertiesValues layer;
+      unsigned on = 0;
+      const HRESULT placed = vis->GetPropertiesAtt(layer, CATVPLayer, CATVPGlobalType);
+      layer.GetLayer(on);
+      if (c.layer != 0 && named) {
+        EXPECT_EQ(placed, S_OK);
+        EXPECT_EQ(on, static_cast<unsigned>(c.layer));
+      } else {
+        EXPECT_NE(placed, S_OK);
+      }
+    }
+  }
 }
 
 }  // namespace

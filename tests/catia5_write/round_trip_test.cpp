@@ -192,7 +192,8 @@ class Cv5_round_trip : public Gcv_test {
     ASSERT_EQ(put_gco(gco.c_str(), 1, block.gco_data, block.num_ents), 0);
     ASSERT_TRUE(cv5trip::run_trip(programs, gco, temp_path(""), keywords, t.first, "1"))
         << t.first.write_screen << t.first.read_screen;
-    t.one = cv5trip::classify(t.first.in.block(), t.first.out.block(), cv5trip::form_changes(), true);
+    t.one = cv5trip::classify(t.first.in.block(), t.first.out.block(), cv5trip::form_changes(), true,
+                              cv5trip::datum_names(t.first.write_log));
     // A read that gave nothing has no second trip.
     if (t.first.out.block()->num_ents == 0) return;
     cv5trip::stamp_colours(*t.first.out.block(), true);
@@ -200,7 +201,8 @@ class Cv5_round_trip : public Gcv_test {
     ASSERT_EQ(put_gco(again.c_str(), 1, t.first.out.slots(), t.first.out.block()->num_ents), 0);
     ASSERT_TRUE(cv5trip::run_trip(programs, again, temp_path(""), keywords, t.second, "2"))
         << t.second.write_screen << t.second.read_screen;
-    t.two = cv5trip::classify(t.second.in.block(), t.second.out.block(), {}, true);
+    t.two = cv5trip::classify(t.second.in.block(), t.second.out.block(), cv5trip::second_trip_changes(), true,
+                              cv5trip::datum_names(t.second.write_log));
     std::cout << "[" << name << "] seconds " << t.first.write_seconds << " " << t.first.read_seconds << " "
               << t.second.write_seconds << " " << t.second.read_seconds << " exits " << t.first.write_exit << " "
               << t.first.read_exit << " " << t.second.write_exit << " " << t.second.read_exit << "\n";
@@ -419,19 +421,20 @@ class Cv5_sample_trip : public Cv5_round_trip {
 };
 
 // Its ellipse comes back with its theta turned into its frame (the same
-// shape, changed in form).  Its note comes back as a 3D text (wrong: no
-// colour, an appearance); on
-// the second trip it loses its colour (the reader's closing adds no colour
-// attribute; its centring stays).  Its axis system is written; the read
-// also makes one of the huge GROUND plane beside the plane (new), which the
-// second trip writes and reads back as the one the plane stands on, not
-// made twice.
+// shape, changed in form).  Its note comes back as a 3D text (wrong: an
+// appearance it did not have); its colour is written on the text and the
+// text read back as a semantic text, which takes no colour attribute (its
+// text colour stays in its sub-texts): the change of form of both trips,
+// the second's only row that is not whole.  Its axis system is written;
+// the read also makes one of the huge GROUND plane beside the plane (new),
+// which the second trip writes and reads back as the one the plane stands
+// on, not made twice.
 TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
           "whole 2, changed 8, wrong 1, lost 0, new 1, also made 0",
-          "whole 11, changed 0, wrong 1, lost 0, new 0, also made 0"});
+          "whole 11, changed 1, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its spline comes back with its triple knots taken out, flagged uniform
 // as its knots now are, so the second trip reads it alike; it and *CRV4
@@ -451,17 +454,19 @@ TEST_F(Cv5_sample_trip, catia4_structure) {
 // rule maps a primitive to its B-rep) beside its profile sketch's disc
 // (also made).  Their walls come back without seam edges; on the second
 // trip they are cut at their seams before any P-curve is made and each
-// pipe is a solid again, under a name of its feature (wrong: it had the
+// pipe is a solid again, under the name of its new datum (it had the
 // rib's name).
 // *SHELLS, three shells apart, comes back as a solid of each piece, all
-// under its body's feature name; written again as three solids they take
-// three names (two wrong rows).
+// under its body's datum name; written again as three solids they take
+// three datum names.  Those four are the second trip's changes: without
+// "name_solids" and "feature_name" a solid is read under the name the
+// write gave its datum, each written solid a datum named anew.
 TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
           "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
-          "whole 10, changed 0, wrong 4, lost 0, new 0, also made 0"});
+          "whole 10, changed 4, wrong 0, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" every solid keeps its name (each
 // in a body of its own); the three pieces of *SHELLS come back as a solid
@@ -482,14 +487,27 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
 // grooves and slots come back as strings of their own (new), and the
 // mirrored block's body (its transformation written) is one more.  On the second trip
 // every solid is a solid again (the faces that cross a seam cut before any
-// P-curve is made): the five wrong rows are names, each solid written
-// without its name (no "name_solids") and read under its new feature's.
+// P-curve is made), each changed in its name only: written as a datum
+// without its name (no "name_solids") and read under the datum's.
 TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
           "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
-          "whole 28, changed 0, wrong 5, lost 0, new 0, also made 0"});
+          "whole 28, changed 5, wrong 0, lost 0, new 0, also made 0"});
+}
+// With "name_solids" and "feature_name" the first trip is the one above
+// (a history's bodies are written without names: the solids come back
+// under their last features' names), and on the second trip every solid
+// keeps that name: each is written into a body of its own named after it
+// and read under its body's name.  The second trip equals the first.
+TEST_F(Cv5_sample_trip, nx_placed_with_their_names) {
+  sample({"nx/csg_placed.gco",
+          "",
+          {},
+          "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
+          "whole 33, changed 0, wrong 0, lost 0, new 0, also made 0",
+          {{"name_solids"}, {"feature_name"}, {}}});
 }
 // Both solids come back as solids (their walls cut at the seams before
 // any P-curve is made), under their features' names.  On the second trip

@@ -176,7 +176,6 @@ int wr_pmi_texts_CATIA5(std::FILE* progress, const catia5_write_args& options, i
       block && block->gco_data && gco_id >= 0 && gco_id < block->num_ents ? &block->gco_data[gco_id] : nullptr;
   if (!slot || !slot->header || slot->header->entity_type != GCO_DIMENSION2 || !slot->entity) return 0;
   auto& d = *static_cast<DIMENSION2*>(slot->entity);
-  const Data_tag_part tag = data_tag_part(block, gco_id);
   int made = 0;
   for (int i = 0; i < d.ntext && d.text; ++i) {
     if (!d.text[i]) continue;
@@ -187,9 +186,9 @@ int wr_pmi_texts_CATIA5(std::FILE* progress, const catia5_write_args& options, i
       continue;
     }
     ++made;
-    if (tag.prefix[0]) {
-      if (CATVar<CATIAlias> a{CATBaseUnknown_var(annotation.get())}) a->SetAlias(CATUnicodeString(tag.text.c_str()));
-    }
+    // Named after the entity, in its colour and on its layer (the colour
+    // given over the one of the text's first graphic).
+    name_and_show(progress, options, block, gco_id, annotation);
   }
   return made;
 }

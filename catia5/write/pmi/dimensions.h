@@ -66,8 +66,10 @@ CATISpecObject_var wr_dimension_CATIA5(std::FILE* progress, const catia5_write_a
                                        CATISpecObject_var& pmi_sketches, int* error_flag);
 
 // A text or datum-target dimension (the slot at the gco id) as the 3D
-// annotations of its texts, each aliased with the entity's data tag (when
-// it has one); `points` is the "PMIPartPoints" set, kept once made.  The
+// annotations of its texts; the annotation each text gives back (its
+// last) is aliased with the entity's data tag (when it has one) and takes
+// the entity's colour and layer; `points` is the "PMIPartPoints" set, kept
+// once made.  The
 // number of annotations made; *error_flag 1 when a text made none.
 int wr_pmi_texts_CATIA5(std::FILE* progress, const catia5_write_args& options, int gco_id, GCO_block_struct* block,
                         CATDocument* document, CATISpecObject_var& points, int* error_flag);

@@ -465,11 +465,9 @@ std::vector<Form_change> form_changes() {
                       const char* now = "") { return Form_change{kind, read_kind, field, behaviour, was, now}; };
   const char* free_surface = "a free surface is written as a one-face open solid";
   const char* group_set = "a geometrical set is read as a group with its show state alone";
-  const char* solid_name =
-      "a solid's name is written only under name_solids and read only under feature_name: else the solid is read "
-      "under its feature's name";
   const char* cgr = "a block of facetted solids alone is written as a CGR file, which holds no names nor layers";
-  return {
+  const std::vector<Form_change> datum = second_trip_changes();
+  std::vector<Form_change> rows = {
       row(0, 0, "unnamed", "an entity without a name is read under the name of the feature made for it"),
       row(0, 0, "layer", "layer 0 is written as no layer, and no layer is read as 1023", "0", "1023"),
       row(0, 0, "visible", "without hide_entities every entity is written shown", "n", "y"),
@@ -484,10 +482,8 @@ std::vector<Form_change> form_changes() {
           "1 1 1"),
       row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
           "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
-      row(GCO_BREPSOL, GCO_BREPSOL, "name", solid_name),
       row(GCO_FCETSOL, GCO_BREPSOL, "kind",
           "a facetted solid beside other geometry is written face by face as a solid"),
-      row(GCO_FCETSOL, GCO_BREPSOL, "name", solid_name),
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "layer", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "facets", "a CGR file holds each facet as triangles of points of their own"),
@@ -526,6 +522,51 @@ std::vector<Form_change> form_changes() {
       row(GCO_SREVOLUTION, GCO_OPENSOL, "kind", free_surface),
       row(GCO_RSURFACE, GCO_OPENSOL, "kind", "a ruled surface is written as its NURBS form, a one-face open solid"),
   };
+  rows.insert(rows.end(), datum.begin(), datum.end());
+  return rows;
+}
+
+std::vector<Form_change> second_trip_changes() {
+  const char* rule =
+      "a solid is written as a solid datum the datum factory names anew (its own name goes on the datum's body only "
+      "under name_solids) and read under its datum's name (its body's only under feature_name)";
+  std::vector<Form_change> rows;
+  for (const int kind : {GCO_BREPSOL, GCO_FCETSOL})
+    for (const char* field : {"name", "unnamed"}) rows.push_back({kind, GCO_BREPSOL, field, rule, "", "", true});
+  rows.push_back({GCO_DIMENSION2, GCO_DIMENSION2, "colour",
+                  "an annotation's colour is written on its named 3D text and read back only onto a stroked entity: "
+                  "the semantic entity read takes none (its text colour stays in its sub-texts)",
+                  "", "-1"});
+  return rows;
+}
+
+std::vector<Datum> datum_names(const std::string& write_log) {
+  std::vector<Datum> datums;
+  std::istringstream lines(write_log);
+  const std::string start = "Info: Created Solid ", at = " gco id ", tag = " :tag ", alias = " Alias \"";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(start, 0) != 0 || line.empty() || line.back() != '"') continue;
+    const std::size_t id = line.find(at), name = line.rfind(alias);
+    if (id == std::string::npos || name == std::string::npos || name < id) continue;
+    Datum d;
+    try {
+      d.gco_id = std::stoi(line.substr(id + at.size()));
+    } catch (const std::exception&) {
+      continue;
+    }
+    const std::size_t from = name + alias.size();
+    d.name = line.substr(from, line.size() - 1 - from);
+    if (const std::size_t t = line.find(tag, id); t != std::string::npos && t < name)
+      d.tag = line.substr(t + tag.size(), name - t - tag.size());
+    datums.push_back(d);
+  }
+  return datums;
+}
+
+bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now) {
+  return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) {
+    return d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
+  });
 }
 
 const char* verdict_name(Verdict v) {
@@ -596,7 +637,7 @@ const Row* Table::row_of(int in_id) const {
 }
 
 Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vector<Form_change>& changes,
-               bool colours) {
+               bool colours, const std::vector<Datum>& datums) {
   const Pairing pairing(written, read);
   Table table;
   for (int id : grouped(written)) {
@@ -638,7 +679,7 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
     bool explained = true;
     for (Difference& d : row.differences) {
       for (const Form_change& c : changes)
-        if (matches(c, row.kind, row.read_kind, d)) {
+        if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now))) {
           d.behaviour = c.behaviour;
           break;
         }

@@ -104,9 +104,29 @@ struct Form_change {
   std::string field;
   std::string behaviour;
   std::string was, now;
+  // A name explained only when it is the one the write leg's progress file
+  // gives the solid datum it made for the entity (datum_names).
+  bool datum_name = false;
 };
 // The changes the CATIA V5 legs make on a first trip.
 std::vector<Form_change> form_changes();
+// The changes every trip makes, a second one too: a solid's name written
+// without name_solids and read without feature_name is its new datum's; an
+// annotation read as its semantic entity comes back without a colour.
+std::vector<Form_change> second_trip_changes();
+
+// A solid datum a write made: the gco id of the solid written (0 for one
+// written from a copy, prepared or converted, that holds it at 0), its
+// data tag and the datum's name, from the progress file's line
+// "Info: Created Solid tag T gco id N <label> H :tag TAG Alias "NAME"".
+struct Datum {
+  int gco_id = -1;
+  std::string tag, name;
+};
+std::vector<Datum> datum_names(const std::string& write_log);
+// Whether the write named the datum of the solid at `gco_id`, named `was`,
+// `now`: by its gco id, or for a copy's datum by its data tag.
+bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now);
 
 struct Difference {
   std::string field, was, now;
@@ -143,9 +163,10 @@ struct Table {
 
 // Classes every standalone entity of the written block against the read
 // one.  With `colours` the colour is compared too (the pairing holds it
-// equal otherwise).
+// equal otherwise).  `datums` are the write's datum names (datum_names),
+// which the rows of datum names need.
 Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vector<Form_change>& changes,
-               bool colours = false);
+               bool colours = false, const std::vector<Datum>& datums = {});
 
 // The standalone slots of a block (usage 'n', a header, the design left
 // out), in block order.
