@@ -161,7 +161,23 @@ struct Tree_maker {
         if (instances.empty()) missing[p] = true;
       }
     }
-    if (missing[static_cast<std::size_t>(bom.root)] && failure.empty()) failure = "none of its part files is there";
+    if (missing[static_cast<std::size_t>(bom.root)]) {
+      if (failure.empty()) failure = "none of its part files is there";
+      return left_out;
+    }
+    // The products left out go from the table, so that the counts of the
+    // file written are its own.
+    std::vector<int> index(bom.products.size(), -1);
+    std::vector<Step_bom_product> kept;
+    for (std::size_t p = 0; p < bom.products.size(); ++p) {
+      if (missing[p]) continue;
+      index[p] = static_cast<int>(kept.size());
+      kept.push_back(std::move(bom.products[p]));
+    }
+    for (Step_bom_product& product : kept)
+      for (Step_bom_instance& instance : product.instances) instance.product = index[static_cast<std::size_t>(instance.product)];
+    bom.root = index[static_cast<std::size_t>(bom.root)];
+    bom.products = std::move(kept);
     return left_out;
   }
   // The root is named after the output; top-level geometry beside the
@@ -252,9 +268,10 @@ int run(int argc, char** argv) {
   }
   Tree_maker maker{&block, {}, {}, {}};
   maker.make(stem_of(output));
+  int left_out = 0;
   if (maker.failure.empty()) {
     const std::filesystem::path target(output);
-    maker.leave_out_missing(target.has_parent_path() ? target.parent_path().string() : ".");
+    left_out = maker.leave_out_missing(target.has_parent_path() ? target.parent_path().string() : ".");
   }
   int status = 0;
   if (!maker.failure.empty()) {
@@ -273,6 +290,11 @@ int run(int argc, char** argv) {
       }
       log_info("INFO : STEP file %s written : %d products, %d instances, %d external part files\n", output.c_str(),
                static_cast<int>(maker.bom.products.size()), instances, documents);
+      // The file lacks the leaves named above: incomplete.
+      if (left_out > 0) {
+        log_error("ERROR : STEP file %s is incomplete: %d part files are not there\n", output.c_str(), left_out);
+        status = 3;
+      }
     }
   }
   free_gco_block(&block);

@@ -39,6 +39,9 @@ int run_part_made = 0;
 
 enum { BLOCK_WALK = 0, NODE_WALK = 1, LEAF_WALK = 2 };
 
+struct PartContentWriter;
+JtkUnitHierarchy* pmi_holder(PartContentWriter& w);
+
 // The state of one walk over GCO entities.
 struct PartContentWriter {
   JtkAssembly* parent = nullptr;
@@ -108,7 +111,7 @@ struct PartContentWriter {
   void finish_collapse() {
     // The walk's captures become the model views of the node that holds
     // its PMI.
-    if (model) write_model_views(mode == LEAF_WALK ? static_cast<JtkUnitHierarchy*>(node_part) : parent, model);
+    if (model) write_model_views(pmi_holder(*this), model);
     if (collapse_seen && collapse_region && run_settings.jt.brep_mode != 2 && node_brep) {
       node_brep->addChild(collapse_region);
       written = 1;
@@ -286,8 +289,24 @@ void write_walk_wireframe(PartContentWriter& w) {
 
 // The node that takes the walk's PMI and model views: the parent in block
 // and node-geometry walks, the node part in a leaf-detail walk.
+// The node that holds a walk's PMI and captures: a leaf's part; the root
+// for the block's own walk, except where the root is not exported (a run
+// that writes the part files and a structure document of them, PLM XML or
+// the STEP bill of materials): there the top-level part, whose file the
+// document names, holds them.
+bool top_part_holds_pmi(const PartContentWriter& w) {
+  return w.mode == BLOCK_WALK && w.node_part && (run_settings.jt.plmxml_only || run_settings.jt.write_stepbom);
+}
+
 JtkUnitHierarchy* pmi_holder(PartContentWriter& w) {
-  return w.mode == LEAF_WALK ? static_cast<JtkUnitHierarchy*>(w.node_part) : static_cast<JtkUnitHierarchy*>(w.parent);
+  return w.mode == LEAF_WALK || top_part_holds_pmi(w) ? static_cast<JtkUnitHierarchy*>(w.node_part)
+                                                       : static_cast<JtkUnitHierarchy*>(w.parent);
+}
+
+// A PMI entity or capture made in the top-level part makes that part one
+// to write.
+void note_top_part_pmi(PartContentWriter& w, bool made) {
+  if (made && top_part_holds_pmi(w)) w.written = 1;
 }
 
 int classify_gco_entity(PartContentWriter& w, GCO_block_struct* block, HEntity_definition* slots, int id) {
@@ -319,15 +338,15 @@ int classify_gco_entity(PartContentWriter& w, GCO_block_struct* block, HEntity_d
       return KIND_DONE;
     }
     case GCO_ESPACE:
-      write_pmi_entity_jt(pmi_holder(w), w.model, id);
+      note_top_part_pmi(w, write_pmi_entity_jt(pmi_holder(w), w.model, id) == 0);
       return KIND_DONE;
     case GCO_DIMENSION2:
       // A dimension that gives its node no PMI entity is named by the
       // PMI writer itself.
-      write_pmi_entity_jt(pmi_holder(w), w.model, id);
+      note_top_part_pmi(w, write_pmi_entity_jt(pmi_holder(w), w.model, id) == 0);
       return KIND_DONE;
     case GCO_VIEW_3D:
-      add_view_capture(pmi_holder(w), w.model, id);
+      note_top_part_pmi(w, add_view_capture(pmi_holder(w), w.model, id) >= 0);
       return KIND_DONE;
     case GCO_BREPSOL:
     case GCO_OPENSOL:

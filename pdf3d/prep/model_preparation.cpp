@@ -28,6 +28,7 @@
 #include "pdf3d/prep/view_queries.h"
 #include "platform/os/os_file.h"
 #include "pmi/prep/pmi_entry.h"
+#include "pmi/stroke/tess/pmi_tess.h"
 #include "pmi/stroke/tess/stroke_fonts.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
@@ -179,8 +180,18 @@ int translate_gco_to_pdf(GcoModel& model) {
       // not written).
       const bool fallback = font_fallback_warnings();
       set_font_fallback_warnings(true);
+      const long faults = stroke_glyph_faults();
       pp_and_stroke_gco_block(model.block, nullptr);
       set_font_fallback_warnings(fallback);
+      // A character no font holds is drawn as a square or not at all: the
+      // markup is not the text, so the document is incomplete whatever the
+      // preparation's own error count says.
+      if (stroke_glyph_faults() > faults) {
+        char text[120];
+        std::snprintf(text, sizeof text, "PMI text characters not in the stroke fonts (%ld)",
+                      stroke_glyph_faults() - faults);
+        record_issue(600, text);
+      }
       run_settings.stroke_pmi = stroke, run_settings.pp_pmi = pp;
       log_debug("pp_and_stroke_gco_block - done\n");
     } else {

@@ -288,6 +288,57 @@ TEST_F(Jt_step_bom, GcvStepWritesTheProductTreeOfTheJtThatOpenCascadeReadsBack) 
   expect_same_tree(*step.root, tree.root, tree, dir_ + "/out", "");
 }
 
+// The top-level PMI beside the dittos (pmi_assembly.gco: dimensions,
+// notes and captures at the root): a plain JT run puts it on the root
+// assembly of assy.jt; with the STEP bill of materials, which writes no
+// assembly file, it goes into the top-level part assy_geom.jt, the leaf the
+// STEP file names for it.  Every document the STEP file names is a JT file
+// beside it that reads, and the part holds the PMI the plain run's root
+// holds.
+TEST_F(Jt_step_bom, TopLevelPmiIsWrittenIntoTheGeometryLeafTheBillNames) {
+  const std::string gco = std::string(GCV_TEST_DATA_DIR) + "/pdf3d/pmi_assembly.gco";
+  const Program_run bom = run(false, {}, GCV_STEP, gco);
+  ASSERT_EQ(bom.status, 0) << bom.out << progress();
+  EXPECT_EQ(progress().find("is not there"), std::string::npos) << progress();
+  EXPECT_NE(progress().find("written : 3 products, 3 instances, 2 external part files"), std::string::npos)
+      << progress();
+  const Read_bom step = read_step_bom(dir_ + "/out/assy.stpx");
+  ASSERT_TRUE(step.failure.empty()) << step.failure;
+  ASSERT_NE(step.root, nullptr);
+  std::vector<std::string> documents;
+  for (const auto& [name, product] : step.products) documents.insert(documents.end(), product.documents.begin(),
+                                                                     product.documents.end());
+  std::sort(documents.begin(), documents.end());
+  EXPECT_EQ(documents, (std::vector<std::string>{"PART.jt", "assy_geom.jt"}));
+  for (const std::string& document : documents) {
+    Jt_read_result part;
+    std::string reason;
+    EXPECT_EQ(jt_read_file(dir_ + "/out/" + document, false, &part, &reason), 0) << document << ": " << reason;
+  }
+  // The plain JT run of the same block.
+  Program_setup setup;
+  setup.folder = dir_;
+  setup.env = {{"TEMP", dir_},         {"VX_TEMP_DIR", dir_ + "/tmp"}, {"VXC_TEMP_DIR", dir_ + "/scratch"},
+               {"TMP", std::nullopt},  {"VXC_PROG_FILE", std::nullopt}, {"VX_INST", std::nullopt},
+               {"VXC_DEBUG", std::nullopt}};
+  const Program_run jt = run_program(
+      {GCV_JT80, gco, "-o", dir_ + "/jt/assy.jt", "-z", std::string(GCV_TEST_DATA_DIR) + "/jt/tessGCO.config"}, setup);
+  ASSERT_EQ(jt.status, 0) << jt.out;
+  Jt_read_result plain, geometry;
+  std::string reason;
+  ASSERT_EQ(jt_read_file(dir_ + "/jt/assy.jt", false, &plain, &reason), 0) << reason;
+  ASSERT_EQ(jt_read_file(dir_ + "/out/assy_geom.jt", false, &geometry, &reason), 0) << reason;
+  ASSERT_EQ(plain.root.pmi_manager.size(), 1u);
+  const Jt_read_pmi_manager& expected = plain.root.pmi_manager[0];
+  ASSERT_FALSE(expected.entities.empty());
+  ASSERT_EQ(geometry.root.pmi_manager.size(), 1u) << geometry.root.kind << " " << geometry.root.name;
+  const Jt_read_pmi_manager& got = geometry.root.pmi_manager[0];
+  ASSERT_EQ(got.entities.size(), expected.entities.size());
+  for (std::size_t i = 0; i < got.entities.size(); ++i) EXPECT_EQ(got.entities[i].kind, expected.entities[i].kind) << i;
+  EXPECT_EQ(got.views.size(), expected.views.size());
+  EXPECT_FALSE(expected.views.empty());
+}
+
 // gcv_step's own command line and failures, one row each: the exit, a text
 // of its progress file, and that no STEP file is left.
 struct Step_case {
@@ -364,11 +415,15 @@ TEST_F(Jt_step_bom, GcvStepLeavesOutLeavesWhosePartFileIsNotThere) {
   fs::remove(dir_ + "/out/BOLT.jt");
   const std::string step = dir_ + "/out/plate.stpx";
   Program_run r = run_program({GCV_STEP, gco, step, "ap", "242", "ext_ref", "progress_file", dir_ + "/p.log"});
-  ASSERT_EQ(r.status, 0) << read_whole_file(dir_ + "/p.log");
-  EXPECT_NE(read_whole_file(dir_ + "/p.log")
-                .find("WARNING : part file BOLT.jt of BOLT is not there: its instances are left out of the STEP file"),
+  // Written without the bolt, and incomplete.
+  const std::string log = read_whole_file(dir_ + "/p.log");
+  ASSERT_EQ(r.status, 3) << log;
+  EXPECT_NE(log.find("WARNING : part file BOLT.jt of BOLT is not there: its instances are left out of the STEP file"),
             std::string::npos)
-      << read_whole_file(dir_ + "/p.log");
+      << log;
+  EXPECT_NE(log.find("written : 2 products, 1 instances, 1 external part files"), std::string::npos) << log;
+  EXPECT_NE(log.find("ERROR : STEP file " + step + " is incomplete: 1 part files are not there"), std::string::npos)
+      << log;
   const Read_bom bom = read_step_bom(step);
   ASSERT_TRUE(bom.failure.empty()) << bom.failure;
   ASSERT_NE(bom.root, nullptr);

@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -146,6 +147,63 @@ TEST(Pdf3d_exit_lines_primitives, ADetailsPrimitiveWithoutBrepIsNamedAGeneratorI
       EXPECT_EQ(run.status, 0) << log;
       EXPECT_EQ(lines_with(log, "<vx_error>"), 0) << log;
       EXPECT_EQ(lines_with(log, "<vx_warn>", "Unsupported prim type "), 1) << log;
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A dimension text's characters through the PMI stroking with the build
+// tree's stroke data, in each mode that writes the model's 3D: texts.gco's
+// "Ø12 ±0.1" (the diameter's letter form, which the data draws as the
+// built-in font's diameter) writes a whole document and ends 0 without an
+// error line; the same text with a character no stroke font holds ('©',
+// drawn as the unfilled square) is an issue of the run and ends 3.
+TEST(Pdf3d_exit_lines_glyphs, ACharacterTheStrokeFontsLackEndsTheRunIncomplete) {
+  Temp_folder folder("pdf3d_exit_lines_glyphs");
+  const std::string whole = std::string(GCV_TEST_DATA_DIR) + "/catia5/texts.gco";
+  std::string text = read_whole_file(whole);
+  // The first four bytes of the UTF-8 text, "Ø12" (C3 98 31 32), as "©12"
+  // (C2 A9 31 32).
+  const std::string diameter = "842111171", copyright = "842115522";
+  const std::size_t at = text.find(diameter);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, diameter.size(), copyright);
+  const std::string lacking = folder.path("copyright.gco");
+  {
+    std::ofstream file(lacking, std::ios::binary);
+    file << text;
+  }
+  struct Case {
+    const char* mode;
+    bool pdf;  // the output is a PDF document (GCV_PRC writes the PRC stream)
+  };
+  for (const Case& c : {Case{"GCV_3DPDF", true}, Case{"GCV_PRC", false}, Case{"GCV_3DPDF_REPORT", true}}) {
+    for (const bool held : {true, false}) {
+      SCOPED_TRACE(std::string(c.mode) + (held ? " held" : " lacking"));
+      Program_setup setup;
+      setup.env = {{"VX_3DPDF_LIB", std::string(A3D_LIB_DIR)}, {"VX_INST", std::string(BUILD_VX_INST)}};
+      setup.folder = folder.path();
+      const std::string progress = folder.path(std::string(c.mode) + (held ? "_held.log" : "_lacking.log"));
+      const std::string out = folder.path(std::string(c.mode) + (held ? "_held.pdf" : "_lacking.pdf"));
+      const Program_run run =
+          run_program({GCV_3DPDF, c.mode, held ? whole : lacking, out, "progress_file", progress}, setup);
+      const std::string log = read_whole_file(progress);
+      if (held) {
+        EXPECT_EQ(run.status, 0) << log;
+        EXPECT_EQ(lines_with(log, "<vx_error>"), 0) << log;
+        if (c.pdf) {
+          EXPECT_EQ(run_program({"/usr/bin/qpdf", "--check", out}).status, 0);
+          EXPECT_EQ(run_program({"/usr/bin/pdfinfo", out}).status, 0);
+        }
+      } else {
+        EXPECT_EQ(run.status, 3) << log;
+        EXPECT_EQ(lines_with(log, "<vx_error>", "unable to find unicode &apos;169&apos;"), 1) << log;
+        EXPECT_EQ(lines_with(log, "<vx_error>", "PMI text characters not in the stroke fonts (1)"), 1) << log;
+        EXPECT_EQ(lines_with(log, "successfully created"), 0) << log;
+      }
     }
   }
 }

@@ -100,13 +100,20 @@ TEST_F(Pmi_tess, AsciiOfTheEnglishFileDrawsAsFontOne) {
     EXPECT_NEAR(loaded.points[i], builtin.points[i], 1e-3 * (i + 1)) << i;
 }
 
+// Each character not drawn as given is counted, whether the square stands
+// for it or nothing does; a character the font holds is not.
 TEST_F(Pmi_tess, MissingUtf8GlyphDrawsTheUnfilledSquare) {
+  const long faults = stroke_glyph_faults();
   load_english_for("A");
   const Stroked s = stroke_note("\xE4\xB8\x80", STROKE_FONT_JAPANESE);  // not loaded: the default font
   EXPECT_EQ(s.ends, (std::vector<int>{0}));
+  EXPECT_EQ(stroke_glyph_faults(), faults + 1);
   reset_stroke_font_state();
   load_english_for("A\xE4\xB8\x80");
   const Stroked square = stroke_note("\xE4\xB8\x80", STROKE_FONT_ENGLISH);
   EXPECT_EQ(square.ends, (std::vector<int>{0, 5}));
   EXPECT_NE(progress_text().find("using default 'unfilled square' symbol '9633' instead"), std::string::npos);
+  EXPECT_EQ(stroke_glyph_faults(), faults + 2);
+  stroke_note("A", STROKE_FONT_ENGLISH);
+  EXPECT_EQ(stroke_glyph_faults(), faults + 2);
 }

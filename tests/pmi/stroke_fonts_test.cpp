@@ -2,11 +2,13 @@
 // resolution, the GCO character table and the font data folder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "gco/records/dimension2.h"
+#include "platform/fonts/builtin_stroke_fonts.h"
 #include "pmi/stroke/tess/stroke_fonts.h"
 #include "runtime/core/run_account.h"
 #include "tests/pmi/stroke_test.h"
@@ -299,6 +301,62 @@ TEST_F(Stroke_fonts, BuiltInFontOneHoldsTheHersheyGlyphs) {
     for (std::size_t i = 0; i < c.grid.size(); ++i) {
       const double expected = c.grid[i] / 22.0 + (i % 2 == 0 ? 0.2 : 0.0);
       EXPECT_NEAR(points.getValue(static_cast<unsigned>(i)), expected, 1e-6) << c.text << " " << i;
+    }
+  }
+}
+
+// Every stroke-data file the build tree ships (as the installation's) holds
+// each glyph of the built-in fonts at the code points texts give it by,
+// drawn alike: a UTF-8 text draws what a GCO text of the same characters
+// draws, never the unfilled square.
+TEST_F(Stroke_fonts, ShippedFilesHoldTheBuiltInFontsGlyphs) {
+  struct Case {
+    int font;  // built-in font
+    int code;  // its code
+    std::vector<int> unicode;
+  };
+  std::vector<Case> cases;
+  for (int c = 33; c < 127; ++c) cases.push_back({1, c, {c}});
+  const Case own[] = {
+      {1, '`', {0x00B0}},          {1, '|', {0x2300, 0x00D8, 0x00F8}}, {1, '\\', {0x00B1}},
+      {9, 'u', {0x23E4}},          {9, 'c', {0x23E5}},                 {9, 'e', {0x25CB}},
+      {9, 'g', {0x232D}},          {9, 'k', {0x2312}},                 {9, 'd', {0x2313}},
+      {9, 'a', {0x2220}},          {9, 'b', {0x23CA}},                 {9, 'f', {0x2AFD}},
+      {9, 'j', {0x2316}},          {9, 'r', {0x25CE}},                 {9, 'i', {0x232F}},
+      {9, 'h', {0x2197}},          {9, 't', {0x2330}},
+  };
+  for (const Case& c : own) {
+    for (Case& row : cases)
+      if (row.font == c.font && row.code == c.code) row.unicode.clear();
+    cases.push_back(c);
+  }
+  std::vector<int> wanted;
+  for (const Case& c : cases) wanted.insert(wanted.end(), c.unicode.begin(), c.unicode.end());
+  std::sort(wanted.begin(), wanted.end());
+  wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+  for (const char* name : {"font_monospace821BT.txt", "font_mincho.txt", "font_minglui.txt", "font_gulim.txt"}) {
+    reset_stroke_font_state();
+    const StrokeFontData* f = load_english(std::string(GCV_BUILD_TREE) + "/data/stroked_data/" + name, wanted);
+    ASSERT_NE(f, nullptr) << name;
+    const std::vector<int> codes = loaded_codes(*f);
+    for (const Case& c : cases) {
+      const int entry = builtin_glyph_entry(c.font, c.code);
+      ASSERT_GE(entry, 0);
+      std::vector<int> ends(builtin_font_indices + builtin_index_start[entry],
+                            builtin_font_indices + builtin_index_start[entry + 1]);
+      std::vector<double> values(builtin_font_points + builtin_point_start[entry],
+                                 builtin_font_points + builtin_point_start[entry + 1]);
+      for (int u : c.unicode) {
+        const auto at = std::find(codes.begin(), codes.end(), u);
+        ASSERT_NE(at, codes.end()) << name << ": U+" << std::hex << u << " (font " << std::dec << c.font
+                                   << " code " << c.code << ")";
+        const int k = static_cast<int>(at - codes.begin());
+        EXPECT_EQ(glyph_ends(*f, k), ends) << name << " " << u;
+        const std::vector<double> got = glyph_values(*f, k);
+        ASSERT_EQ(got.size(), values.size()) << name << " " << u;
+        // The files keep thousandths of the 1/22 grid.
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], values[i], 0.0006) << name << " " << u;
+      }
     }
   }
 }

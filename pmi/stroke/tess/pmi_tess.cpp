@@ -17,6 +17,8 @@ namespace {
 constexpr int SHORT_BUFFER_VALUES_MAX = 0xFFFF;
 constexpr int END_VALUE_MAX = 32767;
 
+long glyph_faults = 0;
+
 // A glyph's stroke ends (with the leading 0) and x, y values.
 struct Glyph {
   const int* ends;
@@ -167,7 +169,10 @@ int glyph_font(int font_id) {
   int k = find_font_data(font_id);
   const int default_id = stroke_font_state().default_font_id;
   if (k < 0 && default_id != STROKE_FONT_NONE) k = find_font_data(default_id);
-  if (k < 0) log_error("ERROR: Font id %d not found in stroking data files\n", font_id);
+  if (k < 0) {
+    ++glyph_faults;
+    log_error("ERROR: Font id %d not found in stroking data files\n", font_id);
+  }
   return k;
 }
 
@@ -180,6 +185,7 @@ int missing_glyph(const StrokeFontData& f, int unicode, bool blank, float& x, fl
     *result = 0;
     return -1;
   }
+  ++glyph_faults;
   log_error("Error - unable to find unicode '%d' in font file\n", unicode);
   const int k = symbol_index(f, UNFILLED_SQUARE);
   if (k < 0) {
@@ -192,6 +198,8 @@ int missing_glyph(const StrokeFontData& f, int unicode, bool blank, float& x, fl
 }
 
 }  // namespace
+
+long stroke_glyph_faults() { return glyph_faults; }
 
 int PMITessNoteFrame_GCO::_getPolylineForGcoChar(int code, int font_id, float& x, float height, float width,
                                                  Generic_Short_Buffer& ends, Generic_Float_Buffer& points, float y,
@@ -224,6 +232,7 @@ int PMITessNoteFrame_GCO::_getPolylineForSymbol2(int code, int font_id, float& x
     const StrokeFontData& f = stroke_font_state().fonts[fk];
     const int k = symbol_index(f, code);
     if (k < 0) {
+      ++glyph_faults;
       log_error("Error - unable to find symbol '%d' in font file\n", code);
       return -1;
     }

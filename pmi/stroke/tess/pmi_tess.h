@@ -123,3 +123,10 @@ class PMI_TESS_API PMITessNoteFrame_GCO : public PMITessFrame_GCO {
 // The index of the loaded stroke font with the id; else that of the font
 // the map's "DEFAULT" entry names (when loaded); else -1.
 PMI_TESS_API int find_font_data(int font_id);
+
+// The characters the stroking has not drawn as given since the process
+// began, each with its error line: a code the loaded font lacks (drawn as
+// the unfilled square, or not drawn), a symbol its font lacks, a text
+// whose font no loaded data serves.  A writer that reports what its output
+// leaves out compares the count before and after its stroke pass.
+PMI_TESS_API long stroke_glyph_faults();
