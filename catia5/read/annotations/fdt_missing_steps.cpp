@@ -51,3 +51,13 @@ void fdt_name_not_read(void* annotation, const char* kind) {
   set_read_error_flag();
 }
 
+
+void fdt_name_left_out(void* annotation, const char* kind, const char* option) {
+  std::string name;
+  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(annotation); alias) name = alias->GetAlias().utf8();
+  char reason[512];
+  std::snprintf(reason, sizeof reason, "Warn: 3D annotation %s of kind %s is not read without %s", name.c_str(),
+                kind ? kind : "Unknown", option ? option : "another option");
+  log_warning("%s\n", reason);
+  account_not_read("Annotations", name.c_str(), reason);
+}
