@@ -251,7 +251,10 @@ TEST_F(Product_read, TheSplicesOfASubProductAreMembersOfItsDetail) {
     std::vector<std::string> options;
     if (on) options.push_back("read_esplice");
     read(folder.path("top.CATProduct"), r, options);
-    EXPECT_EQ(r.status, 0) << r.screen << r.progress;
+    // The segments' points and lines lie under their parts, outside every
+    // body: named as not read.
+    EXPECT_EQ(r.status, 4) << r.screen << r.progress;
+    EXPECT_NE(r.screen.find("Features     10       0        0          10"), std::string::npos) << r.screen;
     int sub = -1;
     for (const auto& [id, tag] : r.detail_tags)
       if (tag == "Harness") sub = id;
@@ -1483,11 +1486,16 @@ TEST_F(Product_read, AnnotationsOfAPartInAProductAreNamed) {
   top.save(folder.path("top.CATProduct"));
   Read_back r;
   read(folder.path("top.CATProduct"), r);
-  // Its shown annotation, a text holding no value, is named as a part read
-  // alone names it.
+  // Its shown annotations are named as a part read alone names them: a
+  // text holding no value, and the flatness and datum that only read_pmi
+  // reads.
   EXPECT_NE(r.progress.find("Warn: Omitting Text GCO ID"), std::string::npos) << r.progress;
   EXPECT_NE(r.progress.find("Text.1 (Annotations) not written"), std::string::npos) << r.progress;
-  EXPECT_NE(r.screen.find("Annotations  1        0        0          1"), std::string::npos) << r.screen;
+  for (const char* left : {"Flatness.1 of kind Flatness", "Datum.1 of kind Simple datum"})
+    EXPECT_NE(r.progress.find(std::string("Warn: 3D annotation ") + left + " is not read without read_pmi"),
+              std::string::npos)
+        << left << r.progress;
+  EXPECT_NE(r.screen.find("Annotations  3        0        0          3"), std::string::npos) << r.screen;
   EXPECT_EQ(r.status, 4);
   EXPECT_EQ(r.details.size(), 2u);
 }

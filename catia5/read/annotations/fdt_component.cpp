@@ -12,6 +12,7 @@
 #include "catia5/read/annotations/fdt_reader.h"
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/features/selection_sets.h"
+#include "frame/reports/entity_account.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/model/attributes.h"
 #include "gco/model/entity_header.h"
@@ -172,6 +173,15 @@ int semantic_entity(Fdt_walk& walk, int super, void* annotation, bool& called) {
   return -1;
 }
 
+// The option that would read an annotation the read options pass over,
+// null when they take its kind: without a PMI level only texts and flag
+// notes are read, and note objects only with read_noa.
+const char* option_reading(const Fdt_walk& walk, int super, void* annotation) {
+  if (!walk.pmi_option) return super == 7 && (is(70, annotation) || is(71, annotation)) ? nullptr : "read_pmi";
+  if (super == 7 && is(80, annotation) && !walk.args->get_read_arg(arg_read_noa)) return "read_noa";
+  return nullptr;
+}
+
 // The annotation's view in the set's registry, -1 for none.
 int view_of(Fdt_walk& walk, annotation_placement_list& views, void* annotation) {
   const int debug = walk.args->get_read_arg(arg_debug);
@@ -314,6 +324,8 @@ int VXC_RD_CATIA5_FDT_type(Fdt_walk& walk, annotation_placement_list& views, voi
   int read_stroked = args.get_read_arg(arg_read_stroked);
   const int utf8_before = args.get_read_arg(arg_utf8);
   fdt_take_missing();
+  // A step that names the annotation as not written names it for good.
+  const int named_before = account_not_written_count();
   // An annotation the PMI attribute map names is read semantic only, its
   // texts without UTF-8.
   bool mapped = false;
@@ -402,11 +414,15 @@ int VXC_RD_CATIA5_FDT_type(Fdt_walk& walk, annotation_placement_list& views, voi
   }
   if (zoomable && result >= 0) add_to_result(walk, result, stroked, "PMI_TEXT_ZOOMABLE");
   if (mapped && utf8_before) args.set_read_arg(arg_utf8, utf8_before);
-  // What no step could read yet is named, never dropped.
+  // What no step could read yet is named, never dropped, and named once.
+  const bool missing = fdt_take_missing();
+  const bool standing = result >= 0 || account_not_written_count() > named_before;
   if (super == 0) {
     log_warning("Warn: 3D annotation %s is of no annotation kind\n", alias_of(annotation).c_str());
-  } else if (fdt_take_missing() && result < 0) {
+  } else if (!standing && missing) {
     fdt_name_not_read(annotation, kind.name);
+  } else if (const char* option = standing ? nullptr : option_reading(walk, super, annotation); option) {
+    fdt_name_left_out(annotation, stroked_kind(1, super, annotation).name, option);
   }
   (void)called;
   return result;

@@ -40,14 +40,27 @@ bool fdt_take_missing() {
   return met;
 }
 
-void fdt_name_not_read(void* annotation, const char* kind) {
+namespace {
+
+// Names an annotation as not written: "Warn: 3D annotation <alias> of kind
+// <kind> <why>" as a warning and in the account.
+void name_annotation(void* annotation, const char* kind, const std::string& why) {
   std::string name;
   if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(annotation); alias) name = alias->GetAlias().utf8();
-  char reason[512];
-  std::snprintf(reason, sizeof reason, "Warn: 3D annotation %s of kind %s is not read yet", name.c_str(),
-                kind ? kind : "Unknown");
-  log_warning("%s\n", reason);
-  account_not_read("Annotations", name.c_str(), reason);
+  const std::string reason =
+      "Warn: 3D annotation " + name + " of kind " + (kind ? kind : "Unknown") + " " + why;
+  log_warning("%s\n", reason.c_str());
+  account_not_read("Annotations", name.c_str(), reason.c_str());
+}
+
+}  // namespace
+
+void fdt_name_not_read(void* annotation, const char* kind) {
+  name_annotation(annotation, kind, "is not read yet");
   set_read_error_flag();
 }
 
+// The read goes on whole: what the options leave out is no read error.
+void fdt_name_left_out(void* annotation, const char* kind, const char* option) {
+  name_annotation(annotation, kind, std::string("is not read without ") + (option ? option : "another option"));
+}

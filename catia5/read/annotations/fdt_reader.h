@@ -183,6 +183,10 @@ Fdt_kind_stand_in fdt_kind_stand_in();
 // Names an annotation that no step could read yet: a warning, the data
 // counted as left unread.
 void fdt_name_not_read(void* annotation, const char* kind);
+// Names an annotation the read options pass over (its kind is read only
+// with `option`): a warning, the data counted as not written, so that the
+// exit says the output lacks it.
+void fdt_name_left_out(void* annotation, const char* kind, const char* option);
 
 // The interface T of a handle (empty for a null handle or one that does not
 // answer it); the handle itself stays the caller's.

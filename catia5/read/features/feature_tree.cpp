@@ -17,6 +17,7 @@
 #include "platform/caa/features/caa_boolean.h"
 #include "platform/caa/features/caa_feature_reading.h"
 #include "platform/caa/features/caa_holes.h"
+#include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/progress.h"
 
@@ -133,6 +134,9 @@ int RD_feature_tree_CATIA5(std::FILE* progress, catia5_read_args& args, const Fe
     if (!child) continue;
     int show = 1;
     unsigned layer = 1023, colour = default_colour, second_colour = 0, opacity = 256;
+    // A knowledge parameter of the body is never shown (it has no visual
+    // properties to ask for) and no feature of the history: it is passed.
+    if (CATICkeParm_var parameter{CATBaseUnknown_var(child)}) continue;
     rd_vis_properties_CATIA5(progress, debug, child.get(), show, layer, colour, second_colour, opacity,
                              args.get_read_arg(arg_extra_checks), 0);
     const CATUnicodeString type = child->GetType(), alias = alias_of(child.get()), user_id = child->GetName(),

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "catia5/helper_library/gco_block_helpers.h"
@@ -13,6 +14,7 @@
 #include "catia5/read/state/reader_state.h"
 #include "catia5/utilities/list_files.h"
 #include "catia5/utilities/reports.h"
+#include "frame/reports/entity_account.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/structure.h"
@@ -32,6 +34,7 @@ enum : int {
   arg_debug = 0,
   arg_verbose = 23,
   arg_time = 38,
+  arg_read_cgr = 62,
   arg_read_views = 64,
   arg_read_axis_line = 79,
   arg_include_list = 82,
@@ -46,6 +49,32 @@ void time_step(std::FILE* progress, catia5_read_args& args, const char* step) {
 }
 
 constexpr int inertia_attribute_code = 444448;
+
+// The part's reading walks its bodies and geometrical sets alone: geometry
+// that lies directly under the part, outside all of them, is named as not
+// read (the origin planes, which stand for no geometry of the part, and
+// the axis systems, which are read on their own, apart).
+void name_geometry_outside_bodies(CATISpecObject* part) {
+  CATVar<CATINavigateObject> navigate{CATBaseUnknown_var(part)};
+  CATListValCATBaseUnknown_var* children = navigate ? navigate->GetChildren() : nullptr;
+  if (!children) return;
+  for (int i = 1; i <= children->Size(); ++i) {
+    CATVar<CATISpecObject> child((*children)[i]);
+    if (!child || !child->IsSubTypeOf("GeometricalElement") || child->IsSubTypeOf("MechanicalRoot") ||
+        child->IsSubTypeOf("RefPlane") || child->IsSubTypeOf("AxisSystem"))
+      continue;
+    CATVar<CATIAlias> alias{CATBaseUnknown_var(child)};
+    const std::string name = alias ? alias->GetAlias().utf8() : child->GetDisplayName().utf8();
+    char reason[512];
+    std::snprintf(reason, sizeof reason,
+                  "Warn: %s of type %s lies directly under the part, outside every body and geometrical set: "
+                  "it is not read",
+                  name.c_str(), child->GetType().utf8().c_str());
+    log_warning("%s\n", reason);
+    account_not_read("Features", name.c_str(), reason);
+  }
+  delete children;
+}
 
 }  // namespace
 
@@ -171,6 +200,7 @@ int rd_existing_part_CATIA5(std::FILE* progress, catia5_read_args& args, GCO_blo
     int error_count = 0;
     RD_topo_body_CATIA5(progress, args, &paths, nullptr, block, document, factory.get(), part,
                         Catia5_alias_lists{&include, &exclude, &noshow}, groups, &error_count);
+    if (!(args.get_read_arg(arg_read_cgr) & 8)) name_geometry_outside_bodies(part);
     for (path_element_node* n = paths.head; n;) {
       path_element_node* next = n->next;
       delete n;
