@@ -50,17 +50,21 @@ TEST_F(Cv5Programs, WhatTheReadPassesOverIsNamed) {
         "  Annotations  4        0        0          4"},
        {"Text.3 of kind Text is not read yet"}},
       {"all PMI", "pmi.CATPart", {"read_pmi"}, 4, {"  Annotations  2        0        0          2"}, {}},
-      // Geometry directly under the part, outside every body and set.
-      {"points and line under the part",
-       "harness/w1.CATPart",
+      // Geometry directly under the part, outside every body and set (the
+      // part of a harness segment as it was once built: its points, line
+      // and plane straight under the part).
+      {"points, line and plane under the part",
+       "loose_features.CATPart",
        {},
        4,
        {"Error: Point.1 (Features) not written : Warn: Point.1 of type GSMPoint lies directly under the part, "
         "outside every body and geometrical set: it is not read",
         "Point.2 of type GSMPoint lies directly under the part",
-        "Line.1 of type GSMLine lies directly under the part", "  Features     3        0        0          3"},
+        "Line.1 of type GSMLine lies directly under the part", "Plane.1 of type GSMPlane lies directly",
+        "  Features     4        0        0          4"},
        {"xy plane"}},
-      {"a plane under the part too", "harness/w3.CATPart", {}, 4, {"Plane.1 of type GSMPlane lies directly"}, {}},
+      // The harness segments' parts keep theirs in a geometrical set: read.
+      {"a segment's part", "harness/w1.CATPart", {}, 0, {"Every entity read was written"}, {"lies directly"}},
       // The body's knowledge parameters are no features of its history.
       {"smart body with parameters",
        "parameters.CATPart",

@@ -293,11 +293,9 @@ TEST_F(Electrical_reader, AConnectorLinksItsGeometryOnlyToAFreeNodeAtItsPoint) {
   hmd_topology_free(&topology);
 }
 
-// cv5_gcv on the kept product with the electrical options: the splice's
-// dimension with the last attribute of its element, and a harness
-// definition file of the three shown segments; the segments' points and
-// lines, which lie under their parts outside every body, are named as not
-// written to the block (exit 4).
+// cv5_gcv on the kept product with the electrical options: exit 0, the
+// splice's dimension with the last attribute of its element, and a
+// harness definition file of the three shown segments.
 TEST(Electrical_run, TheProgramReadsTheHarnessProduct) {
   Temp_folder folder("electrical_run");
   Program_setup setup;
@@ -306,8 +304,7 @@ TEST(Electrical_run, TheProgramReadsTheHarnessProduct) {
   const Program_run run = run_program({CV5_GCV_PATH, kept(), folder.path("out.gcv"), "ascii", "read_esplice",
                                        "read_electrical", "read_harness"},
                                       setup);
-  EXPECT_EQ(run.status, 4) << run.out << run.err;
-  EXPECT_NE(run.out.find("Features     10       0        0          10"), std::string::npos) << run.out;
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
   GCO_block_struct block{};
   ASSERT_GT(load_gco_file(folder.path("out.gcv").c_str(), &block), 0) << run.out;
   int splices = 0;

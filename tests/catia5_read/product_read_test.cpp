@@ -251,10 +251,7 @@ TEST_F(Product_read, TheSplicesOfASubProductAreMembersOfItsDetail) {
     std::vector<std::string> options;
     if (on) options.push_back("read_esplice");
     read(folder.path("top.CATProduct"), r, options);
-    // The segments' points and lines lie under their parts, outside every
-    // body: named as not read.
-    EXPECT_EQ(r.status, 4) << r.screen << r.progress;
-    EXPECT_NE(r.screen.find("Features     10       0        0          10"), std::string::npos) << r.screen;
+    EXPECT_EQ(r.status, 0) << r.screen << r.progress;
     int sub = -1;
     for (const auto& [id, tag] : r.detail_tags)
       if (tag == "Harness") sub = id;

@@ -8,6 +8,7 @@
 
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/features/caa_attributes.h"
+#include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_electrical.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_spec.h"
@@ -40,7 +41,16 @@ struct Builder {
       rc = E_NOINTERFACE;
       return;
     }
-    CATVar<CATIDescendants> under{CATBaseUnknown_var(container->GetPart())};
+    // The segment's geometry in a geometrical set of the part, where a
+    // harness design keeps it.
+    CATVar<CATIMechanicalRootFactory> roots_factory{CATBaseUnknown_var(part)};
+    CATISpecObject_var set;
+    if (!roots_factory ||
+        FAILED(rc = roots_factory->CreateGeometricalSet(CATUnicodeString(), container->GetPart(), set))) {
+      if (SUCCEEDED(rc)) rc = E_NOINTERFACE;
+      return;
+    }
+    CATVar<CATIDescendants> under{CATBaseUnknown_var(set)};
     CATISpecObject_var start = gsm->CreatePoint(a), end = gsm->CreatePoint(b);
     CATISpecObject_var line = start && end ? gsm->CreateLine(start, end) : CATISpecObject_var();
     const double y[3] = {0, 1, 0}, z[3] = {0, 0, 1};
