@@ -120,7 +120,7 @@ struct Kept_piece {
 }  // namespace
 
 int kernel_edge_piece(const Store& store, int edge, Kernel_edge_piece* piece) {
-  thread_local std::array<Kept_piece, 64> kept;
+  static std::array<Kept_piece, 64> kept;
   Kept_piece& k = kept[static_cast<unsigned>(edge) % kept.size()];
   if (k.store != &store || k.stamp != store.stamp || k.edge != edge || k.edge == 0) {
     Kernel_edge_piece p;
