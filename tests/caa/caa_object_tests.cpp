@@ -279,6 +279,31 @@ TEST(CaaErrors, EachFailedCallRecordsOneAndFramesRaiseIt) {
   }
   EXPECT_TRUE(caught);
   EXPECT_FALSE(caa_in_frame());
+  // A later failure of the same code replaces the whole record, shorter
+  // texts and an absent source included.
+  struct Case {
+    const char* source;
+    const char* message;
+    const char* expected_source;
+    const char* expected_request;
+  } cases[] = {{"a much longer source name", "a long message of the failure", "a much longer source name",
+                "a much longer source name failed"},
+               {"t", "", "t", "t failed"},
+               {nullptr, "m", "", " failed"}};
+  int id = 0;
+  for (const Case& c : cases) {
+    caa_fail(E_FAIL, c.source, c.message, 7);
+    CATError* last = CATError::CATGetLastError(E_FAIL);
+    ASSERT_NE(last, nullptr);
+    EXPECT_STREQ(last->GetSourceName(), c.expected_source);
+    EXPECT_EQ(last->GetNLSMessage().utf8(), c.message);
+    EXPECT_EQ(last->GetNLSRequest().utf8(), c.expected_request);
+    EXPECT_EQ(last->GetLine(), 7);
+    EXPECT_STREQ(last->GetMsgId(), "GeneralFailure");
+    EXPECT_GT(last->GetId(), id);
+    id = last->GetId();
+    last->Release();
+  }
   caa_reset();
 }
 

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "platform/parasolid/api/kernel_check.h"
+#include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/api/kernel_transforms.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
@@ -434,6 +436,42 @@ TEST_F(BodyTest, EnquiriesOfACubeEdge) {
   EXPECT_EQ(ifail, KERNEL_NO_GEOMETRY);
   DETGEO(&edge, &ifail);
   EXPECT_EQ(ifail, KERNEL_NO_GEOMETRY);
+}
+
+// The piece of an edge asked again after its body changed is that of the
+// body as it is now: twice the length once scaled by two, its ends moved.
+TEST_F(BodyTest, AnEdgePieceFollowsAChangeOfItsBody) {
+  const kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  const int edge = cube.edges[0];
+  int curve = 0, ifail = -1;
+  IDCOFE(&edge, &curve, &ifail);
+  ASSERT_EQ(ifail, 0);
+  auto piece = [&](kt::Vec& a, kt::Vec& b, double& length) {
+    const int which = 1;
+    int kind = 0, sense = -1;
+    double t0 = 0, t1 = 0;
+    OUGEEF(&edge, &which, &curve, &kind, a.data(), &t0, b.data(), &t1, &sense, &ifail);
+    ASSERT_EQ(ifail, 0);
+    length = t1 - t0;
+  };
+  kt::Vec a{}, b{}, a2{}, b2{};
+  double length = 0, again = 0;
+  piece(a, b, length);
+  piece(a2, b2, again);
+  EXPECT_EQ(again, length);
+  const double twice[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1};
+  int transform = 0;
+  CRETFM(twice, &transform, &ifail);
+  ASSERT_EQ(ifail, 0);
+  APPTRA(&cube.body, &transform, &ifail);
+  ASSERT_EQ(ifail, 0);
+  piece(a2, b2, again);
+  EXPECT_NEAR(again, 2 * length, 1e-12);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(a2[i], 2 * a[i], 1e-12);
+    EXPECT_NEAR(b2[i], 2 * b[i], 1e-12);
+  }
 }
 
 TEST_F(BodyTest, DeletingABodyTakesItsTopologyAndOwnGeometry) {

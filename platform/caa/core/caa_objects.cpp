@@ -424,7 +424,9 @@ const char* code_advice(HRESULT code) {
 
 HRESULT caa_fail(HRESULT code, const char* source, const std::string& message, int line) {
   auto& state = caa_state();
-  CATError::Data d;
+  // Written over the last error of the code in place: its texts keep their
+  // room, as the same failure comes again and again in a walk.
+  CATError::Data& d = state.last_errors[code];
   d.code = code;
   d.catalog = "CAALayer";
   d.key = code_key(code);
@@ -434,10 +436,9 @@ HRESULT caa_fail(HRESULT code, const char* source, const std::string& message, i
   d.location = "platform/caa";
   d.line = line;
   d.message = message;
-  d.request = d.source + " failed";
+  d.request.assign(d.source).append(" failed");
   d.diagnostic = d.key;
   d.advice = code_advice(code);
-  state.last_errors[code] = std::move(d);
   return code;
 }
 

@@ -4,12 +4,11 @@
 #include "platform/caa/geometry/caa_body.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -317,11 +316,22 @@ void collect(const Caa_doc& doc, int tag, const char* type, bool every_level, CA
 // while the store's stamp stays: a walk up the fathers asks features such
 // as a geometrical set, whose users are every feature under it.  A key two
 // visual objects share is not indexed (their users' order decides).
+struct Visual_key {
+  int feature = 0, property = 0, kind = 0;
+  bool operator==(const Visual_key&) const = default;
+};
+struct Visual_key_hash {
+  std::size_t operator()(const Visual_key& k) const {
+    const std::uint64_t bits = (std::uint64_t{static_cast<unsigned>(k.feature)} << 32) ^
+                               (std::uint64_t{static_cast<unsigned>(k.property)} << 8) ^ static_cast<unsigned>(k.kind);
+    return std::hash<std::uint64_t>{}(bits);
+  }
+};
 struct Visual_index {
   const Store* store = nullptr;
   long long stamp = -1;
   bool read = false;
-  std::map<std::tuple<int, int, int>, int> visuals;
+  std::unordered_map<Visual_key, int, Visual_key_hash> visuals;
 };
 
 // The visual object of a feature for a property and kind, or 0 (as the
@@ -348,12 +358,12 @@ int visual_of(const Store& store, int feature, int property, int kind) {
     return visual_among_users(store, feature, property, kind);
   }
   if (!index.read) {
-    std::set<std::tuple<int, int, int>> shared;
+    std::vector<Visual_key> shared;
     for (const auto& [tag, o] : store.objects) {
       if (o.type != caa_visual) continue;
       const auto& v = o.properties[vi_values].ints;
-      const std::tuple<int, int, int> key{o.properties[vi_owner].ints[0], v[0], v[1]};
-      if (!index.visuals.emplace(key, tag).second) shared.insert(key);
+      const Visual_key key{o.properties[vi_owner].ints[0], v[0], v[1]};
+      if (!index.visuals.emplace(key, tag).second) shared.push_back(key);
     }
     for (const auto& key : shared) index.visuals[key] = -1;
     index.read = true;

@@ -89,6 +89,9 @@ struct Xt_node {
 
 // The length of the fixed part of a layout in values (a vector as 3).
 int xt_fixed_values(const char* layout);
+// The same for the layout of a node type, worked out once (0 for a type
+// without a layout).
+int xt_type_fixed_values(int type);
 
 // The null values of the text form.
 constexpr double XT_NULL_REAL = -3.14158e13;

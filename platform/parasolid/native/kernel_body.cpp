@@ -3,6 +3,7 @@
 #include "platform/parasolid/api/kernel_body.h"
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <set>
 
@@ -99,7 +100,43 @@ bool kernel_vertex_point(const Store& store, int vertex, double point[3]) {
   return true;
 }
 
+namespace {
+
+int edge_piece(const Store& store, int edge, Kernel_edge_piece* piece);
+
+// The pieces of the edges asked for last, by edge, each with the store and
+// stamp it was worked out in: the readers ask for an edge's piece several
+// times over (its sense, its parameters, its conversion), and each answer
+// projects the vertices onto the curve.  Every change of the records
+// renews the stamp, so a kept answer is the one worked out again.
+struct Kept_piece {
+  const Store* store = nullptr;
+  long long stamp = 0;
+  int edge = 0;
+  int code = 0;
+  Kernel_edge_piece piece;
+};
+
+}  // namespace
+
 int kernel_edge_piece(const Store& store, int edge, Kernel_edge_piece* piece) {
+  static std::array<Kept_piece, 64> kept;
+  Kept_piece& k = kept[static_cast<unsigned>(edge) % kept.size()];
+  if (k.store != &store || k.stamp != store.stamp || k.edge != edge || k.edge == 0) {
+    Kernel_edge_piece p;
+    k.code = edge_piece(store, edge, &p);
+    k.piece = p;
+    k.store = &store;
+    k.stamp = store.stamp;
+    k.edge = edge;
+  }
+  if (k.code == 0) *piece = k.piece;
+  return k.code;
+}
+
+namespace {
+
+int edge_piece(const Store& store, int edge, Kernel_edge_piece* piece) {
   const Store_object* e = store_find(store, edge);
   if (!e || e->type != KT_EDGE) return KERNEL_WRONG_CLASS;
   const int curve = e->properties[KE_CURVE].ints[0];
@@ -142,6 +179,8 @@ int kernel_edge_piece(const Store& store, int edge, Kernel_edge_piece* piece) {
   *piece = p;
   return 0;
 }
+
+}  // namespace
 
 namespace {
 

@@ -199,7 +199,7 @@ void read_nodes(P& p, const std::string& data, std::size_t room, std::vector<Xt_
     indices[static_cast<std::size_t>(index)] = true;
     if (nodes.empty() && index != 1) p.refuse("a first node other than index 1");
     n.index = static_cast<int>(index);
-    std::size_t values = static_cast<std::size_t>(xt_fixed_values(layout));
+    std::size_t values = static_cast<std::size_t>(xt_type_fixed_values(n.type));
     if (star && star[1] != 'c') values += static_cast<std::size_t>(n.count) * (star[1] == 'v' ? 3 : 1);
     n.values.reserve(std::min(values, data.size() - p.at));
     for (const char* f = layout; *f && *f != '*'; ++f) p.field(*f, n.values);

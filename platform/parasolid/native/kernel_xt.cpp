@@ -141,22 +141,39 @@ int xt_transform_flags(const double r[12]) {
   return (translation ? 1 : 0) | (rotation ? 2 : 0) | (det < 0 ? 8 : 0);
 }
 
-const char* xt_layout(int type) {
-  // The layouts by node type, built once.
-  struct By_type {
-    const char* fields[XT_GEOMETRIC_OWNER + 1] = {};
-    By_type() {
-      for (const Layout& l : layouts) fields[l.type] = l.fields;
-    }
-  };
-  static const By_type by_type;
-  return type >= 0 && type <= XT_GEOMETRIC_OWNER ? by_type.fields[type] : nullptr;
-}
-
 int xt_fixed_values(const char* layout) {
   int n = 0;
   for (const char* f = layout; *f && *f != '*'; ++f) n += *f == 'v' ? 3 : 1;
   return n;
+}
+
+namespace {
+
+// The layouts by node type and the lengths of their fixed parts, built once.
+struct By_type {
+  const char* fields[XT_GEOMETRIC_OWNER + 1] = {};
+  int fixed[XT_GEOMETRIC_OWNER + 1] = {};
+  By_type() {
+    for (const Layout& l : layouts) {
+      fields[l.type] = l.fields;
+      fixed[l.type] = xt_fixed_values(l.fields);
+    }
+  }
+};
+
+const By_type& by_type() {
+  static const By_type table;
+  return table;
+}
+
+}  // namespace
+
+const char* xt_layout(int type) {
+  return type >= 0 && type <= XT_GEOMETRIC_OWNER ? by_type().fields[type] : nullptr;
+}
+
+int xt_type_fixed_values(int type) {
+  return type >= 0 && type <= XT_GEOMETRIC_OWNER && by_type().fields[type] ? by_type().fixed[type] : 0;
 }
 
 std::string xt_prefix() {
@@ -341,7 +358,7 @@ bool xt_same_text(const Xt_node& a, const Xt_node& b) {
   if (!layout) return false;
   const char* star = std::strchr(layout, '*');
   if (star && a.count != b.count) return false;
-  std::size_t needed = static_cast<std::size_t>(xt_fixed_values(layout));
+  std::size_t needed = static_cast<std::size_t>(xt_type_fixed_values(a.type));
   if (star && star[1] != 'c') needed += static_cast<std::size_t>(a.count) * (star[1] == 'v' ? 3 : 1);
   if (a.values.size() < needed || b.values.size() < needed) return false;
   std::size_t at = 0;
