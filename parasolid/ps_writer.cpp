@@ -73,7 +73,7 @@ struct Writer {
   long long size = 0;
   long long placed = 0;  // transmit text of the bodies placed since the last part
   GCO_block_struct scratch{nullptr, 0, 0, 0};
-  std::map<std::string, int> not_written;  // kinds the writer has no path for yet
+  std::map<std::string, int> not_written;  // "<kind> entities were not written: <why>" -> how many
   int open_faces_ok = 0;
   int open_faces_failed = 0;
   Detail_state details;
@@ -301,11 +301,18 @@ int write_open_solid(Writer& w, int id) {
   return result;
 }
 
-// The kinds the writer will write but has no path for yet.
-const char* pending_kind(int type) {
+// Whether the writer has a path for the type (write_entity's cases); a
+// point or curve only with `create_wire`.
+bool written_type(int type, bool wire) {
   switch (type) {
+    case GCO_POINT: case GCO_CONIC: case GCO_STRING: case GCO_PCURVE:
+      return wire;
+    case GCO_PSURFACE: case GCO_TCYLINDER: case GCO_SREVOLUTION: case GCO_FACE: case GCO_BREPSOL:
+    case GCO_OPENSOL: case GCO_PRIMSOL: case GCO_CSGSOL: case GCO_FCETSOL: case GCO_DITTO:
+    case GCO_CYLINDER: case GCO_CONE: case GCO_SPHERE: case GCO_TORUS:
+      return true;
     default:
-      return nullptr;
+      return false;
   }
 }
 
@@ -445,13 +452,51 @@ int write_entity(Writer& w, int id, const char*& label) {
     default:
       break;
   }
-  if (const char* kind = pending_kind(type)) {
-    ++w.not_written[kind];
-    run_error_flag = 1;
-    const std::string reason = std::string("WARN : ") + kind + " entities not written to Parasolid yet";
-    if (account_of_slots(w.block->gco_data)) account_not_written(id, reason.c_str());
-  }
   return 0;
+}
+
+// The entities of the run's account that the loop over [start, end) left
+// out, each named as not written with why (the loop names the ones whose
+// writer failed): the kinds this writer has no path for (texts, PMI,
+// drawings and views, axis systems, groups ...), a plane, which makes no
+// body, points and curves without `create_wire`, the entities of drawings
+// and views, and, when the loop stopped early (`filefail`, too many
+// failures, memory), what it never reached.  A detail is written through
+// its dittos, edges and vertices on their own are the references of the
+// features that use them, and an entity outside [start, end) was not asked
+// for.  Each kind left out is counted in the progress file too.
+void name_entities_left_out(Writer& w, int start, int end, int reached) {
+  HEntity_definition* slots = w.block->gco_data;
+  if (!account_of_slots(slots)) return;
+  const bool wire = run_settings.parasolid.create_wire != 0;
+  for (int id = start; id < end && id < w.block->num_ents; ++id) {
+    if (!account_holds(id) || !account_slot_pending(id)) continue;
+    const HEntity_definition& slot = slots[id];
+    if (!slot.header) continue;
+    const int type = slot.header->entity_type;
+    if (type == GCO_DETAIL || type == GCO_EDGE || type == GCO_VERTEX) continue;
+    std::string kind = gco_type_name(type);
+    std::string why;
+    if (slot.header->realm != 'm') {
+      kind += slot.header->realm == 'd' ? " in a drawing" : " in a view";
+      why = "this version does not write them";
+    } else if (id >= reached && written_type(type, wire)) {
+      why = "the write stopped before them";
+    } else if (type == GCO_PLANE) {
+      why = "a plane makes no Parasolid body";
+    } else if (!wire && written_type(type, true) && !written_type(type, false)) {
+      why = type == GCO_POINT ? "points are written to Parasolid with create_wire only"
+                              : "curves are written to Parasolid with create_wire only";
+    } else if (!written_type(type, wire)) {
+      why = "this version does not write them";
+    } else {
+      continue;  // written, or named by the loop as it failed
+    }
+    const std::string line = kind + " entities were not written: " + why;
+    ++w.not_written[line];
+    account_not_written(id, ("Warning: GCO " + line).c_str());
+  }
+  for (const auto& [line, n] : w.not_written) log_warning("Warning: %d GCO %s\n", n, line.c_str());
 }
 
 // A new session's attribute definitions forgotten and its assembly made;
@@ -613,7 +658,8 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
   clear_solid_results();
 
   int loop_end = 0;
-  for (int id = start; id < end && w.failed < MAX_FAILED; ++id) {
+  int reached = start;  // the loop's next slot
+  for (int id = start; id < end && w.failed < MAX_FAILED; reached = ++id) {
     HEntity_definition& slot = block->gco_data[id];
     if (slot.he_id < 0 || !slot.header || slot.header->realm != 'm' || slot.header->usage == 'g') continue;
     const char* label = gco_type_name(slot.header->entity_type);
@@ -653,8 +699,7 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
       }
     }
   }
-  for (const auto& [kind, n] : w.not_written)
-    log_warning("WARN : %d %s entities not written to Parasolid yet\n", n, kind.c_str());
+  name_entities_left_out(w, start, end, reached);
 
   if (!place_dittos(w)) run_error_flag = 1;
   w.failed += run_error_flag;

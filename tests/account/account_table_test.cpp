@@ -20,6 +20,7 @@
 #include "frame/reports/entity_account.h"
 #include "gco/file/gco_file.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -117,6 +118,16 @@ void write_wire(const std::string& path) {
   ASSERT_EQ(put_gco(path.c_str(), 1, b.slots(), b.count()), 0);
 }
 
+// A free plane beside a cube B-rep solid: gcoxt27 makes no body of a
+// plane.
+void write_plane_and_cube(const std::string& path) {
+  Test_block b;
+  b.add(GCO_DESIGN, create_design(900, "plane", 0, 0, 0, 1.0));
+  b.add(GCO_PLANE, create_plane(0));
+  add_cube_brep(b, 10.0);
+  ASSERT_EQ(put_gco(path.c_str(), 1, b.slots(), b.count()), 0);
+}
+
 struct Row {
   const char* name;
   // The program and its arguments; "@" stands for the run's folder and
@@ -128,6 +139,7 @@ struct Row {
   std::vector<std::string> named;  // kinds named as not written, in order
   const char* closing;             // the account's closing line
   const char* screen;              // a text the screen holds ("" none)
+  std::vector<std::string> lines = {};  // lines the progress file holds, each whole
 };
 
 std::string expand(const std::string& word, const std::string& dir) {
@@ -142,6 +154,7 @@ std::string expand(const std::string& word, const std::string& dir) {
 
 void prepare_solid_and_wire(const std::string& dir) { write_solid_and_wire(dir + "/in.gco"); }
 void prepare_wire(const std::string& dir) { write_wire(dir + "/in.gco"); }
+void prepare_plane_and_cube(const std::string& dir) { write_plane_and_cube(dir + "/in.gco"); }
 void prepare_catia4_solids(const std::string& dir) {
   Program_setup setup;
   setup.folder = dir;
@@ -190,6 +203,65 @@ const std::vector<Row>& rows() {
        {GCV_JT80, "%/nx_write/notes.gco", "-o", "@/out/notes.jt", "-z", "%/jt/tessGCO.config"}, nullptr, 1,
        {"Texts", "Symbols", "Symbols", "Symbols", "Texts", "Texts", "Texts", "Symbols"},
        "  8 of 9 entities not written - see progress file", "Incomplete JT"},
+      // What gcoxt27 has no Parasolid form for is named, the run ends 1,
+      // and without a body placed no file is written.
+      {"gcoxt27: a part's free PMI texts, no file",
+       {GCOXT27, "%/catia5/texts.gco", "@/out.x_t", "progress_file", "@/p.log"}, nullptr, 1,
+       {"Symbols", "Symbols", "Symbols", "Symbols"}, "  4 of 4 entities not written - see progress file",
+       "No data written to Parasolid 27.0 file",
+       {"Error: gco id 1 (Symbols) not written : Warning: GCO DIMENSION2 entities were not written: this version does "
+        "not write them",
+        "Warning: 4 GCO DIMENSION2 entities were not written: this version does not write them"}},
+      {"gcoxt27: a drawing, its texts and dimensions",
+       {GCOXT27, "%/nx_write/notes.gco", "@/out.x_t", "progress_file", "@/p.log"}, nullptr, 1,
+       {"Drawings", "Texts", "Texts", "Texts", "Texts", "Symbols", "Symbols", "Symbols", "Symbols"},
+       "  9 of 9 entities not written - see progress file", "No data written to Parasolid 27.0 file",
+       {"Error: gco id 1 (Drawings) not written : Warning: GCO DRAWING entities were not written: this version does "
+        "not write them",
+        "Error: gco id 5 (Texts) not written : Warning: GCO TEXT in a drawing entities were not written: this "
+        "version does not write them"}},
+      {"gcoxt27: the solid is written, its PMI and model views named",
+       {GCOXT27, "%/pdf3d/pmi.gco", "@/out.x_t", "progress_file", "@/p.log"}, nullptr, 1,
+       {"Symbols", "Symbols", "Symbols", "Symbols", "Dimensions", "3D Views", "3D Views", "3D Views"},
+       "  8 of 9 entities not written - see progress file", "Incomplete Parasolid 27.0 file created",
+       {"Error: gco id 52 (3D Views) not written : Warning: GCO VIEW_3D entities were not written: this version "
+        "does not write them"}},
+      {"gcoxt27: a line beside the solids needs create_wire",
+       {GCOXT27, "%/jt/two_solids.gco", "@/out.x_t", "progress_file", "@/p.log"}, nullptr, 1, {"Lines"},
+       "  1 of 3 entities not written - see progress file", "Incomplete Parasolid 27.0 file created",
+       {"Error: gco id 91 (Lines) not written : Warning: GCO STRING entities were not written: curves are written to "
+        "Parasolid with create_wire only"}},
+      {"gcoxt27: with create_wire the line is a wire body",
+       {GCOXT27, "%/jt/two_solids.gco", "@/out.x_t", "create_wire", "progress_file", "@/p.log"}, nullptr, 0, {},
+       "  Every entity read was written", "Parasolid 27.0 file successfully created"},
+      {"gcoxt27: an axis system and GD&T beside the solid",
+       {GCOXT27, "%/catia5/pmi_part.gco", "@/out.x_t", "progress_file", "@/p.log"}, nullptr, 1,
+       {"Dimensions", "Dimensions", "Dimensions", "Symbols", "Axis systems"},
+       "  5 of 6 entities not written - see progress file",
+       "Incomplete Parasolid 27.0 file created",
+       {"Warning: 1 GCO ESPACE entities were not written: this version does not write them"}},
+      {"gcoxt27: a group, a point and the GD&T it gathers",
+       {GCOXT27, "%/nx_write/gdt.gco", "@/out.x_t", "progress_file", "@/p.log"}, nullptr, 1,
+       {"Dimensions", "Dimensions", "Groups", "Dimensions", "Dimensions", "Points", "Symbols", "Dimensions",
+        "Dimensions"},
+       "  9 of 10 entities not written - see progress file", "Incomplete Parasolid 27.0 file created",
+       {"Warning: 1 GCO GROUP entities were not written: this version does not write them",
+        "Warning: 1 GCO POINT entities were not written: points are written to Parasolid with create_wire only"}},
+      {"gcoxt27: a plane makes no body, named with that reason",
+       {GCOXT27, "@/in.gco", "@/out.x_t", "progress_file", "@/p.log"}, prepare_plane_and_cube, 1, {"Planes"},
+       "  1 of 2 entities not written - see progress file", "Incomplete Parasolid 27.0 file created",
+       {"Error: gco id 1 (Planes) not written : Warning: GCO PLANE entities were not written: a plane makes no "
+        "Parasolid body"}},
+      // An empty text (BOLT's, no line) gives nothing to write: named, the
+      // run incomplete, as gcv_jt80 names it.
+      {"gcv_cvdat: an empty text is named",
+       {GCV_CVDAT, "%/jt/assembly.gco", "@/out.model", "ASSY", "progress_file", "@/p.log"}, nullptr, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete CATIA file created",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
+      {"gcv_re100: an empty text is named",
+       {GCV_RE100, "%/jt/assembly.gco", "@/out.prt", "progress_file", "@/p.log"}, nullptr, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete Unigraphics",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       {"gcv_3dpdf: the CSG solids go in as facets",
        {GCV_3DPDF, "GCV_PRC", "%/parasolid/csg.gco", "@/out.prc"}, nullptr, 0, {},
        "  Every entity read was written", "PRC file successfully created"},
@@ -233,6 +305,7 @@ TEST_P(AccountTable, ExitNamedEntitiesAndClosingLine) {
   if (row.screen[0]) {
     EXPECT_NE(run.out.find(row.screen), std::string::npos);
   }
+  for (const std::string& line : row.lines) EXPECT_NE(log.find(line + "\n"), std::string::npos) << line;
   // Every program prints the account (a run that read nothing prints it
   // only when the read named what it left out).
   EXPECT_NE(shown.find("  Account of gco entities :-"), std::string::npos);
@@ -428,8 +501,10 @@ struct Nx_row {
 
 const std::vector<Nx_row>& nx_rows() {
   static const std::vector<Nx_row> table = {
-      {"an assembly's details become the parts of its components", "jt/assembly.gco", nullptr, {}, 0, {}, true,
-       {{"Details", 2}}},
+      // BOLT's empty text (no line) makes no note: it is named as not
+      // written, so the run ends 1 and the part gives no text back.
+      {"an assembly's details become the parts of its components", "jt/assembly.gco", nullptr, {}, 1, {"Texts"},
+       true, {{"Details", 2}, {"Texts", 0}}},
       {"a detail no ditto places is named", "", write_unplaced_detail, {}, 1, {"Details"}, true,
        {{"Details", 0}, {"Points", 1}}},
       {"a sketch is written, its expressions only with smart", "nx/csg_swept.gco", nullptr, {}, 1,

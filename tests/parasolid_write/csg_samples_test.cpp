@@ -88,7 +88,9 @@ TEST_F(Csg_samples, EverySolidIsWrittenWithItsMassProperties) {
                             {"nx/csg_prisms.gco", 0, {}},
                             {"nx/csg_blends.gco", 0, {}},
                             {"nx/csg_sweeps.gco", 0, {}},
-                            {"nx/csg_swept.gco", 0, {}},
+                            // Its sketch and the two expressions beside the swept solid have
+                            // no Parasolid form: named as not written.
+                            {"nx/csg_swept.gco", 1, {}},
                             {"nx/csg_placed.gco", 0, {}},  // holes, a boss, a slot, pockets, a pad
                             // U and ball-end slots, rounded and tapered pockets, U and ball grooves, a
                             // prism from a B-surface limit

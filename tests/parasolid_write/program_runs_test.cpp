@@ -94,11 +94,18 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
       {"a psurface of another form becomes a sheet of its surface", [](Test_block& b) { b.add(GCO_PSURFACE, surface_fixtures::bilinear_psurface_s()); },
        {"out", "writeents"}, {}, 0, {"out.xmt_txt"}, {"ent type sheet body"}, {"Error", "not written"},
        GCOXT27_PATH, false},
-      {"points are left alone without create_wire", [](Test_block& b) {
+      // Without create_wire a point makes no body: it is named as not
+      // written and the run ends as one with errors.
+      {"points are left out without create_wire, named", [](Test_block& b) {
          const double at[3] = {1, 2, 3};
          b.add(GCO_POINT, create_point_at(at));
          cubes(b, 1, 2.0);
-       }, {"out"}, {}, 0, {"out.xmt_txt"}, {}, {"not written"}},
+       }, {"out"}, {}, 1, {"out.xmt_txt"},
+       {"Error: gco id 0 (Points) not written : Warning: GCO POINT entities were not written: points are written to "
+        "Parasolid with create_wire only\n",
+        "Warning: 1 GCO POINT entities were not written: points are written to Parasolid with create_wire only\n",
+        "GCO->PS returning completion code 1"},
+       {}, GCOXT27_PATH, true, {}, {"Incomplete Parasolid 27.0 file created", "1 of 2 entities not written"}},
       {"points with create_wire become minimum bodies", [](Test_block& b) {
          const double at[3] = {1, 2, 3};
          b.add(GCO_POINT, create_point_at(at));
@@ -114,11 +121,12 @@ TEST_F(Program_runs, ExitCodesFilesAndReports) {
        {"Error"}},
       {"to past the block is clamped", [](Test_block& b) { cubes(b, 1, 2.0); }, {"out", "to", "99999"}, {}, 0,
        {"out.xmt_txt"}, {}, {"Error"}},
+      // The point it holds is named as not written (no create_wire).
       {"nothing to place leaves an earlier file as it was", [](Test_block& b) {
          const double at[3] = {1, 2, 3};
          b.add(GCO_POINT, create_point_at(at));
-       }, {"out.x_t"}, {}, 0, {}, {"No data written to Parasolid"}, {"successfully created"}, GCOXT27_PATH, true,
-       {{"out.xmt_txt", "an earlier run's file\n"}}, {"No data written to Parasolid"}},
+       }, {"out.x_t"}, {}, 1, {}, {"No data written to Parasolid", "(Points) not written"}, {"successfully created"},
+       GCOXT27_PATH, true, {{"out.xmt_txt", "an earlier run's file\n"}}, {"No data written to Parasolid"}},
       {"the screen names the file as written", [](Test_block& b) { cubes(b, 1, 2.0); }, {"Out.x_t"}, {}, 0,
        {"out.xmt_txt"}, {}, {}, GCOXT27_PATH, true, {}, {"* out.xmt_txt "}},
       {"the usage names the program", nullptr, {}, {}, 3, {}, {}, {"gco_ug", "gcoxt "}, GCOXT27_PATH, true, {},

@@ -219,8 +219,16 @@ TEST_F(Samples, StructureModelPlacesEveryMember) {
     if (assembly) args.push_back("ps_assy");
     Folder_run write = run_in_folder(GCOXT27_PATH, dir, temp_path("screen2.txt"), args, dir);
     const std::string progress = read_whole_file(dir + "/" + out + ".log");
-    ASSERT_EQ(write.status, 0) << progress;
-    EXPECT_EQ(progress.find("Error"), std::string::npos) << progress;
+    // The model's curve of constraint points has no Parasolid form: it is
+    // named as not written, and that is the run's only error line.
+    ASSERT_EQ(write.status, 1) << progress;
+    const std::string named =
+        "Error: gco id 4 (CST) not written : Warning: GCO CST entities were not written: this version does not "
+        "write them\n";
+    const std::size_t at = progress.find(named);
+    ASSERT_NE(at, std::string::npos) << progress;
+    EXPECT_EQ((progress.substr(0, at) + progress.substr(at + named.size())).find("Error"), std::string::npos)
+        << progress;
     // Three members of their own, and three per ditto: the detail at scale
     // 2 and, mirrored, at -2 (made twice).  With ps_assy each ditto's three
     // go into its sub-assembly, which is placed itself.

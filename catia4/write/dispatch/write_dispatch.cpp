@@ -206,6 +206,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
     std::vector<int> point_texts;
     const char* word = "";
     result = WRITE_NOT_WRITTEN;
+    bool text_without_element = false;  // a text whose lines hold no character
     const bool model = in_model(slot);
     switch (type) {
       case GCO_POINT:
@@ -226,7 +227,10 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
         break;
       case GCO_TEXT:
         word = "text";
-        if (model) result = wr_text_entity_catia(block, i, element);
+        if (model) {
+          result = wr_text_entity_catia(block, i, element);
+          text_without_element = result == 0 && element <= 0;
+        }
         break;
       case GCO_ESPACE:
         word = "axis";
@@ -340,7 +344,10 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       case GCO_DIMENSION2:
         word = "text";
         if (run_settings.catia4_writer.ignore_model_text && model) result = 0;
-        else if (model_text(slot)) result = wr_text_entity_catia(block, i, element);
+        else if (model_text(slot)) {
+          result = wr_text_entity_catia(block, i, element);
+          text_without_element = result == 0 && element <= 0;
+        }
         break;
       default:
         break;
@@ -369,6 +376,7 @@ int wr_entities_catia(GCO_block_struct& block, int pass_kind, int usage_filter, 
       if (type == GCO_POINT)
         for (int text : point_texts) slots[text].tg_id = map_catia_tgid(text, element);
     }
+    if (text_without_element && account_of_slots(slots)) account_not_written(i, "the text holds no character: nothing to write");
     if (result == 100) slot.tg_id = -4;
     // A failure counts once, as the entity ends.  A solid written with an
     // error (its volume failed, its faces a skin) is in the model; any

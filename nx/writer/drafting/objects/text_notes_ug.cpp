@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/reports/entity_account.h"
 #include "gco/records/drawing_view.h"
 #include "nx/writer/drafting/look/note_support_ug.h"
 #include "nx/writer/drafting/look/text_codes_ug.h"
@@ -139,6 +140,8 @@ int wr_text_ug(HEntity_definition* slots, int count, int gco_id, tag_t& tag) {
   Gco_char_block* t = static_cast<Gco_char_block*>(slot.entity);
   if (!t || t->nlines <= 0 || !t->string) {
     log_warning("Warning : GCO Text %d has 0 Characters - Cannot Process\n", gco_id);
+    // No note is made of it: the text is left out of the part.
+    if (account_of_slots(slots)) account_not_written(gco_id, "the text holds no character: nothing to write");
     return 0;
   }
   if (run_settings.nx_writer.dim_diags) print_text(t);
