@@ -25,6 +25,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iostream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OS_SERVED_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OS_SERVED_LEAK_CHECK 1
+#endif
+#endif
+#ifdef OS_SERVED_LEAK_CHECK
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "platform/os/os_faults.h"
 #include "platform/os/os_spawn.h"
@@ -393,6 +405,17 @@ void os_end_served_programs() {
   own_servers();
   while (!servers.empty()) drop_server(servers.size() - 1);
   runs.clear();
+}
+
+void os_end_served_run(int status) {
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+#ifdef OS_SERVED_LEAK_CHECK
+  __lsan_do_leak_check();
+#endif
+  ::_exit(status);
 }
 
 bool os_served_wait(int child, bool stop, int grace_ms, int* result) {
