@@ -34,9 +34,6 @@
 #define OS_SERVED_LEAK_CHECK 1
 #endif
 #endif
-#ifdef OS_SERVED_LEAK_CHECK
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "platform/os/os_faults.h"
 #include "platform/os/os_spawn.h"
@@ -408,14 +405,17 @@ void os_end_served_programs() {
 }
 
 void os_end_served_run(int status) {
+#ifdef OS_SERVED_LEAK_CHECK
+  // The leak check sees what the destructors free only through memory it
+  // does not scan (the toolkit's own): the run ends through the exit.
+  std::exit(status);
+#else
   std::cout.flush();
   std::cerr.flush();
   std::clog.flush();
   std::fflush(nullptr);
-#ifdef OS_SERVED_LEAK_CHECK
-  __lsan_do_leak_check();
-#endif
   ::_exit(status);
+#endif
 }
 
 bool os_served_wait(int child, bool stop, int grace_ms, int* result) {

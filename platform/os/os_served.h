@@ -46,8 +46,8 @@ bool os_take_served_run(std::vector<std::string>& argv);
 // a return from main with it) without the exit-time destructors of the
 // program and its libraries: they would free the memory of a copy that
 // goes as a whole, and touch (copy) pages of the server that the run did
-// not, which took a tenth of a small run's time.  In a sanitizer build the
-// leak check that the exit would make is made first.
+// not, which took a tenth of a small run's time.  A sanitizer build ends
+// the run through the exit, destructors and leak check as before.
 [[noreturn]] void os_end_served_run(int status);
 
 // For os_wait_child and os_stop_child: true when `child` is a run of a

@@ -99,8 +99,14 @@ TEST_F(OsServedTest, EachRunHasTheParentsArgumentsEnvironmentFolderAndStreamsOfI
 }
 
 // A run ends with its status and its streams flushed, without the exit's
-// destructors of the program (a plain start of it runs them).
+// destructors of the program (a plain start of it runs them); a sanitizer
+// build ends it through the exit, for the leak check.
 TEST_F(OsServedTest, ARunEndsWithItsStatusAndStreamsWithoutTheExitsDestructors) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr std::size_t destructed = 1;
+#else
+  constexpr std::size_t destructed = 0;
+#endif
   const std::string out = path("out.txt");
   const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(file, 0);
@@ -120,7 +126,7 @@ TEST_F(OsServedTest, ARunEndsWithItsStatusAndStreamsWithoutTheExitsDestructors) 
   EXPECT_EQ(plain, 6);
   EXPECT_EQ(read_whole_file(out), "out 5\nout 6\n");
   EXPECT_EQ(read_whole_file(path("one.tail")), "tail 5\n");
-  EXPECT_EQ(report_of(path("one")).count("ended"), 0u);
+  EXPECT_EQ(report_of(path("one")).count("ended"), destructed);
   EXPECT_EQ(report_of(path("two")).count("ended"), 1u);
 }
 
