@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
   // program): each run is a copy of this process from here on.
   static std::vector<std::string> served;
   static std::vector<char*> served_argv;
-  if (os_take_served_run(served)) {
+  const bool served_run = os_take_served_run(served);
+  if (served_run) {
     for (std::string& a : served) served_argv.push_back(a.data());
     served_argv.push_back(nullptr);
     argc = static_cast<int>(served.size());
@@ -48,11 +49,16 @@ int main(int argc, char** argv) {
   // The run's own codes stand; any other result of the writer (a kernel's
   // code, -1) ends 255, the code itself in the completion line.
   const int code = run_translator(row, argc, argv, legs);
+  int status = os_exit_status(-1);
   switch (code) {
     case EXIT_COMPLETED: case EXIT_WRITE_ERRORS: case EXIT_REFUSED: case EXIT_NOTHING_TO_WRITE:
     case EXIT_INPUT_MISSING:
-      return code;
+      status = code;
+      break;
     default:
-      return os_exit_status(-1);
+      break;
   }
+  // A run of the server ends without the exit-time destructors.
+  if (served_run) os_end_served_run(status);
+  return status;
 }

@@ -193,6 +193,7 @@ struct Slab : Slab_head {
   Slab* prev;  // in its class's list of slabs with room
   Slab* next;  // there, or in the list of spare slabs
   std::size_t klass;
+  char* unlaid;  // the first block never yet on the free list, or null
 };
 // What a slab off its class's list (full, or spare) has added to its count
 // of blocks handed out, so that the inline give back leaves it to
@@ -203,6 +204,8 @@ long blocks_out(const Slab* slab) { return is_listed(slab) ? slab->used : slab->
 // The blocks of a slab start after its head, at a multiple of 16.
 constexpr std::size_t slab_head_bytes = 64;
 static_assert(sizeof(Slab) <= slab_head_bytes);
+// The blocks of a slab are laid out on its free list a page at a time.
+constexpr std::size_t page_bytes = 4096;
 
 // The class of a payload of `size` bytes, 0 bytes taking the smallest.
 std::size_t pooled_class(std::size_t size) { return class_of(size == 0 ? 1 : size); }
@@ -286,12 +289,43 @@ void unlist_slab(Slab* slab) {
   slab->used += unlisted;
 }
 
-// An empty slab of a class, from the spare ones or fresh, with all its
-// blocks on its free list in address order.  A spare slab's own free list
-// is in the order its blocks were freed: a model loaded from it again,
-// record after record, reads and writes memory in a scattered order, which
-// made the load of a large model a third slower than the few steps of
-// laying the list out again.
+// The start of the last block of a slab of blocks of `bytes` bytes.
+char* last_block(Slab* slab, std::size_t bytes) {
+  char* const start = reinterpret_cast<char*>(slab) + slab_head_bytes;
+  return start + ((slab_size - slab_head_bytes) / bytes - 1) * bytes;
+}
+
+// Puts on the free list of a slab whose list is empty the blocks not yet
+// laid out that start in the next page of it, in address order: false when
+// every block of the slab has been laid out.  A slab's blocks are laid out
+// a page at a time, as they are first needed, so that a run that takes a
+// few blocks of a class touches the page or two they lie in, not the
+// sixteen pages of the whole slab (a program that makes one small model,
+// such as the child that makes one solid, took a quarter of its page
+// faults laying out slabs of which it used a few blocks).
+bool lay_out_blocks(Slab* slab) {
+  char* p = slab->unlaid;
+  if (!p) return false;
+  const std::size_t bytes = slab->block_bytes;
+  char* const last = last_block(slab, bytes);
+  const std::uintptr_t page_end = (reinterpret_cast<std::uintptr_t>(p) | (page_bytes - 1)) + 1;
+  Free_block* const first = reinterpret_cast<Free_block*>(p);
+  while (p < last && reinterpret_cast<std::uintptr_t>(p + bytes) < page_end) {
+    reinterpret_cast<Free_block*>(p)->next = reinterpret_cast<Free_block*>(p + bytes);
+    p += bytes;
+  }
+  reinterpret_cast<Free_block*>(p)->next = nullptr;
+  slab->unlaid = p < last ? p + bytes : nullptr;
+  slab->free = first;
+  return true;
+}
+
+// An empty slab of a class, from the spare ones or fresh, its blocks to be
+// laid out on its free list in address order (lay_out_blocks).  A spare
+// slab's own free list is in the order its blocks were freed: a model
+// loaded from it again, record after record, reads and writes memory in a
+// scattered order, which made the load of a large model a third slower
+// than the few steps of laying the list out again.
 Slab* new_slab(std::size_t klass) {
   Slab* slab = spare_slabs;
   if (slab) {
@@ -301,17 +335,12 @@ Slab* new_slab(std::size_t klass) {
     return nullptr;
   }
   count_reserved(slab_size);
-  const std::size_t bytes = (klass + 1) * class_step;
-  char* const start = reinterpret_cast<char*>(slab) + slab_head_bytes;
-  char* const last = start + ((slab_size - slab_head_bytes) / bytes - 1) * bytes;
-#pragma GCC unroll 4
-  for (char* p = start; p < last; p += bytes)
-    reinterpret_cast<Free_block*>(p)->next = reinterpret_cast<Free_block*>(p + bytes);
-  reinterpret_cast<Free_block*>(last)->next = nullptr;
-  slab->free = reinterpret_cast<Free_block*>(start);
+  slab->free = nullptr;
+  slab->unlaid = reinterpret_cast<char*>(slab) + slab_head_bytes;
   slab->used = unlisted;
-  slab->block_bytes = bytes;
+  slab->block_bytes = (klass + 1) * class_step;
   slab->klass = klass;
+  lay_out_blocks(slab);
   list_slab(slab);
   return slab;
 }
@@ -319,10 +348,11 @@ Slab* new_slab(std::size_t klass) {
 // The slab to take a block of a class from: the first of its list, once
 // the slabs that ran out of room are off it (a slab that runs out stays
 // first until the next take finds it so, which keeps the inline take to
-// one test).
+// one test); a slab whose free list is empty lays out its next blocks
+// first.
 Slab* slab_for(std::size_t klass) {
   Slab* slab = first_of(klass);
-  while (slab && !slab->free) {
+  while (slab && !slab->free && !lay_out_blocks(slab)) {
     unlist_slab(slab);
     slab = first_of(klass);
   }

@@ -25,6 +25,15 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iostream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define OS_SERVED_LEAK_CHECK 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OS_SERVED_LEAK_CHECK 1
+#endif
+#endif
 
 #include "platform/os/os_faults.h"
 #include "platform/os/os_spawn.h"
@@ -393,6 +402,20 @@ void os_end_served_programs() {
   own_servers();
   while (!servers.empty()) drop_server(servers.size() - 1);
   runs.clear();
+}
+
+void os_end_served_run(int status) {
+#ifdef OS_SERVED_LEAK_CHECK
+  // The leak check sees what the destructors free only through memory it
+  // does not scan (the toolkit's own): the run ends through the exit.
+  std::exit(status);
+#else
+  std::cout.flush();
+  std::cerr.flush();
+  std::clog.flush();
+  std::fflush(nullptr);
+  ::_exit(status);
+#endif
 }
 
 bool os_served_wait(int child, bool stop, int grace_ms, int* result) {

@@ -41,6 +41,15 @@ void os_end_served_programs();
 // returns: it ends the process when the parent closes its side.
 bool os_take_served_run(std::vector<std::string>& argv);
 
+// The end of a run that os_take_served_run gave: the C and C++ standard
+// streams and every open C stream flushed, the run ends with `status` (as
+// a return from main with it) without the exit-time destructors of the
+// program and its libraries: they would free the memory of a copy that
+// goes as a whole, and touch (copy) pages of the server that the run did
+// not, which took a tenth of a small run's time.  A sanitizer build ends
+// the run through the exit, destructors and leak check as before.
+[[noreturn]] void os_end_served_run(int status);
+
 // For os_wait_child and os_stop_child: true when `child` is a run of a
 // server of this process still waited for, with *result its status as
 // os_wait_child gives it once it has ended (stopped first with `stop`, a

@@ -4,6 +4,8 @@
 // the pool's own paths (slab reuse, zeroing of recycled blocks, moves
 // between size classes) are tested in that build too.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -221,6 +223,43 @@ TEST(GcoPool, FaultsAndStatisticsHoldWithThePool) {
   EXPECT_STREQ(text, "pool");
   gco_free_and_null(text);
   EXPECT_EQ(text, nullptr);
+}
+
+// A slab new from the system has its blocks laid out as they are taken: the
+// first block taken leaves the pages past the next one untouched, and the
+// blocks that follow come from the slab in address order across its pages.
+TEST(GcoPool, AFreshSlabTouchesOnlyThePagesOfTheBlocksTaken) {
+  if (::sysconf(_SC_PAGESIZE) != 4096) GTEST_SKIP() << "pages of another size";
+  constexpr std::uintptr_t slab = 64 * 1024;
+  constexpr std::size_t size = 500;  // the largest class: 127 blocks a slab
+  std::vector<void*> held;
+  std::uintptr_t fresh = 0;
+  // Blocks are held until one is the first of a slab whose later pages no
+  // one touched (the spare slabs of earlier tests come first).
+  for (int k = 0; k < 200 * 127 && fresh == 0; ++k) {
+    void* b = gco_malloc(size);
+    ASSERT_NE(b, nullptr);
+    held.push_back(b);
+    const auto at = reinterpret_cast<std::uintptr_t>(b);
+    const std::uintptr_t start = at & ~(slab - 1);
+    if (at != start + 64) continue;
+    unsigned char resident[16] = {};
+    ASSERT_EQ(::mincore(reinterpret_cast<void*>(start), slab, resident), 0);
+    bool untouched = true;
+    for (int page = 2; page < 16; ++page) untouched = untouched && (resident[page] & 1) == 0;
+    if (untouched) fresh = start;
+  }
+  ASSERT_NE(fresh, 0u) << "every new slab had all its pages touched at its first block";
+  for (std::uintptr_t k = 1; k < 127; ++k) {
+    void* b = gco_malloc(size);
+    ASSERT_NE(b, nullptr);
+    held.push_back(b);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(b), fresh + 64 + k * 512) << "block " << k;
+  }
+  void* next = gco_malloc(size);
+  held.push_back(next);
+  EXPECT_NE(reinterpret_cast<std::uintptr_t>(next) & ~(slab - 1), fresh);
+  for (void* b : held) gco_free(b);
 }
 
 }  // namespace

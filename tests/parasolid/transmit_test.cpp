@@ -1063,6 +1063,32 @@ TEST_F(TransmitTest, InstanceTransformsCarryTheFlagsOfTheirMatrices) {
   EXPECT_NE(reason.find("flags"), std::string::npos) << reason;
 }
 
+// A part transmitted again with no object of the session changed gives the
+// text it gave; once an object changes (the body moved, a point made aside)
+// the text is the part's as it stands.
+TEST_F(TransmitTest, ATextTransmittedAgainIsThePartsAsItStands) {
+  const int cube = made(kb::cube(0.02));
+  std::string first, again, moved, aside;
+  ASSERT_EQ(kernel_transmit_text(cube, &first), 0);
+  ASSERT_EQ(kernel_transmit_text(cube, &again), 0);
+  EXPECT_EQ(again, first);
+  const double x[3] = {1, 0, 0}, distance = 0.3;
+  int move = 0, ifail = -1;
+  CRETRA(x, &distance, &move, &ifail);
+  ASSERT_EQ(ifail, 0);
+  APPTRA(&cube, &move, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(kernel_transmit_text(cube, &moved), 0);
+  EXPECT_NE(moved, first);
+  {
+    const Xt_arena arena;
+    EXPECT_EQ(moved, text_of(nodes_of(cube)));
+  }
+  kt::point({0, 0, 1});
+  ASSERT_EQ(kernel_transmit_text(cube, &aside), 0);
+  EXPECT_EQ(aside, moved);
+}
+
 // The actions of attribute definitions of each class 1 to 7 are those of
 // the format's table: on rotate, scale, translate, reflect, split, merge,
 // transfer and change, 0 do nothing, 1 delete, 2 transform, 3 propagate,

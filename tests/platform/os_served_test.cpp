@@ -98,6 +98,38 @@ TEST_F(OsServedTest, EachRunHasTheParentsArgumentsEnvironmentFolderAndStreamsOfI
   EXPECT_EQ(read_whole_file(out), "out 3\nout 0\n");
 }
 
+// A run ends with its status and its streams flushed, without the exit's
+// destructors of the program (a plain start of it runs them); a sanitizer
+// build ends it through the exit, for the leak check.
+TEST_F(OsServedTest, ARunEndsWithItsStatusAndStreamsWithoutTheExitsDestructors) {
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr std::size_t destructed = 1;
+#else
+  constexpr std::size_t destructed = 0;
+#endif
+  const std::string out = path("out.txt");
+  const int file = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  std::fflush(stdout);
+  const int saved = ::dup(1);
+  ASSERT_GE(saved, 0);
+  ASSERT_EQ(::dup2(file, 1), 1);
+  const int served = run({path("one"), "exit", "5"});
+  int child = 0;
+  const int started = os_spawn_start({SERVED_PROBE_PATH, path("two"), "exit", "6"}, &child);
+  const int plain = started == 0 ? os_wait_child(child) : -1000 - started;
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(saved);
+  ::close(file);
+  EXPECT_EQ(served, 5);
+  EXPECT_EQ(plain, 6);
+  EXPECT_EQ(read_whole_file(out), "out 5\nout 6\n");
+  EXPECT_EQ(read_whole_file(path("one.tail")), "tail 5\n");
+  EXPECT_EQ(report_of(path("one")).count("ended"), destructed);
+  EXPECT_EQ(report_of(path("two")).count("ended"), 1u);
+}
+
 // A run that dies ends only itself: its status says how, and the next run
 // comes from the same server.
 TEST_F(OsServedTest, ARunThatDiesEndsOnlyItself) {

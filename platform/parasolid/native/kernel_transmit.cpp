@@ -2192,19 +2192,56 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
 
 int kernel_transmit_text(int part, std::string* text) { return kernel_transmit_text(part, text, 1); }
 
+namespace {
+
+// The texts transmitted while the session's objects stay as they are: a
+// part transmitted again with no object of the session changed since (a
+// part saved again, or saved after a copy of its bodies was written) gets
+// the same text without its tables made again.  The texts go as soon as
+// any object changes, or the session is another; at most kept_text_bytes
+// of them are kept.
+struct Kept_texts {
+  long long session = -1;
+  long long stamp = -1;
+  std::size_t bytes = 0;
+  std::map<std::pair<int, int>, std::string> by_part;  // (part, first tag) -> text
+};
+Kept_texts kept_texts;
+constexpr std::size_t kept_text_bytes = std::size_t{64} << 20;
+
+}  // namespace
+
 int kernel_transmit_text(int part, std::string* text, int first_tag) {
-  const Xt_arena arena;
-  std::vector<Xt_node> nodes;
-  const int code = kernel_transmit_nodes(part, &nodes, true, first_tag);
-  if (code != 0) return code;
-  std::string out = xt_prefix();
-  out.reserve(nodes.size() * 48);
-  for (const Xt_node& n : nodes) {
-    if (kernel_abort_taken()) return KERNEL_ABORTED;
-    xt_emit(n, out);
-  }
-  out += "1 0 ";
   Kernel_session& session = kernel_session();
+  if (kept_texts.session != session.number || kept_texts.stamp != session.store.stamp) {
+    kept_texts.by_part.clear();
+    kept_texts.bytes = 0;
+    kept_texts.session = session.number;
+    kept_texts.stamp = session.store.stamp;
+  }
+  const std::pair<int, int> key(part, first_tag);
+  std::string out;
+  if (const auto kept = kept_texts.by_part.find(key); kept != kept_texts.by_part.end()) {
+    out = kept->second;
+  } else {
+    const Xt_arena arena;
+    std::vector<Xt_node> nodes;
+    const int code = kernel_transmit_nodes(part, &nodes, true, first_tag);
+    if (code != 0) return code;
+    out = xt_prefix();
+    out.reserve(nodes.size() * 48);
+    for (const Xt_node& n : nodes) {
+      if (kernel_abort_taken()) return KERNEL_ABORTED;
+      xt_emit(n, out);
+    }
+    out += "1 0 ";
+    // Kept only while the making of the text left the objects as they
+    // were.
+    if (kept_texts.stamp == session.store.stamp && kept_texts.bytes + out.size() <= kept_text_bytes) {
+      kept_texts.bytes += out.size();
+      kept_texts.by_part.emplace(key, out);
+    }
+  }
   session.receipt.number = session.number;
   session.receipt.stamp = session.store.stamp;
   session.receipt.text = out;

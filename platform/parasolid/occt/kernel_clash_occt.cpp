@@ -148,13 +148,15 @@ void ENBXEN(const int* body, double box[6], int* ifail) {
   const int owner = face ? kernel_body_of(kernel_session().store, *body) : *body;
   if (code == 0 && !face && b->type != KT_BODY) code = KERNEL_WRONG_CLASS;
   if (code == 0 && owner == 0) code = KERNEL_BODY_INCOMPLETE;
-  Kernel_shape shape;
+  // The body's kept conversion (the box of each face of a body asked in
+  // turn, or a body's box after its volume, converts it once).
+  const Kernel_shape* shape = nullptr;
   Bnd_Box bounds;
   try {
-    if (code == 0) code = kernel_convert_body(owner, shape);
-    if (code == 0 && face && !shape.faces.count(*body)) code = KERNEL_BODY_INCOMPLETE;
+    if (code == 0) code = kernel_converted_body(owner, &shape);
+    if (code == 0 && face && !shape->faces.count(*body)) code = KERNEL_BODY_INCOMPLETE;
     if (code == 0)
-      BRepBndLib::AddOptimal(face ? TopoDS_Shape(shape.faces[*body]) : shape.shape, bounds, Standard_False,
+      BRepBndLib::AddOptimal(face ? TopoDS_Shape(shape->faces.at(*body)) : shape->shape, bounds, Standard_False,
                              Standard_False);
   } catch (const Standard_Failure&) {
     code = KERNEL_EVALUATION_FAILED;

@@ -97,12 +97,16 @@ namespace {
 // The body's shape to measure: a face whose loops run clockwise about its
 // normal has no area to measure (the checker's 13826), and no negative
 // measure comes out: KERNEL_EVALUATION_FAILED.
+bool measurable(const Kernel_shape& shape) {
+  for (const auto& [tag, face] : shape.faces)
+    if (!shape.backs.count(tag) && occt_face_runs_clockwise(occt_face_area(face))) return false;
+  return true;
+}
+
 int measured_shape(int body, Kernel_shape& shape) {
   const int code = kernel_convert_body(body, shape);
   if (code != 0) return code;
-  for (const auto& [tag, face] : shape.faces)
-    if (!shape.backs.count(tag) && occt_face_runs_clockwise(occt_face_area(face))) return KERNEL_EVALUATION_FAILED;
-  return 0;
+  return measurable(shape) ? 0 : KERNEL_EVALUATION_FAILED;
 }
 
 }  // namespace
@@ -213,11 +217,17 @@ int kernel_solid_volume(int body, double accuracy, double* volume) {
   if (code != 0) return kernel_result(routine, code);
   double v = 0;
   try {
-    Kernel_shape shape;
-    code = measured_shape(body, shape);
+    // The body's kept conversion: the box and the check that follow the
+    // volume of a body made take it too.  The volume alone is integrated:
+    // each of the centre's and inertia's terms is an integration of its
+    // own that leaves the volume's as it is (only a face whose share lies
+    // below the last bit of its own error counts as nothing with them).
+    const Kernel_shape* shape = nullptr;
+    code = kernel_converted_body(body, &shape);
+    if (code == 0 && !measurable(*shape)) code = KERNEL_EVALUATION_FAILED;
     if (code == 0) {
       GProp_GProps solid;
-      BRepGProp::VolumePropertiesGK(shape.shape, solid, occt_mass_bound(accuracy), false, true, true, true);
+      BRepGProp::VolumePropertiesGK(shape->shape, solid, occt_mass_bound(accuracy), false, true, false, false);
       v = solid.Mass();
     }
   } catch (const Standard_Failure&) {

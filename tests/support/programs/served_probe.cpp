@@ -1,7 +1,9 @@
 // A program that serves its runs (platform/os os_served.h), for the tests
 // of the served starts:
 //   served_probe <report file> exit <n>    reports, writes "out <n>" to its
-//                                          standard output, ends with n;
+//                                          standard output and "tail <n>" to
+//                                          <report file>.tail (left open),
+//                                          ends with n;
 //   served_probe <report file> wait <file> reports, makes the file and
 //                                          waits for a signal;
 //   served_probe <report file> die         reports and dies by SIGUSR1.
@@ -9,7 +11,9 @@
 // "value <SERVED_PROBE_VALUE or unset>", "fds <the open descriptors>",
 // "held <1 when SIGTERM is held back>", "term <default|other>", "bind
 // <LD_BIND_NOW or unset>", "server_bind <the same of the parent process's
-// own environment>".
+// own environment>"; a run that ends through the exit (not served, or a
+// served run that returns) adds "ended yes" from a static object's
+// destructor.  A served run that exits ends through os_end_served_run.
 #include <dirent.h>
 #include <unistd.h>
 
@@ -49,18 +53,28 @@ std::string started_value(int process, const std::string& name) {
   return "unset";
 }
 
+// Adds "ended yes" to the report as the exit's destructors run.
+std::string report_path;
+struct Ender {
+  ~Ender() {
+    if (!report_path.empty()) std::ofstream(report_path, std::ios::app) << "ended yes\n";
+  }
+} ender;
+
 }  // namespace
 
 int main(int argc, char** argv) {
   static std::vector<std::string> served;
   static std::vector<char*> served_argv;
-  if (os_take_served_run(served)) {
+  const bool served_run = os_take_served_run(served);
+  if (served_run) {
     for (std::string& a : served) served_argv.push_back(a.data());
     served_argv.push_back(nullptr);
     argc = static_cast<int>(served.size());
     argv = served_argv.data();
   }
   if (argc < 3) return 2;
+  report_path = argv[1];
   {
     char folder[4096] = "";
     if (!::getcwd(folder, sizeof folder)) std::strcpy(folder, "?");
@@ -80,6 +94,9 @@ int main(int argc, char** argv) {
   const std::string action = argv[2];
   if (action == "exit" && argc > 3) {
     std::printf("out %s\n", argv[3]);
+    // A stream of its own left open for the end to flush.
+    if (std::FILE* tail = std::fopen((report_path + ".tail").c_str(), "w")) std::fprintf(tail, "tail %s\n", argv[3]);
+    if (served_run) os_end_served_run(std::atoi(argv[3]));
     return std::atoi(argv[3]);
   }
   if (action == "wait" && argc > 3) {
