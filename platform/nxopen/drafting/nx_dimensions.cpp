@@ -879,6 +879,12 @@ void nx_attached_dimension_origin(const Store_object& o, double origin[3]) {
   }
 }
 
+bool nx_attached_dimension_plane(const Store_object& o, double plane[9]) {
+  if (!o.properties[p_ints].ints[i_in_plane]) return false;
+  std::copy_n(o.properties[p_reals].reals.begin() + r_plane, 9, plane);
+  return true;
+}
+
 std::vector<Nx_kept_object> nx_attached_dimension_objects(const Store_object& o) {
   Kept k;
   decode(o, k);
