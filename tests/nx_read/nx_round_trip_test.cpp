@@ -337,7 +337,12 @@ TEST_F(Nx_round_trip, AssortedPartsOffTheDraftingPlaneReadBackWhereTheyWere) {
     DIMENSION2* dim = create_dimension2(-2);
     dim->dim_type = 0;
     dim->associative = 'n';
-    if (c.appearance) dim->appearance = dim2_appearance();
+    if (!c.appearance) {
+      gco_free(dim->appearance->first_value);
+      gco_free(dim->appearance->dual_value);
+      gco_free(dim->appearance);
+      dim->appearance = nullptr;
+    }
     Gco_char_block2* text = dim2_text_of(1, {dim2_stxt_of("20", 1)}, Gco_xyz{5, 12, 10});
     for (int r = 0; r < 3; ++r)
       for (int q = 0; q < 3; ++q) text->orient[r][q] = c.orient[r][q];

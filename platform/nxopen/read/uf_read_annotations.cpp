@@ -739,14 +739,7 @@ int dimension_text_box(const Nx_part& part, int local, double upper_left[3], dou
     const Item& text = items.back();
     const double size = dimension.properties[dim_reals].reals[dr_char_size];
     const std::size_t n = characters(text.line);
-    upper_left[0] = text.origin[0];
-    upper_left[1] = text.origin[1] + size;
-    upper_left[2] = 0;
-    double plane[9];
-    if (nx_attached_dimension_plane(dimension, plane)) {
-      const double x = upper_left[0], y = upper_left[1];
-      for (int q = 0; q < 3; ++q) upper_left[q] = plane[q] + x * plane[3 + q] + y * plane[6 + q];
-    }
+    nx_attached_dimension_point(dimension, text.origin[0], text.origin[1] + size, upper_left);
     *length = n ? static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap : 0;
     *height = size;
     return 0;
