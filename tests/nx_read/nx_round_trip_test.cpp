@@ -313,6 +313,62 @@ TEST_F(Nx_round_trip, AWeldWhoseTextDrawsNothingIsNamedAndTheNoteBesideItReadsWi
   EXPECT_EQ(dimensions, 1) << "the note alone";
 }
 
+// A model annotation written as NX assorted parts is laid in the plane of
+// its first text, lifted along the normal by that text's depth; read back,
+// its placement text stands where the first did, in that plane: a
+// dimension (with an appearance) and a drafting aid (without), in the
+// drafting plane's orientation and turned.
+TEST_F(Nx_round_trip, AssortedPartsOffTheDraftingPlaneReadBackWhereTheyWere) {
+  const double identity[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  // X along the model's y, Y along its z, the normal along its x.
+  const double turned[3][3] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
+  const struct {
+    const char* name;
+    const double (*orient)[3];
+    bool appearance;
+  } cases[] = {{"dimension", identity, true}, {"aid", identity, false}, {"turned dimension", turned, true},
+               {"turned aid", turned, false}};
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = temp_path("lifted" + std::to_string(k++));
+    std::filesystem::create_directory(folder);
+    Test_block b;
+    DIMENSION2* dim = create_dimension2(-2);
+    dim->dim_type = 0;
+    dim->associative = 'n';
+    if (!c.appearance) {
+      gco_free(dim->appearance->first_value);
+      gco_free(dim->appearance->dual_value);
+      gco_free(dim->appearance);
+      dim->appearance = nullptr;
+    }
+    Gco_char_block2* text = dim2_text_of(1, {dim2_stxt_of("20", 1)}, Gco_xyz{5, 12, 10});
+    for (int r = 0; r < 3; ++r)
+      for (int q = 0; q < 3; ++q) text->orient[r][q] = c.orient[r][q];
+    add_dim2_text(dim, text);
+    add_dim2_line(dim, 0, {0, 10}, {20, 10});
+    add_dim2_line(dim, 0, {0, 10}, {0, 14});
+    const int d = b.add(GCO_DIMENSION2, dim);
+    b.add_text(d, 1001, "TAG", "LIFTED");
+    nxtrip::Trip trip;
+    nxtrip::run_block_trip(*b.block(), folder, "lifted", {{}, {"read_pmi"}}, trip);
+    EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
+    const DIMENSION2* read = nullptr;
+    for (int e = 0; e < trip.out.data.num_ents; ++e)
+      if (trip.out.type(e) == GCO_DIMENSION2 && !read)
+        read = static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+    ASSERT_NE(read, nullptr) << trip.read_log;
+    ASSERT_GT(read->ntext, 0);
+    const Gco_char_block2& placed = *read->text[0];
+    EXPECT_NEAR(placed.origin.x, 5, 1e-9);
+    EXPECT_NEAR(placed.origin.y, 12, 1e-9);
+    EXPECT_NEAR(placed.origin.z, 10, 1e-9);
+    for (int r = 0; r < 3; ++r)
+      for (int q = 0; q < 3; ++q) EXPECT_NEAR(placed.orient[r][q], c.orient[r][q], 1e-12) << r << q;
+  }
+}
+
 // Cross-hatches of a square of four lines, in the model of a part without
 // drawings and on a drawing, at a distance that gives it many hatch lines,
 // one or none: each reads back as a pattern dimension drawn with its hatch

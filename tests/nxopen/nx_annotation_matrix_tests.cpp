@@ -212,6 +212,66 @@ TEST_F(Nx_annotation_matrix, ACrosshatchAnswersTheAxesOfItsPlaneCoordinates) {
   }
 }
 
+// Assorted parts made in the modelling state lie in the WCS plane of their
+// making: their matrix is its axes, their origin and text box the model
+// points of their plane coordinates, so that taken into the matrix's frame
+// the origin gives back its plane coordinates and the plane's depth.
+TEST_F(Nx_annotation_matrix, AssortedPartsUnderATurnedWcsAnswerItsPlane) {
+  // The WCS turned about z by 90 degrees and lifted 4 along its normal.
+  const double rows[9] = {0, 1, 0, -1, 0, 0, 0, 0, 1}, lifted[3] = {0, 0, 4};
+  tag_t csys = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_create_csys(lifted, matrix_of(rows), &csys), 0);
+  ASSERT_EQ(UF_CSYS_set_wcs(csys), 0);
+  UF_DRF_assortpart_arc_t arcs{};
+  UF_DRF_assortpart_arrow_t arrows{};
+  UF_DRF_assortpart_line_t segments{};
+  int segment_counts[1] = {1};
+  double segment[4] = {0, 0, 10, 0};
+  segments.num_lines = 1;
+  segments.num_line_segments = segment_counts;
+  segments.line_data = segment;
+  char line[] = "20";
+  char* lines[] = {line};
+  int line_counts[1] = {1};
+  double text_at[2] = {2, 3};
+  UF_DRF_assortpart_text_t texts{};
+  texts.num_text = 1;
+  texts.num_lines_text = line_counts;
+  texts.text = lines;
+  texts.text_origin = text_at;
+  tag_t dimension = NULL_TAG, aid = NULL_TAG;
+  ASSERT_EQ(UF_DRF_create_assortpart_dim(&arcs, &arrows, &segments, &texts, &dimension), 0);
+  ASSERT_EQ(UF_DRF_create_assortpart_aid(&arcs, &arrows, &segments, &texts, &aid), 0);
+  for (const tag_t object : {dimension, aid}) {
+    SCOPED_TRACE(object == aid ? "aid" : "dimension");
+    tag_t m = NULL_TAG;
+    ASSERT_EQ(UF_CSYS_ask_matrix_of_object(object, &m), 0);
+    double values[9];
+    ASSERT_EQ(UF_CSYS_ask_matrix_values(m, values), 0);
+    for (int k = 0; k < 9; ++k) EXPECT_EQ(values[k], rows[k]) << k;
+    // Origin and the text box's upper left in the model, in the plane.
+    double origin[3], upper_left[3], length = 0, height = 0;
+    ASSERT_EQ(UF_DRF_ask_origin(object, origin), 0);
+    ASSERT_EQ(UF_DRF_ask_annotation_text_box(object, upper_left, &length, &height), 0);
+    double in_plane[3], box_in_plane[3];
+    for (int r = 0; r < 3; ++r) {
+      in_plane[r] = box_in_plane[r] = 0;
+      for (int q = 0; q < 3; ++q) {
+        in_plane[r] += values[3 * r + q] * origin[q];
+        box_in_plane[r] += values[3 * r + q] * upper_left[q];
+      }
+    }
+    EXPECT_NEAR(in_plane[2], 4, 1e-12);
+    EXPECT_NEAR(box_in_plane[2], 4, 1e-12);
+    EXPECT_NEAR(box_in_plane[0], 2, 1e-12);
+    EXPECT_NEAR(box_in_plane[1], 3 + height, 1e-9);
+    // The dimension's origin its text's, the aid's its box's lower left:
+    // both the text's foot here.
+    EXPECT_NEAR(in_plane[0], 2, 1e-12);
+    EXPECT_NEAR(in_plane[1], 3, 1e-9);
+  }
+}
+
 TEST_F(Nx_annotation_matrix, ALabelsMatrixIsKeptInThePartFile) {
   char line[] = "LABEL";
   char* lines[] = {line};

@@ -325,6 +325,16 @@ TEST_F(Nx_dimension_test, InModellingStateADimensionLiesInTheWcsPlane) {
   EXPECT_NEAR(info->dim_origin[1], at[1], 1e-12);
   EXPECT_NEAR(info->dim_origin[2], o[2], 1e-12);
   EXPECT_EQ(UF_DRF_free_dimension(&info), 0);
+  // Its matrix is the plane's axes, its text box's upper left in the model
+  // on that plane.
+  tag_t plane = NULL_TAG;
+  ASSERT_EQ(UF_CSYS_ask_matrix_of_object(dim, &plane), 0);
+  double rows[9];
+  ASSERT_EQ(UF_CSYS_ask_matrix_values(plane, rows), 0);
+  for (int k = 0; k < 9; ++k) EXPECT_EQ(rows[k], m[k]) << k;
+  double upper_left[3], length = 0, height = 0;
+  ASSERT_EQ(UF_DRF_ask_annotation_text_box(dim, upper_left, &length, &height), 0);
+  EXPECT_NEAR(upper_left[2], o[2], 1e-12);
   // A record seen on the sheet cannot join one in the WCS plane.
   const UF_DRF_object_t on_sheet_record = record(1, b, member);
   EXPECT_EQ(UF_DRF_create_horizontal_dim(&o1, &on_sheet_record, &none, at, &dim), UF_ERR_BAD_VALUE);

@@ -55,7 +55,9 @@ int UF_CSYS_create_csys(const double origin[3], tag_t matrix, tag_t* csys);
 // or smart PMI object the one it was given (UF_CSYS_edit_matrix_of_object).
 // A drafting object never given one answers the plane the layer's other
 // answers place it in: a note, label, GD&T symbol, dimension or
-// assorted-parts aid the drafting plane (the identity), a crosshatch the
+// assorted-parts aid the drafting plane (the identity), or, made in the
+// modelling state, an assorted-parts or attached dimension or aid the WCS
+// plane of its making (its X and Y axes, Z across them), a crosshatch the
 // axes of its plane coordinates (uf_drafting_xhatch.h; the normal the
 // left-out axis, its sign making the rows right-handed), as a matrix
 // object of its part, the same one while it lives and holds them (chosen);

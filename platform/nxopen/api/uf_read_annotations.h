@@ -52,7 +52,10 @@
 // holds every line, each measured as a dimension's text; without text it
 // is empty at the plane's origin.  Their dimension information: the origin
 // of the first text component (else of the first arrow, line, arc) and the
-// number of text components; they are associated with nothing.
+// number of text components; they are associated with nothing.  Made in
+// the modelling state they lie in the WCS plane of their making: their
+// items keep its plane coordinates, their origin (and an aid's) is the
+// model point, and their matrix that plane's axes.
 // Dimensions made on associated objects and ordinate origins
 // (uf_drafting_dims.h) read as that header says; UF_DRF_ask_ordorigin_info
 // of any other object gives UF_ERR_WRONG_CLASS.

@@ -287,8 +287,9 @@ bool nx_annotation_plane(const Nx_part& part, int annotation_local, double matri
 int nx_set_annotation_matrix(Nx_part& part, int annotation_local, int matrix_local);
 // The rows of the plane a drafting object lies in without a matrix of its
 // own: the drafting plane (the identity) for a note, label, GD&T symbol,
-// dimension or assorted-parts aid, the axes of its plane coordinates for a
-// crosshatch.  0, UF_ERR_NOT_SUPPORTED for a smart PMI object (made with a
+// dimension or assorted-parts aid, the WCS plane of its making for an
+// assorted-parts or attached dimension made in the modelling state (X, Y,
+// X cross Y), the axes of its plane coordinates for a crosshatch.  0, UF_ERR_NOT_SUPPORTED for a smart PMI object (made with a
 // matrix of its own: one of an older part has none), UF_ERR_BAD_VALUE for a
 // crosshatch record that does not hold together, UF_ERR_WRONG_CLASS for any
 // other kind.

@@ -7,7 +7,9 @@
 //   2 l2  the annotation, the matrix object
 // An annotation holds at most one; giving it another replaces it.
 #include "platform/nxopen/core/nx_state.h"
+#include "platform/nxopen/drafting/nx_assorted_parts.h"
 #include "platform/nxopen/drafting/nx_crosshatch.h"
+#include "platform/nxopen/drafting/nx_dimensions.h"
 
 namespace {
 
@@ -78,6 +80,27 @@ int nx_drafting_plane_rows(const Nx_part& part, int local, double rows[9]) {
     return 0;
   }
   if (!nx_takes_annotation_matrix(o.type) && o.type != nx_assorted_aid) return UF_ERR_WRONG_CLASS;
-  rows[0] = rows[4] = rows[8] = 1;
+  // An assorted-parts or attached dimension made in the modelling state
+  // lies in the WCS plane of its making: X and Y its axes, Z across them.
+  double plane[9];
+  bool made_in_plane = false;
+  if ((o.type == nx_dimension || o.type == nx_assorted_aid) && nx_is_assorted_parts(o)) {
+    Nx_assorted_parts a;
+    if (nx_read_assorted_parts(o, a) != 0) return UF_ERR_BAD_VALUE;
+    made_in_plane = a.in_plane;
+    std::copy_n(a.plane, 9, plane);
+  } else if (o.type == nx_dimension && nx_is_attached_dimension(o)) {
+    made_in_plane = nx_attached_dimension_plane(o, plane);
+  }
+  if (!made_in_plane) {
+    rows[0] = rows[4] = rows[8] = 1;
+    return 0;
+  }
+  const double *x = plane + 3, *y = plane + 6;
+  std::copy_n(x, 3, rows);
+  std::copy_n(y, 3, rows + 3);
+  rows[6] = x[1] * y[2] - x[2] * y[1];
+  rows[7] = x[2] * y[0] - x[0] * y[2];
+  rows[8] = x[0] * y[1] - x[1] * y[0];
   return 0;
 }

@@ -170,6 +170,14 @@ int nx_read_assorted_parts(const Store_object& o, Nx_assorted_parts& out) {
   return 0;
 }
 
+void nx_assorted_parts_point(const Nx_assorted_parts& a, double x, double y, double out[3]) {
+  if (!a.in_plane) {
+    out[0] = x, out[1] = y, out[2] = 0;
+    return;
+  }
+  for (int q = 0; q < 3; ++q) out[q] = a.plane[q] + x * a.plane[3 + q] + y * a.plane[6 + q];
+}
+
 int UF_DRF_init_assortpart_arc(UF_DRF_assortpart_arc_t* arcs) {
   if (int s = nx_enter("UF_DRF_init_assortpart_arc")) return s;
   if (!arcs) return UF_ERR_NULL_ARGUMENT;

@@ -29,6 +29,10 @@ struct Nx_assorted_parts {
   double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
 };
 
+// A point of its plane coordinates in the model: in the WCS plane of its
+// making the plane's origin plus x and y along its axes, else (x, y, 0).
+void nx_assorted_parts_point(const Nx_assorted_parts& a, double x, double y, double out[3]);
+
 // Whether a dimension object is an assorted-parts one.
 bool nx_is_assorted_parts(const Store_object& o);
 // Reads a stored assorted-parts dimension, checked: 0 or UF_ERR_BAD_VALUE.

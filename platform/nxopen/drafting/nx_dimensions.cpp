@@ -865,18 +865,28 @@ int nx_attached_dimension_items(const Store_object& o, std::vector<Nx_dim_item>&
   return 0;
 }
 
-void nx_attached_dimension_origin(const Store_object& o, double origin[3]) {
+void nx_attached_dimension_point(const Store_object& o, double x, double y, double out[3]) {
   const auto& r = o.properties[p_reals].reals;
-  const double x = r[r_text_at], y = r[r_text_at + 1];
   if (o.properties[p_ints].ints[i_in_plane]) {
     for (int q = 0; q < 3; ++q)
-      origin[q] = r[r_plane + static_cast<std::size_t>(q)] + x * r[r_plane + 3 + static_cast<std::size_t>(q)] +
-                  y * r[r_plane + 6 + static_cast<std::size_t>(q)];
+      out[q] = r[r_plane + static_cast<std::size_t>(q)] + x * r[r_plane + 3 + static_cast<std::size_t>(q)] +
+               y * r[r_plane + 6 + static_cast<std::size_t>(q)];
   } else {
-    origin[0] = x;
-    origin[1] = y;
-    origin[2] = 0;
+    out[0] = x;
+    out[1] = y;
+    out[2] = 0;
   }
+}
+
+void nx_attached_dimension_origin(const Store_object& o, double origin[3]) {
+  const auto& r = o.properties[p_reals].reals;
+  nx_attached_dimension_point(o, r[r_text_at], r[r_text_at + 1], origin);
+}
+
+bool nx_attached_dimension_plane(const Store_object& o, double plane[9]) {
+  if (!o.properties[p_ints].ints[i_in_plane]) return false;
+  std::copy_n(o.properties[p_reals].reals.begin() + r_plane, 9, plane);
+  return true;
 }
 
 std::vector<Nx_kept_object> nx_attached_dimension_objects(const Store_object& o) {

@@ -56,6 +56,11 @@ int nx_attached_dimension_items(const Store_object& o, std::vector<Nx_dim_item>&
 // Its origin for UF_DRF_ask_dim_info (3D in the WCS plane, else on the
 // sheet with z 0).
 void nx_attached_dimension_origin(const Store_object& o, double origin[3]);
+// A point of its plane coordinates: in the model when made in the WCS
+// plane, else on the sheet with z 0.
+void nx_attached_dimension_point(const Store_object& o, double x, double y, double out[3]);
+// The WCS plane it was made in (origin, X, Y): false for one on a sheet.
+bool nx_attached_dimension_plane(const Store_object& o, double plane[9]);
 // The origin of a dimension or ordinate origin (a tag), as its dimension
 // information gives it: 0, or the status of a tag that is neither.
 int nx_dimension_origin(unsigned tag, double origin[3]);

@@ -722,18 +722,24 @@ int assorted_text_box(const Nx_part& part, int local, double upper_left[3], doub
 
 int dimension_text_box(const Nx_part& part, int local, double upper_left[3], double* length, double* height) {
   const Store_object& dimension = *store_find(part.store, local);
-  if (nx_is_assorted_parts(dimension)) return assorted_text_box(part, local, upper_left, length, height);
+  if (nx_is_assorted_parts(dimension)) {
+    // Its upper left in the model when made in the WCS plane.
+    double corner[3];
+    if (int s = assorted_text_box(part, local, corner, length, height)) return s;
+    Nx_assorted_parts a;
+    if (int s = nx_read_assorted_parts(dimension, a)) return s;
+    nx_assorted_parts_point(a, corner[0], corner[1], upper_left);
+    return 0;
+  }
   if (nx_is_attached_dimension(dimension)) {
     // Its one text line from the text item's origin (its lower left), in
-    // the dimension's plane.
+    // the dimension's plane; in the model when that is the WCS plane.
     std::vector<Item> items;
     if (int s = attached_items(dimension, items)) return s;
     const Item& text = items.back();
     const double size = dimension.properties[dim_reals].reals[dr_char_size];
     const std::size_t n = characters(text.line);
-    upper_left[0] = text.origin[0];
-    upper_left[1] = text.origin[1] + size;
-    upper_left[2] = 0;
+    nx_attached_dimension_point(dimension, text.origin[0], text.origin[1] + size, upper_left);
     *length = n ? static_cast<double>(n) * size * dimension_aspect + static_cast<double>(n - 1) * size * dimension_gap : 0;
     *height = size;
     return 0;
@@ -907,12 +913,13 @@ int nx_drawn_aid_origin(tag_t object, double origin[3]) {
       return nx_crosshatch_origin(*part, o, origin, &axis);
     }
     case nx_assorted_aid: {
-      // The lower left of its texts' box.
+      // The lower left of its texts' box, in the model when made in the
+      // WCS plane.
       double corner[3], length, height;
       if (int s = assorted_text_box(*part, local, corner, &length, &height)) return s;
-      origin[0] = corner[0];
-      origin[1] = corner[1] - height;
-      origin[2] = corner[2];
+      Nx_assorted_parts a;
+      if (int s = nx_read_assorted_parts(o, a)) return s;
+      nx_assorted_parts_point(a, corner[0], corner[1] - height, origin);
       return 0;
     }
     default: return UF_ERR_WRONG_CLASS;
@@ -1338,7 +1345,7 @@ int dim_info_head(const Nx_part& cpart, int local, UF_DRF_dim_info_t** info) {
   const double* origin = o.properties[dim_reals].reals.data() + dr_origin;
   if (nx_is_assorted_parts(o)) {
     // Its origin: where its first text component, else its first arrow,
-    // line or arc, lies in its plane.
+    // line or arc, lies: in the model when made in the WCS plane.
     Nx_assorted_parts a;
     if (int s = nx_read_assorted_parts(o, a)) {
       UF_free(out);
@@ -1348,9 +1355,7 @@ int dim_info_head(const Nx_part& cpart, int local, UF_DRF_dim_info_t** info) {
                        : !a.arrows.empty()     ? a.arrows.data()
                        : !a.lines.empty()      ? a.lines.data()
                                                : a.arcs.data();
-    out->dim_origin[0] = at[0];
-    out->dim_origin[1] = at[1];
-    out->dim_origin[2] = 0;
+    nx_assorted_parts_point(a, at[0], at[1], out->dim_origin);
     out->num_text = static_cast<int>(a.text_lines.size() + nx_appended_rows(*part, local).size());
     *info = out;
     return 0;
