@@ -17,7 +17,10 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "tests/catia5_write/write_part_fixture.h"
@@ -386,6 +389,69 @@ TEST_F(Cv5_round_trip, solids_model_with_their_names) {
   EXPECT_EQ(names, (std::vector<std::string>{"BLOCK", "SMALL BLOCK"})) << t.one.text();
 }
 
+// A primitive or CSG solid read back as a B-rep solid is changed in form
+// only when the B-rep has its volume: the mass properties a CSG solid
+// holds, or a pipe's ring area times its centre line's length, against the
+// kernel's measure of the 10 mm cube read for it (1000 mm^3).
+class Cv5_volume_rule : public Gcv_test {};
+
+TEST_F(Cv5_volume_rule, a_solid_of_another_kind_is_its_b_rep_only_of_the_same_volume) {
+  constexpr double pi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    int kind;
+    double volume;  // of a CSG solid's mass properties (< 0: none); of a pipe, its own
+    cv5trip::Verdict verdict;
+  };
+  const Case cases[] = {
+      {"a CSG solid of the cube's volume", GCO_CSGSOL, 1000, cv5trip::Verdict::changed},
+      {"a CSG solid 1% larger", GCO_CSGSOL, 1010, cv5trip::Verdict::wrong},
+      {"a CSG solid without mass properties", GCO_CSGSOL, -1, cv5trip::Verdict::wrong},
+      {"a pipe of the cube's volume", GCO_PRIMSOL, 1000, cv5trip::Verdict::changed},
+      {"a pipe of half its volume", GCO_PRIMSOL, 500, cv5trip::Verdict::wrong},
+  };
+  constexpr int colour = 0x204060;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, create_design(900, "volume", 0, 0, 0, 1.0));
+    read.add(GCO_DESIGN, create_design(900, "volume", 0, 0, 0, 1.0));
+    int solid = 0;
+    if (c.kind == GCO_CSGSOL) {
+      solid = written.add(GCO_CSGSOL, create_csol(0));
+      if (c.volume >= 0) written.add_reals(solid, 80001, "MPROPS", {c.volume, 600, 5, 5, 5});
+    } else {
+      // Radius 2 along a line of the length that gives the volume.
+      const double line[6] = {0, 0, 0, 0, 0, c.volume / (pi * 4)};
+      const int ids[1] = {written.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END),
+                                      {.usage = 'g'})};
+      FEATURE_INFO* finfo = create_feature_info(0);
+      PRIMSOL* pipe = create_psol(GCO_PSOL_MODE, PSOL_PIPE);
+      pipe->primitive = create_ppipe(GCO_PSOL_MODE, finfo, 1, ids, 2.0, "2", 0.0, "0", 0.0);
+      free_feature_info(&finfo);
+      ASSERT_TRUE(pipe->primitive);
+      solid = written.add(GCO_PRIMSOL, pipe);
+    }
+    set_colour_attribute(written.slots(), solid, 100, colour);
+    const Brep_fixture_ids cube = add_cube_brep(read, 10.0);
+    set_colour_attribute(read.slots(), cube.solid, 100, colour);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    const cv5trip::Row* row = t.row_of(solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->out_id, cube.solid) << t.text();
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    // The change of kind is the solid's own row; a volume apart is told.
+    bool volume_told = false;
+    for (const cv5trip::Difference& d : row->differences) {
+      if (d.field == "kind") {
+        EXPECT_NE(d.behaviour.find("read back as the B-rep of its body"), std::string::npos);
+      }
+      volume_told = volume_told || d.field == "volume";
+    }
+    EXPECT_EQ(volume_told, c.verdict == cv5trip::Verdict::wrong) << t.text();
+  }
+}
+
 // The shipped samples: CATIA V4 models through cvfil_gcv, the NX samples'
 // .gco files, CATIA V5 parts through cv5_gcv.
 struct Sample {
@@ -450,9 +516,14 @@ TEST_F(Cv5_sample_trip, catia4_structure) {
           "whole 0, changed 4, wrong 0, lost 2, new 0, also made 0",
           "whole 4, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
-// Its two pipe primitives are ribs: each back as a B-rep solid (wrong: no
-// rule maps a primitive to its B-rep) beside its profile sketch's disc
-// (also made).  Their walls come back without seam edges; on the second
+// Its two pipe primitives are ribs: each back as a B-rep solid of the
+// pipe's volume (changed in form) beside its profile sketch's disc (also
+// made).  *PINCH's two faces are not sewn (named not written, the write
+// exits 1): the face datums made for the sewing stay in the part and come
+// back as one-face open solids under the faces' own names, blank-padded
+// to eight characters as the model holds them (wrong: one face of two).
+// Lost: the facetted solids, written only under VX_CATIA5_FSOLIDS (named
+// not written).  Their walls come back without seam edges; on the second
 // trip they are cut at their seams before any P-curve is made and each
 // pipe is a solid again, under the name of its new datum (it had the
 // rib's name).
@@ -465,7 +536,7 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
+          "whole 0, changed 8, wrong 1, lost 2, new 0, also made 5",
           "whole 10, changed 4, wrong 0, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" every solid keeps its name (each
@@ -476,14 +547,18 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
+          "whole 0, changed 8, wrong 1, lost 2, new 0, also made 5",
           "whole 14, changed 0, wrong 0, lost 0, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies, each paired with its B-rep solid
-// (wrong: no rule maps a CSG tree to its B-rep; each under its last
-// feature's name), the discs of its sketches also made; the sketches of their
+// under its last feature's name, the discs of its sketches also made: three
+// have the volumes of their mass properties (changed in form).  Wrong by
+// their volumes: TRANSLATED, whose translation the write does not make
+// (named not written) and whose first block stays in the part (1000 for
+// 2000), and BLOCK_BOSS_SLOT, whose history the write warns differs from
+// its mass properties (24251.3 for 24131.3).  The sketches of their
 // grooves and slots come back as strings of their own (new), and the
 // mirrored block's body (its transformation written) is one more.  On the second trip
 // every solid is a solid again (the faces that cross a seam cut before any
@@ -493,7 +568,7 @@ TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
+          "whole 0, changed 3, wrong 2, lost 0, new 18, also made 10",
           "whole 28, changed 5, wrong 0, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" the first trip is the one above
@@ -505,7 +580,7 @@ TEST_F(Cv5_sample_trip, nx_placed_with_their_names) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
+          "whole 0, changed 3, wrong 2, lost 0, new 18, also made 10",
           "whole 33, changed 0, wrong 0, lost 0, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -20,6 +21,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "tests/support/catia5/geometry_compare.h"
+#include "tests/support/catia5/solid_volume.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/record_compare.h"
@@ -339,6 +341,20 @@ void compare_shape(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_
   }
 }
 
+// A solid of another kind read back as the B-rep of its body: the same
+// solid only when the volumes agree.
+void compare_volume(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, std::vector<Difference>& out) {
+  const std::optional<double> was = stored_or_swept_volume(w, in_id), now = kernel_volume(r, out_id);
+  if (was && now && same_volume(*was, *now)) return;
+  const auto text = [](const std::optional<double>& v) {
+    std::ostringstream s;
+    if (v) s << *v;
+    else s << "not known";
+    return s.str();
+  };
+  out.push_back({"volume", text(was), text(now), {}});
+}
+
 bool matches(const Form_change& c, int kind, int read_kind, const Difference& d) {
   return (c.kind == 0 || c.kind == kind) && (c.read_kind == 0 || c.read_kind == read_kind) &&
          (c.field == "*" || c.field == d.field) && (c.was.empty() || c.was == d.was) &&
@@ -487,6 +503,16 @@ std::vector<Form_change> form_changes() {
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "layer", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "facets", "a CGR file holds each facet as triangles of points of their own"),
+      // A solid of another kind comes back as the B-rep of its body: the
+      // kind's change holds only for the same volume (compare_volume).
+      row(GCO_PRIMSOL, GCO_BREPSOL, "kind",
+          "a primitive solid is written as its sketched feature (a pipe as a rib of its section along its centre "
+          "line) and read back as the B-rep of its body"),
+      row(GCO_CSGSOL, GCO_BREPSOL, "kind",
+          "a CSG solid is written as its feature history and read back as the B-rep of its body"),
+      {GCO_CSGSOL, GCO_BREPSOL, "name",
+       "a CSG solid's history is written into a body without its name and read under the name of its last feature",
+       "", "", false, true},
       row(GCO_STRING, GCO_PCURVE, "kind", "a polyline is written as a NURBS curve of degree 1"),
       row(GCO_STRING, 0, "sections as curves",
           "a polyline of several sections is written as one wire of its sections and read as one curve each"),
@@ -544,7 +570,15 @@ std::vector<Datum> datum_names(const std::string& write_log) {
   std::vector<Datum> datums;
   std::istringstream lines(write_log);
   const std::string start = "Info: Created Solid ", at = " gco id ", tag = " :tag ", alias = " Alias \"";
+  const std::string created = "Info: Created ", primitive = " primitive ";
   for (std::string line; std::getline(lines, line);) {
+    // "Info: Created <kind> primitive NAME": a feature, named by its last word.
+    if (const std::size_t p = line.find(primitive);
+        line.rfind(created, 0) == 0 && p != std::string::npos && line.find(' ', p + primitive.size()) == std::string::npos &&
+        p + primitive.size() < line.size()) {
+      datums.push_back({0, "", line.substr(p + primitive.size()), true});
+      continue;
+    }
     if (line.rfind(start, 0) != 0 || line.empty() || line.back() != '"') continue;
     const std::size_t id = line.find(at), name = line.rfind(alias);
     if (id == std::string::npos || name == std::string::npos || name < id) continue;
@@ -565,8 +599,12 @@ std::vector<Datum> datum_names(const std::string& write_log) {
 
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now) {
   return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) {
-    return d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
+    return !d.feature && d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
   });
+}
+
+bool feature_named(const std::vector<Datum>& datums, const std::string& now) {
+  return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) { return d.feature && d.name == now; });
 }
 
 const char* verdict_name(Verdict v) {
@@ -676,10 +714,13 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
     else if (row.kind == row.read_kind || (row.kind == GCO_GROUP && row.read_kind == GCO_DITTO))
       compare_record(written, read, id, row.out_id, pairing, row.differences);
     if (!sections || sections->nsections <= 1) compare_shape(written, read, id, row.out_id, row.differences);
+    if ((row.kind == GCO_PRIMSOL || row.kind == GCO_CSGSOL) && row.read_kind == GCO_BREPSOL)
+      compare_volume(written, read, id, row.out_id, row.differences);
     bool explained = true;
     for (Difference& d : row.differences) {
       for (const Form_change& c : changes)
-        if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now))) {
+        if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now)) &&
+            (!c.feature_name || feature_named(datums, d.now))) {
           d.behaviour = c.behaviour;
           break;
         }
