@@ -19,6 +19,7 @@
 #include "gco/model/gco_block.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
@@ -452,6 +453,28 @@ TEST_F(Cv5_volume_rule, a_solid_of_another_kind_is_its_b_rep_only_of_the_same_vo
   }
 }
 
+// A text annotation without an appearance read back with the blank one a
+// new record has is changed in form; with another appearance it is wrong.
+TEST(Cv5_appearance_rule, a_text_read_back_with_a_blank_appearance_is_changed_in_form) {
+  for (const bool blank : {true, false}) {
+    SCOPED_TRACE(blank ? "blank appearance" : "an appearance of its own");
+    Test_block written, read;
+    written.add(GCO_DESIGN, create_design(900, "texts", 0, 0, 0, 1.0));
+    read.add(GCO_DESIGN, create_design(900, "texts", 0, 0, 0, 1.0));
+    DIMENSION2* note = create_dimension2(0);
+    note->dim_type = 9;
+    DIMENSION2* back = create_dimension2(1);
+    back->dim_type = 9;
+    if (!blank) back->appearance->text_pos = 2;
+    const int id = written.add(GCO_DIMENSION2, note);
+    read.add(GCO_DIMENSION2, back);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, blank ? cv5trip::Verdict::changed : cv5trip::Verdict::wrong) << t.text();
+  }
+}
+
 // The shipped samples: CATIA V4 models through cvfil_gcv, the NX samples'
 // .gco files, CATIA V5 parts through cv5_gcv.
 struct Sample {
@@ -487,11 +510,13 @@ class Cv5_sample_trip : public Cv5_round_trip {
 };
 
 // Its ellipse comes back with its theta turned into its frame (the same
-// shape, changed in form).  Its note comes back as a 3D text (wrong: an
-// appearance it did not have); its colour is written on the text and the
-// text read back as a semantic text, which takes no colour attribute (its
-// text colour stays in its sub-texts): the change of form of both trips,
-// the second's only row that is not whole.  Its axis system is written;
+// shape, changed in form).  Its note comes back as a 3D text read as a
+// semantic text: made with a blank appearance, and without a colour
+// attribute (its colour is written on the text and stays in its sub-texts
+// on read), changes of form, the colour's the second trip's only row that
+// is not whole; but its text's properties differ too (wrong): its font
+// (CHR_DSUS) comes back without a name, its spacings, text width and
+// justification as the read gives them, and with a frame.  Its axis system is written;
 // the read also makes one of the huge GROUND plane beside the plane (new),
 // which the second trip writes and reads back as the one the plane stands
 // on, not made twice.

@@ -14,6 +14,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/comp_crv_cst.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/pcurve.h"
@@ -280,6 +281,26 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
     add(out, "scale", scale(x), scale(*y));
     for (int i = 0; i < 3; ++i) x.scale[i] = y->scale[i];
     compare_records(type, &x, y, d);
+  } else if (type == GCO_DIMENSION2 && !static_cast<const DIMENSION2*>(a)->appearance &&
+             static_cast<const DIMENSION2*>(b)->appearance) {
+    // An annotation without an appearance read back with one: told apart
+    // when it is the blank appearance of a new record, the rest compared.
+    DIMENSION2* blank = create_dimension2(1);
+    DIMENSION2 x = *static_cast<const DIMENSION2*>(a);
+    x.appearance = blank ? blank->appearance : nullptr;
+    Differences with_blank;
+    with_blank.set_tolerance(1e-6);
+    compare_records(type, &x, b, with_blank);
+    free_dimension2(&blank);
+    const bool blank_read = std::none_of(with_blank.list().begin(), with_blank.list().end(), [](const std::string& f) {
+      return f.find("appearance") != std::string::npos;
+    });
+    if (blank_read) {
+      add(out, "appearance", "none", "blank");
+      d = with_blank;
+    } else {
+      compare_records(type, a, b, d);
+    }
   } else {
     compare_records(type, a, b, d);
   }
@@ -491,6 +512,9 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
       row(GCO_ESPACE, GCO_ESPACE, "colour", "an axis system is written and read without a colour"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
+          "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
+          "blank"),
       row(GCO_ESPACE, GCO_ESPACE, "layer", "an axis system is written without a layer and read on layer 0", "", "0"),
       row(GCO_ESPACE, GCO_ESPACE, "name",
           "an axis system is written under its record's name, which is read back: its data tag is not written"),

@@ -23,7 +23,9 @@
 //
 // A pair is compared by its header (layer, show state), its colour when
 // asked, its name (the TAG text), and its record: within 1e-6 relative for
-// the records that stand alone; a group by its members (through the
+// the records that stand alone (an annotation that had no appearance and
+// comes back with the blank one of a new record: its "appearance" apart,
+// the rest compared); a group by its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
