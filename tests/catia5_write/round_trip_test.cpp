@@ -262,10 +262,16 @@ TEST_F(Cv5_round_trip, wireframe_model) {
 // reads each as a detail placed by a ditto.  Both groups come back with
 // their members and nesting (changed in form: no layer nor colour), and
 // the second trip keeps them whole.  The read also makes groups of the
-// part, its main body and the open body, which the second trip writes as
-// sets of their own (the table's wrong and new rows).  The second trip of the structure form writes the details
-// placed by dittos as a product of parts: its entities come back inside
-// part instances, which the table does not enter (its lost rows).
+// part, its main body and the open body (the first trip's new rows), which
+// the second trip writes as sets of their own: the set PartBody, written
+// into the main body, comes back inside the main body's own group, so the
+// part's group Part1 has that new group (the second trip's new row) for a
+// member in place of the set (its wrong row).  The second trip of the
+// structure form writes each detail placed by a ditto as a part (Part4 to
+// Part9, each with a main body and open body of its own) placed in a
+// product: Part1 comes back as the root product's instance (wrong), its
+// entities inside the parts' instances, which the table does not enter
+// (its lost rows).
 TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on"};
