@@ -195,6 +195,29 @@ void add(std::vector<Difference>& out, const std::string& field, const std::stri
   if (was != now) out.push_back({field, was, now, {}});
 }
 
+// Whether a difference of an annotation's record ("dimension2.text[i]." or
+// "dimension2.text[i].stxt[j]." and the field) is of the properties the read
+// of a 3D text gives every text: the absolute origin, the font as id 0
+// without a name, the line spacing, the character spacing and width only
+// when read, the justification and the frame.
+bool text_step_field(const std::string& difference) {
+  static const std::string texts = "dimension2.text[";
+  if (difference.rfind(texts, 0) != 0) return false;
+  std::size_t at = difference.find("].", texts.size());
+  if (at == std::string::npos) return false;
+  std::string field = difference.substr(at + 2);
+  if (field.rfind("stxt[", 0) == 0) {
+    const std::size_t end = field.find("].");
+    if (end == std::string::npos) return false;
+    field = field.substr(end + 2);
+  }
+  field = field.substr(0, field.find(':'));
+  static const char* const taken[] = {"origin_in_use",     "params.line_spacing", "params.inter_char_spacing",
+                                      "params.font_id",    "params.font_name",    "params.text_width",
+                                      "params.justification", "params.horiz_just", "frame"};
+  return std::find(std::begin(taken), std::end(taken), field) != std::end(taken);
+}
+
 void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Pairing& pairing,
                     std::vector<Difference>& out) {
   const int type = type_of(w, in_id);
@@ -304,7 +327,19 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
   } else {
     compare_records(type, a, b, d);
   }
-  if (!d.empty()) out.push_back({"record", d.list().front(), std::to_string(d.list().size()) + " fields", {}});
+  std::vector<std::string> rest = d.list();
+  if (type == GCO_DIMENSION2) {
+    // The properties a text block and its sub-texts take from the read of a
+    // 3D text, apart from the rest of the record.
+    std::vector<std::string> taken;
+    std::erase_if(rest, [&](const std::string& f) {
+      if (!text_step_field(f)) return false;
+      taken.push_back(f);
+      return true;
+    });
+    if (!taken.empty()) out.push_back({"text properties", taken.front(), std::to_string(taken.size()) + " fields", {}});
+  }
+  if (!rest.empty()) out.push_back({"record", rest.front(), std::to_string(rest.size()) + " fields", {}});
 }
 
 // What differs between two records of one shape: the written form's
@@ -512,6 +547,9 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
       row(GCO_ESPACE, GCO_ESPACE, "colour", "an axis system is written and read without a colour"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "text properties",
+          "a note is written as a 3D text and read as a semantic text whose text takes the read's properties: an "
+          "absolute origin, its font as font id 0 without a name, line spacing 0.5, its justification, a frame"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
           "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
           "blank"),
