@@ -25,7 +25,8 @@
 // asked, its name (the TAG text), and its record: within 1e-6 relative for
 // the records that stand alone (an annotation that had no appearance and
 // comes back with the blank one of a new record: its "appearance" apart,
-// the rest compared); a group by its members (through the
+// and the properties the read of a 3D text gives every text, "text
+// properties", apart from the rest); a group by its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
