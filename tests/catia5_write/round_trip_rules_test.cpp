@@ -2,7 +2,10 @@
 // back under the name the write gave its datum, which the table takes from
 // the write's progress file (any other name stays wrong); an annotation
 // read as its semantic entity comes back without a colour (another colour
-// stays wrong).
+// stays wrong); a primitive or CSG solid read back as a B-rep solid is
+// changed only with the same volume (a CSG solid under the name of a
+// feature the write made); a note read as a semantic text takes the read's
+// blank appearance and text properties.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,10 +13,15 @@
 
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/dimension2.h"
+#include "gco/records/feature_info.h"
+#include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/catia5/cv5_round_trip.h"
+#include "tests/support/dimension2_builder.h"
 
 namespace {
 
@@ -113,6 +121,129 @@ TEST(Cv5_trip_rules, AnAnnotationIsChangedOnlyWhenReadWithoutAColour) {
     ASSERT_EQ(table.rows.size(), 2u) << table.text();
     EXPECT_EQ(table.rows[0].verdict, cv5trip::Verdict::changed) << table.text();
     EXPECT_EQ(table.rows[1].verdict, cv5trip::Verdict::wrong) << table.text();
+  }
+}
+
+// A primitive or CSG solid read back as a B-rep solid is changed in form
+// only when the B-rep has its volume: the mass properties a CSG solid
+// holds, or a pipe's ring area times its centre line's length, against the
+// kernel's measure of the 10 mm cube read for it (1000 mm^3).
+TEST(Cv5_trip_rules, ASolidOfAnotherKindIsItsBrepOnlyOfTheSameVolume) {
+  constexpr double pi = 3.14159265358979323846;
+  struct Case {
+    const char* what;
+    int kind;
+    double volume;  // of a CSG solid's mass properties (< 0: none); of a pipe, its own
+    cv5trip::Verdict verdict;
+    const char* read_name = "";  // the read cube's, the written solid named "TRANSLATED"
+  };
+  const Case cases[] = {
+      {"a CSG solid of the cube's volume", GCO_CSGSOL, 1000, cv5trip::Verdict::changed},
+      {"a CSG solid 1% larger", GCO_CSGSOL, 1010, cv5trip::Verdict::wrong},
+      {"a CSG solid without mass properties", GCO_CSGSOL, -1, cv5trip::Verdict::wrong},
+      {"a CSG solid under its last feature's name", GCO_CSGSOL, 1000, cv5trip::Verdict::changed, "Pad.1"},
+      {"a CSG solid under a name no feature has", GCO_CSGSOL, 1000, cv5trip::Verdict::wrong, "Pad.9"},
+      {"a pipe of the cube's volume", GCO_PRIMSOL, 1000, cv5trip::Verdict::changed},
+      {"a pipe of half its volume", GCO_PRIMSOL, 500, cv5trip::Verdict::wrong},
+  };
+  const std::vector<cv5trip::Datum> features = cv5trip::datum_names(
+      "Info: Created cuboid primitive Pad.1\n"
+      "Info: Created Primitive Pipe gco id 422 GCO id 2434 :tag PIPE Alias \"Pad.9\"\n");
+  ASSERT_EQ(features.size(), 1u);
+  EXPECT_TRUE(features[0].feature);
+  constexpr int colour = 0x204060;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    int solid = 0;
+    if (c.kind == GCO_CSGSOL) {
+      solid = written.add(GCO_CSGSOL, create_csol(0));
+      if (c.volume >= 0) written.add_reals(solid, 80001, "MPROPS", {c.volume, 600, 5, 5, 5});
+    } else {
+      // Radius 2 along a line of the length that gives the volume.
+      const double line[6] = {0, 0, 0, 0, 0, c.volume / (pi * 4)};
+      const int ids[1] = {written.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END),
+                                      {.usage = 'g'})};
+      FEATURE_INFO* finfo = create_feature_info(0);
+      PRIMSOL* pipe = create_psol(GCO_PSOL_MODE, PSOL_PIPE);
+      pipe->primitive = create_ppipe(GCO_PSOL_MODE, finfo, 1, ids, 2.0, "2", 0.0, "0", 0.0);
+      free_feature_info(&finfo);
+      ASSERT_TRUE(pipe->primitive);
+      solid = written.add(GCO_PRIMSOL, pipe);
+    }
+    set_colour_attribute(written.slots(), solid, 100, colour);
+    const Brep_fixture_ids cube = add_cube_brep(read, 10.0);
+    set_colour_attribute(read.slots(), cube.solid, 100, colour);
+    if (*c.read_name) {
+      written.add_text(solid, 1001, "TAG", "TRANSLATED");
+      read.add_text(cube.solid, 1001, "TAG", c.read_name);
+    }
+    const cv5trip::Table t =
+        cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true, features);
+    const cv5trip::Row* row = t.row_of(solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->out_id, cube.solid) << t.text();
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    // The change of kind is the solid's own row; a volume apart is told.
+    bool volume_told = false;
+    for (const cv5trip::Difference& d : row->differences) {
+      if (d.field == "kind") {
+        EXPECT_NE(d.behaviour.find("read back as the B-rep of its body"), std::string::npos);
+      }
+      volume_told = volume_told || d.field == "volume";
+    }
+    EXPECT_EQ(volume_told, c.verdict == cv5trip::Verdict::wrong && !*c.read_name) << t.text();
+  }
+}
+
+// A text annotation without an appearance read back with the blank one a
+// new record has, its text with the properties the read of a 3D text
+// gives (font id 0 without a name, line spacing 0.5, a frame), is changed
+// in form; with another appearance, or a text of another height, wrong.
+TEST(Cv5_trip_rules, ANoteReadAsASemanticTextIsChangedInForm) {
+  struct Case {
+    const char* what;
+    bool blank;              // the read appearance is a new record's
+    bool read_properties;    // the read text has the read's font, spacing and frame
+    double height;           // of the read text (the note's: 3)
+    cv5trip::Verdict verdict;
+  };
+  const Case cases[] = {
+      {"blank appearance", true, false, 3.0, cv5trip::Verdict::changed},
+      {"an appearance of its own", false, false, 3.0, cv5trip::Verdict::wrong},
+      {"the read's text properties", true, true, 3.0, cv5trip::Verdict::changed},
+      {"a text of another height", true, true, 4.0, cv5trip::Verdict::wrong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    DIMENSION2* note = create_dimension2(0);
+    note->dim_type = 9;
+    Dim2_style style;
+    style.font_name = "CHR_DSUS";
+    add_dim2_text(note, dim2_text_of(9, {dim2_stxt_of("NOTE", 1, style)}, {0, 0, 0}));
+    DIMENSION2* back = create_dimension2(1);
+    back->dim_type = 9;
+    if (!c.blank) back->appearance->text_pos = 2;
+    Dim2_style read_style = style;
+    read_style.height = c.height;
+    if (c.read_properties) {
+      read_style.font_name = "";
+      read_style.line_spacing = 0.5;
+    }
+    Gco_char_block2* text = dim2_text_of(9, {dim2_stxt_of("NOTE", 1, read_style)}, {0, 0, 0});
+    if (c.read_properties) text->frame = dim2_frame_of(0, 10);
+    add_dim2_text(back, text);
+    const int id = written.add(GCO_DIMENSION2, note);
+    read.add(GCO_DIMENSION2, back);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
   }
 }
 

@@ -258,10 +258,16 @@ TEST_F(Cv5_round_trip, wireframe_model) {
 // reads each as a detail placed by a ditto.  Both groups come back with
 // their members and nesting (changed in form: no layer nor colour), and
 // the second trip keeps them whole.  The read also makes groups of the
-// part, its main body and the open body, which the second trip writes as
-// sets of their own (the table's wrong and new rows).  The second trip of the structure form writes the details
-// placed by dittos as a product of parts: its entities come back inside
-// part instances, which the table does not enter (its lost rows).
+// part, its main body and the open body (the first trip's new rows), which
+// the second trip writes as sets of their own: the set PartBody, written
+// into the main body, comes back inside the main body's own group, so the
+// part's group Part1 has that new group (the second trip's new row) for a
+// member in place of the set (its wrong row).  The second trip of the
+// structure form writes each detail placed by a ditto as a part (Part4 to
+// Part9, each with a main body and open body of its own) placed in a
+// product: Part1 comes back as the root product's instance (wrong), its
+// entities inside the parts' instances, which the table does not enter
+// (its lost rows).
 TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on"};
@@ -421,11 +427,13 @@ class Cv5_sample_trip : public Cv5_round_trip {
 };
 
 // Its ellipse comes back with its theta turned into its frame (the same
-// shape, changed in form).  Its note comes back as a 3D text (wrong: an
-// appearance it did not have); its colour is written on the text and the
-// text read back as a semantic text, which takes no colour attribute (its
-// text colour stays in its sub-texts): the change of form of both trips,
-// the second's only row that is not whole.  Its axis system is written;
+// shape, changed in form).  Its note is written as a 3D text and read as a
+// semantic text (changed in form): made with a blank appearance, its text
+// with the read's properties (an absolute origin, its font CHR_DSUS as
+// font id 0 without a name, line spacing 0.5, no character spacing nor
+// width, its justification, a frame), without a colour attribute (its
+// colour is written on the text and stays in its sub-texts on read); the
+// colour is the second trip's only row that is not whole.  Its axis system is written;
 // the read also makes one of the huge GROUND plane beside the plane (new),
 // which the second trip writes and reads back as the one the plane stands
 // on, not made twice.
@@ -433,7 +441,7 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
   sample({"catia4/wireframe.model",
           CVFIL_GCV,
           {},
-          "whole 2, changed 8, wrong 1, lost 0, new 1, also made 0",
+          "whole 2, changed 9, wrong 0, lost 0, new 1, also made 0",
           "whole 11, changed 1, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its spline comes back with its triple knots taken out, flagged uniform
@@ -450,9 +458,14 @@ TEST_F(Cv5_sample_trip, catia4_structure) {
           "whole 0, changed 4, wrong 0, lost 2, new 0, also made 0",
           "whole 4, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
-// Its two pipe primitives are ribs: each back as a B-rep solid (wrong: no
-// rule maps a primitive to its B-rep) beside its profile sketch's disc
-// (also made).  Their walls come back without seam edges; on the second
+// Its two pipe primitives are ribs: each back as a B-rep solid of the
+// pipe's volume (changed in form) beside its profile sketch's disc (also
+// made).  *PINCH's two faces are not sewn (named not written, the write
+// exits 1): the face datums made for the sewing stay in the part and come
+// back as one-face open solids under the faces' own names, blank-padded
+// to eight characters as the model holds them (wrong: one face of two).
+// Lost: the facetted solids, written only under VX_CATIA5_FSOLIDS (named
+// not written).  Their walls come back without seam edges; on the second
 // trip they are cut at their seams before any P-curve is made and each
 // pipe is a solid again, under the name of its new datum (it had the
 // rib's name).
@@ -465,7 +478,7 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
+          "whole 0, changed 8, wrong 1, lost 2, new 0, also made 5",
           "whole 10, changed 4, wrong 0, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" every solid keeps its name (each
@@ -476,14 +489,18 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 6, wrong 3, lost 2, new 0, also made 5",
+          "whole 0, changed 8, wrong 1, lost 2, new 0, also made 5",
           "whole 14, changed 0, wrong 0, lost 0, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies, each paired with its B-rep solid
-// (wrong: no rule maps a CSG tree to its B-rep; each under its last
-// feature's name), the discs of its sketches also made; the sketches of their
+// under its last feature's name, the discs of its sketches also made: three
+// have the volumes of their mass properties (changed in form).  Wrong by
+// their volumes: TRANSLATED, whose translation the write does not make
+// (named not written) and whose first block stays in the part (1000 for
+// 2000), and BLOCK_BOSS_SLOT, whose history the write warns differs from
+// its mass properties (24251.3 for 24131.3).  The sketches of their
 // grooves and slots come back as strings of their own (new), and the
 // mirrored block's body (its transformation written) is one more.  On the second trip
 // every solid is a solid again (the faces that cross a seam cut before any
@@ -493,7 +510,7 @@ TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
+          "whole 0, changed 3, wrong 2, lost 0, new 18, also made 10",
           "whole 28, changed 5, wrong 0, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" the first trip is the one above
@@ -505,7 +522,7 @@ TEST_F(Cv5_sample_trip, nx_placed_with_their_names) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 5, lost 0, new 18, also made 10",
+          "whole 0, changed 3, wrong 2, lost 0, new 18, also made 10",
           "whole 33, changed 0, wrong 0, lost 0, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }

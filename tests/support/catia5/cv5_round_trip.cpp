@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <sstream>
 
@@ -13,6 +14,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/comp_crv_cst.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/drawing_view.h"
 #include "gco/records/facet_solids.h"
 #include "gco/records/pcurve.h"
@@ -20,6 +22,7 @@
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "tests/support/catia5/geometry_compare.h"
+#include "tests/support/catia5/solid_volume.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/record_compare.h"
@@ -192,6 +195,29 @@ void add(std::vector<Difference>& out, const std::string& field, const std::stri
   if (was != now) out.push_back({field, was, now, {}});
 }
 
+// Whether a difference of an annotation's record ("dimension2.text[i]." or
+// "dimension2.text[i].stxt[j]." and the field) is of the properties the read
+// of a 3D text gives every text: the absolute origin, the font as id 0
+// without a name, the line spacing, the character spacing and width only
+// when read, the justification and the frame.
+bool text_step_field(const std::string& difference) {
+  static const std::string texts = "dimension2.text[";
+  if (difference.rfind(texts, 0) != 0) return false;
+  std::size_t at = difference.find("].", texts.size());
+  if (at == std::string::npos) return false;
+  std::string field = difference.substr(at + 2);
+  if (field.rfind("stxt[", 0) == 0) {
+    const std::size_t end = field.find("].");
+    if (end == std::string::npos) return false;
+    field = field.substr(end + 2);
+  }
+  field = field.substr(0, field.find(':'));
+  static const char* const taken[] = {"origin_in_use",     "params.line_spacing", "params.inter_char_spacing",
+                                      "params.font_id",    "params.font_name",    "params.text_width",
+                                      "params.justification", "params.horiz_just", "frame"};
+  return std::find(std::begin(taken), std::end(taken), field) != std::end(taken);
+}
+
 void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Pairing& pairing,
                     std::vector<Difference>& out) {
   const int type = type_of(w, in_id);
@@ -278,10 +304,42 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
     add(out, "scale", scale(x), scale(*y));
     for (int i = 0; i < 3; ++i) x.scale[i] = y->scale[i];
     compare_records(type, &x, y, d);
+  } else if (type == GCO_DIMENSION2 && !static_cast<const DIMENSION2*>(a)->appearance &&
+             static_cast<const DIMENSION2*>(b)->appearance) {
+    // An annotation without an appearance read back with one: told apart
+    // when it is the blank appearance of a new record, the rest compared.
+    DIMENSION2* blank = create_dimension2(1);
+    DIMENSION2 x = *static_cast<const DIMENSION2*>(a);
+    x.appearance = blank ? blank->appearance : nullptr;
+    Differences with_blank;
+    with_blank.set_tolerance(1e-6);
+    compare_records(type, &x, b, with_blank);
+    free_dimension2(&blank);
+    const bool blank_read = std::none_of(with_blank.list().begin(), with_blank.list().end(), [](const std::string& f) {
+      return f.find("appearance") != std::string::npos;
+    });
+    if (blank_read) {
+      add(out, "appearance", "none", "blank");
+      d = with_blank;
+    } else {
+      compare_records(type, a, b, d);
+    }
   } else {
     compare_records(type, a, b, d);
   }
-  if (!d.empty()) out.push_back({"record", d.list().front(), std::to_string(d.list().size()) + " fields", {}});
+  std::vector<std::string> rest = d.list();
+  if (type == GCO_DIMENSION2) {
+    // The properties a text block and its sub-texts take from the read of a
+    // 3D text, apart from the rest of the record.
+    std::vector<std::string> taken;
+    std::erase_if(rest, [&](const std::string& f) {
+      if (!text_step_field(f)) return false;
+      taken.push_back(f);
+      return true;
+    });
+    if (!taken.empty()) out.push_back({"text properties", taken.front(), std::to_string(taken.size()) + " fields", {}});
+  }
+  if (!rest.empty()) out.push_back({"record", rest.front(), std::to_string(rest.size()) + " fields", {}});
 }
 
 // What differs between two records of one shape: the written form's
@@ -337,6 +395,20 @@ void compare_shape(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_
     *record = {"reparametrised", reparametrised_field(kind, w->gco_data[in_id].entity, r->gco_data[out_id].entity),
                "the same shape, gap " + gap.str(), {}};
   }
+}
+
+// A solid of another kind read back as the B-rep of its body: the same
+// solid only when the volumes agree.
+void compare_volume(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, std::vector<Difference>& out) {
+  const std::optional<double> was = stored_or_swept_volume(w, in_id), now = kernel_volume(r, out_id);
+  if (was && now && same_volume(*was, *now)) return;
+  const auto text = [](const std::optional<double>& v) {
+    std::ostringstream s;
+    if (v) s << *v;
+    else s << "not known";
+    return s.str();
+  };
+  out.push_back({"volume", text(was), text(now), {}});
 }
 
 bool matches(const Form_change& c, int kind, int read_kind, const Difference& d) {
@@ -475,6 +547,12 @@ std::vector<Form_change> form_changes() {
       row(GCO_GROUP, 0, "layer", group_set),
       row(GCO_GROUP, 0, "colour", group_set),
       row(GCO_ESPACE, GCO_ESPACE, "colour", "an axis system is written and read without a colour"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "text properties",
+          "a note is written as a 3D text and read as a semantic text whose text takes the read's properties: an "
+          "absolute origin, its font as font id 0 without a name, line spacing 0.5, its justification, a frame"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
+          "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
+          "blank"),
       row(GCO_ESPACE, GCO_ESPACE, "layer", "an axis system is written without a layer and read on layer 0", "", "0"),
       row(GCO_ESPACE, GCO_ESPACE, "name",
           "an axis system is written under its record's name, which is read back: its data tag is not written"),
@@ -487,6 +565,16 @@ std::vector<Form_change> form_changes() {
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "layer", cgr),
       row(GCO_FCETSOL, GCO_FCETSOL, "facets", "a CGR file holds each facet as triangles of points of their own"),
+      // A solid of another kind comes back as the B-rep of its body: the
+      // kind's change holds only for the same volume (compare_volume).
+      row(GCO_PRIMSOL, GCO_BREPSOL, "kind",
+          "a primitive solid is written as its sketched feature (a pipe as a rib of its section along its centre "
+          "line) and read back as the B-rep of its body"),
+      row(GCO_CSGSOL, GCO_BREPSOL, "kind",
+          "a CSG solid is written as its feature history and read back as the B-rep of its body"),
+      {GCO_CSGSOL, GCO_BREPSOL, "name",
+       "a CSG solid's history is written into a body without its name and read under the name of its last feature",
+       "", "", false, true},
       row(GCO_STRING, GCO_PCURVE, "kind", "a polyline is written as a NURBS curve of degree 1"),
       row(GCO_STRING, 0, "sections as curves",
           "a polyline of several sections is written as one wire of its sections and read as one curve each"),
@@ -544,7 +632,15 @@ std::vector<Datum> datum_names(const std::string& write_log) {
   std::vector<Datum> datums;
   std::istringstream lines(write_log);
   const std::string start = "Info: Created Solid ", at = " gco id ", tag = " :tag ", alias = " Alias \"";
+  const std::string created = "Info: Created ", primitive = " primitive ";
   for (std::string line; std::getline(lines, line);) {
+    // "Info: Created <kind> primitive NAME": a feature, named by its last word.
+    if (const std::size_t p = line.find(primitive);
+        line.rfind(created, 0) == 0 && p != std::string::npos && line.find(' ', p + primitive.size()) == std::string::npos &&
+        p + primitive.size() < line.size()) {
+      datums.push_back({0, "", line.substr(p + primitive.size()), true});
+      continue;
+    }
     if (line.rfind(start, 0) != 0 || line.empty() || line.back() != '"') continue;
     const std::size_t id = line.find(at), name = line.rfind(alias);
     if (id == std::string::npos || name == std::string::npos || name < id) continue;
@@ -565,8 +661,12 @@ std::vector<Datum> datum_names(const std::string& write_log) {
 
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now) {
   return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) {
-    return d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
+    return !d.feature && d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
   });
+}
+
+bool feature_named(const std::vector<Datum>& datums, const std::string& now) {
+  return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) { return d.feature && d.name == now; });
 }
 
 const char* verdict_name(Verdict v) {
@@ -676,10 +776,13 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
     else if (row.kind == row.read_kind || (row.kind == GCO_GROUP && row.read_kind == GCO_DITTO))
       compare_record(written, read, id, row.out_id, pairing, row.differences);
     if (!sections || sections->nsections <= 1) compare_shape(written, read, id, row.out_id, row.differences);
+    if ((row.kind == GCO_PRIMSOL || row.kind == GCO_CSGSOL) && row.read_kind == GCO_BREPSOL)
+      compare_volume(written, read, id, row.out_id, row.differences);
     bool explained = true;
     for (Difference& d : row.differences) {
       for (const Form_change& c : changes)
-        if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now))) {
+        if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now)) &&
+            (!c.feature_name || feature_named(datums, d.now))) {
           d.behaviour = c.behaviour;
           break;
         }

@@ -23,11 +23,18 @@
 //
 // A pair is compared by its header (layer, show state), its colour when
 // asked, its name (the TAG text), and its record: within 1e-6 relative for
-// the records that stand alone; a group by its members (through the
+// the records that stand alone (an annotation that had no appearance and
+// comes back with the blank one of a new record: its "appearance" apart,
+// and the properties the read of a 3D text gives every text, "text
+// properties", apart from the rest); a group by its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
-// together), a facetted solid by its point and facet counts.  Curves,
+// together), a facetted solid by its point and facet counts; a primitive
+// or CSG solid read back as a B-rep solid by its volume (solid_volume.h:
+// the one its record holds or its sweep gives against the kernel's measure
+// of the B-rep), a volume that differs or that cannot be had a "volume"
+// difference no row explains.  Curves,
 // planes, free surfaces and faces (against the one-face open solids read
 // for them) are compared by their shapes too (geometry_compare.h), within
 // 1e-6 of their size: a record that differs but gives the same shape is
@@ -107,6 +114,9 @@ struct Form_change {
   // A name explained only when it is the one the write leg's progress file
   // gives the solid datum it made for the entity (datum_names).
   bool datum_name = false;
+  // A name explained only when it is one the write leg's progress file
+  // says it gave a feature it made (datum_names' features).
+  bool feature_name = false;
 };
 // The changes the CATIA V5 legs make on a first trip.
 std::vector<Form_change> form_changes();
@@ -118,15 +128,20 @@ std::vector<Form_change> second_trip_changes();
 // A solid datum a write made: the gco id of the solid written (0 for one
 // written from a copy, prepared or converted, that holds it at 0), its
 // data tag and the datum's name, from the progress file's line
-// "Info: Created Solid tag T gco id N <label> H :tag TAG Alias "NAME"".
+// "Info: Created Solid tag T gco id N <label> H :tag TAG Alias "NAME"";
+// or a feature it made of a primitive or of a step of a history, from the
+// line "Info: Created <kind> primitive NAME" (no gco id, `feature` set).
 struct Datum {
   int gco_id = -1;
   std::string tag, name;
+  bool feature = false;
 };
 std::vector<Datum> datum_names(const std::string& write_log);
 // Whether the write named the datum of the solid at `gco_id`, named `was`,
 // `now`: by its gco id, or for a copy's datum by its data tag.
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now);
+// Whether the write named a feature `now`.
+bool feature_named(const std::vector<Datum>& datums, const std::string& now);
 
 struct Difference {
   std::string field, was, now;
