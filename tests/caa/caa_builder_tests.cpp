@@ -52,6 +52,18 @@ class CaaBuilder : public CaaSpecPartFactory {
     }
     return out;
   }
+  // The part saved in `file` opened in a new session, the one built here
+  // ended: nullptr when the open fails.
+  CATDocument* reopen(const std::string& file) {
+    factory_ = CATGeoFactory_var();
+    m_.document->Release();
+    m_ = Caa_spec_part();
+    caa_reset();
+    EXPECT_EQ(Create_Session("Again", session_), S_OK);
+    CATDocument* opened = nullptr;
+    EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), opened), S_OK);
+    return opened;
+  }
 };
 
 const CATMathPlane ground(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0));
@@ -479,14 +491,9 @@ TEST_F(CaaBuilder, ABuiltResultSavesAndOpensUnderItsTagsAndBadLinksFailTheOpen) 
   ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(file)), S_OK);
   const std::string text = read_whole_file(file);
   ASSERT_NE(text.find("caa " + std::to_string(caa_text_version) + "\n"), std::string::npos);
-  factory_ = CATGeoFactory_var();
   element = CATVar<CATIGeometricalElement>();
-  m_.document->Release();
-  m_ = Caa_spec_part();
-  caa_reset();
-  ASSERT_EQ(Create_Session("Again", session_), S_OK);
-  CATDocument* opened = nullptr;
-  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), opened), S_OK);
+  CATDocument* opened = reopen(file);
+  ASSERT_NE(opened, nullptr);
   {
     CATVar<CATIPrtContainer> container{CATBaseUnknown_var(opened)};
     CATListValCATBaseUnknown_var solids;
@@ -982,13 +989,8 @@ TEST_F(CaaBuilder, ABentPipeOfArcsIsASolidDatumOfItsVolume) {
   }
   const std::string file = folder.path("pipes.CATPart");
   ASSERT_EQ(CATDocumentServices::SaveAs(*m_.document, CATUnicodeString::from_utf8(file)), S_OK);
-  factory_ = CATGeoFactory_var();
-  m_.document->Release();
-  m_ = Caa_spec_part();
-  caa_reset();
-  ASSERT_EQ(Create_Session("Again", session_), S_OK);
-  CATDocument* opened = nullptr;
-  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), opened), S_OK);
+  CATDocument* opened = reopen(file);
+  ASSERT_NE(opened, nullptr);
   {
     CATVar<CATIPrtContainer> container{CATBaseUnknown_var(opened)};
     CATListValCATBaseUnknown_var solids;
