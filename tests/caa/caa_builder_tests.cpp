@@ -998,7 +998,7 @@ TEST_F(CaaBuilder, ABentPipeOfArcsIsASolidDatumOfItsVolume) {
     int pipes = 0;
     for (int i = 1; i <= solids.Size(); ++i) {
       std::unique_ptr<CATBody> result(CATVar<CATIGeometricalElement>(solids[i])->GetBodyResult());
-      if (!result || result->is_built()) continue;  // the spec part's own solid
+      if (!result || result->is_built()) continue;  // the fixture part's own solid
       ++pipes;
       EXPECT_EQ(volume_lumps(*result), 1) << i;
     }
