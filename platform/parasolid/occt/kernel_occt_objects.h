@@ -16,6 +16,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -66,6 +67,8 @@ struct Kernel_shape {
   // The areas of its faces once asked (occt_face_area's quick rule), kept
   // with the conversion: see kernel_face_area.
   mutable std::map<int, double> areas;
+  // The signed volume each shell of a solid encloses, once asked.
+  mutable std::optional<std::map<int, double>> shell_volumes;
 };
 
 // Converts a body of the session: 0, or a failure code (KERNEL_BODY_INCOMPLETE
