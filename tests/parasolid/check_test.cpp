@@ -15,6 +15,7 @@
 
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_measure.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "tests/parasolid/kernel_fixture.h"
@@ -184,8 +185,9 @@ kb::Made bow_tie() {
   return kb::polyhedron(points, {{0, 1, 2, 3}, {3, 2, 1, 0}}, KERNEL_CREATE_SHEET, {1}, true);
 }
 
-TEST_F(CheckTest, EachSeededFaultGivesItsToken) {
-  const Seeded seeded[] = {
+// The seeded faults of the checks below.
+std::vector<Seeded> seeded_faults() {
+  return {
       {"vertex off its curves", cube_with_vertex_off,
        [](const kb::Made& m) { set_tolerance(m.vertices[0], 2e-4); }, KERNEL_FAULT_VERTEX_NOT_ON_CURVE},
       {"edge off its surface", cube_with_edge_off, nullptr, KERNEL_FAULT_EDGE_NOT_ON_SURFACE},
@@ -200,7 +202,10 @@ TEST_F(CheckTest, EachSeededFaultGivesItsToken) {
       {"vertices within their tolerances", cube_with_touching_vertices,
        [](const kb::Made& m) { set_tolerance(m.vertices[0], 1e-6); }, KERNEL_FAULT_VERTICES_TOUCH},
   };
-  for (const Seeded& s : seeded) {
+}
+
+TEST_F(CheckTest, EachSeededFaultGivesItsToken) {
+  for (const Seeded& s : seeded_faults()) {
     SCOPED_TRACE(s.name);
     kernel_session_start(KERNEL_STANDALONE);
     const kb::Made made = s.make();
@@ -214,6 +219,45 @@ TEST_F(CheckTest, EachSeededFaultGivesItsToken) {
     const kb::Check mended = kb::check(made.body);
     EXPECT_TRUE(mended.error.empty() && mended.tokens.empty()) << describe(mended);
   }
+}
+
+// A solid's volume converts the body and integrates its faces' areas
+// before the check asks the same of the same body: the check after it
+// finds what the check alone finds, and a change made between the two is
+// seen (a mended body clean, a sound cube turned inside out).
+TEST_F(CheckTest, AVolumeBeforeTheCheckLeavesItsFindingsAsTheyAre) {
+  auto volume_of = [](int body) {
+    double volume = 0;
+    return kernel_solid_volume(body, 0.99, &volume);
+  };
+  for (const Seeded& s : seeded_faults()) {
+    SCOPED_TRACE(s.name);
+    kernel_session_start(KERNEL_STANDALONE);
+    const kb::Made alone_made = s.make();
+    ASSERT_TRUE(alone_made.ok()) << alone_made.error;
+    const kb::Check alone = kb::check(alone_made.body);
+    kernel_session_start(KERNEL_STANDALONE);
+    const kb::Made made = s.make();
+    ASSERT_TRUE(made.ok()) << made.error;
+    volume_of(made.body);
+    const kb::Check after = kb::check(made.body);
+    EXPECT_EQ(describe(after), describe(alone));
+    if (!s.mend) continue;
+    volume_of(made.body);
+    s.mend(made);
+    const kb::Check mended = kb::check(made.body);
+    EXPECT_TRUE(mended.error.empty() && mended.tokens.empty()) << describe(mended);
+  }
+  kernel_session_start(KERNEL_STANDALONE);
+  const kb::Made cube = kb::cube(0.1);
+  ASSERT_TRUE(cube.ok()) << cube.error;
+  ASSERT_EQ(volume_of(cube.body), 0);
+  int ifail = -1;
+  NEGENT(&cube.body, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const kb::Check turned = kb::check(cube.body);
+  ASSERT_TRUE(turned.error.empty()) << turned.error;
+  EXPECT_EQ(turned.tokens, std::vector<int>{KERNEL_FAULT_INSIDE_OUT}) << describe(turned);
 }
 
 // The cube with its first face's plane moved off the face's corners (and

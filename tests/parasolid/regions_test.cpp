@@ -1,6 +1,7 @@
 // Regions derived from shells, shell signs, mass properties of bodies and
 // regions against MASSPR, ranges between topologies, and temporary points
 // with their minimum bodies.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "platform/parasolid/api/kernel_booleans.h"
 #include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "tests/parasolid/kernel_fixture.h"
 #include "tests/support/kernel/kernel_bodies.h"
@@ -179,6 +181,30 @@ TEST_F(RegionsTest, RegionsAndShellSignsFollowTheShells) {
     // Asked again, the same regions.
     EXPECT_EQ(regions_of(body), regions) << c.what;
   }
+}
+
+// The signs of shells asked of one body, then another, then the first
+// again, and after the second is turned inside out: each answer that of
+// the body as it stands.
+TEST_F(RegionsTest, ShellSignsFollowTheBodyTheyAreAskedOf) {
+  const int hollow_block = block_with_void();
+  const int block = box(0.05, {0.3, 0, 0});
+  auto signs_of = [](int body) {
+    std::vector<int> signs;
+    for (int shell : kt::parts_of(body, KERNEL_CLASS_SHELL)) signs.push_back(sign(shell));
+    std::sort(signs.begin(), signs.end());
+    return signs;
+  };
+  std::vector<int> hollow_signs = {KERNEL_SHELL_OUTER, KERNEL_SHELL_VOID};
+  std::sort(hollow_signs.begin(), hollow_signs.end());
+  EXPECT_EQ(signs_of(hollow_block), hollow_signs);
+  EXPECT_EQ(signs_of(block), std::vector<int>{KERNEL_SHELL_OUTER});
+  EXPECT_EQ(signs_of(hollow_block), hollow_signs);
+  EXPECT_EQ(signs_of(block), std::vector<int>{KERNEL_SHELL_OUTER});
+  int ifail = -1;
+  NEGENT(&block, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(signs_of(block), std::vector<int>{KERNEL_SHELL_VOID});
 }
 
 TEST_F(RegionsTest, ARegionGoesWithTheShellsItCameFrom) {

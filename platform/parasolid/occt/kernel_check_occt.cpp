@@ -390,7 +390,7 @@ void own_tests(const Kernel_shape& c, const Kernel_body_parts& parts, Findings& 
   // A face whose loops run clockwise about its normal: the area it bounds
   // below 0.
   for (const auto& [face, shape_face] : c.faces)
-    if (!c.backs.count(face) && occt_face_runs_clockwise(occt_face_area(shape_face)))
+    if (!c.backs.count(face) && occt_face_runs_clockwise(kernel_face_area(c, face)))
       out.add(KERNEL_FAULT_LOOPS_INCONSISTENT, face, position_of(c, face));
   // A solid's volume below 0: it is inside out.
   if (store_find(s, c.body)->properties[KB_KIND].ints[0] == KERNEL_BODY_SOLID) {
@@ -474,33 +474,43 @@ void test_findings(int body, const Kernel_body_parts& parts, Findings& found) {
   }
 }
 
+// The position of a failed check's fault on the body: through its
+// conversion when one was made.
+gp_Pnt failure_position(const Kernel_shape* converted, int body) {
+  return converted ? position_of(*converted, body) : position_of(Kernel_shape{}, body);
+}
+
 // The findings of a body's own tests and the analyzer.
 Findings body_findings(int body, const Kernel_body_parts& parts) {
   Findings found;
   missing_geometry(body, parts, found);
   if (!found.faults.empty()) return found;
-  Kernel_shape c;
+  // The body's kept conversion (made afresh when any object of the session
+  // changed since, or for another body): the volume and the box of a body
+  // just made are asked of the same shape, and none of them alters it.
+  const Kernel_shape* kept = nullptr;
   try {
-    const int code = kernel_convert_body(body, c);
+    int failed = 0;
+    const int code = kernel_converted_body(body, &kept, &failed);
     // Geometry the conversion cannot take is invalid geometry of its
     // entity; any other failure is the checker's.
     if (code == KERNEL_UNBOUNDED || code == KERNEL_NOT_OFFERED || code == KERNEL_BAD_VALUE ||
-        (code == KERNEL_EVALUATION_FAILED && c.failed != 0))
-      found.add(KERNEL_FAULT_INVALID_GEOMETRY, c.failed != 0 ? c.failed : body, gp_Pnt());
+        (code == KERNEL_EVALUATION_FAILED && failed != 0))
+      found.add(KERNEL_FAULT_INVALID_GEOMETRY, failed != 0 ? failed : body, gp_Pnt());
     else if (code != 0)
       found.add(KERNEL_FAULT_CHECKER_FAILED, body, gp_Pnt());
     else {
-      own_tests(c, parts, found);
+      own_tests(*kept, parts, found);
       // The test-only fault table can make the analyzer itself fail.
       if (store_fault_check(kernel_session().faults, "CHCKEN analyzer").code != 0)
         throw Standard_Failure("the analyzer failed");
-      analyse(c, found);
+      analyse(*kept, found);
       drop_consequences(found);
     }
   } catch (const Standard_Failure&) {
-    found.add(KERNEL_FAULT_CHECKER_FAILED, body, position_of(c, body));
+    found.add(KERNEL_FAULT_CHECKER_FAILED, body, failure_position(kept, body));
   } catch (const std::exception&) {
-    found.add(KERNEL_FAULT_CHECKER_FAILED, body, position_of(c, body));
+    found.add(KERNEL_FAULT_CHECKER_FAILED, body, failure_position(kept, body));
   }
   return found;
 }

@@ -99,7 +99,7 @@ namespace {
 // measure comes out: KERNEL_EVALUATION_FAILED.
 bool measurable(const Kernel_shape& shape) {
   for (const auto& [tag, face] : shape.faces)
-    if (!shape.backs.count(tag) && occt_face_runs_clockwise(occt_face_area(face))) return false;
+    if (!shape.backs.count(tag) && occt_face_runs_clockwise(kernel_face_area(shape, tag))) return false;
   return true;
 }
 

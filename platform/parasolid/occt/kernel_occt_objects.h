@@ -16,6 +16,7 @@
 
 #include <array>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -63,6 +64,11 @@ struct Kernel_shape {
   std::vector<std::vector<int>> lumps;
   int body = 0;
   int failed = 0;  // the entity a failed conversion could not make
+  // The areas of its faces once asked (occt_face_area's quick rule), kept
+  // with the conversion: see kernel_face_area.
+  mutable std::map<int, double> areas;
+  // The signed volume each shell of a solid encloses, once asked.
+  mutable std::optional<std::map<int, double>> shell_volumes;
 };
 
 // Converts a body of the session: 0, or a failure code (KERNEL_BODY_INCOMPLETE
@@ -80,13 +86,18 @@ int kernel_convert_body(int body, Kernel_shape& shape);
 // enquiries that follow (the faces of one body asked one after the other):
 // converted again only after an entity of the session changed (new ones
 // made aside) or for another body.  0 with *shape (valid until the next call), or the
-// conversion's code (nothing kept).  Open CASCADE exceptions pass out.
-int kernel_converted_body(int body, const Kernel_shape** shape);
+// conversion's code (nothing kept; *failed, when given, the entity it could
+// not make, as Kernel_shape::failed).  Open CASCADE exceptions pass out.
+int kernel_converted_body(int body, const Kernel_shape** shape, int* failed = nullptr);
 // The area a face of a converted body bounds on its surface, from the
 // integration of `tolerance` (0: a quick fixed rule), in the square of the
 // kernel's units: below 0 (by more than the resolution's square) when its
 // loops run clockwise about its normal, round the rest of the surface.
 double occt_face_area(const TopoDS_Face& face, double tolerance = 0);
+// occt_face_area of a face of a converted body by the quick rule, kept with
+// the conversion for the next to ask (the volume's test of the faces, then
+// the check's).
+double kernel_face_area(const Kernel_shape& shape, int face);
 bool occt_face_runs_clockwise(double area);
 // The relative error bound the mass-property integration is held to for a
 // caller's accuracy in (0, 1]: 1 - accuracy, but never coarser than 1e-7

@@ -72,17 +72,24 @@ std::map<int, TopoDS_Shell> shell_shapes(const Kernel_shape& shape, int body) {
   return out;
 }
 
-// The signed volume each shell of a solid body encloses.
-int shell_volumes(int body, std::map<int, double>* volumes, Kernel_shape& shape,
-                  std::map<int, TopoDS_Shell>* shells) {
-  int code = kernel_convert_body(body, shape);
+// The signed volume each shell of a solid body encloses, through the
+// body's kept conversion (the signs of its shells are asked one after the
+// other), with the shells as shapes of its faces when asked for.
+int shell_volumes(int body, std::map<int, double>* volumes, std::map<int, TopoDS_Shell>* shells = nullptr) {
+  const Kernel_shape* shape = nullptr;
+  const int code = kernel_converted_body(body, &shape);
   if (code != 0) return code;
-  *shells = shell_shapes(shape, body);
-  for (const auto& [tag, made] : *shells) {
-    GProp_GProps props;
-    BRepGProp::VolumeProperties(made, props);
-    (*volumes)[tag] = props.Mass();
+  if (shells) *shells = shell_shapes(*shape, body);
+  if (!shape->shell_volumes) {
+    std::map<int, double> found;
+    for (const auto& [tag, made] : shells ? *shells : shell_shapes(*shape, body)) {
+      GProp_GProps props;
+      BRepGProp::VolumeProperties(made, props);
+      found[tag] = props.Mass();
+    }
+    shape->shell_volumes = std::move(found);
   }
+  *volumes = *shape->shell_volumes;
   return 0;
 }
 
@@ -94,9 +101,8 @@ int derive_regions(int body, std::vector<Kernel_session::Region>* regions) {
     return 0;
   }
   std::map<int, double> volumes;
-  Kernel_shape shape;
   std::map<int, TopoDS_Shell> shells;
-  const int code = shell_volumes(body, &volumes, shape, &shells);
+  const int code = shell_volumes(body, &volumes, &shells);
   if (code != 0) return code;
   std::vector<int> outer, voids;
   for (int shell : all) (volumes[shell] > 0 ? outer : voids).push_back(shell);
@@ -256,9 +262,7 @@ int PK_SHELL_find_sign(int shell, int* sign) {
   }
   std::map<int, double> volumes;
   try {
-    Kernel_shape shape;
-    std::map<int, TopoDS_Shell> shells;
-    code = shell_volumes(body, &volumes, shape, &shells);
+    code = shell_volumes(body, &volumes);
   } catch (const Standard_Failure&) {
     code = KERNEL_EVALUATION_FAILED;
   }

@@ -511,6 +511,14 @@ double occt_face_area(const TopoDS_Face& face, double tolerance) {
   return props.Mass();
 }
 
+double kernel_face_area(const Kernel_shape& c, int face) {
+  const auto kept = c.areas.find(face);
+  if (kept != c.areas.end()) return kept->second;
+  const double area = occt_face_area(c.faces.at(face));
+  c.areas.emplace(face, area);
+  return area;
+}
+
 bool occt_face_runs_clockwise(double area) { return area < -KERNEL_RESOLUTION * KERNEL_RESOLUTION; }
 
 int kernel_shape_tag(const Kernel_shape& c, const TopoDS_Shape& s) {
@@ -559,7 +567,7 @@ int kernel_solid_lumps(int body, std::vector<std::vector<int>>* lumps) {
   return 0;
 }
 
-int kernel_converted_body(int body, const Kernel_shape** shape) {
+int kernel_converted_body(int body, const Kernel_shape** shape, int* failed) {
   Kept_conversion* kept = kept_conversion();
   // Objects added under fresh tags leave the body as it was: no object of
   // it links to them, and a new fin of one of its edges comes after the
@@ -571,7 +579,10 @@ int kernel_converted_body(int body, const Kernel_shape** shape) {
   kept->shape.reset();
   auto made = std::make_unique<Kernel_shape>();
   const int code = kernel_convert_body(body, *made);
-  if (code != 0) return code;
+  if (code != 0) {
+    if (failed) *failed = made->failed;
+    return code;
+  }
   kept->shape = std::move(made);
   kept->body = body;
   kept->stamp = store().edit_stamp;
