@@ -27,11 +27,14 @@
 #include "platform/parasolid/core/kernel_session.h"
 #include "runtime/core/progress.h"
 #include "tests/support/catia5/geometry_check.h"
+#include "catia5/read/state/reader_state.h"
 #include "tests/support/platform/test_files.h"
 
 class GeometryRead : public ::testing::Test {
  protected:
   void SetUp() override {
+    // Each test is a read of its own, started as the read entry starts one.
+    reset_reader_state();
     caa_reset();
     kernel_session_start(0);
     ASSERT_EQ(Create_Session("geometry", session_), S_OK);

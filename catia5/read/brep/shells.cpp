@@ -100,9 +100,11 @@ int part_axis_system_of(GCO_block_struct* block, const ESPACE& made) {
   // The block's axis systems by name, read on from where the last call
   // stopped (the ids checked below in full, as they stand now).
   auto& index = reader_state.axis_systems_read;
-  if (index.block != block || index.from != from || index.read > block->num_ents || index.read < from) {
+  if (index.block != block || index.slots != block->gco_data || index.from != from || index.read > block->num_ents ||
+      index.read < from) {
     index = {};
     index.block = block;
+    index.slots = block->gco_data;
     index.from = index.read = from;
   }
   const auto take = [block, &index](int id) {

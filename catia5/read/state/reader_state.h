@@ -68,9 +68,11 @@ struct Catia5_reader_state {
   // part's first id on, by name: the slots read so far (up to `read`), the
   // ids of the axis systems among them by name, and the slots that held no
   // entity yet when read (read again next time).  Made afresh for another
-  // block or first id.
+  // block, slot array or first id (and by reset_reader_state, at the start
+  // of every read).
   struct Axis_systems_read {
     const void* block = nullptr;
+    const void* slots = nullptr;
     int from = 0;
     int read = 0;
     std::unordered_map<std::string, std::vector<int>> by_name;
