@@ -548,6 +548,39 @@ TEST_F(Nx_assembly_test, ComponentsAddedOneByOneGiveTheTreeOfAWholeBuild) {
   EXPECT_EQ(described(root), grown);
 }
 
+// A part closed while the trees wait to be built afresh leaves its
+// occurrences behind until that build; a part made later, wherever the
+// allocator puts it, must get occurrences of its own, made after it,
+// never the closed part's tags (else the tags handed out depend on
+// addresses and a translation differs from run to run).  Many rounds:
+// a new part often takes the place a closed one left.
+TEST_F(Nx_assembly_test, APartMadeAfterAnotherClosedNeverTakesItsOccurrences) {
+  ASSERT_EQ(nx_make_assembly_sample(folder.path()), 0);
+  const double origin[3] = {0, 0, 0}, axes[6] = {1, 0, 0, 0, 1, 0};
+  std::vector<tag_t> handed_out;
+  for (int round = 0; round < 24; ++round) {
+    SCOPED_TRACE(round);
+    tag_t top = NULL_TAG, instance = NULL_TAG;
+    const std::string name = "round" + std::to_string(round);
+    ASSERT_EQ(UF_PART_new(sample(name).c_str(), UF_PART_METRIC, &top), 0);
+    UF_PART_load_status_t status;
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, "child.prt", "MODEL", "C", origin, axes, -1, &instance, &status), 0);
+    UF_PART_free_load_status(&status);
+    const tag_t root = UF_ASSEM_ask_root_part_occ(top);
+    ASSERT_NE(root, NULL_TAG);
+    EXPECT_GT(root, top) << "the root occurrence is older than its part";
+    for (tag_t o : tree_of(root)) {
+      EXPECT_EQ(std::count(handed_out.begin(), handed_out.end(), o), 0) << o << " was a closed part's";
+      handed_out.push_back(o);
+    }
+    // A second component with a child of its own: the trees wait for a
+    // build afresh when the part closes.
+    ASSERT_EQ(UF_ASSEM_add_part_to_assembly(top, "sub.prt", "MODEL", "S", origin, axes, -1, &instance, &status), 0);
+    UF_PART_free_load_status(&status);
+    ASSERT_EQ(UF_PART_close(top, 1, 1), 0);
+  }
+}
+
 // The volume and centre of bodies (or occurrences) together, in
 // millimetres.
 struct Mass {

@@ -262,9 +262,10 @@ const Nx_occurrence_tree& nx_occurrences() {
 
 void nx_assembly_part_dropped(const Nx_part& part) {
   Nx_occurrence_tree& tree = nx_session().occurrences;
-  if (tree.stale) return;
-  // Its own tree goes now (a part made later may take its address); trees
-  // that show it are built afresh.
+  // Its own tree goes now, stale or not: the next build keeps the tags of
+  // the occurrences it finds again by root part address, and a part made
+  // later at this address would take them over (the tags handed out would
+  // then hang on the allocator).  Trees that show it are built afresh.
   const auto own = tree.under_root.find(&part);
   if (own != tree.under_root.end()) {
     for (tag_t tag : own->second) {
