@@ -516,8 +516,10 @@ void fit_edge_joints(GCO_block_struct* block, int surface, int curve, std::vecto
             const double before[2] = {pu(p, J), pv(p, J)};
             double uv[2] = {before[0], before[1]};
             uv[c] = ej;
-            double x[3], t = a.param[J];
-            if (curve_iso_param_point(block, surface, curve, c + 1, uv, x, fitter.tol, &t) == 0) {
+            // The search starts from the joint's surface point.
+            double x[3] = {0, 0, 0}, t = a.param[J];
+            if (fitter.surface_point(before, x) &&
+                curve_iso_param_point(block, surface, curve, c + 1, uv, x, fitter.tol, &t) == 0) {
               fitter.keep_on_boundaries(before, uv);
               fitted = true;
               p[2 * J + c] = ej;
