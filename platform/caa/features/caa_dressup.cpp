@@ -1036,6 +1036,68 @@ void caa_erase_feature(Caa_doc& doc, int feature) {
   store_erase(doc.store, feature);
 }
 
+namespace {
+
+// The object and, first, every object that links to it; a row's kernel
+// body goes with it.
+void erase_with_users(Caa_doc& doc, int tag, int depth) {
+  if (depth > 100000 || !store_find(doc.store, tag)) return;
+  // A copy: each erase shrinks the list of users.
+  const std::vector<int> users = store_users(doc.store, tag);
+  for (int user : users)
+    if (user != tag) erase_with_users(doc, user, depth + 1);
+  if (const auto it = caa_kernel_bodies(doc).find(tag); it != caa_kernel_bodies(doc).end()) {
+    delete_kernel(it->second);
+    caa_kernel_bodies(doc).erase(it);
+  }
+  store_erase(doc.store, tag);
+}
+
+// Whether `top` is the feature or one of its fathers.
+bool is_ancestor_feature(const Store& store, int top, int feature) {
+  for (int guard = 0; feature != 0 && guard < 100000; ++guard) {
+    if (feature == top) return true;
+    feature = body_father(store, feature);
+  }
+  return false;
+}
+
+// Whether a feature outside the subtree of `top` links to an object that
+// erasing the subtree would take (the subtree's objects and their users,
+// every level).
+bool linked_from_outside(const Store& store, int top, int tag, std::vector<int>& seen, int depth) {
+  if (depth > 100000 || std::find(seen.begin(), seen.end(), tag) != seen.end()) return false;
+  seen.push_back(tag);
+  for (int user : store_users(store, tag)) {
+    const Store_object* o = store_find(store, user);
+    if (!o) continue;
+    if (o->type == caa_feature && !is_ancestor_feature(store, top, user)) return true;
+    if (linked_from_outside(store, top, user, seen, depth + 1)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HRESULT CATIDescendants::DeleteChild(const CATISpecObject_var& child) {
+  static const char* const routine = "CATIDescendants::DeleteChild";
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  Caa_doc* doc = caa_find_document(ref());
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  if (!child) return caa_fail(E_INVALIDARG, routine, "a null child");
+  if (FAILED(child->check()) || child->ref().kind != caa_kind_feature || child->ref().document != ref().document ||
+      child->ref().session != ref().session || body_father(doc->store, child->ref().tag) != ref().tag)
+    return caa_fail(CAA_E_NOT_FOUND, routine, "not a child of this feature");
+  const int c = child->ref().tag;
+  std::vector<int> seen;
+  if (linked_from_outside(doc->store, c, c, seen, 0))
+    return caa_fail(E_FAIL, routine, "a feature outside the child links to it or to one under it");
+  if (const HRESULT rc = RemoveChild(child); FAILED(rc)) return rc;
+  erase_with_users(*doc, c, 0);
+  return S_OK;
+}
+
 // ---------------------------------------------------------------- the copy of a body's result
 
 CATMmrInterPartCopy::CATMmrInterPartCopy(const CATISpecObject_var& source, const CATISpecObject_var& target)
