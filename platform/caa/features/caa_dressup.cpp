@@ -1062,16 +1062,26 @@ bool is_ancestor_feature(const Store& store, int top, int feature) {
   return false;
 }
 
-// Whether a feature outside the subtree of `top` links to an object that
-// erasing the subtree would take (the subtree's objects and their users,
-// every level).
+// Whether erasing the subtree of `top` would take an object a feature
+// outside it keeps: a feature outside that links to an object erased
+// (the subtree's objects and their users, every level), or a row erased
+// whose first link, its owner, is a feature outside (a split's row of
+// the element it cuts by, when the element is erased).
 bool linked_from_outside(const Store& store, int top, int tag, std::vector<int>& seen, int depth) {
   if (depth > 100000 || std::find(seen.begin(), seen.end(), tag) != seen.end()) return false;
   seen.push_back(tag);
   for (int user : store_users(store, tag)) {
     const Store_object* o = store_find(store, user);
     if (!o) continue;
-    if (o->type == caa_feature && !is_ancestor_feature(store, top, user)) return true;
+    const bool feature = o->type == caa_feature;
+    if (feature && !is_ancestor_feature(store, top, user)) return true;
+    if (!feature)
+      for (const Store_property& p : o->properties)
+        if (p.kind == Store_kind::links) {
+          const int owner = p.ints.empty() ? 0 : p.ints[0];
+          if (feature_object(store, owner) && !is_ancestor_feature(store, top, owner)) return true;
+          break;
+        }
     if (linked_from_outside(store, top, user, seen, depth + 1)) return true;
   }
   return false;
