@@ -110,7 +110,7 @@ class Made_since {
 
   // Erases what was made since under the noted features, with everything
   // under it; the latest first, and again while one erased frees another
-  // (a split's body holds a link to its element in the geometric set).
+  // (a split in a body keeps the element it cuts by, in the geometric set).
   // The number left.
   int erase() {
     std::vector<std::pair<CATIDescendants*, CATISpecObject_var>> made;

@@ -1053,17 +1053,21 @@ void erase_with_users(Caa_doc& doc, int tag, int depth) {
   store_erase(doc.store, tag);
 }
 
-// Whether `top` is the feature or one of its fathers.
-bool is_ancestor_feature(const Store& store, int top, int feature) {
+// Whether a feature stands in the part's tree outside the subtree of
+// `top`: neither under `top` nor held by no father (a selecting object
+// stands under none: it goes with what it selects).
+bool kept_outside(const Store& store, int top, int feature) {
+  int root = feature;
   for (int guard = 0; feature != 0 && guard < 100000; ++guard) {
-    if (feature == top) return true;
+    if (feature == top) return false;
+    root = feature;
     feature = body_father(store, feature);
   }
-  return false;
+  return root == caa_part_feature(store);
 }
 
 // Whether erasing the subtree of `top` would take an object a feature
-// outside it keeps: a feature outside that links to an object erased
+// kept outside it uses: a feature outside that links to an object erased
 // (the subtree's objects and their users, every level), or a row erased
 // whose first link, its owner, is a feature outside (a split's row of
 // the element it cuts by, when the element is erased).
@@ -1074,12 +1078,12 @@ bool linked_from_outside(const Store& store, int top, int tag, std::vector<int>&
     const Store_object* o = store_find(store, user);
     if (!o) continue;
     const bool feature = o->type == caa_feature;
-    if (feature && !is_ancestor_feature(store, top, user)) return true;
+    if (feature && kept_outside(store, top, user)) return true;
     if (!feature)
       for (const Store_property& p : o->properties)
         if (p.kind == Store_kind::links) {
           const int owner = p.ints.empty() ? 0 : p.ints[0];
-          if (feature_object(store, owner) && !is_ancestor_feature(store, top, owner)) return true;
+          if (feature_object(store, owner) && kept_outside(store, top, owner)) return true;
           break;
         }
     if (linked_from_outside(store, top, user, seen, depth + 1)) return true;
