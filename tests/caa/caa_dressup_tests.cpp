@@ -1130,8 +1130,8 @@ TEST_F(CaaDressUp, ARemovedBooleanTakesEveryObjectOfItsOwn) {
 }
 
 // A child deleted goes with every feature under it and what each holds:
-// the boolean with its tool body, pad and sketch, its colour; the part saved
-// afterwards opens again.  Only a direct child is deleted, and none that a
+// the boolean with its tool body, pad and sketch, its colour; a body with
+// the objects its fillet selects by; the part saved afterwards opens again.  Only a direct child is deleted, and none that a
 // feature outside it links to (a split's plane in a geometrical set).
 TEST_F(CaaDressUp, ADeletedChildGoesWithEverythingUnderIt) {
   CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
@@ -1179,6 +1179,19 @@ TEST_F(CaaDressUp, ADeletedChildGoesWithEverythingUnderIt) {
   EXPECT_EQ(planes->GetNumberOfChildren(), 0);
   ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
   EXPECT_NEAR(volume_of(pad), 1000, 1e-6 * 1000);
+  // A body whose fillet selects its pad's edges: the selecting objects,
+  // held by no father, go with it.
+  CATISpecObject_var other = CATVar<CATIMechanicalRootFactory>(CATBaseUnknown_var(part_))
+                                 ->CreatePRTTool(CATUnicodeString(""), container->GetPart());
+  CATVar<CATIPrtPart>(container->GetPart())->SetCurrentFeature(other);
+  CATISpecObject_var second = box(40, 0, 60, 10, 5);
+  ASSERT_EQ(second->Update(), 0);
+  CATListValCATBaseUnknown_var edges = top_edges(second);
+  ASSERT_EQ(edges.Size(), 4);
+  ASSERT_TRUE(factory_->CreateEdgeFillet(edges, 1, 1, CATISpecObject_var(), -1));
+  ASSERT_EQ(other->Update(), 0) << last_error(CAA_E_CELL_GONE);
+  ASSERT_EQ(part->DeleteChild(other), S_OK);
+  EXPECT_TRUE(FAILED(edges[1]->check()));
   CATListValCATBaseUnknown_var left;
   CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("MechanicalTool", left);
   EXPECT_EQ(left.Size(), 1);

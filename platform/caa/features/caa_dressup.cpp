@@ -1038,19 +1038,37 @@ void caa_erase_feature(Caa_doc& doc, int feature) {
 
 namespace {
 
+// The owner of a row (its first link) when that is a feature held by no
+// father, other than the part (a selecting object), or 0.
+int unheld_owner(const Store& store, const Store_object& row) {
+  if (row.type == caa_feature) return 0;
+  for (const Store_property& p : row.properties)
+    if (p.kind == Store_kind::links) {
+      const int owner = p.ints.empty() ? 0 : p.ints[0];
+      return feature_object(store, owner) && body_father(store, owner) == 0 && owner != caa_part_feature(store)
+                 ? owner
+                 : 0;
+    }
+  return 0;
+}
+
 // The object and, first, every object that links to it; a row's kernel
-// body goes with it.
+// body goes with it, and a selecting object with its row.
 void erase_with_users(Caa_doc& doc, int tag, int depth) {
   if (depth > 100000 || !store_find(doc.store, tag)) return;
   // A copy: each erase shrinks the list of users.
   const std::vector<int> users = store_users(doc.store, tag);
   for (int user : users)
     if (user != tag) erase_with_users(doc, user, depth + 1);
+  const Store_object* o = store_find(doc.store, tag);
+  if (!o) return;
+  const int owner = unheld_owner(doc.store, *o);
   if (const auto it = caa_kernel_bodies(doc).find(tag); it != caa_kernel_bodies(doc).end()) {
     delete_kernel(it->second);
     caa_kernel_bodies(doc).erase(it);
   }
   store_erase(doc.store, tag);
+  if (owner != 0) erase_with_users(doc, owner, depth + 1);
 }
 
 // Whether a feature stands in the part's tree outside the subtree of
@@ -1087,6 +1105,8 @@ bool linked_from_outside(const Store& store, int top, int tag, std::vector<int>&
           break;
         }
     if (linked_from_outside(store, top, user, seen, depth + 1)) return true;
+    if (const int owner = unheld_owner(store, *o); owner != 0 && linked_from_outside(store, top, owner, seen, depth + 1))
+      return true;
   }
   return false;
 }
