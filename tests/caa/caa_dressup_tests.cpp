@@ -1129,6 +1129,85 @@ TEST_F(CaaDressUp, ARemovedBooleanTakesEveryObjectOfItsOwn) {
   opened->Release();
 }
 
+// A child deleted goes with every feature under it and what each holds:
+// the boolean with its tool body, pad and sketch, its colour; a body with
+// the objects its fillet selects by; the part saved afterwards opens again.  Only a direct child is deleted, and none that a
+// feature outside it links to (a split's plane in a geometrical set).
+TEST_F(CaaDressUp, ADeletedChildGoesWithEverythingUnderIt) {
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATVar<CATIDescendants> part(container->GetPart()), main(main_body());
+  CATISpecObject_var add = added_cylinder(10, 5, 2);
+  ASSERT_TRUE(add);
+  CATISpecObject* held = nullptr;
+  ASSERT_EQ(CATVar<CATIPrtBooleanOperation>(add)->GetBody(held), S_OK);
+  CATISpecObject_var tool = CATISpecObject_var::adopt(held);
+  CATVar<CATIPrtPart>(container->GetPart())->SetCurrentFeature(main_body());
+  CATISpecObject_var pad = box(0, 0, 20, 10, 5);
+  CATVisPropertiesValues values;
+  ASSERT_EQ(values.SetColor(10, 20, 30), S_OK);
+  ASSERT_EQ(CATVar<CATIVisProperties>(add)->SetPropertiesAtt(values, CATVPColor, CATVPGlobalType), S_OK);
+  CATISpecObject_var set;
+  ASSERT_EQ(CATVar<CATIMechanicalRootFactory>(CATBaseUnknown_var(part_))
+                ->CreateGeometricalSet(CATUnicodeString("Planes"), container->GetPart(), set),
+            S_OK);
+  const double at5[3] = {5, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  CATISpecObject_var plane = gsm_plane(at5, ey, ez);
+  CATVar<CATIDescendants> planes(set);
+  if (CATISpecObject* father = plane->GetFather()) {
+    CATVar<CATIDescendants>(CATBaseUnknown_var(father))->RemoveChild(plane);
+    father->Release();
+  }
+  ASSERT_EQ(planes->Append(plane), S_OK);
+  CATVar<CATIPrtPart>(container->GetPart())->SetCurrentFeature(main_body());
+  CATISpecObject_var split = factory_->CreateSplit(plane, true);
+  ASSERT_TRUE(split);
+  ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+
+  EXPECT_EQ(main->DeleteChild(CATISpecObject_var()), E_INVALIDARG);
+  EXPECT_EQ(part->DeleteChild(add), CAA_E_NOT_FOUND);
+  EXPECT_EQ(main->DeleteChild(tool), CAA_E_NOT_FOUND);
+  EXPECT_EQ(planes->DeleteChild(plane), E_FAIL);
+  EXPECT_TRUE(SUCCEEDED(plane->check()));
+  EXPECT_EQ(planes->GetPosition(plane), 1);
+
+  ASSERT_EQ(main->DeleteChild(add), S_OK);
+  EXPECT_TRUE(FAILED(add->check()));
+  EXPECT_TRUE(FAILED(tool->check()));
+  ASSERT_EQ(main->DeleteChild(split), S_OK);
+  ASSERT_EQ(planes->DeleteChild(plane), S_OK);
+  EXPECT_TRUE(FAILED(plane->check()));
+  EXPECT_EQ(planes->GetNumberOfChildren(), 0);
+  ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+  EXPECT_NEAR(volume_of(pad), 1000, 1e-6 * 1000);
+  // A body whose fillet selects its pad's edges: the selecting objects,
+  // held by no father, go with it.
+  CATISpecObject_var other = CATVar<CATIMechanicalRootFactory>(CATBaseUnknown_var(part_))
+                                 ->CreatePRTTool(CATUnicodeString(""), container->GetPart());
+  CATVar<CATIPrtPart>(container->GetPart())->SetCurrentFeature(other);
+  CATISpecObject_var second = box(40, 0, 60, 10, 5);
+  ASSERT_EQ(second->Update(), 0);
+  CATListValCATBaseUnknown_var edges = top_edges(second);
+  ASSERT_EQ(edges.Size(), 4);
+  ASSERT_TRUE(factory_->CreateEdgeFillet(edges, 1, 1, CATISpecObject_var(), -1));
+  ASSERT_EQ(other->Update(), 0) << last_error(CAA_E_CELL_GONE);
+  ASSERT_EQ(part->DeleteChild(other), S_OK);
+  EXPECT_TRUE(FAILED(edges[1]->check()));
+  CATListValCATBaseUnknown_var left;
+  CATVar<CATIDescendants>(container->GetPart())->GetAllChildren("MechanicalTool", left);
+  EXPECT_EQ(left.Size(), 1);
+
+  Temp_folder folder("gcv_caa_deleted_child");
+  const std::string file = folder.path("deleted.CATPart");
+  ASSERT_EQ(CATDocumentServices::SaveAs(*part_, CATUnicodeString::from_utf8(file)), S_OK);
+  // Out of the session, so that the open loads the file: a record left
+  // linking to one of the deleted features fails it.
+  CATDocumentServices::Remove(*part_);
+  CATDocument* opened = nullptr;
+  ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), opened), S_OK) << last_error(CAA_E_BAD_FILE);
+  CATDocumentServices::Remove(*opened);
+  opened->Release();
+}
+
 // The copy of a body's solid into the main body as a solid without link.
 TEST_F(CaaDressUp, AnInterPartCopyKeepsTheSourceSolid) {
   CATVar<CATIMechanicalRootFactory> roots{CATBaseUnknown_var(part_)};

@@ -496,13 +496,13 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies, each paired with its B-rep solid
 // under its last feature's name, the discs of its sketches also made: three
-// have the volumes of their mass properties (changed in form).  Wrong by
-// their volumes: TRANSLATED, whose translation the write does not make
-// (named not written) and whose first block stays in the part (1000 for
-// 2000), and BLOCK_BOSS_SLOT, whose history the write warns differs from
-// its mass properties (24251.3 for 24131.3).  The sketches of their
-// grooves and slots come back as strings of their own (new), and the
-// mirrored block's body (its transformation written) is one more.  On the second trip
+// have the volumes of their mass properties (changed in form).  Lost:
+// TRANSLATED, whose translation the write does not make (named not
+// written, nothing of its history left in the part).  Wrong by its volume:
+// BLOCK_BOSS_SLOT, whose history the write warns differs from its mass
+// properties (24251.3 for 24131.3).  The sketches of their grooves and
+// slots come back as strings of their own (new), and the mirrored block's
+// body (its transformation written) is one more.  On the second trip
 // every solid is a solid again (the faces that cross a seam cut before any
 // P-curve is made), each changed in its name only: written as a datum
 // without its name (no "name_solids") and read under the datum's.
@@ -510,8 +510,8 @@ TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 3, wrong 2, lost 0, new 18, also made 10",
-          "whole 28, changed 5, wrong 0, lost 0, new 0, also made 0"});
+          "whole 0, changed 3, wrong 1, lost 1, new 18, also made 9",
+          "whole 27, changed 4, wrong 0, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" the first trip is the one above
 // (a history's bodies are written without names: the solids come back
@@ -522,8 +522,8 @@ TEST_F(Cv5_sample_trip, nx_placed_with_their_names) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 3, wrong 2, lost 0, new 18, also made 10",
-          "whole 33, changed 0, wrong 0, lost 0, new 0, also made 0",
+          "whole 0, changed 3, wrong 1, lost 1, new 18, also made 9",
+          "whole 31, changed 0, wrong 0, lost 0, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }
 // Both solids come back as solids (their walls cut at the seams before

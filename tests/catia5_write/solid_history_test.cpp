@@ -208,22 +208,24 @@ TEST_F(Solid_history, each_history_builds_its_bodies_features_and_booleans) {
 
 TEST_F(Solid_history, histories_it_cannot_write_whole_are_named_and_fail) {
   run({
+      // A failed history leaves nothing of itself in the part: what its
+      // operands made before the failure is erased again.
       // Unsupported codes write their operands and fail the solid.
-      {"code 20", {{20, 'A', 0}}, 1, 1, 0, 0, 0, 0, -1,
+      {"code 20", {{20, 'A', 0}}, 0, 0, 0, 0, 0, 0, -1,
        "Warn: Solid history gco id %d: operation 1 UNTIL (code 20) is not supported\n"},
-      {"a NULL of two operands", {{0, 'A', 'C'}}, 1, 2, 0, 0, 0, 0, -1,
+      {"a NULL of two operands", {{0, 'A', 'C'}}, 0, 0, 0, 0, 0, 0, -1,
        "Warn: Solid history gco id %d: operation 1 NULL (code 0) is not supported\n"},
       // The offset solid would go in a body of its own: it has no writer,
-      // its body is taken out again, the remove is skipped.
-      {"subtraction of an offset", {{3, 'A', 'O'}}, 1, 1, 0, 0, 0, 0, -1,
+      // the remove is skipped.
+      {"subtraction of an offset", {{3, 'A', 'O'}}, 0, 0, 0, 0, 0, 0, -1,
        "Error: Solid history gco id %d operation 1 SUBTRACT: an operand failed, nothing is combined\n"},
-      {"a step read before it is made", {{1, -2, 'A'}}, 0, 1, 0, 0, 0, 0, -1,
+      {"a step read before it is made", {{1, -2, 'A'}}, 0, 0, 0, 0, 0, 0, -1,
        "Error: Failed in solid history UNION operation 0 reads step 2, not made\n"},
       // A ditto of no detail places nothing: named.
-      {"a macro of no detail", {{1, 'A', 'D'}}, 1, 1, 0, 0, 0, 0, -1, "(Primitive macro) placed no solid of its detail"},
+      {"a macro of no detail", {{1, 'A', 'D'}}, 0, 0, 0, 0, 0, 0, -1, "(Primitive macro) placed no solid of its detail"},
       // A split by an element that makes nothing: the operand named, no
       // split made.
-      {"split by nothing", {{4, 'O', 'A'}}, 1, 1, 0, 0, 0, 0, -1,
+      {"split by nothing", {{4, 'O', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
        "Error: Solid history gco id %d operation 1 SPLIT+VE: an operand failed, nothing is combined\n"},
   });
 }

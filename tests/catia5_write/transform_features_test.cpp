@@ -148,6 +148,55 @@ TEST_F(Transforms, mirrors_are_written_and_the_other_transformations_named) {
   }
 }
 
+// A history that fails after its first operand was made (the block's pad
+// in a body of its own) leaves nothing of itself: the part's features and
+// the one in work as they were, the solid named as not written, and no
+// solid read back from the part.
+TEST_F(Transforms, a_failed_history_leaves_nothing_in_the_part) {
+  const auto tags = [&] {
+    std::vector<int> out;
+    for (const CATISpecObject_var& f : features_under(part_object_)) out.push_back(f->ref().tag);
+    return out;
+  };
+  const int kinds[] = {1, 2, 3, 7};
+  for (const int kind : kinds) {
+    SCOPED_TRACE(kind);
+    Test_block block;
+    block.add(GCO_DESIGN);
+    const int box = add_box(block, 0, 30, 0, 10, 10, 10);
+    const double matrix[12] = {10, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    const double zero[3] = {0, 0, 0}, ez[3] = {0, 0, 1}, ex[3] = {1, 0, 0};
+    FEATURE_INFO* info = feature_info_of(zero, ez, ex);
+    const int transform = block.add(
+        GCO_PRIMSOL, primitive_of(PSOL_TRANSFORM, create_ptransf(GCO_PSOL_MODE, info, kind, 1, "", 1, "", matrix)),
+        {0, 'm', 'g'});
+    free_feature_info(&info);
+    const int id = add_csg(block, {{30, box, transform}});
+    const std::vector<int> before = tags();
+    const CATISpecObject_var in_work = part_->GetCurrentFeature();
+    ASSERT_TRUE(in_work);
+    std::string text;
+    EXPECT_EQ(write(block, id, text), 1) << text;
+    EXPECT_TRUE(has(text, "Info: Created cuboid primitive Pad.1\n")) << text;
+    EXPECT_TRUE(has(text, "type CSGSOL: its history failed: ")) << text;
+    EXPECT_EQ(tags(), before) << text;
+    EXPECT_TRUE(features_under(part_object_, "Pad").empty()) << text;
+    EXPECT_EQ(features_under(part_object_, "MechanicalTool").size(), 1U) << text;
+    const CATISpecObject_var now = part_->GetCurrentFeature();
+    ASSERT_TRUE(now);
+    EXPECT_EQ(now->ref().tag, in_work->ref().tag) << text;
+  }
+  GCO_block_struct read{};
+  read_part_back(&read, "failed.CATPart");
+  int solids = 0;
+  for (int id = 0; id < read.num_ents; ++id) {
+    const int type = read.gco_data[id].header ? read.gco_data[id].header->entity_type : 0;
+    solids += type == GCO_BREPSOL || type == GCO_CSGSOL || type == GCO_PRIMSOL;
+  }
+  free_gco_block(&read);
+  EXPECT_EQ(solids, 0);
+}
+
 // The NX samples: the mirrored block and the patterned holes each a body
 // of their MPROPS, the patterns' points hidden and lines shown, the
 // translated block named.

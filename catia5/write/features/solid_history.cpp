@@ -2,6 +2,7 @@
 // shape features and booleans.
 #include "catia5/write/features/solid_history.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <string>
@@ -93,6 +94,68 @@ std::string operand_failure(GCO_block_struct* block, int id, const std::string& 
   return why + (label.empty() ? std::string() : " (" + label + ")") + " made nothing";
 }
 
+// The direct children of some features, by tag, as they were before a
+// history: what the history made under them is what was not there.
+class Made_since {
+ public:
+  void note(CATBaseUnknown* father) {
+    CATVar<CATIDescendants> under{CATBaseUnknown_var(father)};
+    if (!under) return;
+    for (const Father& f : fathers_)
+      if (f.under->ref().tag == under->ref().tag) return;
+    Father f{under, {}};
+    f.before = children(under.get());
+    fathers_.push_back(std::move(f));
+  }
+
+  // Erases what was made since under the noted features, with everything
+  // under it; the latest first, and again while one erased frees another
+  // (a split in a body keeps the element it cuts by, in the geometric set).
+  // The number left.
+  int erase() {
+    std::vector<std::pair<CATIDescendants*, CATISpecObject_var>> made;
+    for (Father& f : fathers_) {
+      CATListValCATBaseUnknown_var now;
+      f.under->GetDirectChildren(nullptr, now);
+      for (int i = now.Size(); i >= 1; --i) {
+        CATVar<CATISpecObject> child{now[i]};
+        if (!child) continue;
+        const int tag = child->ref().tag;
+        if (std::find(f.before.begin(), f.before.end(), tag) == f.before.end())
+          made.emplace_back(f.under.get(), CATISpecObject_var(child.get()));
+      }
+    }
+    for (bool progress = true; progress && !made.empty();) {
+      progress = false;
+      for (auto it = made.begin(); it != made.end();) {
+        if (SUCCEEDED(it->first->DeleteChild(it->second))) {
+          it = made.erase(it);
+          progress = true;
+        } else {
+          ++it;
+        }
+      }
+    }
+    return static_cast<int>(made.size());
+  }
+
+ private:
+  struct Father {
+    CATVar<CATIDescendants> under;
+    std::vector<int> before;
+  };
+  static std::vector<int> children(CATIDescendants* under) {
+    CATListValCATBaseUnknown_var list;
+    under->GetDirectChildren(nullptr, list);
+    std::vector<int> tags;
+    tags.reserve(static_cast<std::size_t>(list.Size()));
+    for (int i = 1; i <= list.Size(); ++i)
+      if (list[i]) tags.push_back(list[i]->ref().tag);
+    return tags;
+  }
+  std::vector<Father> fathers_;
+};
+
 struct History {
   std::FILE* progress;
   catia5_write_args& options;
@@ -102,7 +165,6 @@ struct History {
   CATIPrtBooleanFactory* booleans;
   bool trace;
   CATISpecObject_var main_body;
-  std::vector<CATISpecObject_var> made_bodies;  // the bodies made here, in order
   int* error_flag;
   std::string why;
 
@@ -122,7 +184,6 @@ struct History {
     if (!t.roots || !main_body) return CATISpecObject_var();
     CATISpecObject_var body = t.roots->CreatePRTTool(CATUnicodeString(""), main_body);
     if (!body) return body;
-    made_bodies.push_back(body);
     make_current(body);
     wr_display_attributes_CATIA5(progress, options, body.get(), block, gco_id);
     trace_object(trace, tag, body.get());
@@ -172,7 +233,20 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
   }
   const int debug = options.get_write_arg(write_slot::debug);
   History h{progress, options, gco_id, block, targets, booleans, (debug & trace_bit) != 0, targets.part->GetMainTool(),
-            {}, error_flag, {}};
+            error_flag, {}};
+  // Where a history puts what it makes: new bodies under the main body,
+  // wireframe and elements in the open body, an operand in the body in
+  // work.
+  Made_since made;
+  made.note(targets.part_object);
+  made.note(h.main_body.get());
+  made.note(targets.open_body.get());
+  if (const CATISpecObject_var in_work = h.current()) {
+    made.note(in_work.get());
+    CATISpecObject* father = in_work->GetFather();
+    made.note(father);
+    if (father) father->Release();
+  }
   if (!feature_audit_file_open()) open_feature_audit_file();
   const bool audit = feature_audit_file_open();
   const std::time_t start = audit ? std::time(nullptr) : 0;
@@ -407,15 +481,11 @@ CATISpecObject_var wr_solid_history_CATIA5(std::FILE* progress, catia5_write_arg
   const bool failed_history = !h.why.empty() || (error_flag && *error_flag != 0);
   if (failed_history) {
     out.why = h.why.empty() ? "an operand failed" : h.why;
-    // A body left empty by its failed operand is taken out again; what was
-    // made stays.
-    CATVar<CATIDescendants> under{CATBaseUnknown_var(h.main_body.get())};
-    for (const CATISpecObject_var& body : h.made_bodies) {
-      CATVar<CATIDescendants> inside{CATBaseUnknown_var(body.get())};
-      if (under && inside && inside->GetNumberOfChildren() == 0 && under->GetPosition(body) > 0)
-        under->RemoveChild(body);
-    }
+    // Nothing of a failed history stays in the part: a solid named as not
+    // written leaves no body or feature that would read back as one.
     h.make_current(h.main_body);
+    if (const int left = made.erase(); left > 0)
+      log_error("Error: Solid history gco id %d: %d of the features it made cannot be removed\n", gco_id, left);
     return {};
   }
   if (out.compared && !out.within)

@@ -25,8 +25,9 @@
 // code this writer does not handle that would change the solid (NULL with
 // a second operand of its own, UNTIL, USER DEFINED FEATURE, any unknown
 // code: "Warn: Solid history gco id %d: operation %d %s (code %d) is not
-// supported\n").  A body left empty by a failed operand is taken
-// out again, what else a failed history made stays.  A result beyond "vol_tol", "area_tol" or "cog_tol" of the MPROPS
+// supported\n").  Nothing of a failed history stays in the part: the
+// bodies and features it made are erased, the main body made the one in
+// work.  A result beyond "vol_tol", "area_tol" or "cog_tol" of the MPROPS
 // is a warning naming the solid and counts as a deviation in the table of
 // written solids, as the B-rep writers' do.
 #include <cstdio>

@@ -1036,6 +1036,102 @@ void caa_erase_feature(Caa_doc& doc, int feature) {
   store_erase(doc.store, feature);
 }
 
+namespace {
+
+// The owner of a row (its first link) when that is a feature held by no
+// father, other than the part (a selecting object), or 0.
+int unheld_owner(const Store& store, const Store_object& row) {
+  if (row.type == caa_feature) return 0;
+  for (const Store_property& p : row.properties)
+    if (p.kind == Store_kind::links) {
+      const int owner = p.ints.empty() ? 0 : p.ints[0];
+      return feature_object(store, owner) && body_father(store, owner) == 0 && owner != caa_part_feature(store)
+                 ? owner
+                 : 0;
+    }
+  return 0;
+}
+
+// The object and, first, every object that links to it; a row's kernel
+// body goes with it, and a selecting object with its row.
+void erase_with_users(Caa_doc& doc, int tag, int depth) {
+  if (depth > 100000 || !store_find(doc.store, tag)) return;
+  // A copy: each erase shrinks the list of users.
+  const std::vector<int> users = store_users(doc.store, tag);
+  for (int user : users)
+    if (user != tag) erase_with_users(doc, user, depth + 1);
+  const Store_object* o = store_find(doc.store, tag);
+  if (!o) return;
+  const int owner = unheld_owner(doc.store, *o);
+  if (const auto it = caa_kernel_bodies(doc).find(tag); it != caa_kernel_bodies(doc).end()) {
+    delete_kernel(it->second);
+    caa_kernel_bodies(doc).erase(it);
+  }
+  store_erase(doc.store, tag);
+  if (owner != 0) erase_with_users(doc, owner, depth + 1);
+}
+
+// Whether a feature stands in the part's tree outside the subtree of
+// `top`: neither under `top` nor held by no father (a selecting object
+// stands under none: it goes with what it selects).
+bool kept_outside(const Store& store, int top, int feature) {
+  int root = feature;
+  for (int guard = 0; feature != 0 && guard < 100000; ++guard) {
+    if (feature == top) return false;
+    root = feature;
+    feature = body_father(store, feature);
+  }
+  return root == caa_part_feature(store);
+}
+
+// Whether erasing the subtree of `top` would take an object a feature
+// kept outside it uses: a feature outside that links to an object erased
+// (the subtree's objects and their users, every level), or a row erased
+// whose first link, its owner, is a feature outside (a split's row of
+// the element it cuts by, when the element is erased).
+bool linked_from_outside(const Store& store, int top, int tag, std::vector<int>& seen, int depth) {
+  if (depth > 100000 || std::find(seen.begin(), seen.end(), tag) != seen.end()) return false;
+  seen.push_back(tag);
+  for (int user : store_users(store, tag)) {
+    const Store_object* o = store_find(store, user);
+    if (!o) continue;
+    const bool feature = o->type == caa_feature;
+    if (feature && kept_outside(store, top, user)) return true;
+    if (!feature)
+      for (const Store_property& p : o->properties)
+        if (p.kind == Store_kind::links) {
+          const int owner = p.ints.empty() ? 0 : p.ints[0];
+          if (feature_object(store, owner) && kept_outside(store, top, owner)) return true;
+          break;
+        }
+    if (linked_from_outside(store, top, user, seen, depth + 1)) return true;
+    if (const int owner = unheld_owner(store, *o); owner != 0 && linked_from_outside(store, top, owner, seen, depth + 1))
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+HRESULT CATIDescendants::DeleteChild(const CATISpecObject_var& child) {
+  static const char* const routine = "CATIDescendants::DeleteChild";
+  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  Caa_doc* doc = caa_find_document(ref());
+  if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
+  if (!child) return caa_fail(E_INVALIDARG, routine, "a null child");
+  if (FAILED(child->check()) || child->ref().kind != caa_kind_feature || child->ref().document != ref().document ||
+      child->ref().session != ref().session || body_father(doc->store, child->ref().tag) != ref().tag)
+    return caa_fail(CAA_E_NOT_FOUND, routine, "not a child of this feature");
+  const int c = child->ref().tag;
+  std::vector<int> seen;
+  if (linked_from_outside(doc->store, c, c, seen, 0))
+    return caa_fail(E_FAIL, routine, "a feature outside the child links to it or to one under it");
+  if (const HRESULT rc = RemoveChild(child); FAILED(rc)) return rc;
+  erase_with_users(*doc, c, 0);
+  return S_OK;
+}
+
 // ---------------------------------------------------------------- the copy of a body's result
 
 CATMmrInterPartCopy::CATMmrInterPartCopy(const CATISpecObject_var& source, const CATISpecObject_var& target)

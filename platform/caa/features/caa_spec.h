@@ -102,6 +102,12 @@ class CATIDescendants : public CATBaseUnknown {
   HRESULT AddChild(const CATISpecObject_var& child, int position);
   // Takes a direct child from under this one (it keeps its own children).
   HRESULT RemoveChild(const CATISpecObject_var& child);
+  // Takes a direct child from under this one and erases it with every
+  // feature under it and what each holds (results and their kernel bodies,
+  // visual properties, parameters): S_OK; CAA_E_NOT_FOUND for no child of
+  // this one, E_FAIL (nothing erased) while a feature outside it links to
+  // one inside (erase that one first).
+  HRESULT DeleteChild(const CATISpecObject_var& child);
   int GetNumberOfChildren();
   // The 1-based position of a direct child, or 0.
   int GetPosition(const CATISpecObject_var& child);
