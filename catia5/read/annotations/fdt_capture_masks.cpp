@@ -93,25 +93,7 @@ struct Slots {
   }
 };
 
-// A host object's display name, alias, type and super type.
-struct Names {
-  CATUnicodeString display, alias, type, super_type;
-  bool spec = false, aliased = false;
-};
-Names names_of(void* object) {
-  Names n;
-  if (CATVar<CATISpecObject> spec = fdt_as<CATISpecObject>(object); spec) {
-    n.spec = true;
-    n.display = spec->GetDisplayName();
-    n.type = spec->GetType();
-    n.super_type = spec->GetSuperType();
-  }
-  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(object); alias) {
-    n.aliased = true;
-    n.alias = alias->GetAlias();
-  }
-  return n;
-}
+using Names = Fdt_object_names;
 
 void mark(int debug, int k, const CATUnicodeString& text, unsigned char* mask) {
   const std::string t = text_of(text);
@@ -227,7 +209,7 @@ void capture_mask_constructed_geometry(std::FILE*, catia5_read_args& args, int p
   CATVar<CATIAlias> alias = fdt_as<CATIAlias>(item);
   if (!spec || !alias || !block) return;
   rd_vis_show_state_CATIA5(nullptr, debug, spec.get());
-  const Names own = names_of(item);
+  const Names own = fdt_object_names(item);
   if (trace) log_info("Info: ConstructedGeometryList %d %s %s\n", index, text_of(own.alias).c_str(),
                       text_of(own.display).c_str());
   try {
@@ -235,7 +217,7 @@ void capture_mask_constructed_geometry(std::FILE*, catia5_read_args& args, int p
       return;
     CATISpecObject_var father = CATISpecObject_var::adopt(spec->GetFather());
     if (!father) return;
-    const Names f = names_of(father.get());
+    const Names f = fdt_object_names(father.get());
     auto give = [&](int k, const CATUnicodeString& text) {
       if (mask) mark(debug, k, text, mask);
       VXC_add_integer_attribute(nullptr, 0, block->gco_data, k, "PART CAPTURE VIEW", view);
@@ -297,7 +279,7 @@ void capture_mask_constructed_list(Fdt_capture_mask& m, void* capture_handle) {
   for (int j = 1; j <= items.Size(); ++j) {
     void* item = items[j].get();
     if (!item) continue;
-    const Names n = names_of(item);
+    const Names n = fdt_object_names(item);
     if (!n.aliased) continue;
     capture_mask_constructed_geometry(m.progress, *m.args, m.part, m.args->get_read_arg(arg_geometry_edges), m.first,
                                       m.block, m.view, j - 1, item, m.mask);
@@ -329,7 +311,7 @@ void capture_mask_body_children(int debug, int group_struct, int mbd, const char
     void* child = (*children)[c].get();
     CATVar<CATISpecObject> spec = fdt_as<CATISpecObject>(child);
     if (!spec) continue;
-    const Names n = names_of(child);
+    const Names n = fdt_object_names(child);
     const bool shown = rd_vis_show_state_CATIA5(nullptr, debug, spec.get()) != 0;
     if (one_of(n.type, {"ASMPRODUCT", "MechanicalTool", "HybridBody", "GSMTool"})) continue;
     *found = 0;
@@ -413,7 +395,7 @@ void capture_mask_instances_and_bodies(Fdt_capture_mask& m, void* capture_handle
     CATVar<CATISpecObject> spec = fdt_as<CATISpecObject>(item);
     if (!spec || !fdt_as<CATIAlias>(item)) continue;
     rd_vis_show_state_CATIA5(nullptr, debug, spec.get());
-    const Names n = names_of(item);
+    const Names n = fdt_object_names(item);
     CATISpecObject_var father = CATISpecObject_var::adopt(spec->GetFather());
     if (trace) log_info("Info: PartInstAndBody %d %s %s\n", j - 1, text_of(n.alias).c_str(), text_of(n.display).c_str());
     try {
@@ -421,7 +403,7 @@ void capture_mask_instances_and_bodies(Fdt_capture_mask& m, void* capture_handle
       if (!one_of(n.type, {"GSMMultiSel", "CompElementGeomFeature", "ASMPRODUCT"}) &&
           !one_of(n.super_type, {"ASMPRODUCT"})) {
         if (father) {
-          const Names f = names_of(father.get());
+          const Names f = fdt_object_names(father.get());
           const bool root = text_of(f.type) == "MechanicalPart" && text_of(f.super_type) == "MechanicalRoot";
           bool matched = false;
           for (int k = m.part ? m.first : 0; k < m.block->num_ents; ++k) {
@@ -447,7 +429,7 @@ void capture_mask_instances_and_bodies(Fdt_capture_mask& m, void* capture_handle
           CATListValCATBaseUnknown_var results;
           if (SUCCEEDED(request->GetResults(" ", results)))
             for (int r = 1; r <= results.Size(); ++r) {
-              const Names rn = names_of(results[r].get());
+              const Names rn = fdt_object_names(results[r].get());
               if (!rn.spec) break;
               if (one_of(rn.type, {"ASMPRODUCT", "MechanicalTool", "HybridBody", "GSMTool"})) continue;
               found = 0;
@@ -483,4 +465,20 @@ void capture_mask_attribute(Fdt_capture_mask& m) {
   VXC_add_view_ent_visibility_attribute(m.progress, debug, m.block->gco_data, m.view, m.block->num_ents, m.mask);
   std::free(m.mask);
   m.mask = nullptr;
+}
+
+Fdt_object_names fdt_object_names(void* object) {
+  Fdt_object_names n;
+  if (CATVar<CATISpecObject> spec = fdt_as<CATISpecObject>(object); spec) {
+    n.spec = true;
+    n.name = spec->GetName();
+    n.display = spec->GetDisplayName();
+    n.type = spec->GetType();
+    n.super_type = spec->GetSuperType();
+  }
+  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(object); alias) {
+    n.aliased = true;
+    n.alias = alias->GetAlias();
+  }
+  return n;
 }

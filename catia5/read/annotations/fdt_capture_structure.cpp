@@ -53,25 +53,7 @@ bool is(const CATUnicodeString& s, const char* word) { return text_of(s) == word
 
 Fdt_tps_geometry_reader tps_geometry_reader = nullptr;
 
-struct Names {
-  CATUnicodeString name, display, alias, type, super_type;
-  bool spec = false, aliased = false;
-};
-Names names_of(void* object) {
-  Names n;
-  if (CATVar<CATISpecObject> spec = fdt_as<CATISpecObject>(object); spec) {
-    n.spec = true;
-    n.name = spec->GetName();
-    n.display = spec->GetDisplayName();
-    n.type = spec->GetType();
-    n.super_type = spec->GetSuperType();
-  }
-  if (CATVar<CATIAlias> alias = fdt_as<CATIAlias>(object); alias) {
-    n.aliased = true;
-    n.alias = alias->GetAlias();
-  }
-  return n;
-}
+using Names = Fdt_object_names;
 
 // The capture's set is an assembly set (or cannot tell).
 bool assembly_set(CATITPSCapture* capture, int debug) {
@@ -253,7 +235,7 @@ void read_item(Item_read& r) {
   CATVar<CATISpecObject> spec{CATBaseUnknown_var(r.item_spec)};
   CATISpecObject_var father = CATISpecObject_var::adopt(r.item_spec->GetFather());
   if (!father) return;
-  r.father = names_of(father.get());
+  r.father = fdt_object_names(father.get());
   r.father_spec = father.get();
   const int face_colour = r.args.get_read_arg(arg_face_colour);
   CATListValCATBaseUnknown_var bodies;
@@ -266,7 +248,7 @@ void read_item(Item_read& r) {
   for (int b = 1; b <= bodies.Size(); ++b) {
     CATVar<CATISpecObject> body = fdt_as<CATISpecObject>(bodies[b].get());
     if (!body) continue;
-    Names names = names_of(bodies[b].get());
+    Names names = fdt_object_names(bodies[b].get());
     if (r.args.get_read_arg(arg_feature_name) && is(names.type, "Solid")) names.display = body_display_name(body.get());
     if (!rd_vis_show_state_CATIA5(r.progress, r.debug, body.get()) && !(r.args.get_read_arg(arg_noshow) & 1))
       continue;
@@ -307,7 +289,7 @@ int VXC_RD_CATIA5_FDT_captures_associated_structure(std::FILE*, catia5_read_args
     if (FAILED(capture->GetPartInstancesAndBodies(items))) continue;
     if (trace) log_info("Info: PartInstAndBody Count %d\n", items.Size());
     for (int j = 1; j <= items.Size(); ++j) {
-      const Names n = names_of(items[j].get());
+      const Names n = fdt_object_names(items[j].get());
       if (!n.spec || !n.aliased || !(is(n.type, "ASMPRODUCT") || is(n.super_type, "ASMPRODUCT"))) continue;
       if (!fdt_as<CATIProduct>(items[j].get())) continue;
       if (names.Locate(n.name) == 0) names.Append(n.name);
@@ -349,7 +331,7 @@ int VXC_RD_CATIA5_FDT_captures_associated_geometry(std::FILE* progress, catia5_r
       if (trace) log_info("Info: ConstructedGeometry Count %d\n", constructed.Size());
       for (int j = 1; j <= constructed.Size(); ++j) {
         void* item = constructed[j].get();
-        const Names n = names_of(item);
+        const Names n = fdt_object_names(item);
         if (!n.spec || !n.aliased) continue;
         int show = 1;
         unsigned int layer = 0, colour = 0, line_colour = 0, opacity = 256;
@@ -387,7 +369,7 @@ int VXC_RD_CATIA5_FDT_captures_associated_geometry(std::FILE* progress, catia5_r
     if (trace) log_info("Info: PartInstAndBody Count %d\n", items.Size());
     for (int j = 1; j <= items.Size(); ++j) {
       CATVar<CATISpecObject> spec = fdt_as<CATISpecObject>(items[j].get());
-      const Names n = names_of(items[j].get());
+      const Names n = fdt_object_names(items[j].get());
       if (!spec || !n.aliased || is(n.type, "CompElementGeomFeature")) continue;
       Item_read r{progress, args, debug, selection_sets, cache, factory, product, block, groups, first, j - 1, n, spec.get(),
                   Names{}, nullptr, 1, 0, 0, 0, 256};

@@ -72,6 +72,15 @@ int fdt_set_extraction_view(std::FILE* progress, catia5_read_args& args, void* v
 // character an "_", a name of dots or empty "capture") and ".jpg".
 std::string capture_thumbnail_path(const std::string& capture_name);
 
+// The names a capture's masks and structure go by: an object's name,
+// display name, alias, type and super type (`spec` when it is a spec
+// object, `aliased` when it answers an alias); empty for a null handle.
+struct Fdt_object_names {
+  CATUnicodeString name, display, alias, type, super_type;
+  bool spec = false, aliased = false;
+};
+Fdt_object_names fdt_object_names(void* object);
+
 // ---------------------------------------------------------------- the visibility masks
 
 // The gco id of the first DITTO whose detail holds `id`, or (when `id` is
