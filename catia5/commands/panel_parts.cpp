@@ -38,6 +38,40 @@ Ok_cancel_agents build_ok_cancel_graph(CATStateCommand& command, CATDlgDialog* p
   return agents;
 }
 
+void build_file_rows(CATDlgDialog* panel, int output_row, Command_panel_widgets& w) {
+  CATDialog* main_window = CATApplicationFrame::GetFrame()->GetMainWindow();
+  w.question = new CATDlgNotify(main_window, "File", CATDlgNfyError | CATDlgNfyYesNo);
+  w.title_label = place(new CATDlgLabel(panel, "Label032"), 0, 0);
+  w.tabs = place(new CATDlgTabContainer(panel, "TabContainer046"), 1, 0);
+  w.main_page = new CATDlgTabPage(w.tabs, "TabPage047");
+  w.main_page->SetGridColumnResizable(0);
+  w.main_frame = place(new CATDlgFrame(w.main_page, "Frame048", 0x80001), 0, 0);
+  w.main_frame->SetGridColumnResizable(0);
+  w.input_label = place(new CATDlgLabel(w.main_frame, "Label049"), 2, 0);
+  w.input = place(new CATDlgEditor(w.main_frame, "InputFileName"), 3, 0);
+  w.input_browse = place(new CATDlgPushButton(w.main_frame, "PushButtonIFS"), 3, 1);
+  w.output_label = place(new CATDlgLabel(w.main_frame, "Label077"), output_row, 0);
+  w.output = place(new CATDlgEditor(w.main_frame, "OutputFileName"), output_row + 1, 0);
+  w.output_browse = place(new CATDlgPushButton(w.main_frame, "PushButtonOFS"), output_row + 1, 1);
+  w.progress_label = place(new CATDlgLabel(w.main_frame, "Label084"), output_row + 2, 0);
+  w.progress = place(new CATDlgEditor(w.main_frame, "ProgressFileName"), output_row + 3, 0);
+  w.progress_browse = place(new CATDlgPushButton(w.main_frame, "PushButtonPFS"), output_row + 3, 1);
+}
+
+void build_config_page(Command_panel_widgets& w, const char* options_name) {
+  w.config_page = new CATDlgTabPage(w.tabs, "TabPage090");
+  w.config_page->SetGridColumnResizable(0);
+  w.config_page->SetGridRowResizable(0);
+  w.config_frame = place(new CATDlgFrame(w.config_page, "Frame091", 0x80001), 0, 0);
+  w.config_frame->SetGridColumnResizable(0);
+  w.config_frame->SetGridRowResizable(3);
+  w.config_label = place(new CATDlgLabel(w.config_frame, "Label093"), 0, 0);
+  w.config = place(new CATDlgEditor(w.config_frame, "ConfigFileName"), 1, 0);
+  w.config_browse = place(new CATDlgPushButton(w.config_frame, "PushButtonCFS"), 1, 1);
+  w.config_view = place(new CATDlgEditor(w.config_frame, "Editor098", 0x4080000), 3, 0);
+  w.options_label = place(new CATDlgLabel(w.config_frame, options_name), 2, 0);
+}
+
 Command_file_names read_file_names(const CATDlgEditor* input, const CATDlgEditor* output,
                                    const CATDlgEditor* progress, const CATDlgEditor* configuration) {
   return {field_path(input), field_path(output), field_path(progress), configuration->GetText().utf8()};

@@ -51,6 +51,41 @@ W* place(W* widget, int row, int column) {
   return widget;
 }
 
+// The widgets both panels are built of, in their order: the overwrite
+// question, the title, the tabs, the main page's frame with its input,
+// output and progress rows, and the configuration page (its name field,
+// chooser, options label and the file's view).
+struct Command_panel_widgets {
+  CATDlgNotify* question = nullptr;
+  CATDlgLabel* title_label = nullptr;
+  CATDlgTabContainer* tabs = nullptr;
+  CATDlgTabPage* main_page = nullptr;
+  CATDlgFrame* main_frame = nullptr;
+  CATDlgLabel* input_label = nullptr;
+  CATDlgEditor* input = nullptr;
+  CATDlgPushButton* input_browse = nullptr;
+  CATDlgLabel* output_label = nullptr;
+  CATDlgEditor* output = nullptr;
+  CATDlgPushButton* output_browse = nullptr;
+  CATDlgLabel* progress_label = nullptr;
+  CATDlgEditor* progress = nullptr;
+  CATDlgPushButton* progress_browse = nullptr;
+  CATDlgTabPage* config_page = nullptr;
+  CATDlgFrame* config_frame = nullptr;
+  CATDlgLabel* config_label = nullptr;
+  CATDlgEditor* config = nullptr;
+  CATDlgPushButton* config_browse = nullptr;
+  CATDlgEditor* config_view = nullptr;
+  CATDlgLabel* options_label = nullptr;
+};
+// The question, title, tabs and main frame of the panel, with the input's
+// label and field at rows 2 and 3, the output's label at `output_row`,
+// its field below, then the progress's label and field.
+void build_file_rows(CATDlgDialog* panel, int output_row, Command_panel_widgets& w);
+// The configuration page: its label, the name field and its chooser, the
+// options label (`options_name`) and the file's view.
+void build_config_page(Command_panel_widgets& w, const char* options_name);
+
 // The four names of a run: input, output and progress as the paths their
 // fields' texts stand for, the configuration as typed.
 struct Command_file_names {

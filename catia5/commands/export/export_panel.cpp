@@ -9,7 +9,6 @@
 #include "catia5/commands/export/export_naming.h"
 #include "catia5/commands/panel_parts.h"
 #include "platform/caa/core/caa_system.h"
-#include "platform/caa/dialogs/caa_frame.h"
 
 namespace {
 
@@ -33,44 +32,18 @@ bool auto_name_sanitize() {
 
 VXCExportPanel::VXCExportPanel(CATDialog* parent)
     : CATDlgDialog(parent, "VXCExportPanel", CATDlgGridLayout | CATDlgWndBtnOKCancel) {
-  CATDialog* main_window = CATApplicationFrame::GetFrame()->GetMainWindow();
-  question_ = new CATDlgNotify(main_window, "File", CATDlgNfyError | CATDlgNfyYesNo);
-  title_label_ = place(new CATDlgLabel(this, "Label032"), 0, 0);
-  tabs_ = place(new CATDlgTabContainer(this, "TabContainer046"), 1, 0);
-  main_page_ = new CATDlgTabPage(tabs_, "TabPage047");
-  main_page_->SetGridColumnResizable(0);
-  main_frame_ = place(new CATDlgFrame(main_page_, "Frame048", 0x80001), 0, 0);
-  main_frame_->SetGridColumnResizable(0);
-  input_label_ = place(new CATDlgLabel(main_frame_, "Label049"), 2, 0);
-  input_ = place(new CATDlgEditor(main_frame_, "InputFileName"), 3, 0);
-  input_browse_ = place(new CATDlgPushButton(main_frame_, "PushButtonIFS"), 3, 1);
-  output_label_ = place(new CATDlgLabel(main_frame_, "Label077"), 5, 0);
-  output_ = place(new CATDlgEditor(main_frame_, "OutputFileName"), 6, 0);
-  output_browse_ = place(new CATDlgPushButton(main_frame_, "PushButtonOFS"), 6, 1);
-  progress_label_ = place(new CATDlgLabel(main_frame_, "Label084"), 7, 0);
-  progress_ = place(new CATDlgEditor(main_frame_, "ProgressFileName"), 8, 0);
-  progress_browse_ = place(new CATDlgPushButton(main_frame_, "PushButtonPFS"), 8, 1);
-  types_ = place(new CATDlgCombo(main_frame_, "Combo104", CATDlgCmbDropDown), 1, 0);
-  type_label_ = place(new CATDlgLabel(main_frame_, "Label105"), 0, 0);
-  structure_read_ = place(new CATDlgCheckButton(main_frame_, "CheckStructRead"), 9, 0);
-  sanitise_ = place(new CATDlgCheckButton(main_frame_, "Sanatize"), 4, 0);
-  config_page_ = new CATDlgTabPage(tabs_, "TabPage090");
-  config_page_->SetGridColumnResizable(0);
-  config_page_->SetGridRowResizable(0);
-  config_frame_ = place(new CATDlgFrame(config_page_, "Frame091", 0x80001), 0, 0);
-  config_frame_->SetGridColumnResizable(0);
-  config_frame_->SetGridRowResizable(3);
-  config_label_ = place(new CATDlgLabel(config_frame_, "Label093"), 0, 0);
-  config_ = place(new CATDlgEditor(config_frame_, "ConfigFileName"), 1, 0);
-  config_browse_ = place(new CATDlgPushButton(config_frame_, "PushButtonCFS"), 1, 1);
-  config_view_ = place(new CATDlgEditor(config_frame_, "Editor098", 0x4080000), 3, 0);
-  options_label_ = place(new CATDlgLabel(config_frame_, "Label106"), 2, 0);
-  recipe_editor_ = place(new CATDlgPushButton(config_frame_, "RecipeEditor"), 4, 0);
+  build_file_rows(this, 5, w_);
+  types_ = place(new CATDlgCombo(w_.main_frame, "Combo104", CATDlgCmbDropDown), 1, 0);
+  type_label_ = place(new CATDlgLabel(w_.main_frame, "Label105"), 0, 0);
+  structure_read_ = place(new CATDlgCheckButton(w_.main_frame, "CheckStructRead"), 9, 0);
+  sanitise_ = place(new CATDlgCheckButton(w_.main_frame, "Sanatize"), 4, 0);
+  build_config_page(w_, "Label106");
+  recipe_editor_ = place(new CATDlgPushButton(w_.config_frame, "RecipeEditor"), 4, 0);
   recipe_editor_->SetVisibility(CATDlgHide);
   SetGridColumnResizable(0);
   SetGridRowResizable(1);
 
-  apply_no_browse(input_browse_, output_browse_, progress_browse_);
+  apply_no_browse(w_.input_browse, w_.output_browse, w_.progress_browse);
   sanitise_->SetSensitivity(CATDlgDisable);
   sanitise_->SetState(auto_name_sanitize() ? CATDlgCheck : CATDlgUncheck);
 
@@ -87,8 +60,8 @@ VXCExportPanel::VXCExportPanel(CATDialog* parent)
 
   AddAnalyseNotificationCB(types_, types_->GetComboSelectNotification(),
                            static_cast<CATCommandMethod>(&VXCExportPanel::ExportTypeChanged), nullptr);
-  for (auto [button, field] : {std::pair{input_browse_, input_}, std::pair{output_browse_, output_},
-                               std::pair{progress_browse_, progress_}, std::pair{config_browse_, config_}})
+  for (auto [button, field] : {std::pair{w_.input_browse, w_.input}, std::pair{w_.output_browse, w_.output},
+                               std::pair{w_.progress_browse, w_.progress}, std::pair{w_.config_browse, w_.config}})
     AddAnalyseNotificationCB(button, button->GetPushBActivateNotification(),
                              static_cast<CATCommandMethod>(&VXCExportPanel::OpenFileChooser), field);
   AddAnalyseNotificationCB(recipe_editor_, recipe_editor_->GetPushBActivateNotification(),
@@ -104,7 +77,7 @@ VXCExportPanel::VXCExportPanel(CATDialog* parent)
 std::string VXCExportPanel::GetExportType() const { return combo_text(types_); }
 
 VXCExportPanel::File_names VXCExportPanel::GetFileNames() const {
-  return read_file_names(input_, output_, progress_, config_);
+  return read_file_names(w_.input, w_.output, w_.progress, w_.config);
 }
 
 std::string VXCExportPanel::GetOutputExtension() {
@@ -137,7 +110,7 @@ void VXCExportPanel::SetPendingExtension(const std::string& extension) {
 
 void VXCExportPanel::SetInputFile(const std::string& path) {
   if (path.empty()) return;
-  input_->SetText(path.c_str());
+  w_.input->SetText(path.c_str());
   SetOutputFromInput(path);
   const std::size_t product = path.rfind(".CATProduct");
   if (product != std::string::npos && product > 0) {
@@ -158,11 +131,11 @@ void VXCExportPanel::SetOutputFromInput(const std::string& path) {
   const std::string name = apply_output_directory(output_from_input(path, extension, type, sanitise));
   std::printf("New Output Filename %s\n", name.c_str());
   std::fflush(stdout);
-  output_->SetText(name.c_str());
+  w_.output->SetText(name.c_str());
   SetProgressFromOutput(name);
 }
 
-void VXCExportPanel::SetProgressFromOutput(const std::string& name) { set_progress_from_output(progress_, name); }
+void VXCExportPanel::SetProgressFromOutput(const std::string& name) { set_progress_from_output(w_.progress, name); }
 
 bool VXCExportPanel::IsStructureReadOff() const {
   return structure_read_->GetSensitivity() == CATDlgEnable && structure_read_->GetState() == CATDlgUncheck;
@@ -179,23 +152,23 @@ void VXCExportPanel::LoadDefaultConfig(const std::string& type) {
                                                : nullptr;
   if (!variable) return;
   const std::string path = env_text(variable);
-  if (readable_file(path)) SetConfigFile(path, config_);
+  if (readable_file(path)) SetConfigFile(path, w_.config);
 }
 
 void VXCExportPanel::ExportTypeChanged(CATCommand*, CATNotification*, CATCommandClientData) {
   const std::string type = GetExportType();
   const bool creo = type == "Creo View";
-  config_page_->SetTitle(creo ? "Recipe File" : "Configure");
-  config_label_->SetTitle(creo ? "Recipe File File Name" : "Configure File Name");
-  options_label_->SetTitle(creo ? "Recipe File Options" : "Configure Options");
+  w_.config_page->SetTitle(creo ? "Recipe File" : "Configure");
+  w_.config_label->SetTitle(creo ? "Recipe File File Name" : "Configure File Name");
+  w_.options_label->SetTitle(creo ? "Recipe File Options" : "Configure Options");
   recipe_editor_->SetVisibility(creo ? CATDlgShow : CATDlgHide);
   sanitise_->SetSensitivity(SanitiseEnabledFor(type) ? CATDlgEnable : CATDlgDisable);
-  if (!input_->GetText().IsNull()) SetOutputFromInput(input_->GetText().utf8());
-  if (config_->GetText().IsNull()) LoadDefaultConfig(type);
+  if (!w_.input->GetText().IsNull()) SetOutputFromInput(w_.input->GetText().utf8());
+  if (w_.config->GetText().IsNull()) LoadDefaultConfig(type);
 }
 
 void VXCExportPanel::SanitizeChanged(CATCommand*, CATNotification*, CATCommandClientData) {
-  SetOutputFromInput(input_->GetText().utf8());
+  SetOutputFromInput(w_.input->GetText().utf8());
 }
 
 void VXCExportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandClientData data) {
@@ -210,15 +183,15 @@ void VXCExportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandCl
     label.append(pattern).append(")");
     filters.emplace_back(label, pattern);
   };
-  if (field == input_) {
+  if (field == w_.input) {
     type_filter();
     filters.insert(filters.end(), {{" CATPart", "*.CATPart"},
                                    {" CATProduct", "*.CATProduct"},
                                    {" CATShape", "*.CATShape"},
                                    {" cgr", "*.cgr"}});
-  } else if (field == output_) {
+  } else if (field == w_.output) {
     type_filter();
-  } else if (field == progress_) {
+  } else if (field == w_.progress) {
     filters.push_back({" File (*.log)", "*.log"});
   } else if (creo) {
     filters.insert(filters.end(), {{" File (*.rcp)", "*.rcp"}, {" File (*.*)", "*.*"}});
@@ -226,8 +199,8 @@ void VXCExportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandCl
     filters = configuration_filters();
   }
   std::string folder;
-  if (field == config_ && !is_set("VX_CATIA5_TRANS_DIRECT")) folder = installation_folder(creo ? "recipe" : "configure");
-  chooser_ = open_chooser(this, field == output_ || field == progress_, filters, field->GetText().utf8(), folder);
+  if (field == w_.config && !is_set("VX_CATIA5_TRANS_DIRECT")) folder = installation_folder(creo ? "recipe" : "configure");
+  chooser_ = open_chooser(this, field == w_.output || field == w_.progress, filters, field->GetText().utf8(), folder);
   AddAnalyseNotificationCB(chooser_, chooser_->GetDiaOKNotification(),
                            static_cast<CATCommandMethod>(&VXCExportPanel::FileChooserOK), field);
   AddAnalyseNotificationCB(chooser_, chooser_->GetDiaCANCELNotification(),
@@ -239,10 +212,10 @@ void VXCExportPanel::FileChooserOK(CATCommand*, CATNotification*, CATCommandClie
   CATUnicodeString chosen;
   chooser_->GetSelection(chosen);
   const std::string selection = chosen.utf8();
-  if (field == input_) {
+  if (field == w_.input) {
     SetInputFile(selection);
-  } else if (field == output_) {
-    output_->SetText(selection.c_str());
+  } else if (field == w_.output) {
+    w_.output->SetText(selection.c_str());
     const std::string extension = GetOutputExtension();
     const std::size_t at = extension.empty() ? std::string::npos : selection.find(extension);
     std::string progress = selection;
@@ -250,9 +223,9 @@ void VXCExportPanel::FileChooserOK(CATCommand*, CATNotification*, CATCommandClie
       progress += ".log";
     else
       progress.replace(at, extension.size(), ".log");
-    progress_->SetText(progress.c_str());
-  } else if (field == progress_) {
-    progress_->SetText(selection.c_str());
+    w_.progress->SetText(progress.c_str());
+  } else if (field == w_.progress) {
+    w_.progress->SetText(selection.c_str());
   } else {
     SetConfigFile(selection, field);
   }
@@ -266,23 +239,23 @@ void VXCExportPanel::FileChooserCancel(CATCommand*, CATNotification*, CATCommand
 
 void VXCExportPanel::SetConfigFile(const std::string& path, CATDlgEditor* field) {
   // Outside the script route an XML configuration goes by its file name.
-  set_config_file(config_view_, field, path,
+  set_config_file(w_.config_view, field, path,
                   [](const std::string& extension) { return extension == ".xml" || extension == ".XML"; });
 }
 
-void VXCExportPanel::LoadConfigView(const std::string& path) { load_config_view(config_view_, path); }
+void VXCExportPanel::LoadConfigView(const std::string& path) { load_config_view(w_.config_view, path); }
 
 void VXCExportPanel::RunRecipeEditor(CATCommand*, CATNotification*, CATCommandClientData) {
   const std::string root = env_text("VX_INST");
   if (root.empty()) return;
   std::string line;
   StartCommand(line, installation_path(root, "bin", "rxedit"));
-  AppendArgument(line, config_->GetText().utf8());
-  if (RunCommand(line) == 0 && !config_->GetText().IsNull()) LoadConfigView(config_->GetText().utf8());
+  AppendArgument(line, w_.config->GetText().utf8());
+  if (RunCommand(line) == 0 && !w_.config->GetText().IsNull()) LoadConfigView(w_.config->GetText().utf8());
 }
 
 void VXCExportPanel::ShowMessage(const std::string& text, CATDlgStyle style) {
   show_message(text, style, GetExportType() + "Export");
 }
 
-int VXCExportPanel::AskOverwrite(const std::string& file) { return ask_overwrite(question_, file, "Export File Overwrite"); }
+int VXCExportPanel::AskOverwrite(const std::string& file) { return ask_overwrite(w_.question, file, "Export File Overwrite"); }

@@ -52,31 +52,11 @@ class VXCExportPanel : public CATDlgDialog {
   // The success or failure of a script run by its expected output.
   void ReportOutput(const std::string& script, int status, const std::string& output, bool show_success);
 
-  CATDlgNotify* question_;
-  CATDlgLabel* title_label_;
-  CATDlgTabContainer* tabs_;
-  CATDlgTabPage* main_page_;
-  CATDlgFrame* main_frame_;
-  CATDlgLabel* input_label_;
-  CATDlgEditor* input_;
-  CATDlgPushButton* input_browse_;
-  CATDlgLabel* output_label_;
-  CATDlgEditor* output_;
-  CATDlgPushButton* output_browse_;
-  CATDlgLabel* progress_label_;
-  CATDlgEditor* progress_;
-  CATDlgPushButton* progress_browse_;
+  Command_panel_widgets w_;
   CATDlgCombo* types_;
   CATDlgLabel* type_label_;
   CATDlgCheckButton* structure_read_;
   CATDlgCheckButton* sanitise_;
-  CATDlgTabPage* config_page_;
-  CATDlgFrame* config_frame_;
-  CATDlgLabel* config_label_;
-  CATDlgEditor* config_;
-  CATDlgPushButton* config_browse_;
-  CATDlgEditor* config_view_;
-  CATDlgLabel* options_label_;
   CATDlgPushButton* recipe_editor_;
   CATDlgFile* chooser_ = nullptr;
   std::string pending_extension_;

@@ -5,7 +5,6 @@
 #include "catia5/commands/import/import_naming.h"
 #include "catia5/commands/installation.h"
 #include "platform/caa/core/caa_system.h"
-#include "platform/caa/dialogs/caa_frame.h"
 
 namespace {
 
@@ -15,44 +14,18 @@ bool is_set(const char* name) { return CATGetEnv(name) != nullptr; }
 
 VXCImportPanel::VXCImportPanel(CATDialog* parent)
     : CATDlgDialog(parent, "VXCImportPanel", CATDlgGridLayout | CATDlgWndBtnOKCancel) {
-  CATDialog* main_window = CATApplicationFrame::GetFrame()->GetMainWindow();
-  question_ = new CATDlgNotify(main_window, "File", CATDlgNfyError | CATDlgNfyYesNo);
-  title_label_ = place(new CATDlgLabel(this, "Label032"), 0, 0);
-  tabs_ = place(new CATDlgTabContainer(this, "TabContainer046"), 1, 0);
-  main_page_ = new CATDlgTabPage(tabs_, "TabPage047");
-  main_page_->SetGridColumnResizable(0);
-  main_frame_ = place(new CATDlgFrame(main_page_, "Frame048", 0x80001), 0, 0);
-  main_frame_->SetGridColumnResizable(0);
-  input_label_ = place(new CATDlgLabel(main_frame_, "Label049"), 2, 0);
-  input_ = place(new CATDlgEditor(main_frame_, "InputFileName"), 3, 0);
-  input_browse_ = place(new CATDlgPushButton(main_frame_, "PushButtonIFS"), 3, 1);
-  output_label_ = place(new CATDlgLabel(main_frame_, "Label077"), 6, 0);
-  output_ = place(new CATDlgEditor(main_frame_, "OutputFileName"), 7, 0);
-  output_browse_ = place(new CATDlgPushButton(main_frame_, "PushButtonOFS"), 7, 1);
-  progress_label_ = place(new CATDlgLabel(main_frame_, "Label084"), 8, 0);
-  progress_ = place(new CATDlgEditor(main_frame_, "ProgressFileName"), 9, 0);
-  progress_browse_ = place(new CATDlgPushButton(main_frame_, "PushButtonPFS"), 9, 1);
-  input_types_ = place(new CATDlgCombo(main_frame_, "Combo104", CATDlgCmbDropDown), 1, 0);
-  input_type_label_ = place(new CATDlgLabel(main_frame_, "Label105"), 0, 0);
-  output_type_label_ = place(new CATDlgLabel(main_frame_, "Label106"), 4, 0);
-  output_types_ = place(new CATDlgCombo(main_frame_, "Combo107", CATDlgCmbDropDown), 5, 0);
-  structure_write_ = place(new CATDlgCheckButton(main_frame_, "CheckStructWrite"), 10, 0);
+  build_file_rows(this, 6, w_);
+  input_types_ = place(new CATDlgCombo(w_.main_frame, "Combo104", CATDlgCmbDropDown), 1, 0);
+  input_type_label_ = place(new CATDlgLabel(w_.main_frame, "Label105"), 0, 0);
+  output_type_label_ = place(new CATDlgLabel(w_.main_frame, "Label106"), 4, 0);
+  output_types_ = place(new CATDlgCombo(w_.main_frame, "Combo107", CATDlgCmbDropDown), 5, 0);
+  structure_write_ = place(new CATDlgCheckButton(w_.main_frame, "CheckStructWrite"), 10, 0);
   structure_write_->SetState(CATDlgCheck);
-  config_page_ = new CATDlgTabPage(tabs_, "TabPage090");
-  config_page_->SetGridColumnResizable(0);
-  config_page_->SetGridRowResizable(0);
-  config_frame_ = place(new CATDlgFrame(config_page_, "Frame091", 0x80001), 0, 0);
-  config_frame_->SetGridColumnResizable(0);
-  config_frame_->SetGridRowResizable(3);
-  config_label_ = place(new CATDlgLabel(config_frame_, "Label093"), 0, 0);
-  config_ = place(new CATDlgEditor(config_frame_, "ConfigFileName"), 1, 0);
-  config_browse_ = place(new CATDlgPushButton(config_frame_, "PushButtonCFS"), 1, 1);
-  config_view_ = place(new CATDlgEditor(config_frame_, "Editor098", 0x4080000), 3, 0);
-  options_label_ = place(new CATDlgLabel(config_frame_, "Label108"), 2, 0);
+  build_config_page(w_, "Label108");
   SetGridColumnResizable(0);
   SetGridRowResizable(1);
 
-  apply_no_browse(input_browse_, output_browse_, progress_browse_);
+  apply_no_browse(w_.input_browse, w_.output_browse, w_.progress_browse);
 
   // Each at the head: the list reads CATPart, cgr, CATShape.
   if (is_set("VX_CATIA5_TRANS_CATShape")) output_types_->SetLine("CATShape", 0, CATDlgDataAdd);
@@ -72,14 +45,14 @@ VXCImportPanel::VXCImportPanel(CATDialog* parent)
   input_types_->SetSelect(0);
   output_types_->SetSelect(0);
 
-  AddAnalyseNotificationCB(config_, config_->GetEditModifyNotification(),
+  AddAnalyseNotificationCB(w_.config, w_.config->GetEditModifyNotification(),
                            static_cast<CATCommandMethod>(&VXCImportPanel::ReloadConfigView), nullptr);
   AddAnalyseNotificationCB(output_types_, output_types_->GetComboSelectNotification(),
                            static_cast<CATCommandMethod>(&VXCImportPanel::OutputTypeChanged), nullptr);
   AddAnalyseNotificationCB(input_types_, input_types_->GetComboSelectNotification(),
                            static_cast<CATCommandMethod>(&VXCImportPanel::InputTypeChanged), nullptr);
-  for (auto [button, field] : {std::pair{input_browse_, input_}, std::pair{output_browse_, output_},
-                               std::pair{progress_browse_, progress_}, std::pair{config_browse_, config_}})
+  for (auto [button, field] : {std::pair{w_.input_browse, w_.input}, std::pair{w_.output_browse, w_.output},
+                               std::pair{w_.progress_browse, w_.progress}, std::pair{w_.config_browse, w_.config}})
     AddAnalyseNotificationCB(button, button->GetPushBActivateNotification(),
                              static_cast<CATCommandMethod>(&VXCImportPanel::OpenFileChooser), field);
   LoadDefaultConfig();
@@ -89,7 +62,7 @@ std::string VXCImportPanel::GetInputType() const { return combo_text(input_types
 std::string VXCImportPanel::GetOutputType() const { return combo_text(output_types_); }
 
 VXCImportPanel::File_names VXCImportPanel::GetFileNames() const {
-  return read_file_names(input_, output_, progress_, config_);
+  return read_file_names(w_.input, w_.output, w_.progress, w_.config);
 }
 
 std::string VXCImportPanel::GetLegScriptName(const std::string& type) const {
@@ -116,42 +89,42 @@ void VXCImportPanel::AddImportType(const std::string& type) {
 void VXCImportPanel::SetImportOutputName(const std::string& name) {
   if (name.empty()) return;
   const std::string output = import_output_name(name, GetOutputType());
-  output_->SetText(output.c_str());
+  w_.output->SetText(output.c_str());
   SetProgressFromOutput(output);
 }
 
-void VXCImportPanel::SetProgressFromOutput(const std::string& name) { set_progress_from_output(progress_, name); }
+void VXCImportPanel::SetProgressFromOutput(const std::string& name) { set_progress_from_output(w_.progress, name); }
 
 bool VXCImportPanel::IsStructureWriteOff() const {
   return structure_write_->GetSensitivity() == CATDlgEnable && structure_write_->GetState() == CATDlgUncheck;
 }
 
 void VXCImportPanel::LoadDefaultConfig() {
-  if (!config_->GetText().IsNull()) return;
+  if (!w_.config->GetText().IsNull()) return;
   const std::string type = GetInputType();
   const char* variable = type == "JT"         ? "VX_CATIA5_IMPORT_JT_DEFAULT_CONFIG_FILE"
                          : is_nx_type(type)   ? "VX_CATIA5_IMPORT_NX_DEFAULT_CONFIG_FILE"
                                               : nullptr;
   if (!variable) return;
   const std::string path = env_text(variable);
-  if (readable_file(path)) SetConfigFile(path, config_);
+  if (readable_file(path)) SetConfigFile(path, w_.config);
 }
 
 void VXCImportPanel::OutputTypeChanged(CATCommand*, CATNotification*, CATCommandClientData) {
-  SetImportOutputName(output_->GetText().utf8());
+  SetImportOutputName(w_.output->GetText().utf8());
   LoadDefaultConfig();
 }
 
 void VXCImportPanel::InputTypeChanged(CATCommand*, CATNotification*, CATCommandClientData) {}
 
 void VXCImportPanel::ReloadConfigView(CATCommand*, CATNotification*, CATCommandClientData) {
-  load_config_view(config_view_, config_->GetText().utf8());
+  load_config_view(w_.config_view, w_.config->GetText().utf8());
 }
 
 void VXCImportPanel::SetConfigFile(const std::string& path, CATDlgEditor* field) {
   // Outside the script route a configuration goes by its file name,
   // whatever its extension.
-  set_config_file(config_view_, field, path, [](const std::string&) { return true; });
+  set_config_file(w_.config_view, field, path, [](const std::string&) { return true; });
 }
 
 void VXCImportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandClientData data) {
@@ -159,18 +132,18 @@ void VXCImportPanel::OpenFileChooser(CATCommand*, CATNotification*, CATCommandCl
   auto* field = static_cast<CATDlgEditor*>(data);
   Chooser_filters filters;
   std::string folder;
-  if (field == input_) {
+  if (field == w_.input) {
     const std::string pattern = std::string("*.").append(GetInputExtension());
     filters = {{std::string(" File (").append(pattern).append(")"), pattern}, {" File (*.*)", "*.*"}};
-  } else if (field == output_) {
+  } else if (field == w_.output) {
     filters = {{" CATPart", "*.CATPart"}, {" CATProduct", "*.CATProduct"}, {" CATShape", "*.CATShape"}, {" cgr", "*.cgr"}};
-  } else if (field == progress_) {
+  } else if (field == w_.progress) {
     filters = {{" File (*.log)", "*.log"}};
   } else {
     filters = configuration_filters();
     if (!is_set("VX_CATIA5_TRANS_DIRECT")) folder = installation_folder("configure");
   }
-  chooser_ = open_chooser(this, field == output_ || field == progress_, filters, field->GetText().utf8(), folder);
+  chooser_ = open_chooser(this, field == w_.output || field == w_.progress, filters, field->GetText().utf8(), folder);
   AddAnalyseNotificationCB(chooser_, chooser_->GetDiaOKNotification(),
                            static_cast<CATCommandMethod>(&VXCImportPanel::FileChooserOK), field);
   AddAnalyseNotificationCB(chooser_, chooser_->GetDiaCANCELNotification(),
@@ -182,25 +155,25 @@ void VXCImportPanel::FileChooserOK(CATCommand*, CATNotification*, CATCommandClie
   CATUnicodeString chosen;
   chooser_->GetSelection(chosen);
   const std::string selection = chosen.utf8();
-  if (field == input_) {
-    input_->SetText(selection.c_str());
+  if (field == w_.input) {
+    w_.input->SetText(selection.c_str());
     // The output lies beside the input.
     SetImportOutputName(selection);
-  } else if (field == output_) {
+  } else if (field == w_.output) {
     const std::string extension = std::string(".").append(GetOutputType());
     std::string output = selection;
     if (output.find(extension) == std::string::npos && output.find(".CATProduct") == std::string::npos)
       output += extension;
-    output_->SetText(output.c_str());
+    w_.output->SetText(output.c_str());
     std::string progress = output;
     const std::size_t at = progress.find(extension);
     if (at == std::string::npos)
       progress += ".log";
     else
       progress.replace(at, extension.size(), ".log");
-    progress_->SetText(progress.c_str());
-  } else if (field == progress_) {
-    progress_->SetText(selection.c_str());
+    w_.progress->SetText(progress.c_str());
+  } else if (field == w_.progress) {
+    w_.progress->SetText(selection.c_str());
   } else {
     SetConfigFile(selection, field);
   }
@@ -216,4 +189,4 @@ void VXCImportPanel::ShowMessage(const std::string& text) {
   show_message(text, CATDlgNfyError, GetInputType() + "Import");
 }
 
-int VXCImportPanel::AskOverwrite(const std::string& file) { return ask_overwrite(question_, file, "Import File Overwrite"); }
+int VXCImportPanel::AskOverwrite(const std::string& file) { return ask_overwrite(w_.question, file, "Import File Overwrite"); }

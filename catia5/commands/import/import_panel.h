@@ -55,31 +55,11 @@ class VXCImportPanel : public CATDlgDialog {
   // the output instead, opened in the session unless it is a cgr.
   void RunAndOpen(const std::string& script, const std::string& line, const std::string& output);
 
-  CATDlgNotify* question_;
-  CATDlgLabel* title_label_;
-  CATDlgTabContainer* tabs_;
-  CATDlgTabPage* main_page_;
-  CATDlgFrame* main_frame_;
-  CATDlgLabel* input_label_;
-  CATDlgEditor* input_;
-  CATDlgPushButton* input_browse_;
-  CATDlgLabel* output_label_;
-  CATDlgEditor* output_;
-  CATDlgPushButton* output_browse_;
-  CATDlgLabel* progress_label_;
-  CATDlgEditor* progress_;
-  CATDlgPushButton* progress_browse_;
+  Command_panel_widgets w_;
   CATDlgCombo* input_types_;
   CATDlgLabel* input_type_label_;
   CATDlgLabel* output_type_label_;
   CATDlgCombo* output_types_;
   CATDlgCheckButton* structure_write_;
-  CATDlgTabPage* config_page_;
-  CATDlgFrame* config_frame_;
-  CATDlgLabel* config_label_;
-  CATDlgEditor* config_;
-  CATDlgPushButton* config_browse_;
-  CATDlgEditor* config_view_;
-  CATDlgLabel* options_label_;
   CATDlgFile* chooser_ = nullptr;
 };
