@@ -433,8 +433,9 @@ class Cv5_sample_trip : public Cv5_round_trip {
 // with the read's properties (an absolute origin, its font CHR_DSUS as
 // font id 0 without a name, line spacing 0.5, no character spacing nor
 // width, its justification, a frame), without a colour attribute (its
-// colour is written on the text and stays in its sub-texts on read); the
-// colour is the second trip's only row that is not whole.  Its axis system is written;
+// colour is written on the text and stays in its sub-texts on read), so
+// the second trip gives the note read without a colour none and it comes
+// back whole.  Its axis system is written;
 // the read also makes one of the huge GROUND plane beside the plane (new),
 // which the second trip writes and reads back as the one the plane stands
 // on, not made twice.
@@ -443,7 +444,7 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
           CVFIL_GCV,
           {},
           "whole 2, changed 9, wrong 0, lost 0, new 1, also made 0",
-          "whole 11, changed 1, wrong 0, lost 0, new 0, also made 0"});
+          "whole 12, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its spline comes back with its triple knots taken out, flagged uniform
 // as its knots now are, so the second trip reads it alike; it and *CRV4
