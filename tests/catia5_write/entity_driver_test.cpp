@@ -254,6 +254,76 @@ TEST_F(Entity_driver, groups_nest_their_containers) {
   }
 }
 
+// A block the CATIA V5 reader filled holds the read's group of the part
+// (standalone, no container of its own) and inside it the group of the
+// part's main body, which carries the main body's own name as its display
+// name: that group's members go into the main body itself, aliased with the
+// group's name, not into a new set of that name.  Any other group there,
+// and every group of a block from elsewhere, is a set of its own.
+TEST_F(Entity_driver, a_catia5_reads_main_body_group_is_written_into_the_main_body) {
+  struct Case {
+    const char* name;
+    int read_leg;
+    const char* display;  // the inner group's display name, or none
+    const char* tag;      // its name
+    const char* line;     // the father of its line, "<type> <name>"
+    const char* body;     // the main body's name afterwards
+  } cases[] = {
+      {"the main body's group", 34, "PartBody", "PartBody", "MechanicalTool PartBody", "PartBody"},
+      {"the main body's group of another name", 34, "PartBody", "Housing", "MechanicalTool Housing", "Housing"},
+      {"another body's group", 34, "Body.2", "Body.2", "GSMTool Body.2", "PartBody"},
+      {"a group without a display name", 34, nullptr, "PartBody", "GSMTool PartBody", "PartBody"},
+      {"a group of another reader's block", 5, "PartBody", "PartBody", "GSMTool PartBody", "PartBody"},
+      {"a group of a GCO block", 10, "PartBody", "PartBody", "GSMTool PartBody", "PartBody"},
+  };
+  const CATISpecObject_var main_body = part_->GetMainTool();
+  const auto father = [](const CATISpecObject_var& f) {
+    CATISpecObject_var up = CATISpecObject_var::adopt(f->GetFather());
+    return up ? std::string(up->GetType().ConvertToChar()) + " " + alias(up) : std::string("none");
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block block;
+    block.block()->read_leg = k.read_leg;
+    block.add(GCO_DESIGN);
+    const int a = block.add(GCO_STRING, string_of({0, 0, 0, 10, 0, 0}), {.usage = 'g'});
+    const int b = block.add(GCO_STRING, string_of({0, 0, 0, 0, 10, 0}), {.usage = 'g'});
+    block.add_text(a, 1001, "TAG", "A");
+    block.add_text(b, 1001, "TAG", "B");
+    const int set_members[] = {b};
+    const int set = block.add(GCO_GROUP, create_detail(2701, 1, set_members), {.usage = 'g'});
+    block.add_text(set, 1001, "TAG", "OpenBodies");
+    block.add_text(set, 21106, "DISPLAY_NAME", "Geometrical Set.1", 'k');
+    const int inner_members[] = {a, set};
+    const int inner = block.add(GCO_GROUP, create_detail(2701, 2, inner_members), {.usage = 'g'});
+    block.add_text(inner, 1001, "TAG", k.tag);
+    if (k.display) block.add_text(inner, 21106, "DISPLAY_NAME", k.display, 'k');
+    const int part_members[] = {inner};
+    const int top = block.add(GCO_GROUP, create_detail(2701, 1, part_members));
+    block.add_text(top, 1001, "TAG", "Part1");
+    block.add_text(top, 21106, "DISPLAY_NAME", "Part1", 'k');
+    Catia5_write_context c = context(block, top);
+    wr_open_bodies_and_solids_CATIA5(c);
+    EXPECT_EQ(c.created_count, 2);
+    EXPECT_EQ(c.error_count, 0);
+    std::map<std::string, std::string> father_of;
+    for (const CATISpecObject_var& f : features_under(part_object_))
+      if (std::string(f->GetType().ConvertToChar()) != "RefPlane") father_of[alias(f)] = father(f);
+    EXPECT_EQ(father_of["A"], k.line);
+    // The inner group's nested set stays a set, beside its line.
+    EXPECT_EQ(father_of["OpenBodies"], k.line);
+    EXPECT_EQ(father_of["B"], "GSMTool OpenBodies");
+    EXPECT_EQ(alias(main_body), k.body);
+    // Only a GCO block's part group is a set of its own.
+    EXPECT_EQ(father_of.count("Part1"), k.read_leg == 10 ? 1u : 0u);
+    CATVar<CATIDescendants> d(main_body);
+    CATListValCATBaseUnknown_var children;
+    d->GetDirectChildren(nullptr, children);
+    for (int i = 1; i <= children.Size(); ++i) d->DeleteChild(CATISpecObject_var(children[i]));
+    CATVar<CATIAlias>(main_body)->SetAlias(CATUnicodeString(""));
+  }
+}
+
 TEST_F(Entity_driver, merged_sheets_are_sewn_into_one_open_solid) {
   Test_block block;
   block.add(GCO_DESIGN);

@@ -259,10 +259,11 @@ TEST_F(Cv5_round_trip, wireframe_model) {
 // their members and nesting (changed in form: no layer nor colour), and
 // the second trip keeps them whole.  The read also makes groups of the
 // part, its main body and the open body (the first trip's new rows), which
-// the second trip writes as sets of their own: the set PartBody, written
-// into the main body, comes back inside the main body's own group, so the
-// part's group Part1 has that new group (the second trip's new row) for a
-// member in place of the set (its wrong row).  The second trip of the
+// the second trip writes back where they were read: the part's group makes
+// no container, the main body's group (the main body's own name as its
+// display name) writes its members into the main body, not into a set
+// PartBody inside it, and the open body's is a set; so the second trip
+// comes back whole.  The second trip of the
 // structure form writes each detail placed by a ditto as a part (Part4 to
 // Part9, each with a main body and open body of its own) placed in a
 // product: Part1 comes back as the root product's instance (wrong), its
@@ -274,7 +275,7 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups_on", keywords,
              "whole 3, changed 15, wrong 0, lost 1, new 3, also made 3",
-             "whole 23, changed 0, wrong 1, lost 0, new 1, also made 0", t);
+             "whole 24, changed 0, wrong 0, lost 0, new 0, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
     ASSERT_TRUE(group);
@@ -432,8 +433,9 @@ class Cv5_sample_trip : public Cv5_round_trip {
 // with the read's properties (an absolute origin, its font CHR_DSUS as
 // font id 0 without a name, line spacing 0.5, no character spacing nor
 // width, its justification, a frame), without a colour attribute (its
-// colour is written on the text and stays in its sub-texts on read); the
-// colour is the second trip's only row that is not whole.  Its axis system is written;
+// colour is written on the text and stays in its sub-texts on read), so
+// the second trip gives the note read without a colour none and it comes
+// back whole.  Its axis system is written;
 // the read also makes one of the huge GROUND plane beside the plane (new),
 // which the second trip writes and reads back as the one the plane stands
 // on, not made twice.
@@ -442,7 +444,7 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
           CVFIL_GCV,
           {},
           "whole 2, changed 9, wrong 0, lost 0, new 1, also made 0",
-          "whole 11, changed 1, wrong 0, lost 0, new 0, also made 0"});
+          "whole 12, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Its spline comes back with its triple knots taken out, flagged uniform
 // as its knots now are, so the second trip reads it alike; it and *CRV4

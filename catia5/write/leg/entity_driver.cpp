@@ -565,6 +565,24 @@ std::vector<char> group_carried_slots(const catia5_write_args& options, GCO_bloc
   return slots_carried_by_groups(block, [&](int id) { return walk_writes_slot(options, block, id); });
 }
 
+namespace {
+
+constexpr int catia5_read_leg = 34;  // the CAD system code of blocks the CATIA V5 reader fills
+
+// Whether a group met inside a top-level group that made no container (a
+// CATIA V5 read's group of the part) is that read's group of the part's
+// main body: it carries the main body's own feature name as its display
+// name.  Its members then go back into the main body, where the read found
+// them, not into a new set of its name inside it, which the next read would
+// nest inside the main body's group once more.
+bool stands_for_main_body(const Catia5_write_context& c, int group_id, const CATISpecObject_var& main_body) {
+  if (!main_body || c.open_body || c.depth < 1 || c.block->read_leg != catia5_read_leg) return false;
+  const CATUnicodeString display = VXC_get_text_attribute_CATUnicodeString(c.block->gco_data, group_id, "DISPLAY_NAME");
+  return !display.IsNull() && display == main_body->GetName();
+}
+
+}  // namespace
+
 CATISpecObject_var make_open_body(Catia5_write_context& c) {
   CATISpecObject_var main_body = c.part ? c.part->GetMainTool() : CATISpecObject_var();
   if (!main_body) return main_body;
@@ -623,6 +641,12 @@ void wr_group_CATIA5(Catia5_write_context& c) {
     container = c.open_body ? c.open_body : new_container(c, need_main_body(), "", 0);
   } else if (c.depth == 0) {
     if (c.block->read_leg == 0 || c.block->read_leg == 10) container = new_container(c, need_main_body(), name, 0);
+  } else if (stands_for_main_body(c, group_id, main_body)) {
+    // The main body itself, aliased with the group name as a set would be.
+    container = main_body;
+    if (CATVar<CATIAlias> a{CATBaseUnknown_var(container.get())}; a && a->GetAlias() != CATUnicodeString(name.c_str()))
+      a->SetAlias(CATUnicodeString(name.c_str()));
+    if (c.part) c.part->SetCurrentFeature(container);
   } else {
     container = new_container(c, c.open_body ? c.open_body : need_main_body(), name, 0);
   }

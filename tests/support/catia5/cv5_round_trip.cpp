@@ -473,9 +473,12 @@ void stamp_colours(GCO_block_struct& block, bool missing_only) {
     // A geometrical set is read as a group with its show state alone: a
     // read group pairs by its name, and a colour given it here would be
     // the fixture's own, written on the set and not read.  An axis system
-    // is written and read without a colour alike.
+    // is written and read without a colour alike, and so is an annotation
+    // read without one (a semantic one: only a stroked one takes a colour).
     const int type = type_of(&block, id);
-    if (missing_only && own < 0 && (type == GCO_GROUP || type == GCO_DITTO || type == GCO_ESPACE)) continue;
+    if (missing_only && own < 0 &&
+        (type == GCO_GROUP || type == GCO_DITTO || type == GCO_ESPACE || type == GCO_DIMENSION2))
+      continue;
     const bool kept = missing_only && own >= 0 && uses[own] == 1;
     // Distinct values away from black, white and the first few indexes;
     // those given again start apart from those given first.

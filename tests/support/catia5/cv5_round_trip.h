@@ -87,8 +87,8 @@ struct Trip {
 // a solid's faces take its colour);
 // with `missing_only` only the slots without a colour or with one another
 // slot has too (the read of a first trip keeps the colours it was given),
-// groups and axis systems without a colour left so (the read gives a set
-// and an axis system none).
+// groups, axis systems and annotations without a colour left so (the read
+// gives a set, an axis system and a semantic annotation none).
 void stamp_colours(GCO_block_struct& block, bool missing_only = false);
 
 // Runs gcv_cv5 on the .gco file into "<folder>/<base>_<tag>.CATPart" (or
