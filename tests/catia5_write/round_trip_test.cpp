@@ -312,6 +312,20 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
     EXPECT_EQ(r.differences[0].now, "instance") << t.two.text();
   }
   EXPECT_EQ(t.two.made.size(), 16u) << t.two.text();  // thirteen groups of five parts, three own-geometry parts
+  // No trip reaches a fixed point under group_struct: a third trip writes
+  // the second read's part groups as instances too (the thirteen changed
+  // in form, everything else whole) and reads each part with groups of its
+  // own again, one level deeper.
+  ASSERT_GT(t.second.out.block()->num_ents, 0);
+  cv5trip::stamp_colours(*t.second.out.block(), true);
+  const std::string third = temp_path("wireframe_groups_third.gco");
+  ASSERT_EQ(put_gco(third.c_str(), 1, t.second.out.slots(), t.second.out.block()->num_ents), 0);
+  cv5trip::Trip trip;
+  ASSERT_TRUE(cv5trip::run_trip(programs, third, temp_path(""), keywords, trip, "3"));
+  const cv5trip::Table three =
+      cv5trip::classify(trip.in.block(), trip.out.block(), cv5trip::second_trip_changes(), true);
+  EXPECT_EQ(three.totals(), "whole 27, changed 13, wrong 0, lost 0, new 0, also made 0") << three.text();
+  EXPECT_EQ(three.made.size(), 13u) << three.text();  // the five parts' new groups
 }
 
 // The plane comes back from its face's surface with axes of its own (the
