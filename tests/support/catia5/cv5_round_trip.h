@@ -136,7 +136,10 @@ struct Form_change {
 std::vector<Form_change> form_changes();
 // The changes every trip makes, a second one too: a solid's name written
 // without name_solids and read without feature_name is its new datum's; an
-// annotation read as its semantic entity comes back without a colour.
+// annotation read as its semantic entity comes back without a colour; a
+// ditto is written as an instance in a product (a geometrical set's comes
+// back as an instance, its scale and mirror in its part's geometry, without
+// a colour).
 std::vector<Form_change> second_trip_changes();
 
 // A solid datum a write made: the gco id of the solid written (0 for one
@@ -199,7 +202,8 @@ struct Table {
   // One line per row that is not whole, one per new entity and one per
   // entity of the legs' structure.
   std::string text() const;
-  // The behaviours the changes of the table name, once each.
+  // The behaviours the changes of the table and its structure name, once
+  // each.
   std::vector<std::string> behaviours() const;
   const Row* row_of(int in_id) const;
 };
