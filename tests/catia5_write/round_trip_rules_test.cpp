@@ -8,9 +8,11 @@
 // blank appearance and text properties.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
+#include "catia5/helper_library/gco_block_helpers.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/analytic_solids.h"
@@ -18,6 +20,7 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/structure.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/catia5/cv5_round_trip.h"
@@ -244,6 +247,132 @@ TEST(Cv5_trip_rules, ANoteReadAsASemanticTextIsChangedInForm) {
     const cv5trip::Row* row = t.row_of(id);
     ASSERT_TRUE(row);
     EXPECT_EQ(row->verdict, c.verdict) << t.text();
+  }
+}
+
+// A point placed by a ditto of a detail of it (a geometrical set of the
+// given kind, or an instance): the ditto's id.
+using Rows = std::array<double, 12>;
+const Rows unit_rows = {1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+int add_placed(Test_block& b, const std::vector<int>& members, const char* name, double scale, const Rows& rows,
+               int set = -99999) {
+  const int detail = b.add(GCO_DETAIL, create_detail(2700, static_cast<int>(members.size()), members.data()),
+                           {.usage = 'g'});
+  const int ditto = b.add(GCO_DITTO, create_ditto(2710, detail, scale, rows.data()));
+  b.add_text(ditto, 1001, "TAG", name);
+  if (set != -99999)
+    for (int id : {ditto, detail}) VXC_add_integer_attribute(nullptr, 0, b.slots(), id, "GEOMETRIC_SET", set);
+  return ditto;
+}
+int add_point(Test_block& b, std::array<double, 3> at, int colour, char usage = 'g') {
+  const int id = b.add(GCO_POINT, create_point_at(at.data()), {.usage = usage});
+  set_colour_attribute(b.slots(), id, 100, colour);
+  return id;
+}
+// A placed entity inside an instance: its ditto's usage is 'g'.
+void inside(Test_block& b, int ditto) { b[ditto].header->usage = 'g'; }
+
+// A detail placed twice, at scale 2 and mirrored at scale 2, beside a point
+// of the block: read back as the legs write it, each placement's scale and
+// mirror taken into a part of its own and the block's point into a part
+// placed beside, every entity is where the product placed it (the two
+// dittos changed in form, their points whole, the block's part the legs'
+// own); a point moved within its part, an instance moved, a mirror left
+// out or an instance missing are wrong or lost, and a placement that keeps
+// its scale is as good as one that moves it into the part.
+TEST(Cv5_trip_rules, ADetailPlacedTwiceIsComparedWhereEachInstancePlacesIt) {
+  using V = cv5trip::Verdict;
+  struct Case {
+    const char* what;
+    std::array<double, 3> left_point = {2, 4, 6};
+    double left_scale = 1, left_x = 100;
+    double right_factor = -2;  // the right part's point: (1, 2, 3) times it
+    bool right = true;
+    std::vector<V> verdicts;  // the block's point, the two dittos, the point in each
+  };
+  const std::vector<Case> cases = {
+      {"as the legs write it", {2, 4, 6}, 1, 100, -2, true, {V::whole, V::changed, V::changed, V::whole, V::whole}},
+      {"its scale kept on the instance", {1, 2, 3}, 2, 100, -2, true,
+       {V::whole, V::whole, V::changed, V::whole, V::whole}},
+      {"a point moved within its part", {2, 4, 7}, 1, 100, -2, true,
+       {V::whole, V::changed, V::changed, V::wrong, V::whole}},
+      {"an instance moved", {2, 4, 6}, 1, 101, -2, true, {V::whole, V::wrong, V::changed, V::wrong, V::whole}},
+      {"the mirror left out", {2, 4, 6}, 1, 100, 2, true, {V::whole, V::changed, V::changed, V::whole, V::wrong}},
+      {"an instance missing", {2, 4, 6}, 1, 100, -2, false, {V::whole, V::changed, V::lost, V::whole, V::lost}},
+  };
+  Test_block written;
+  written.add(GCO_DESIGN, nullptr);
+  const int own = add_point(written, {0, 0, 0}, 0x101010, 'n');
+  const int point = add_point(written, {1, 2, 3}, 0x101011);
+  const int detail = written.add(GCO_DETAIL, create_detail(2700, 1, &point), {.usage = 'g'});
+  const int left = written.add(GCO_DITTO, create_ditto(2710, detail, 2.0, Rows{1, 0, 0, 0, 1, 0, 0, 0, 1, 100, 0, 0}.data()));
+  const int right =
+      written.add(GCO_DITTO, create_ditto(2710, detail, 2.0, Rows{-1, 0, 0, 0, 1, 0, 0, 0, 1, -100, 0, 0}.data()));
+  written.add_text(left, 1001, "TAG", "LEFT");
+  written.add_text(right, 1001, "TAG", "RIGHT");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block read;
+    read.add(GCO_DESIGN, nullptr);
+    add_placed(read, {add_point(read, {0, 0, 0}, 0x101010)}, "out_1", 1.0, unit_rows);
+    add_placed(read, {add_point(read, c.left_point, 0x101011)}, "LEFT", c.left_scale,
+               Rows{1, 0, 0, 0, 1, 0, 0, 0, 1, c.left_x, 0, 0});
+    if (c.right)
+      add_placed(read, {add_point(read, {c.right_factor, 2 * c.right_factor, 3 * c.right_factor}, 0x101011)}, "RIGHT",
+                 1.0, Rows{1, 0, 0, 0, -1, 0, 0, 0, -1, -100, 0, 0});
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    ASSERT_EQ(t.rows.size(), c.verdicts.size()) << t.text();
+    const std::vector<std::pair<int, std::vector<int>>> where = {
+        {own, {}}, {left, {}}, {right, {}}, {point, {left}}, {point, {right}}};
+    for (std::size_t k = 0; k < where.size(); ++k) {
+      EXPECT_EQ(t.rows[k].in_id, where[k].first) << t.text();
+      EXPECT_EQ(t.rows[k].through, where[k].second) << t.text();
+      EXPECT_EQ(t.rows[k].verdict, c.verdicts[k]) << k << "\n" << t.text();
+    }
+    // The block's own point comes back in a part placed beside the
+    // instances: the legs' structure, nothing new.
+    EXPECT_EQ(t.made.size(), 1u) << t.text();
+    EXPECT_TRUE(t.new_ids.empty()) << t.text();
+  }
+}
+
+// A geometrical set placed by a ditto is written as an instance: read
+// back as one, holding the set through its part's own groups (the legs'
+// structure), it is changed in form (an instance now) and its point whole;
+// an instance in it that is the image of nothing written (a part beside a
+// detail of geometry alone) is new, and the set's members wrong.
+TEST(Cv5_trip_rules, ASetWrittenAsAnInstanceComesBackThroughItsPartsGroups) {
+  Test_block written;
+  written.add(GCO_DESIGN, nullptr);
+  const int point = add_point(written, {1, 2, 3}, 0x101011);
+  const int set = add_placed(written, {point}, "SET", 1.0, unit_rows, 1);
+  for (const bool extra : {false, true}) {
+    SCOPED_TRACE(extra ? "an instance of nothing written" : "as the legs write it");
+    Test_block read;
+    read.add(GCO_DESIGN, nullptr);
+    const int wire = add_placed(read, {add_point(read, {1, 2, 3}, 0x101011)}, "OpenBodies", 1.0, unit_rows, 1);
+    inside(read, wire);
+    const int part = add_placed(read, {wire}, "Part2", 1.0, unit_rows, 5);
+    inside(read, part);
+    std::vector<int> held = {part};
+    if (extra) {
+      held.push_back(add_placed(read, {add_point(read, {5, 5, 5}, 0x202020)}, "SET.1.1", 1.0, unit_rows));
+      inside(read, held.back());
+    }
+    add_placed(read, held, "SET", 1.0, unit_rows);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    ASSERT_EQ(t.rows.size(), 2u) << t.text();
+    EXPECT_EQ(t.rows[0].in_id, set);
+    EXPECT_EQ(t.rows[0].verdict, extra ? cv5trip::Verdict::wrong : cv5trip::Verdict::changed) << t.text();
+    ASSERT_EQ(t.rows[0].differences.size(), extra ? 2u : 1u) << t.text();
+    EXPECT_EQ(t.rows[0].differences[0].field, "set");
+    if (extra) {
+      EXPECT_EQ(t.rows[0].differences[1].field, "members");
+    }
+    EXPECT_EQ(t.rows[1].in_id, point);
+    EXPECT_EQ(t.rows[1].verdict, cv5trip::Verdict::whole) << t.text();
+    EXPECT_EQ(t.made.size(), 2u) << t.text();                 // Part2 and OpenBodies
+    EXPECT_EQ(t.new_ids.size(), extra ? 2u : 0u) << t.text();  // SET.1.1 and its point
   }
 }
 

@@ -263,12 +263,7 @@ TEST_F(Cv5_round_trip, wireframe_model) {
 // no container, the main body's group (the main body's own name as its
 // display name) writes its members into the main body, not into a set
 // PartBody inside it, and the open body's is a set; so the second trip
-// comes back whole.  The second trip of the
-// structure form writes each detail placed by a ditto as a part (Part4 to
-// Part9, each with a main body and open body of its own) placed in a
-// product: Part1 comes back as the root product's instance (wrong), its
-// entities inside the parts' instances, which the table does not enter
-// (its lost rows).
+// comes back whole.
 TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on"};
@@ -290,18 +285,48 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   EXPECT_EQ(sets, 2);
 }
 
+// The second trip of the structure form writes every ditto as an instance
+// in a product (each detail a part, or a product when it holds dittos too,
+// its own geometry then a part "<detail>.1" placed in it) and reads the
+// product back: each of the five sets and bodies comes back as an instance
+// (changed in form), every entity inside them whole where the product
+// places it, each part placed with the groups of its own part, main body
+// and geometrical set around its geometry (the legs' structure, as are the
+// three parts of the products' own geometry).
 TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on", "group_struct"};
   Trips t;
   model_trip(fill_wireframe, "wireframe_groups", keywords, "whole 3, changed 15, wrong 0, lost 1, new 3, also made 3",
-             "whole 0, changed 0, wrong 1, lost 23, new 0, also made 0", t);
+             "whole 19, changed 5, wrong 0, lost 0, new 0, also made 0", t);
   for (const int id : {17, 19}) {
     const cv5trip::Row* group = t.one.row_of(id);
     ASSERT_TRUE(group);
     EXPECT_EQ(group->read_kind, GCO_DITTO);
     EXPECT_EQ(group->verdict, cv5trip::Verdict::changed) << t.one.text();
   }
+  EXPECT_TRUE(t.one.made.empty()) << t.one.text();
+  for (const cv5trip::Row& r : t.two.rows) {
+    if (r.kind != GCO_DITTO) continue;
+    ASSERT_EQ(r.differences.size(), 1u) << t.two.text();
+    EXPECT_EQ(r.differences[0].field, "set") << t.two.text();
+    EXPECT_EQ(r.differences[0].now, "instance") << t.two.text();
+  }
+  EXPECT_EQ(t.two.made.size(), 16u) << t.two.text();  // thirteen groups of five parts, three own-geometry parts
+  // No trip reaches a fixed point under group_struct: a third trip writes
+  // the second read's part groups as instances too (the thirteen changed
+  // in form, everything else whole) and reads each part with groups of its
+  // own again, one level deeper.
+  ASSERT_GT(t.second.out.block()->num_ents, 0);
+  cv5trip::stamp_colours(*t.second.out.block(), true);
+  const std::string third = temp_path("wireframe_groups_third.gco");
+  ASSERT_EQ(put_gco(third.c_str(), 1, t.second.out.slots(), t.second.out.block()->num_ents), 0);
+  cv5trip::Trip trip;
+  ASSERT_TRUE(cv5trip::run_trip(programs, third, temp_path(""), keywords, trip, "3"));
+  const cv5trip::Table three =
+      cv5trip::classify(trip.in.block(), trip.out.block(), cv5trip::second_trip_changes(), true);
+  EXPECT_EQ(three.totals(), "whole 27, changed 13, wrong 0, lost 0, new 0, also made 0") << three.text();
+  EXPECT_EQ(three.made.size(), 13u) << three.text();  // the five parts' new groups
 }
 
 // The plane comes back from its face's surface with axes of its own (the
@@ -405,6 +430,10 @@ struct Sample {
 class Cv5_sample_trip : public Cv5_round_trip {
  protected:
   void sample(const Sample& s) {
+    Trips t;
+    sample(s, t);
+  }
+  void sample(const Sample& s, Trips& t) {
     SCOPED_TRACE(s.file);
     const std::string data = std::string(GCV_TEST_DATA_DIR) + "/";
     std::string gco = data + s.file;
@@ -420,7 +449,6 @@ class Cv5_sample_trip : public Cv5_round_trip {
     }
     Loaded_block loaded;
     ASSERT_GT(load_gco_file(gco.c_str(), loaded.block()), 0);
-    Trips t;
     trips(*loaded.block(), base, s.trip, t);
     EXPECT_EQ(t.one.totals(), s.first);
     EXPECT_EQ(t.two.totals(), s.second);
@@ -450,15 +478,31 @@ TEST_F(Cv5_sample_trip, catia4_wireframe) {
 // as its knots now are, so the second trip reads it alike; it and *CRV4
 // (a knot fewer) are the same shapes, changed in form, as is the
 // constraint-point curve, read as the NURBS curve of degree 1 through its
-// points.  Lost: the two instances of its detail, written as parts placed
-// in a product beside the part (the product read back gives both
-// instances; the table takes only the part's own geometry).
+// points.  It is written as a product: the two dittos of its detail (at
+// scale 2, one mirrored) each an instance of a part of the detail's
+// geometry scaled (and mirrored) for it, placed without the scale, and its
+// own geometry a part placed beside them (the legs' structure).  The
+// dittos are changed in form (their scale in the parts' geometry, no
+// colour), the detail's point, line and arc whole where each instance
+// places them, but for the mirrored arc's angles (the same shape).  The
+// second trip writes the three instances again and equals the first.
 TEST_F(Cv5_sample_trip, catia4_structure) {
+  Trips t;
   sample({"catia4/structure.model",
           CVFIL_GCV,
           {},
-          "whole 0, changed 4, wrong 0, lost 2, new 0, also made 0",
-          "whole 4, changed 0, wrong 0, lost 0, new 0, also made 0"});
+          "whole 5, changed 7, wrong 0, lost 0, new 0, also made 0",
+          "whole 13, changed 0, wrong 0, lost 0, new 0, also made 0"},
+         t);
+  int placed = 0;
+  for (const cv5trip::Row& r : t.one.rows)
+    if (!r.through.empty()) {
+      ++placed;
+      EXPECT_NE(r.verdict, cv5trip::Verdict::wrong) << t.one.text();
+    }
+  EXPECT_EQ(placed, 6) << t.one.text();  // three entities, placed twice
+  ASSERT_EQ(t.one.made.size(), 1u) << t.one.text();
+  EXPECT_NE(t.one.made[0].line.find("\"structure_1\""), std::string::npos) << t.one.text();
 }
 // Its two pipe primitives are ribs: each back as a B-rep solid of the
 // pipe's volume (changed in form) beside its profile sketch's disc (also

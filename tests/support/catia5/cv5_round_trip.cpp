@@ -3,15 +3,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <optional>
 #include <set>
 #include <sstream>
+#include <tuple>
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_alloc.h"
+#include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/comp_crv_cst.h"
 #include "gco/records/dimension2.h"
@@ -21,6 +24,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
+#include "model_ops/transform.h"
 #include "tests/support/catia5/geometry_compare.h"
 #include "tests/support/catia5/solid_volume.h"
 #include "tests/support/platform/run_program.h"
@@ -126,21 +130,254 @@ std::string pieces_faces(const GCO_block_struct* b, const std::vector<int>& ids)
   return s.str();
 }
 
+// Where a ditto puts its detail's entities, from the top: four rows of
+// three (the images of the axes, the translation), points as rows, as the
+// block's transforms; a ditto's axes times its scale.
+struct Placement {
+  double m[4][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+  bool moved = false;
+};
+
 // A group read under group_struct is a ditto of a detail.
 bool same_kind(int written, int read) {
   return written == read || (written == GCO_GROUP && read == GCO_DITTO);
 }
 
+int set_code(const GCO_block_struct* b, int id) {
+  return VXC_get_integer_attribute(b->gco_data, id, "GEOMETRIC_SET");
+}
+
+// A ditto without the mark of a geometrical set or body: an instance of a
+// part or product.
+bool instance(const GCO_block_struct* b, int id) {
+  return type_of(b, id) == GCO_DITTO && b->gco_data[id].entity && set_code(b, id) == -99999;
+}
+
+// The DETAIL (or GROUP) a ditto places, or -1.
+int detail_of(const GCO_block_struct* b, int ditto) {
+  if (type_of(b, ditto) != GCO_DITTO || !b->gco_data[ditto].entity) return -1;
+  const int id = static_cast<const DITTO*>(b->gco_data[ditto].entity)->detail_id;
+  const int type = type_of(b, id);
+  return type == GCO_DETAIL || type == GCO_GROUP ? id : -1;
+}
+
+// The members of a GROUP or DETAIL that are there, in order.
+std::vector<int> members(const GCO_block_struct* b, int list_id) {
+  std::vector<int> out;
+  const int type = type_of(b, list_id);
+  if (type != GCO_DETAIL && type != GCO_GROUP) return out;
+  const auto* list = static_cast<const DETAIL*>(b->gco_data[list_id].entity);
+  for (int m = 0; list && m < list->num_ents; ++m) {
+    const int member = list->member_ids[m];
+    if (member < 1 || member >= b->num_ents || !b->gco_data[member].header || b->gco_data[member].he_id < 0) continue;
+    out.push_back(member);
+  }
+  return out;
+}
+
+Placement ditto_placement(const GCO_block_struct* b, int id) {
+  Placement p;
+  const auto* d = type_of(b, id) == GCO_DITTO ? static_cast<const DITTO*>(b->gco_data[id].entity) : nullptr;
+  if (!d) return p;
+  const Placement unit;
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) {
+      p.m[i][c] = d->transform[3 * i + c] * (i < 3 ? d->scale : 1.0);
+      if (std::fabs(p.m[i][c] - unit.m[i][c]) > 1e-12) p.moved = true;
+    }
+  return p;
+}
+
+Placement within(const Placement& outer, const Placement& inner) {
+  if (!inner.moved) return outer;
+  if (!outer.moved) return inner;
+  Placement p;
+  p.moved = true;
+  for (int i = 0; i < 4; ++i)
+    for (int c = 0; c < 3; ++c) {
+      double v = i == 3 ? outer.m[3][c] : 0.0;
+      for (int k = 0; k < 3; ++k) v += inner.m[i][k] * outer.m[k][c];
+      p.m[i][c] = v;
+    }
+  return p;
+}
+
+// A copy of the block (every slot's header, attributes and record) in
+// which one entity is moved where its placement puts it, so that the two
+// entities of a pair are compared where the product places them; the
+// block itself when the placement moves nothing.
+class Placed_copy {
+ public:
+  Placed_copy(GCO_block_struct* block, int id, const Placement& placement) : block_(block) {
+    if (!placement.moved || increase_gco_block(&copy_, block->num_ents) != 0) return;
+    copy_.num_ents = block->num_ents;
+    copy_.read_leg = block->read_leg;
+    for (int k = 0; k < block->num_ents; ++k)
+      if (block->gco_data[k].header && block->gco_data[k].entity)
+        copy_gco_data_entity(block->gco_data, k, copy_.gco_data, k);
+    Gco_transform unit;
+    double scale = 0, det = 0;
+    if (derive_transform_values(placement.m, unit, &scale, &det) == 0)
+      transform_gco_entity(&copy_, id, placement.m, unit, scale, det);
+    block_ = &copy_;
+  }
+  ~Placed_copy() {
+    if (copy_.gco_data) free_gco_block(&copy_);
+  }
+  Placed_copy(const Placed_copy&) = delete;
+  Placed_copy& operator=(const Placed_copy&) = delete;
+  GCO_block_struct* block() const { return block_; }
+
+ private:
+  GCO_block_struct copy_{};
+  GCO_block_struct* block_;
+};
+
+// The written entities of one placement and the read ones paired with
+// them.  The scope of the block itself holds its standalone entities and
+// their groups' members; a written ditto's scope the members of its detail
+// (their groups' members with them), its own dittos each a scope of its
+// own again.  On the read side a scope holds what its top or the instance
+// paired with the written ditto holds, through groups, geometrical sets
+// and the instances the legs made for the structure (those that are the
+// image of no written ditto: the part of a product's own geometry), each
+// read entity with the placement it is reached by.
+struct Scope {
+  int w_ditto = -1, r_ditto = -1;  // the placing dittos; -1 the block itself
+  std::vector<int> through;        // the written dittos from the top down to w_ditto
+  Placement w_place, r_place;      // the placements of the two dittos, from the top
+  std::vector<int> ws, rs;         // in block order
+  std::map<int, Placement> r_places;
+  std::set<int> in_instance;  // read entities reached through an instance
+  std::map<int, int> out_of;
+  std::map<int, std::vector<int>> also_made;
+  std::set<int> by_order;
+  std::map<int, int> child;  // a written ditto's scope
+  std::vector<std::pair<int, std::string>> made;  // read structure the legs make, with the behaviour
+  std::set<int> structure;                        // those ids
+  std::vector<int> new_ids;
+};
+
+const char* const own_geometry_part =
+    "the geometry of a detail (or of the block) beside its dittos is written as a part of its own placed in its "
+    "product: the instance of that part is the legs' own";
+const char* const part_groups =
+    "a part placed in a product is read with groups of its own (its part, its main body and the geometrical set "
+    "of its wireframe)";
+
 class Pairing {
  public:
   Pairing(GCO_block_struct* written, GCO_block_struct* read) : w_(written), r_(read) {
-    const std::vector<int> ws = grouped(w_), rs = grouped(r_);
+    pair_scope(-1, -1, {}, Placement{}, Placement{});
+  }
+  std::vector<Scope> scopes;  // the block's first, then each written ditto's, depth first
+
+ private:
+  int pair_scope(int w_ditto, int r_ditto, const std::vector<int>& through, const Placement& wp,
+                 const Placement& rp) {
+    Scope s;
+    s.w_ditto = w_ditto;
+    s.r_ditto = r_ditto;
+    s.through = through;
+    s.w_place = wp;
+    s.r_place = rp;
+    // The written side: groups entered, dittos each a scope of their own.
+    std::vector<int> start = w_ditto < 0 ? standalone(w_) : members(w_, detail_of(w_, w_ditto));
+    std::set<int> met(start.begin(), start.end());
+    for (std::size_t k = 0; k < start.size(); ++k)
+      if (type_of(w_, start[k]) == GCO_GROUP)
+        for (int m : members(w_, start[k]))
+          if (met.insert(m).second) start.push_back(m);
+    s.ws = start;
+    std::sort(s.ws.begin(), s.ws.end());
+    std::vector<int> w_dittos, rest;
+    for (int id : s.ws) (type_of(w_, id) == GCO_DITTO ? w_dittos : rest).push_back(id);
+    // The read side, breadth first so that the instance nearest the top
+    // pairs with the written ditto of its name.
+    std::set<int> used, wrappers;
+    std::deque<std::tuple<int, Placement, bool>> queue;
+    if (r_ditto >= 0 || w_ditto < 0)
+      for (int id : r_ditto < 0 ? standalone(r_) : members(r_, detail_of(r_, r_ditto)))
+        queue.emplace_back(id, rp, r_ditto >= 0);
+    met.clear();
+    while (!queue.empty()) {
+      auto [id, p, inside] = queue.front();
+      queue.pop_front();
+      if (!met.insert(id).second) continue;
+      s.rs.push_back(id);
+      s.r_places[id] = p;
+      if (inside) s.in_instance.insert(id);
+      const int type = type_of(r_, id);
+      if (type == GCO_GROUP) {
+        for (int m : members(r_, id)) queue.emplace_back(m, p, inside);
+        continue;
+      }
+      if (type != GCO_DITTO) continue;
+      if (instance(r_, id)) {
+        const std::string name = name_of(r_, id);
+        auto w = std::find_if(w_dittos.begin(), w_dittos.end(),
+                              [&](int d) { return !out_of_has(s, d) && !name.empty() && name_of(w_, d) == name; });
+        if (w != w_dittos.end()) {
+          s.out_of[*w] = id;
+          used.insert(id);
+          continue;
+        }
+        wrappers.insert(id);
+        inside = true;
+      }
+      for (int m : members(r_, detail_of(r_, id))) queue.emplace_back(m, within(p, ditto_placement(r_, id)), inside);
+    }
+    std::sort(s.rs.begin(), s.rs.end());
+    std::vector<int> rs;
+    for (int id : s.rs)
+      if (!used.count(id) && !wrappers.count(id)) rs.push_back(id);
+    pair_entities(s, rest, rs, used);
+    // What is left on the read side: the structure the legs make, or new.
+    bool part_named = false;
+    for (int r : s.rs) {
+      if (used.count(r)) continue;
+      const char* behaviour = nullptr;
+      if (wrappers.count(r)) {
+        const std::vector<int> inside = members(r_, detail_of(r_, r));
+        const bool a_part = std::none_of(inside.begin(), inside.end(), [&](int m) { return instance(r_, m); });
+        if (a_part && !part_named && !w_dittos.empty() && !rest.empty()) behaviour = own_geometry_part;
+        part_named = part_named || behaviour;
+      } else if (type_of(r_, r) == GCO_DITTO && s.in_instance.count(r)) {
+        behaviour = part_groups;
+      }
+      if (behaviour) {
+        s.made.emplace_back(r, behaviour);
+        s.structure.insert(r);
+      } else {
+        s.new_ids.push_back(r);
+      }
+    }
+    const int index = static_cast<int>(scopes.size());
+    scopes.push_back(s);
+    for (int d : w_dittos) {
+      if (std::find(through.begin(), through.end(), d) != through.end()) continue;  // a detail placing itself
+      std::vector<int> below = through;
+      below.push_back(d);
+      const auto r = s.out_of.find(d);
+      const int read_ditto = r == s.out_of.end() ? -1 : r->second;
+      const Placement read_place =
+          read_ditto < 0 ? Placement{} : within(s.r_places.at(read_ditto), ditto_placement(r_, read_ditto));
+      const int child = pair_scope(d, read_ditto, below, within(wp, ditto_placement(w_, d)), read_place);
+      scopes[index].child[d] = child;
+    }
+    return index;
+  }
+
+  static bool out_of_has(const Scope& s, int id) { return s.out_of.count(id) > 0; }
+
+  // Pairs the written entities of a scope with its read ones: through
+  // their colour, then by kind and name, then by order within the kind.
+  void pair_entities(Scope& s, const std::vector<int>& ws, const std::vector<int>& rs, std::set<int>& used) {
     std::map<int, std::vector<int>> by_colour;
     for (int id : rs) {
       const int c = colour_of(r_, id);
       if (c >= 0) by_colour[c].push_back(id);
     }
-    std::set<int> used;
     for (int id : ws) {
       const int c = colour_of(w_, id);
       auto it = c >= 0 ? by_colour.find(c) : by_colour.end();
@@ -155,10 +392,10 @@ class Pairing {
       if (same == list.end() && (kind == GCO_PRIMSOL || kind == GCO_CSGSOL || kind == GCO_FCETSOL))
         same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == GCO_BREPSOL; });
       if (same != list.end()) std::rotate(list.begin(), same, same + 1);
-      out_of[id] = list[0];
+      s.out_of[id] = list[0];
       used.insert(list[0]);
       for (std::size_t k = 1; k < list.size(); ++k) {
-        also_made[id].push_back(list[k]);
+        s.also_made[id].push_back(list[k]);
         used.insert(list[k]);
       }
       list.clear();
@@ -166,30 +403,44 @@ class Pairing {
     // Then by kind and name, then by order within the kind.
     for (int pass = 0; pass < 2; ++pass)
       for (int id : ws) {
-        if (out_of.count(id)) continue;
+        if (s.out_of.count(id)) continue;
         for (int r : rs) {
           if (used.count(r) || !same_kind(type_of(w_, id), type_of(r_, r))) continue;
           if (pass == 0 && (name_of(w_, id).empty() || name_of(w_, id) != name_of(r_, r))) continue;
-          out_of[id] = r;
+          s.out_of[id] = r;
           used.insert(r);
-          if (pass == 1) by_order.insert(id);
+          if (pass == 1) s.by_order.insert(id);
           break;
         }
       }
-    for (int r : rs)
-      if (!used.count(r)) new_ids.push_back(r);
-    for (const auto& [w, r] : out_of) in_of[r] = w;
   }
 
-  std::map<int, int> out_of, in_of;
-  std::map<int, std::vector<int>> also_made;
-  std::set<int> by_order;
-  std::vector<int> new_ids;
-
- private:
   GCO_block_struct* w_;
   GCO_block_struct* r_;
 };
+
+// The members of a read group or detail with the structure the legs made
+// in a scope (an instance of a product's own geometry, a part's own
+// groups) replaced by what it holds.
+std::vector<int> read_members(const GCO_block_struct* r, int list_id, const Scope& s) {
+  const auto raw = [r](int list) {
+    const int type = type_of(r, list);
+    const auto* y = type == GCO_DETAIL || type == GCO_GROUP ? static_cast<const DETAIL*>(r->gco_data[list].entity)
+                                                            : nullptr;
+    return y ? std::vector<int>(y->member_ids, y->member_ids + std::max(0, y->num_ents)) : std::vector<int>{};
+  };
+  std::vector<int> out, todo = raw(list_id);
+  std::set<int> met;
+  for (std::size_t k = 0; k < todo.size(); ++k) {
+    const int id = todo[k];
+    if (!s.structure.count(id)) {
+      out.push_back(id);
+    } else if (met.insert(id).second) {
+      for (int m : raw(type_of(r, id) == GCO_DITTO ? detail_of(r, id) : id)) todo.push_back(m);
+    }
+  }
+  return out;
+}
 
 void add(std::vector<Difference>& out, const std::string& field, const std::string& was, const std::string& now) {
   if (was != now) out.push_back({field, was, now, {}});
@@ -218,14 +469,16 @@ bool text_step_field(const std::string& difference) {
   return std::find(std::begin(taken), std::end(taken), field) != std::end(taken);
 }
 
-void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Pairing& pairing,
+void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Scope& pairing,
                     std::vector<Difference>& out) {
   const int type = type_of(w, in_id);
   const void* a = w->gco_data[in_id].entity;
   const void* b = r->gco_data[out_id].entity;
   // A group read as a detail placed by a ditto: the detail's members.
+  int read_list = out_id;
   if (type == GCO_GROUP && b && type_of(r, out_id) == GCO_DITTO) {
     const int detail = static_cast<const DITTO*>(b)->detail_id;
+    read_list = detail;
     b = detail >= 0 && detail < r->num_ents && type_of(r, detail) == GCO_DETAIL ? r->gco_data[detail].entity : nullptr;
   }
   if (!a || !b) {
@@ -236,14 +489,12 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
     case GCO_GROUP:
     case GCO_DETAIL: {
       const auto* x = static_cast<const DETAIL*>(a);
-      const auto* y = static_cast<const DETAIL*>(b);
-      std::vector<int> mapped, read;
+      std::vector<int> mapped;
       for (int k = 0; k < x->num_ents; ++k) {
         auto it = pairing.out_of.find(x->member_ids[k]);
         mapped.push_back(it == pairing.out_of.end() ? -1 : it->second);
       }
-      read.assign(y->member_ids, y->member_ids + std::max(0, y->num_ents));
-      add(out, "members", id_list(mapped), id_list(read));
+      add(out, "members", id_list(mapped), id_list(read_members(r, read_list, pairing)));
       return;
     }
     case GCO_COMP_CRV:
@@ -411,6 +662,67 @@ void compare_volume(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
   out.push_back({"volume", text(was), text(now), {}});
 }
 
+std::string placement_text(const Placement& p) {
+  std::ostringstream s;
+  s << "axes";
+  for (int i = 0; i < 3; ++i) s << " (" << p.m[i][0] << " " << p.m[i][1] << " " << p.m[i][2] << ")";
+  s << " at (" << p.m[3][0] << " " << p.m[3][1] << " " << p.m[3][2] << ")";
+  return s.str();
+}
+
+double axes_determinant(const Placement& p) {
+  const auto& m = p.m;
+  return m[0][0] * (m[1][1] * m[2][2] - m[1][2] * m[2][1]) - m[0][1] * (m[1][0] * m[2][2] - m[1][2] * m[2][0]) +
+         m[0][2] * (m[1][0] * m[2][1] - m[1][1] * m[2][0]);
+}
+
+// Two placements from the top: the same, or the written one's scale and
+// mirror taken into the read part's geometry (the read axes a rotation,
+// the written ones that times a factor, the same translation), or other.
+void compare_placement(const Placement& w, const Placement& r, std::vector<Difference>& out) {
+  double size = 1;
+  for (int c = 0; c < 3; ++c) size = std::max(size, std::fabs(w.m[3][c]));
+  const double tolerance = 1e-6 * size;
+  for (int c = 0; c < 3; ++c)
+    if (std::fabs(w.m[3][c] - r.m[3][c]) > tolerance) {
+      out.push_back({"placement", placement_text(w), placement_text(r), {}});
+      return;
+    }
+  const double dw = axes_determinant(w), dr = axes_determinant(r);
+  const double factor = std::fabs(dr) > 1e-12 ? std::cbrt(dw / dr) : 0.0;
+  bool same = true, scaled = factor != 0.0;
+  for (int i = 0; i < 3; ++i)
+    for (int c = 0; c < 3; ++c) {
+      same = same && std::fabs(w.m[i][c] - r.m[i][c]) <= 1e-9 * (1 + std::fabs(w.m[i][c]));
+      scaled = scaled && std::fabs(w.m[i][c] - factor * r.m[i][c]) <= 1e-9 * (1 + std::fabs(w.m[i][c]));
+    }
+  if (same) return;
+  if (scaled && std::fabs(axes_determinant(r) - 1.0) < 1e-9) {
+    std::ostringstream was;
+    was << "scale " << std::fabs(factor) << (factor < 0 ? ", mirrored" : "");
+    out.push_back({"scale in geometry", was.str(), "scale 1, the geometry placed so", {}});
+    return;
+  }
+  out.push_back({"placement", placement_text(w), placement_text(r), {}});
+}
+
+std::string set_text(int code) { return code == -99999 ? "instance" : "set " + std::to_string(code); }
+
+// A written ditto against the read one: what it stands for (a geometrical
+// set or body, or an instance), its detail's members through its scope's
+// pairing, and the placement of both from the top.
+void compare_ditto(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Scope& inner,
+                   std::vector<Difference>& out) {
+  add(out, "set", set_text(set_code(w, in_id)), set_text(set_code(r, out_id)));
+  std::vector<int> mapped;
+  for (int m : members(w, detail_of(w, in_id))) {
+    auto it = inner.out_of.find(m);
+    mapped.push_back(it == inner.out_of.end() ? -1 : it->second);
+  }
+  add(out, "members", id_list(mapped), id_list(read_members(r, detail_of(r, out_id), inner)));
+  compare_placement(inner.w_place, inner.r_place, out);
+}
+
 bool matches(const Form_change& c, int kind, int read_kind, const Difference& d) {
   return (c.kind == 0 || c.kind == kind) && (c.read_kind == 0 || c.read_kind == read_kind) &&
          (c.field == "*" || c.field == d.field) && (c.was.empty() || c.was == d.was) &&
@@ -426,27 +738,12 @@ std::vector<int> grouped(const GCO_block_struct* block) {
   std::set<int> met(ids.begin(), ids.end());
   for (std::size_t k = 0; k < ids.size(); ++k) {
     const int id = ids[k];
-    const HEntity_definition& slot = block->gco_data[id];
-    const int type = gco_dispatch_type(slot.header->entity_type);
-    int list_id = id;
-    // A ditto of a detail stands for a group when it marks a geometrical
-    // set (an instance of a part is not a group).
-    if (type == GCO_DITTO && slot.entity &&
-        VXC_get_integer_attribute(block->gco_data, id, "GEOMETRIC_SET") != -99999)
-      list_id = static_cast<const DITTO*>(slot.entity)->detail_id;
-    else if (type != GCO_GROUP)
-      continue;
-    if (list_id < 0 || list_id >= block->num_ents || !block->gco_data[list_id].header) continue;
-    const int list_type = gco_dispatch_type(block->gco_data[list_id].header->entity_type);
-    if (list_type != GCO_GROUP && list_type != GCO_DETAIL) continue;
-    const auto* list = static_cast<const DETAIL*>(block->gco_data[list_id].entity);
-    for (int m = 0; list && m < list->num_ents; ++m) {
-      const int member = list->member_ids[m];
-      if (member < 1 || member >= block->num_ents || !block->gco_data[member].header ||
-          block->gco_data[member].he_id < 0 || !met.insert(member).second)
-        continue;
-      ids.push_back(member);
-    }
+    const int type = type_of(block, id);
+    // A ditto stands for its detail's members: a group's when it marks a
+    // geometrical set, a part's or product's when it is an instance.
+    const int list_id = type == GCO_DITTO ? detail_of(block, id) : type == GCO_GROUP ? id : -1;
+    for (int member : members(block, list_id))
+      if (met.insert(member).second) ids.push_back(member);
   }
   std::sort(ids.begin(), ids.end());
   return ids;
@@ -516,7 +813,9 @@ bool run_trip(const Programs& programs, const std::string& gco_file, const std::
   trip.write_screen = w.out + w.err;
   trip.write_log = read_whole_file(stem + ".progay.log");
   trip.document = stem + ".CATPart";
-  for (const char* ext : {".CATPart", ".CATProduct", ".cgr"})
+  // A block of instances is written as a product (its own geometry a part
+  // placed in it), read as the user reads it: the product.
+  for (const char* ext : {".CATProduct", ".CATPart", ".cgr"})
     if (fs::exists(stem + ext)) {
       trip.document = stem + ext;
       break;
@@ -624,6 +923,19 @@ std::vector<Form_change> second_trip_changes() {
   std::vector<Form_change> rows;
   for (const int kind : {GCO_BREPSOL, GCO_FCETSOL})
     for (const char* field : {"name", "unnamed"}) rows.push_back({kind, GCO_BREPSOL, field, rule, "", "", true});
+  // A detail placed by a ditto is written as a part or product of its own,
+  // placed by an instance in its parent's product.
+  rows.push_back({GCO_DITTO, GCO_DITTO, "set",
+                  "every ditto of a detail is written as an instance of a part or product placed in its parent's "
+                  "product: a geometrical set or body read as a detail placed by a ditto comes back as an instance",
+                  "", "instance"});
+  rows.push_back({GCO_DITTO, GCO_DITTO, "colour",
+                  "an instance is placed in its product without a colour (its detail's entities keep theirs)", "",
+                  "-1"});
+  rows.push_back({GCO_DITTO, GCO_DITTO, "scale in geometry",
+                  "a ditto's scale and mirror are written into a copy of its detail's geometry, a part of its own "
+                  "for that scale, which the instance places by the rotation and translation alone",
+                  "", ""});
   rows.push_back({GCO_DIMENSION2, GCO_DIMENSION2, "colour",
                   "an annotation's colour is written on its named 3D text and read back only onto a stroked entity: "
                   "the semantic entity read takes none (its text colour stays in its sub-texts)",
@@ -710,6 +1022,11 @@ std::string Table::text() const {
     if (r.verdict == Verdict::whole) continue;
     s << verdict_name(r.verdict) << " " << r.in_id << " " << type_text(r.kind);
     if (!r.name.empty()) s << " \"" << r.name << "\"";
+    if (!r.through.empty()) {
+      s << " (in";
+      for (int d : r.through) s << " " << d;
+      s << ")";
+    }
     if (r.out_id >= 0) s << " -> " << r.out_id << " " << type_text(r.read_kind);
     if (r.by_order) s << " (paired by order)";
     if (!r.also_made.empty()) s << " also made " << r.also_made.size();
@@ -721,6 +1038,7 @@ std::string Table::text() const {
     }
   }
   for (const std::string& line : new_lines) s << "new " << line << "\n";
+  for (const Made& m : made) s << "made " << m.line << " [" << m.behaviour << "]\n";
   return s.str();
 }
 
@@ -730,6 +1048,8 @@ std::vector<std::string> Table::behaviours() const {
     for (const Difference& d : r.differences)
       if (!d.behaviour.empty() && std::find(out.begin(), out.end(), d.behaviour) == out.end())
         out.push_back(d.behaviour);
+  for (const Made& m : made)
+    if (std::find(out.begin(), out.end(), m.behaviour) == out.end()) out.push_back(m.behaviour);
   return out;
 }
 
@@ -743,61 +1063,76 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
                bool colours, const std::vector<Datum>& datums) {
   const Pairing pairing(written, read);
   Table table;
-  for (int id : grouped(written)) {
-    Row row;
-    row.in_id = id;
-    row.kind = type_of(written, id);
-    row.name = name_of(written, id);
-    auto it = pairing.out_of.find(id);
-    if (it == pairing.out_of.end()) {
-      row.verdict = Verdict::lost;
+  for (const Scope& scope : pairing.scopes)
+    for (int id : scope.ws) {
+      Row row;
+      row.in_id = id;
+      row.through = scope.through;
+      row.kind = type_of(written, id);
+      row.name = name_of(written, id);
+      auto it = scope.out_of.find(id);
+      if (it == scope.out_of.end()) {
+        row.verdict = Verdict::lost;
+        table.rows.push_back(row);
+        continue;
+      }
+      row.out_id = it->second;
+      row.read_kind = type_of(read, row.out_id);
+      row.by_order = scope.by_order.count(id) > 0;
+      if (auto a = scope.also_made.find(id); a != scope.also_made.end()) row.also_made = a->second;
+      const ENTITY_HEADER* h = written->gco_data[id].header;
+      const ENTITY_HEADER* g = read->gco_data[row.out_id].header;
+      add(row.differences, "kind", type_text(row.kind), type_text(row.read_kind));
+      add(row.differences, "layer", std::to_string(h->layer_number), std::to_string(g->layer_number));
+      add(row.differences, "visible", std::string(1, h->visible), std::string(1, g->visible));
+      if (colours)
+        add(row.differences, "colour", std::to_string(colour_of(written, id)),
+            std::to_string(colour_of(read, row.out_id)));
+      // A name taken where there was none is told apart from one changed.
+      add(row.differences, row.name.empty() ? "unnamed" : "name", row.name, name_of(read, row.out_id));
+      // The records and shapes where the product places them.
+      const Placed_copy w_placed(written, id, scope.w_place), r_placed(read, row.out_id, scope.r_places.at(row.out_id));
+      GCO_block_struct* w = w_placed.block();
+      GCO_block_struct* r = r_placed.block();
+      // A polyline of several sections counts its sections against the
+      // curves read for it: one each is the change of form, another count a
+      // loss.
+      const auto* sections = row.kind == GCO_STRING ? static_cast<const STRING*>(written->gco_data[id].entity) : nullptr;
+      if (sections && sections->nsections > 1)
+        add(row.differences,
+            sections->nsections == static_cast<int>(1 + row.also_made.size()) ? "sections as curves" : "sections",
+            std::to_string(sections->nsections) + " sections", std::to_string(1 + row.also_made.size()) + " curves");
+      else if (row.kind == GCO_DITTO && row.read_kind == GCO_DITTO && scope.child.count(id))
+        compare_ditto(written, read, id, row.out_id, pairing.scopes[scope.child.at(id)], row.differences);
+      else if (row.kind == row.read_kind || (row.kind == GCO_GROUP && row.read_kind == GCO_DITTO))
+        compare_record(w, r, id, row.out_id, scope, row.differences);
+      if (!sections || sections->nsections <= 1) compare_shape(w, r, id, row.out_id, row.differences);
+      if ((row.kind == GCO_PRIMSOL || row.kind == GCO_CSGSOL) && row.read_kind == GCO_BREPSOL)
+        compare_volume(w, r, id, row.out_id, row.differences);
+      bool explained = true;
+      for (Difference& d : row.differences) {
+        for (const Form_change& c : changes)
+          if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now)) &&
+              (!c.feature_name || feature_named(datums, d.now))) {
+            d.behaviour = c.behaviour;
+            break;
+          }
+        explained = explained && !d.behaviour.empty();
+      }
+      row.verdict = row.differences.empty() ? Verdict::whole : explained ? Verdict::changed : Verdict::wrong;
       table.rows.push_back(row);
-      continue;
     }
-    row.out_id = it->second;
-    row.read_kind = type_of(read, row.out_id);
-    row.by_order = pairing.by_order.count(id) > 0;
-    if (auto a = pairing.also_made.find(id); a != pairing.also_made.end()) row.also_made = a->second;
-    const ENTITY_HEADER* h = written->gco_data[id].header;
-    const ENTITY_HEADER* g = read->gco_data[row.out_id].header;
-    add(row.differences, "kind", type_text(row.kind), type_text(row.read_kind));
-    add(row.differences, "layer", std::to_string(h->layer_number), std::to_string(g->layer_number));
-    add(row.differences, "visible", std::string(1, h->visible), std::string(1, g->visible));
-    if (colours)
-      add(row.differences, "colour", std::to_string(colour_of(written, id)),
-          std::to_string(colour_of(read, row.out_id)));
-    // A name taken where there was none is told apart from one changed.
-    add(row.differences, row.name.empty() ? "unnamed" : "name", row.name, name_of(read, row.out_id));
-    // A polyline of several sections counts its sections against the
-    // curves read for it: one each is the change of form, another count a
-    // loss.
-    const auto* sections = row.kind == GCO_STRING ? static_cast<const STRING*>(written->gco_data[id].entity) : nullptr;
-    if (sections && sections->nsections > 1)
-      add(row.differences,
-          sections->nsections == static_cast<int>(1 + row.also_made.size()) ? "sections as curves" : "sections",
-          std::to_string(sections->nsections) + " sections", std::to_string(1 + row.also_made.size()) + " curves");
-    else if (row.kind == row.read_kind || (row.kind == GCO_GROUP && row.read_kind == GCO_DITTO))
-      compare_record(written, read, id, row.out_id, pairing, row.differences);
-    if (!sections || sections->nsections <= 1) compare_shape(written, read, id, row.out_id, row.differences);
-    if ((row.kind == GCO_PRIMSOL || row.kind == GCO_CSGSOL) && row.read_kind == GCO_BREPSOL)
-      compare_volume(written, read, id, row.out_id, row.differences);
-    bool explained = true;
-    for (Difference& d : row.differences) {
-      for (const Form_change& c : changes)
-        if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now)) &&
-            (!c.feature_name || feature_named(datums, d.now))) {
-          d.behaviour = c.behaviour;
-          break;
-        }
-      explained = explained && !d.behaviour.empty();
+  const auto line = [read](int id) {
+    return std::to_string(id) + " " + type_text(type_of(read, id)) + " \"" + name_of(read, id) + "\" layer " +
+           std::to_string(read->gco_data[id].header->layer_number);
+  };
+  for (const Scope& scope : pairing.scopes) {
+    for (int id : scope.new_ids) {
+      table.new_ids.push_back(id);
+      table.new_lines.push_back(line(id));
     }
-    row.verdict = row.differences.empty() ? Verdict::whole : explained ? Verdict::changed : Verdict::wrong;
-    table.rows.push_back(row);
+    for (const auto& [id, behaviour] : scope.made) table.made.push_back({line(id), behaviour});
   }
-  table.new_ids = pairing.new_ids;
-  for (int id : table.new_ids)
-    table.new_lines.push_back(std::to_string(id) + " " + type_text(type_of(read, id)) + " \"" + name_of(read, id) +
-                              "\" layer " + std::to_string(read->gco_data[id].header->layer_number));
   return table;
 }
 

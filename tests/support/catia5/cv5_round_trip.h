@@ -21,6 +21,20 @@
 // without a partner of their colour pair with one of their kind and name,
 // then by order within their kind ("paired by order").
 //
+// Pairs are made within placements: the block's own entities (through its
+// groups) with the read top's, and each written ditto with the read
+// instance of its name nearest the top (a ditto is written as an instance
+// of a part or product, a geometrical set's too), then the members of its
+// detail with what that instance holds, each entity where the two
+// products place it (a detail placed twice gives rows for each ditto).
+// The read side of a placement is entered through groups, geometrical sets
+// and the instances that are the image of no written ditto: those and a
+// placed part's own groups are the legs' structure (Table::made), each by
+// its behaviour, and a ditto pair is compared by what it stands for (a set
+// or an instance), its detail's members (the legs' structure taken out)
+// and its placement from the top, a scale and mirror taken into the part's
+// geometry told apart.
+//
 // A pair is compared by its header (layer, show state), its colour when
 // asked, its name (the TAG text), and its record: within 1e-6 relative for
 // the records that stand alone (an annotation that had no appearance and
@@ -92,10 +106,10 @@ struct Trip {
 void stamp_colours(GCO_block_struct& block, bool missing_only = false);
 
 // Runs gcv_cv5 on the .gco file into "<folder>/<base>_<tag>.CATPart" (or
-// the CGR file it writes instead: "<base>_<tag>.cgr") and cv5_gcv on that
-// (of a block with top-level instances, the part of its own geometry that
-// stands beside the root product: the instances are not compared yet)
-// document into "<base>_<tag>.gco", and loads both .gco files.  True when
+// the CGR file it writes instead: "<base>_<tag>.cgr"; of a block with
+// top-level dittos the product "<base>_<tag>.CATProduct", its parts beside
+// it) and cv5_gcv on that document (the product when there is one) into
+// "<base>_<tag>.gco", and loads both .gco files.  True when
 // the input loaded (the exit codes are in the trip; a read that wrote no
 // file leaves the read block empty).
 bool run_trip(const Programs& programs, const std::string& gco_file, const std::string& folder,
@@ -122,7 +136,10 @@ struct Form_change {
 std::vector<Form_change> form_changes();
 // The changes every trip makes, a second one too: a solid's name written
 // without name_solids and read without feature_name is its new datum's; an
-// annotation read as its semantic entity comes back without a colour.
+// annotation read as its semantic entity comes back without a colour; a
+// ditto is written as an instance in a product (a geometrical set's comes
+// back as an instance, its scale and mirror in its part's geometry, without
+// a colour).
 std::vector<Form_change> second_trip_changes();
 
 // A solid datum a write made: the gco id of the solid written (0 for one
@@ -153,6 +170,10 @@ const char* verdict_name(Verdict v);
 
 struct Row {
   int in_id = -1, out_id = -1;
+  // The written dittos, from the top, through which the entity is placed
+  // (empty for the block's own entities): a detail placed twice gives a row
+  // for each placement.
+  std::vector<int> through;
   int kind = 0, read_kind = 0;
   std::string name;
   bool by_order = false;
@@ -161,17 +182,28 @@ struct Row {
   Verdict verdict = Verdict::whole;
 };
 
+// A read entity that is structure the legs make for the written structure
+// (the instance of a product's own geometry part, a placed part's own
+// groups): neither a written entity's nor new.
+struct Made {
+  std::string line;  // its id, kind, name and layer
+  std::string behaviour;
+};
+
 struct Table {
-  std::vector<Row> rows;               // one per standalone written entity
+  std::vector<Row> rows;               // one per standalone written entity and placement
   std::vector<int> new_ids;            // read entities paired with none
   std::vector<std::string> new_lines;  // each: its id, kind, name and layer
+  std::vector<Made> made;
   int count(Verdict v) const;
   int also_made() const;
   // "whole W, changed C, wrong X, lost L, new N, also made A".
   std::string totals() const;
-  // One line per row that is not whole, and one per new entity.
+  // One line per row that is not whole, one per new entity and one per
+  // entity of the legs' structure.
   std::string text() const;
-  // The behaviours the changes of the table name, once each.
+  // The behaviours the changes of the table and its structure name, once
+  // each.
   std::vector<std::string> behaviours() const;
   const Row* row_of(int in_id) const;
 };
@@ -186,9 +218,10 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
 // The standalone slots of a block (usage 'n', a header, the design left
 // out), in block order.
 std::vector<int> standalone(const GCO_block_struct* block);
-// The standalone slots of a block and, through its groups (a group read as
-// a detail placed by a ditto of a geometrical set through the detail),
-// their members at every depth, in block order.
+// The standalone slots of a block and, through its groups and dittos (a
+// group read as a detail placed by a ditto of a geometrical set, an
+// instance of a part or product), their members at every depth, each once,
+// in block order.
 std::vector<int> grouped(const GCO_block_struct* block);
 
 }  // namespace cv5trip
