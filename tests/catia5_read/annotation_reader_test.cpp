@@ -537,6 +537,21 @@ TEST_F(Annotation_reader, StrokedOnlyWithoutUtf8NamesEveryShownAnnotationInTheAc
   account_reset();
 }
 
+TEST_F(Annotation_reader, AnAnnotationOfNoKindIsNamedInTheAccount) {
+  account_reset();
+  // Every annotation answers no super kind.
+  for (int call = 1; call <= 400; ++call) caa_fault_set("CATITPS::GetSuperType", call, E_FAIL);
+  EXPECT_EQ(read(), 0);
+  caa_faults_off();
+  EXPECT_EQ(occurrences(progress, "Warn: 3D annotation Linear Dimension.1 is of no annotation kind\n"), 2u)
+      << progress;
+  EXPECT_TRUE(has(progress, "Error: Linear Dimension.1 (Annotations) not written : Warn: 3D annotation Linear "
+                            "Dimension.1 is of no annotation kind\n"))
+      << progress;
+  EXPECT_EQ(account_not_written_count(), 18);
+  account_reset();
+}
+
 TEST_F(Annotation_reader, AComplexDatumWithoutItsStrokedFormIsNamedWithWhatReadsIt) {
   const Caa_tps_kind* datum = caa_tps_kind(6);
   const Caa_tps_kind* complex = caa_tps_kind(62);

@@ -450,7 +450,10 @@ int VXC_RD_CATIA5_FDT_type(Fdt_walk& walk, annotation_placement_list& views, voi
   // to it.
   const bool standing = result >= 0 || stroked >= 0 || account_not_written_count() > named_before;
   if (super == 0) {
-    log_warning("Warn: 3D annotation %s is of no annotation kind\n", alias_of(annotation).c_str());
+    const std::string alias = alias_of(annotation);
+    const std::string reason = "Warn: 3D annotation " + alias + " is of no annotation kind";
+    log_warning("%s\n", reason.c_str());
+    if (!standing) account_not_read("Annotations", alias.c_str(), reason.c_str());
   } else if (!standing && missing) {
     fdt_name_not_read(annotation, kind.name);
   } else if (const char* option = standing ? nullptr : option_reading(walk, super, annotation); option) {
