@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/os/os_env.h"
@@ -33,6 +34,10 @@ std::map<int, Entry> entries;  // by slot index
 std::vector<Lost> lost;        // entities the read leg did not bring in
 std::map<int, int> stand_ins;  // a made slot -> the entity it stands for
 const GCO_block_struct* account_block = nullptr;
+// The copy a write leg writes, and the block's slot each of its slots
+// stands for.
+const HEntity_definition* copy_slots = nullptr;
+std::vector<int> copy_sources;
 
 // The reason as one line: a message of the legs carries its own line end.
 std::string one_line(const char* reason) {
@@ -45,7 +50,24 @@ std::string one_line(const char* reason) {
 
 void raise_not_written() { run_entities_not_written = account_not_written_count(); }
 
+// The block's slot a mark on `id` goes to: while a copy is open, the slot
+// its slot stands for (-1: none).
+int block_slot(int id) {
+  if (!copy_slots) return id;
+  return id >= 0 && id < static_cast<int>(copy_sources.size()) ? copy_sources[static_cast<std::size_t>(id)] : -1;
+}
+
 }  // namespace
+
+void account_copy_open(const HEntity_definition* slots, std::vector<int> sources) {
+  copy_slots = slots;
+  copy_sources = std::move(sources);
+}
+
+void account_copy_close() {
+  copy_slots = nullptr;
+  copy_sources.clear();
+}
 
 void account_reset() {
   open_account = false;
@@ -53,6 +75,7 @@ void account_reset() {
   lost.clear();
   stand_ins.clear();
   account_block = nullptr;
+  account_copy_close();
   run_entities_not_written = 0;
 }
 
@@ -76,16 +99,16 @@ bool account_is_open() { return open_account; }
 void account_release_block() { account_block = nullptr; }
 
 bool account_of_slots(const HEntity_definition* slots) {
-  return open_account && account_block && slots && slots == account_block->gco_data;
-}
-
-void account_stands_for(int made_id, int id) {
-  if (!open_account || made_id == id || entries.count(made_id) != 0) return;
-  stand_ins[made_id] = id;
-  account_converted(id);
+  return open_account && account_block && slots && slots == (copy_slots ? copy_slots : account_block->gco_data);
 }
 
 namespace {
+void mark_converted(int id) {
+  auto it = entries.find(id);
+  if (it == entries.end() || it->second.mark == Mark::not_written) return;
+  it->second.mark = Mark::converted;
+}
+
 // The entity of the account a slot is or stands for.
 int accounted_id(int id) {
   for (int hops = 0; hops < 8; ++hops) {
@@ -97,21 +120,36 @@ int accounted_id(int id) {
 }
 }  // namespace
 
+void account_stands_for(int made_id, int id) {
+  if (copy_slots) {
+    id = block_slot(id);
+    if (!open_account || id < 0) return;
+    // A slot the leg made in the copy is of no slot of the block: the
+    // entity counts as converted, and nothing can name the made slot.
+    made_id = block_slot(made_id);
+    if (made_id < 0) {
+      mark_converted(id);
+      return;
+    }
+  }
+  if (!open_account || made_id == id || entries.count(made_id) != 0) return;
+  stand_ins[made_id] = id;
+  mark_converted(id);
+}
+
 void account_written(int id) {
+  id = block_slot(id);
   if (stand_ins.count(id) != 0) return;  // its entity is converted already
   auto it = entries.find(id);
   if (it == entries.end() || it->second.mark == Mark::not_written) return;
   it->second.mark = Mark::written;
 }
 
-void account_converted(int id) {
-  auto it = entries.find(id);
-  if (it == entries.end() || it->second.mark == Mark::not_written) return;
-  it->second.mark = Mark::converted;
-}
+void account_converted(int id) { mark_converted(block_slot(id)); }
 
 void account_not_written(int id, const char* reason) {
-  if (!open_account) return;
+  if (!open_account || (copy_slots && block_slot(id) < 0)) return;
+  id = block_slot(id);
   id = accounted_id(id);
   auto it = entries.find(id);
   if (it == entries.end()) {
@@ -186,14 +224,14 @@ int account_not_written_count() {
 }
 
 bool account_slot_not_written(int id) {
-  auto it = entries.find(accounted_id(id));
+  auto it = entries.find(accounted_id(block_slot(id)));
   return it != entries.end() && it->second.mark == Mark::not_written;
 }
 
-bool account_holds(int id) { return open_account && entries.count(id) != 0; }
+bool account_holds(int id) { return open_account && entries.count(block_slot(id)) != 0; }
 
 bool account_slot_pending(int id) {
-  auto it = entries.find(id);
+  auto it = entries.find(block_slot(id));
   return open_account && it != entries.end() && it->second.mark == Mark::pending;
 }
 

@@ -44,6 +44,16 @@ bool account_is_open();
 // (a write leg that also writes other blocks, sub-parts' copies, marks
 // only the account's own).
 bool account_of_slots(const HEntity_definition* slots);
+// A write leg that writes some of the account's entities from a copy of
+// their slots (a detail's members in a block of their own, for a model of
+// their own) opens the copy for the time it writes it: the copy's slots are
+// then the account's (account_of_slots) and every mark on a copy's slot
+// goes to the slot of the block it stands for, `sources[k]` for the copy's
+// slot k (a slot of none, -1 or beyond the list, takes no mark).  The
+// block's own slots take no mark meanwhile.  Closing (also by
+// account_reset) gives the block its marks back.
+void account_copy_open(const HEntity_definition* slots, std::vector<int> sources);
+void account_copy_close();
 // The block of the account goes (its owner frees it): the counts and the
 // names stay, no slot is looked up any more.  Every owner calls it before
 // the block is freed.

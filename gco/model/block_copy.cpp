@@ -259,7 +259,10 @@ int move_gco_block(GCO_block_struct* source, GCO_block_struct* target) {
   return carry_block(source, target, true);
 }
 
-int copy_detail_block(GCO_block_struct* block, int detail_id, GCO_block_struct* new_block) {
+namespace {
+
+int copy_detail_members(GCO_block_struct* block, int detail_id, GCO_block_struct* new_block,
+                        std::vector<int>* sources) {
   if (!block || !block->gco_data || !new_block) return -1;
   const int count = block->num_ents;
   HEntity_definition* slots = block->gco_data;
@@ -343,7 +346,25 @@ int copy_detail_block(GCO_block_struct* block, int detail_id, GCO_block_struct* 
     rewrite_references(type, j, pass);
   }
   rewrite_sketch_datums(pass);
+  if (sources) {
+    sources->assign(static_cast<std::size_t>(total), -1);
+    (*sources)[0] = detail_id;
+    for (int i = lo; i <= hi; ++i)
+      if (map.marked(i)) (*sources)[static_cast<std::size_t>(map.lookup(i))] = i;
+  }
   return 0;
+}
+
+}  // namespace
+
+int copy_detail_block(GCO_block_struct* block, int detail_id, GCO_block_struct* new_block) {
+  return copy_detail_members(block, detail_id, new_block, nullptr);
+}
+
+int copy_detail_block(GCO_block_struct* block, int detail_id, GCO_block_struct* new_block,
+                      std::vector<int>& sources) {
+  sources.clear();
+  return copy_detail_members(block, detail_id, new_block, &sources);
 }
 
 int copy_entity_list(HEntity_definition* source, const int* ids, int count,

@@ -9,6 +9,8 @@
 // A slot is live when it has a header, its he_id is 0 or above and it has a
 // record.  Errors go to the error channel.
 
+#include <vector>
+
 #include "gco/model/gco_block.h"
 
 // Appends copies of the source's live entities, and of the topology of its
@@ -39,6 +41,11 @@ int move_gco_block(GCO_block_struct* source, GCO_block_struct* target);
 // processing - Aborting\n") or a record cannot be copied; the new block is
 // then left empty.  The caller frees the new block.
 int copy_detail_block(GCO_block_struct* block, int detail_id, GCO_block_struct* new_block);
+// The same, with the slot of `block` that each slot of the new block stands
+// for in `sources` (one entry per slot of the new block; slot 0 stands for
+// the detail); empty when the copy fails.
+int copy_detail_block(GCO_block_struct* block, int detail_id, GCO_block_struct* new_block,
+                      std::vector<int>& sources);
 
 // Appends copies of the listed entities, in list order, to the target: types
 // 1 to 4, 6 to 10, 22, 28, 31 to 34, 44, 46 and 47 ("Error in copy entity

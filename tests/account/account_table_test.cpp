@@ -258,6 +258,18 @@ const std::vector<Row>& rows() {
        {GCV_CVDAT, "%/jt/assembly.gco", "@/out.model", "ASSY", "progress_file", "@/p.log"}, nullptr, 1, {"Texts"},
        "  1 of 6 entities not written - see progress file", "Incomplete CATIA file created",
        {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
+      // In a session, or a product structure, BOLT is a sub-part model of
+      // its own, written from a copy of its detail: its empty text is
+      // named as the entity of the input all the same (the master of the
+      // session holds nothing but the dittos: "No data written").
+      {"gcv_cvdat: an empty text of a session's sub-part is named",
+       {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "session", "progress_file", "@/p.log"}, nullptr, 1,
+       {"Texts"}, "  1 of 6 entities not written - see progress file", "",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
+      {"gcv_cvdat: an empty text of a product structure's sub-part is named",
+       {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"}, nullptr, 1,
+       {"Texts"}, "  1 of 6 entities not written - see progress file", "",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       {"gcv_re100: an empty text is named",
        {GCV_RE100, "%/jt/assembly.gco", "@/out.prt", "progress_file", "@/p.log"}, nullptr, 1, {"Texts"},
        "  1 of 6 entities not written - see progress file", "Incomplete Unigraphics",

@@ -40,16 +40,47 @@ TEST_F(Cv5Programs, WhatTheReadPassesOverIsNamed) {
         "  Symbols      2        2        0          0",
         "  Annotations  16       0        0          16"},
        {"Flag Note.1 (Annotations)", "Text.1 (Annotations)"}},
-      // All PMI but note objects: the one no other road names is named
-      // with read_noa; an annotation is named once, whoever names it.
+      // All PMI but note objects, read semantic only: the one no other
+      // road names is named with read_noa; an annotation is named once,
+      // whoever names it.
       {"PMI without note objects",
        "pmi.CATPart",
-       {"read_pmi", "no_noa"},
+       {"read_pmi", "no_noa", "dont_read_stroked"},
        4,
        {"Warn: 3D annotation NOA.2 of kind NOA is not read without read_noa",
         "  Annotations  4        0        0          4"},
        {"Text.3 of kind Text is not read yet"}},
+      // Read in both forms, a note object keeps its stroked form: it is
+      // written, not named.
+      {"PMI in both forms without note objects",
+       "pmi.CATPart",
+       {"read_pmi", "no_noa"},
+       4,
+       {"  Symbols      15       15       0          0", "  Annotations  3        0        0          3"},
+       {"NOA.2 of kind"}},
       {"all PMI", "pmi.CATPart", {"read_pmi"}, 4, {"  Annotations  2        0        0          2"}, {}},
+      // Read stroked only, the stroked form needs UTF-8: without it no
+      // annotation is read, and each shown one is named.
+      {"stroked only without utf8",
+       "pmi.CATPart",
+       {"read_part_pmi", "no_utf8"},
+       4,
+       {"Warn: read_stroked 1 without utf8 reads no 3D annotation",
+        "Error: Linear Dimension.1 (Annotations) not written : Warn: 3D annotation Linear Dimension.1 of kind Linear "
+        "is not read without utf8",
+        "Text.1 of kind Text is not read without utf8", "Text.3 of kind Text is not read without utf8",
+        "  Annotations  18       0        0          18"},
+       {"Text.2 of kind", "is not read yet"}},
+      // A step that leaves its annotation out gives the reason it names.
+      {"GD&T of a form the step does not take",
+       "annotations.CATPart",
+       {"old_pmi"},
+       4,
+       {"Warn: Omitting GDT GCO ID 1 - Invalid GDT Format.",
+        "Error: Flatness.1 (Annotations) not written : Warn: 3D annotation Flatness.1 of kind Flatness is not read: "
+        "Invalid GDT Format",
+        "  Annotations  2        0        0          2"},
+       {"is not read yet"}},
       // Geometry directly under the part, outside every body and set (the
       // part of a harness segment as it was once built: its points, line
       // and plane straight under the part).

@@ -19,6 +19,7 @@
 #include "catia5/read/annotations/fdt_wrappers.h"
 #include "catia5/read/state/group_list.h"
 #include "catia5/read/state/reader_state.h"
+#include "frame/reports/entity_account.h"
 #include "gco/access/attribute_rows.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/entity_header.h"
@@ -504,6 +505,94 @@ TEST_F(Annotation_reader, StrokedOnlyWithoutUtf8IsNamedOncePerDocument) {
   EXPECT_FALSE(has(progress, "read_stroked 1 without utf8")) << progress;
 }
 
+std::size_t occurrences(const std::string& text, const std::string& piece) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+  return n;
+}
+
+TEST_F(Annotation_reader, StrokedOnlyWithoutUtf8NamesEveryShownAnnotationInTheAccount) {
+  account_reset();
+  args.set_read_arg(108, 1);
+  args.set_read_arg(107, 0);
+  EXPECT_EQ(read(), 0);
+  // Every shown annotation of both sets (Text.2 is hidden), each once, by
+  // its kind.
+  EXPECT_EQ(occurrences(progress, "(Annotations) not written : Warn: 3D annotation "), 18u) << progress;
+  EXPECT_EQ(occurrences(progress, "is not read without utf8\n"), 2 * 18u) << progress;
+  EXPECT_TRUE(has(progress, "Warn: 3D annotation Linear Dimension.1 of kind Linear is not read without utf8\n"))
+      << progress;
+  EXPECT_TRUE(has(progress, "Warn: 3D annotation Text.3 of kind Text is not read without utf8\n")) << progress;
+  EXPECT_FALSE(has(progress, "Text.2 of kind")) << progress;
+  EXPECT_EQ(account_not_written_count(), 18);
+  // No read error: the options left them out.
+  EXPECT_EQ(run_read_error_flag, 0);
+  account_reset();
+  // With utf8 the stroked forms stand for them: none is named.
+  args.set_read_arg(107, 1);
+  fdt_set_stand_ins(make_entity, fill_stroke);
+  EXPECT_EQ(read(), 18);
+  EXPECT_FALSE(has(progress, "is not read")) << progress;
+  EXPECT_EQ(account_not_written_count(), 0);
+  account_reset();
+}
+
+TEST_F(Annotation_reader, AnAnnotationOfNoKindIsNamedInTheAccount) {
+  account_reset();
+  // Every annotation answers no super kind.
+  for (int call = 1; call <= 400; ++call) caa_fault_set("CATITPS::GetSuperType", call, E_FAIL);
+  EXPECT_EQ(read(), 0);
+  caa_faults_off();
+  EXPECT_EQ(occurrences(progress, "Warn: 3D annotation Linear Dimension.1 is of no annotation kind\n"), 2u)
+      << progress;
+  EXPECT_TRUE(has(progress, "Error: Linear Dimension.1 (Annotations) not written : Warn: 3D annotation Linear "
+                            "Dimension.1 is of no annotation kind\n"))
+      << progress;
+  EXPECT_EQ(account_not_written_count(), 18);
+  account_reset();
+}
+
+TEST_F(Annotation_reader, AComplexDatumWithoutItsStrokedFormIsNamedWithWhatReadsIt) {
+  const Caa_tps_kind* datum = caa_tps_kind(6);
+  const Caa_tps_kind* complex = caa_tps_kind(62);
+  CATVar<CATITPS> made;
+  ASSERT_EQ(set(2)->CreateTPS("CATTPSDatumSystem", CATUnicodeString("Datum System.1"), datum->identifier,
+                              complex->identifier, made),
+            S_OK);
+  fdt_set_stand_ins(nullptr, fill_stroke);
+  struct Case {
+    int read_stroked, utf8;
+    bool mapped;
+    const char* line;  // null: its stroked form stands for it
+  };
+  const Case cases[] = {
+      {0, 1, false, "Warn: 3D annotation Datum System.1 of kind Complex datum is not read without read_stroked\n"},
+      {0, 0, false,
+       "Warn: 3D annotation Datum System.1 of kind Complex datum is not read without read_stroked and utf8\n"},
+      {2, 0, false, "Warn: 3D annotation Datum System.1 of kind Complex datum is not read without utf8\n"},
+      {2, 1, true,
+       "Warn: 3D annotation Datum System.1 of kind Complex datum is not read: the PMI attribute map has it read "
+       "semantic only, and its kind has no semantic form\n"},
+      {2, 1, false, nullptr},
+      {1, 1, false, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.read_stroked) + " " + std::to_string(c.utf8) + (c.mapped ? " mapped" : ""));
+    account_reset();
+    args.set_read_arg(108, c.read_stroked);
+    args.set_read_arg(107, c.utf8);
+    map.RemoveAll();
+    if (c.mapped) map.Append(CATUnicodeString("Datum System.1"));
+    read();
+    EXPECT_EQ(occurrences(progress, "Error: Datum System.1 (Annotations) not written : "), c.line ? 1u : 0u)
+        << progress;
+    if (c.line) {
+      EXPECT_TRUE(has(progress, c.line)) << progress;
+    }
+  }
+  account_reset();
+}
+
 // ---------------------------------------------------------------- fix-ups
 
 TEST(Annotation_fixups, DatumTargetTrimmingRemovesWholePairsOnly) {
@@ -853,7 +942,13 @@ TEST_F(Annotation_reader, ANonSemanticAnnotationOfNoReadableKindIsUnsupported) {
   caa_fault_refuse_interface(annotation("Roughness.1").get(), "CATITPSRoughness");
   read();
   EXPECT_TRUE(has(progress, "Warning: Unsupported Annotation type...\n   ...CATTPSRoughness\n")) << progress;
-  EXPECT_FALSE(has(progress, "Roughness.1 of kind")) << progress;
+  // Named once, for that reason, with no read error: it is not of a kind
+  // waiting for a step.
+  EXPECT_EQ(occurrences(progress, "Roughness.1 of kind"), 2u) << progress;
+  EXPECT_TRUE(has(progress, "Error: Roughness.1 (Annotations) not written : Warn: 3D annotation Roughness.1 of kind "
+                            "Unknown is not read: Unsupported Annotation type\n"))
+      << progress;
+  EXPECT_FALSE(has(progress, "Roughness.1 of kind Unknown is not read yet")) << progress;
 }
 
 TEST_F(Annotation_reader, TheAnnotationDebugAccountsForEachView) {

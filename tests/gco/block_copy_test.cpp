@@ -489,6 +489,13 @@ TEST_F(BlockCopyTest, DetailBlockFollowsGroupsCurvesDimensionsAndSketches) {
   for (int j : {1, 2, 3, 4, 8, 10}) EXPECT_EQ(usage(j), 'g') << "slot " << j;
   for (int j : {5, 6, 7, 9, 11}) EXPECT_EQ(usage(j), 'n') << "slot " << j;
   free_gco_block(&copy);
+  // The same copy, with the slot each of its slots stands for: the detail,
+  // then ids 20 to 30.
+  std::vector<int> sources = {7};
+  ASSERT_EQ(copy_detail_block(block.block(), 33, &copy, sources), 0);
+  EXPECT_EQ(sources, (std::vector<int>{33, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30}));
+  EXPECT_EQ(static_cast<int>(sources.size()), copy.num_ents);
+  free_gco_block(&copy);
 }
 
 TEST_F(BlockCopyTest, DetailBlockFailuresLeaveTheNewBlockEmpty) {
@@ -523,6 +530,9 @@ TEST_F(BlockCopyTest, DetailBlockFailuresLeaveTheNewBlockEmpty) {
     EXPECT_EQ(progress_text(), c.message) << c.name;
     EXPECT_EQ(copy.gco_data, nullptr) << c.name;
     EXPECT_EQ(copy.num_ents, 0) << c.name;
+    std::vector<int> sources = {detail_id};
+    EXPECT_EQ(copy_detail_block(block.block(), detail_id, &copy, sources), -1) << c.name;
+    EXPECT_TRUE(sources.empty()) << c.name;
   }
 }
 

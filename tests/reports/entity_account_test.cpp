@@ -131,6 +131,48 @@ TEST_F(EntityAccount, NamesAnEntityNotWrittenOnceWithIdKindAndReason) {
   EXPECT_GE(progress_error_lines(), 2);
 }
 
+// A copy of some slots written on their own (a detail's members for a model
+// of their own): its marks go to the slots its slots stand for, and the
+// block's own slots take none until it is closed.
+TEST_F(EntityAccount, ACopysMarksGoToTheSlotsItsSlotsStandFor) {
+  Test_block b;
+  fill(b);
+  Test_block copy;
+  for (int i = 0; i < 4; ++i) copy.add(GCO_POINT);
+  account_open(*b.block());
+  // Copy slot 1 stands for point 2, 2 for the line, 3 for nothing.
+  account_copy_open(copy.slots(), {-1, 2, 3, -1});
+  EXPECT_TRUE(account_of_slots(copy.slots()));
+  EXPECT_FALSE(account_of_slots(b.slots()));
+  EXPECT_TRUE(account_holds(1));
+  EXPECT_FALSE(account_holds(0));
+  account_not_written(1, "the text holds no character: nothing to write");
+  account_converted(2);
+  account_not_written(3, "a slot of nothing");
+  account_not_written(9, "beyond the copy");
+  account_stands_for(3, 2);
+  EXPECT_TRUE(account_slot_not_written(1));
+  EXPECT_FALSE(account_slot_pending(2));
+  account_copy_close();
+  EXPECT_TRUE(account_of_slots(b.slots()));
+  EXPECT_FALSE(account_of_slots(copy.slots()));
+  EXPECT_TRUE(account_slot_not_written(2));
+  EXPECT_FALSE(account_slot_not_written(1));
+  EXPECT_FALSE(account_slot_pending(3));
+  EXPECT_TRUE(account_slot_pending(0));
+  const std::string text = progress_text();
+  EXPECT_EQ(count_of(text, "not written : "), 1) << text;
+  EXPECT_NE(text.find("Error: gco id 2 (Points) not written : the text holds no character: nothing to write\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(account_not_written_count(), 1);
+  // A reset closes an open copy too.
+  account_copy_open(copy.slots(), {0});
+  account_reset();
+  account_open(*b.block());
+  EXPECT_TRUE(account_of_slots(b.slots()));
+}
+
 TEST_F(EntityAccount, PrintsTheTableAndItsClosingLine) {
   Test_block b;
   fill(b);

@@ -6,10 +6,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catia4/write/session/model_session.h"
 #include "catia4/write/records/writer_state.h"
+#include "frame/reports/entity_account.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/attributes.h"
 #include "gco/model/block_copy.h"
@@ -98,9 +100,22 @@ void refuse_numbered_form(int detail_id) {
 struct Subpart_work {
   GCO_block_struct block{nullptr, 0, 0, 1};
   bool copied = false;
+  // The slot of the run's block each slot of the copy stands for.
+  std::vector<int> sources;
   ~Subpart_work() {
     if (copied) free_gco_block(&block);
   }
+};
+
+// The copy's slots are the account's while its model is written, so that
+// what the model leaves out is named as the entity of the run's block.
+struct Account_of_copy {
+  Account_of_copy(const GCO_block_struct& copy, std::vector<int> sources) {
+    account_copy_open(copy.gco_data, std::move(sources));
+  }
+  ~Account_of_copy() { account_copy_close(); }
+  Account_of_copy(const Account_of_copy&) = delete;
+  Account_of_copy& operator=(const Account_of_copy&) = delete;
 };
 
 }  // namespace
@@ -344,6 +359,7 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
       log_error(own_text, " ******************************************* \n");
       os_output_discard(&writer_state().model_file);
       free_session_memory();
+      account_copy_close();
       return 0;
     }
   }
@@ -372,7 +388,7 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
     ++counts.subparts;
     return 0;
   }
-  int rc = copy_detail_block(&block, detail_id, &work->block);
+  int rc = copy_detail_block(&block, detail_id, &work->block, work->sources);
   work->copied = true;
   if (rc != 0) {
     log_error(own_text, "Error copying detail to gco block\n");
@@ -389,8 +405,11 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
   }
   int elements = 0, errors = 0, failed = 0, close_result = -1;
   const bool existed = os_file_exists(path.c_str()) != 0;
-  rc = write_model_session(path.c_str(), title, model_dimension, 1, 0, work->block, elements, errors, failed,
-                           close_result);
+  {
+    const Account_of_copy account(work->block, work->sources);
+    rc = write_model_session(path.c_str(), title, model_dimension, 1, 0, work->block, elements, errors, failed,
+                             close_result);
+  }
   if (!existed && os_file_exists(path.c_str())) g_made_subparts.push_back(path);
   counts.elements = elements;
   counts.failed = failed;

@@ -164,6 +164,7 @@ int semantic_entity(Fdt_walk& walk, int super, void* annotation, bool& called) {
     // instead.
     if (id == -1 && !fdt_missing_pending()) {
       std::fputs("Warning: Unsupported Annotation type...\n", progress);
+      fdt_note_omission("Unsupported Annotation type");
       if (CATVar<CATISpecObject> spec = fdt_as<CATISpecObject>(annotation); spec)
         log_info("   ...%s\n", spec->GetType().utf8().c_str());
     }
@@ -180,6 +181,33 @@ const char* option_reading(const Fdt_walk& walk, int super, void* annotation) {
   if (!walk.pmi_option) return super == 7 && (is(70, annotation) || is(71, annotation)) ? nullptr : "read_pmi";
   if (super == 7 && is(80, annotation) && !walk.args->get_read_arg(arg_read_noa)) return "read_noa";
   return nullptr;
+}
+
+// The option the stroked form of an annotation lacks ("read_stroked",
+// "utf8" or both), or null when the read options take that form.
+const char* stroked_form_lacks(int read_stroked, int utf8) {
+  if (read_stroked != 0) return utf8 ? nullptr : "utf8";
+  return utf8 ? "read_stroked" : "read_stroked and utf8";
+}
+
+// Names an annotation of a kind the read options take that neither of its
+// forms stands for: its semantic form is not read with read_stroked 1, and
+// a datum that is neither a simple datum nor a target has none, so such an
+// annotation is read only in its stroked form; else its reading made no
+// entity.
+void name_unmade(void* annotation, const char* kind, int read_stroked, int utf8, bool mapped, bool semantic_tried,
+                 const std::string& omission) {
+  if (semantic_tried) {
+    fdt_name_unread(annotation, kind,
+                    omission.empty() ? "is not read: its reading made no entity" : ("is not read: " + omission).c_str());
+  } else if (mapped) {
+    fdt_name_unread(annotation, kind,
+                    "is not read: the PMI attribute map has it read semantic only, and its kind has no semantic form");
+  } else if (const char* option = stroked_form_lacks(read_stroked, utf8); option) {
+    fdt_name_left_out(annotation, kind, option);
+  } else {
+    fdt_name_unread(annotation, kind, "is not read: its reading made no entity");
+  }
 }
 
 // The annotation's view in the set's registry, -1 for none.
@@ -324,6 +352,7 @@ int VXC_RD_CATIA5_FDT_type(Fdt_walk& walk, annotation_placement_list& views, voi
   int read_stroked = args.get_read_arg(arg_read_stroked);
   const int utf8_before = args.get_read_arg(arg_utf8);
   fdt_take_missing();
+  fdt_take_omission();
   // A step that names the annotation as not written names it for good.
   const int named_before = account_not_written_count();
   // An annotation the PMI attribute map names is read semantic only, its
@@ -416,15 +445,23 @@ int VXC_RD_CATIA5_FDT_type(Fdt_walk& walk, annotation_placement_list& views, voi
   if (mapped && utf8_before) args.set_read_arg(arg_utf8, utf8_before);
   // What no step could read yet is named, never dropped, and named once.
   const bool missing = fdt_take_missing();
-  const bool standing = result >= 0 || account_not_written_count() > named_before;
+  const std::string omission = fdt_take_omission();
+  // A stroked entity stays in the block though no semantic one is linked
+  // to it.
+  const bool standing = result >= 0 || stroked >= 0 || account_not_written_count() > named_before;
   if (super == 0) {
-    log_warning("Warn: 3D annotation %s is of no annotation kind\n", alias_of(annotation).c_str());
+    const std::string alias = alias_of(annotation);
+    const std::string reason = "Warn: 3D annotation " + alias + " is of no annotation kind";
+    log_warning("%s\n", reason.c_str());
+    if (!standing) account_not_read("Annotations", alias.c_str(), reason.c_str());
   } else if (!standing && missing) {
     fdt_name_not_read(annotation, kind.name);
   } else if (const char* option = standing ? nullptr : option_reading(walk, super, annotation); option) {
     fdt_name_left_out(annotation, stroked_kind(1, super, annotation).name, option);
+  } else if (!standing) {
+    name_unmade(annotation, stroked_kind(1, super, annotation).name, read_stroked, utf8, mapped,
+                called && read_stroked != 1, omission);
   }
-  (void)called;
   return result;
 }
 

@@ -113,6 +113,7 @@ int VXC_RD_CATIA5_FDT_dimension_data(std::FILE* progress, catia5_read_args& args
   double v = VXC_read_fdt_dimension_value_get_value(value, &status);
   if (status == -1) {
     log_warning("Warn: Omitting Dimension GCO ID %d - No value found.\n", block->num_ents);
+    fdt_note_omission("No value found");
     free_dimension2(&record);
     return -1;
   }

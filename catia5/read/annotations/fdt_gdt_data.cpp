@@ -112,6 +112,13 @@ void squeeze(DIMENSION2* record, int capacity) {
 }
 
 // Gives up a record whose text array may hold `capacity` blocks.
+// The step leaves its annotation out: the warning, and the reason for the
+// type step.
+void omit(const GCO_block_struct* block, const std::string& reason) {
+  log_warning("Warn: Omitting GDT GCO ID %d - %s.\n", block->num_ents, reason.c_str());
+  fdt_note_omission(reason);
+}
+
 int drop(DIMENSION2* record, int capacity) {
   squeeze(record, capacity);
   free_dimension2(&record);
@@ -133,11 +140,11 @@ int gdt_8bit(std::FILE* progress, catia5_read_args& args, GCO_block_struct* bloc
   catia5_read_args* args_ptr = &args;
   const int rows = VXC_read_fdt_gdt_row_number(gdt);
   if (rows > 10) {
-    log_warning("Warn: Omitting GDT GCO ID %d - %d Rows reported.\n", block->num_ents, rows);
+    omit(block, std::to_string(rows) + " Rows reported");
     return drop(record, 0);
   }
   if (rows >= 3) {
-    log_warning("Warn: Omitting GDT GCO ID %d - Max of 2 Rows currently supported.\n", block->num_ents);
+    omit(block, "Max of 2 Rows currently supported");
     return drop(record, 0);
   }
   if (trace) log_info("%-32s%d\n", "  Number of Rows :", rows);
@@ -197,7 +204,7 @@ int gdt_8bit(std::FILE* progress, catia5_read_args& args, GCO_block_struct* bloc
     VXC_RD_CATIA5_FDT_leader_line_data_wrapper(progress, args_ptr, 14, gdt, record, 0);
   }
   if (next == 0) {
-    log_warning("Warn: Omitting GDT GCO ID %d - Invalid GDT Format.\n", block->num_ents);
+    omit(block, "Invalid GDT Format");
     return drop(record, capacity);
   }
   // Only the texts there are: an absent one has no slot to give back.
@@ -216,7 +223,7 @@ int gdt_utf8(std::FILE* progress, catia5_read_args& args, GCO_block_struct* bloc
   catia5_read_args* args_ptr = &args;
   const int rows = VXC_read_fdt_gdt_row_number(gdt);
   if (rows > 10) {
-    log_warning("Warn: Omitting GDT GCO ID %d - %d Rows reported.\n", block->num_ents, rows);
+    omit(block, std::to_string(rows) + " Rows reported");
     return drop(record, 0);
   }
   if (trace) log_info("%-32s%d\n", "  Number of Rows :", rows);

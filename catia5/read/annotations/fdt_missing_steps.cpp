@@ -16,6 +16,8 @@ namespace {
 
 // Set by a missing step during one annotation's type step.
 bool missing_met = false;
+// Why a per-kind step left the annotation out.
+std::string omission;
 Fdt_kind_stand_in kind_stand_in = nullptr;
 Fdt_rep_stand_in rep_stand_in = nullptr;
 
@@ -40,6 +42,14 @@ bool fdt_take_missing() {
   return met;
 }
 
+void fdt_note_omission(const std::string& reason) { omission = reason; }
+
+std::string fdt_take_omission() {
+  std::string reason;
+  reason.swap(omission);
+  return reason;
+}
+
 namespace {
 
 // Names an annotation as not written: "Warn: 3D annotation <alias> of kind
@@ -58,6 +68,10 @@ void name_annotation(void* annotation, const char* kind, const std::string& why)
 void fdt_name_not_read(void* annotation, const char* kind) {
   name_annotation(annotation, kind, "is not read yet");
   set_read_error_flag();
+}
+
+void fdt_name_unread(void* annotation, const char* kind, const char* why) {
+  name_annotation(annotation, kind, why ? why : "is not read");
 }
 
 // The read goes on whole: what the options leave out is no read error.

@@ -187,6 +187,14 @@ void fdt_name_not_read(void* annotation, const char* kind);
 // with `option`): a warning, the data counted as not written, so that the
 // exit says the output lacks it.
 void fdt_name_left_out(void* annotation, const char* kind, const char* option);
+// A per-kind step that leaves its annotation out says why ("Invalid GDT
+// Format"); the type step names the annotation with the last reason given
+// when no form of it stands, and takes the reason back (empty: none).
+void fdt_note_omission(const std::string& reason);
+std::string fdt_take_omission();
+// Names an annotation that its reading passed over for the reason `why`
+// ("is not read: ..."): a warning and the account, no read error.
+void fdt_name_unread(void* annotation, const char* kind, const char* why);
 
 // The interface T of a handle (empty for a null handle or one that does not
 // answer it); the handle itself stays the caller's.
