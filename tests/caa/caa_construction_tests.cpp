@@ -3,20 +3,27 @@
 // work, the containers of a document, and the power copies it has none of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include <array>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_builder.h"
+#include "platform/caa/geometry/caa_kernel_units.h"
+#include "platform/caa/geometry/caa_cgm.h"
 #include "platform/caa/geometry/caa_operators.h"
+#include "platform/caa/geometry/caa_topology.h"
+#include "platform/parasolid/api/kernel_evaluation.h"
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_topology.h"
+#include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "platform/caa/visualisation/caa_visu.h"
 #include "tests/caa/caa_fixture.h"
@@ -436,6 +443,142 @@ TEST_F(CaaConstruction, AJoinSewsItsSheetsWithinItsMergingDistanceOrRaises) {
   bad.Append(CATBaseUnknown_var(set));
   EXPECT_FALSE(gsm->CreateAssemble(bad));
   EXPECT_FALSE(gsm->CreateAssemble(elements, parameters->CreateReal("r", 1)));
+}
+
+// Two skins of a curved NURBS patch, its halves either side of a P-spline
+// across it, each bounded by P-curves alone (as the face writer makes
+// them): their datums keep their records, which the kernel has no twin
+// of, and the join still sews them into one sheet of both faces meeting
+// along the P-spline, of the area of the whole patch.
+TEST_F(CaaConstruction, AJoinSewsSkinsCutByPCurvesOnACurvedSurface) {
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(part_)};
+  CATGeoFactory_var geometry(container->GetGeometricContainer());
+  CATKnotVector knots;
+  const double ends[2] = {0, 1};
+  const int mults[2] = {3, 3};
+  ASSERT_EQ(knots.SetNonUniformKnotVector(2, 0, 2, ends, mults), S_OK);
+  // A biquadratic patch over [0, 10] x [0, 10], its middle pole 4 high.
+  CATMathGridOfPoints poles(3, 3);
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) poles.SetPoint(CATMathPoint(5.0 * i, 5.0 * j, i == 1 && j == 1 ? 4 : 0), i, j);
+  CATNurbsSurface* patch = geometry->CreateNurbsSurface(knots, knots, 0, poles, nullptr);
+  ASSERT_NE(patch, nullptr);
+  const auto uv = [](double u, double v) { return CATSurParam(u, v); };
+  // The cut, from (0.5, 0) to (0.5, 1), bending either way on the way.
+  CATPSpline* cut = geometry->CreatePSpline({CATMathPoint2D(0.5, 0), CATMathPoint2D(0.4, 0.3), CATMathPoint2D(0.6, 0.7),
+                                             CATMathPoint2D(0.5, 1)},
+                                            {0, 1, 2, 3}, patch);
+  ASSERT_NE(cut, nullptr);
+  CATCrvLimits cut_limits;
+  ASSERT_EQ(cut->GetLimits(cut_limits), S_OK);
+  // One half: along v = 0 from u0 to the cut, the cut (along or back), along
+  // v = 1 and back down u = u0.
+  const auto half = [&](double u0) {
+    const bool left = u0 < 0.5;
+    std::vector<CATPCurve*> curves = {geometry->CreatePLine(uv(u0, 0), uv(0.5, 0), patch), cut,
+                                      geometry->CreatePLine(uv(0.5, 1), uv(u0, 1), patch),
+                                      geometry->CreatePLine(uv(u0, 1), uv(u0, 0), patch)};
+    std::vector<CATCrvLimits> limits(4);
+    for (std::size_t k = 0; k < 4; ++k) {
+      if (k != 1) {
+        EXPECT_EQ(curves[k]->GetLimits(limits[k]), S_OK);
+      }
+    }
+    limits[1] = cut_limits;
+    // The right half runs its loop the other way round: anticlockwise in
+    // (u, v) either way.
+    std::vector<int> orientations = {1, 1, 1, 1};
+    if (!left) {
+      std::reverse(curves.begin(), curves.end());
+      std::reverse(limits.begin(), limits.end());
+      for (int& o : orientations) o = -1;
+    }
+    CATTopData data;
+    std::unique_ptr<CATTopSkin> skin(
+        CATCreateTopSkin(geometry.get(), &data, patch, 4, curves.data(), limits.data(), orientations.data()));
+    EXPECT_TRUE(skin && SUCCEEDED(skin->Run()));
+    return skin && skin->GetResult() ? skin->GetResult() : nullptr;
+  };
+  CATBody* left = half(0);
+  CATBody* right = half(1);
+  ASSERT_TRUE(left && right);
+  EXPECT_EQ(left->kernel_body(), 0);
+  EXPECT_EQ(right->kernel_body(), 0);
+  CATVar<CATIDatumFactory> datums{CATBaseUnknown_var(part_)};
+  CATISpecObject_var set, left_datum, right_datum;
+  ASSERT_EQ(factory_->CreateGeometricalSet("", root_, set), S_OK);
+  ASSERT_EQ(CATVar<CATIPrtPart>(root_)->SetCurrentFeature(set), S_OK);
+  ASSERT_EQ(datums->InstanciateDatum(left, "GSMSurface", left_datum), S_OK);
+  ASSERT_EQ(datums->InstanciateDatum(right, "GSMSurface", right_datum), S_OK);
+  CATVar<CATIGSMFactory> gsm{CATBaseUnknown_var(part_)};
+  CATListValCATBaseUnknown_var elements;
+  elements.Append(CATBaseUnknown_var(left_datum));
+  elements.Append(CATBaseUnknown_var(right_datum));
+  CATISpecObject_var join = gsm->CreateAssemble(elements);
+  ASSERT_TRUE(join);
+  ASSERT_EQ(CATVar<CATIDescendants>(set)->Append(join), S_OK);
+  ASSERT_EQ(root_->Update(), 0);
+  std::unique_ptr<CATBody> sewn(CATVar<CATIGeometricalElement>(join)->GetBodyResult());
+  ASSERT_TRUE(sewn);
+  std::vector<CATCell> faces, edges;
+  sewn->GetAllCells(faces, 2);
+  sewn->GetAllCells(edges, 1);
+  EXPECT_EQ(sewn->GetNbDomains(), 1);
+  EXPECT_EQ(sewn->GetDomainDimension(1), 2);
+  EXPECT_EQ(faces.size(), 2u);
+  EXPECT_EQ(edges.size(), 7u);  // the cut once
+  const auto area = [](CATBody* b) {
+    CATTopData data;
+    CATDynMassProperties3D* m = b ? CATDynCreateMassProperties3D(&data, b) : nullptr;
+    const double a = m ? m->GetWetArea() : -1;
+    if (m) m->Release();
+    return a;
+  };
+  CATSurLimits box;
+  box.SetExtremities(uv(0, 0), uv(1, 1));
+  CATTopData data;
+  std::unique_ptr<CATTopSkin> whole(CATCreateTopSkin(geometry.get(), &data, patch, &box));
+  ASSERT_TRUE(whole && SUCCEEDED(whole->Run()));
+  const double expected = area(whole->GetResult());
+  ASSERT_GT(expected, 100);
+  EXPECT_NEAR(area(sewn.get()), expected, 1e-6 * expected);
+  // The skins' own records are as they were.
+  EXPECT_EQ(left->kernel_body(), 0);
+  EXPECT_EQ(right->kernel_body(), 0);
+  // What the join sewed: the left half's edges, the cut traced within a
+  // hundredth of the resolution of the P-spline at its own parameters (the
+  // others lines along the patch's straight sides).
+  Caa_doc* doc = caa_find_document(patch->ref());
+  ASSERT_NE(doc, nullptr);
+  const int traced = caa_cgm_traced_twin(*doc, Caa_body_access::ref(*left).tag);
+  ASSERT_NE(traced, 0);
+  std::vector<int> kernel_edges;
+  ASSERT_EQ(kernel_constituents(traced, KERNEL_CLASS_EDGE, kernel_edges), 0);
+  EXPECT_EQ(kernel_edges.size(), 4u);
+  int along_cut = 0;
+  for (int edge : kernel_edges) {
+    int curve = 0, ifail = 0;
+    IDCOFE(&edge, &curve, &ifail);
+    ASSERT_EQ(ifail, 0);
+    double furthest = 0;
+    for (int k = 0; k <= 32; ++k) {
+      const double t = cut_limits.GetLow() + (cut_limits.GetHigh() - cut_limits.GetLow()) * k / 32;
+      CATMathPoint on_cut;
+      double p[3];
+      ASSERT_EQ(cut->EvalPoint(CATCrvParam(t), on_cut), S_OK);
+      if (PK_CURVE_eval(curve, t, 0, p) != 0) {
+        furthest = 1e300;
+        break;
+      }
+      caa_from_kernel_values(p, 3);
+      furthest = std::max(furthest, CATMathPoint(p[0], p[1], p[2]).DistanceTo(on_cut));
+    }
+    if (furthest <= 1e-5) ++along_cut;
+  }
+  EXPECT_EQ(along_cut, 1);
+  int ifail = 0;
+  DELENT(&traced, &ifail);
+  EXPECT_EQ(ifail, 0);
 }
 
 TEST_F(CaaConstruction, AxisSystemsKeepTheirAxisAndFeaturizeTheirPlanes) {

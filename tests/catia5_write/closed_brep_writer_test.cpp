@@ -358,9 +358,9 @@ int listed(const std::string& out, const char* kind) {
 // read once more.  Every B-rep solid is one solid within 1 % of its stored
 // volume, none falls back to its faces; the two pipe primitives are ribs;
 // the entities not written (the facetted solids without
-// VX_CATIA5_FSOLIDS, the open solid whose join was refused) are named and
-// make the write end 1; the second round gives back every solid the
-// first read.
+// VX_CATIA5_FSOLIDS) are named and make the write end 1; the open solids
+// are sewn, *PINCH's two faces of P-curves on a curved surface too; the
+// second round gives back every solid the first read.
 TEST(Cv5_solids_chain, the_catia4_solids_sample_is_written_as_measured_solids_and_reads_back_alike) {
   Temp_folder folder;
   const std::string gco = folder.path("sol.gco"), part = folder.path("sol.CATPart");
@@ -392,18 +392,16 @@ TEST(Cv5_solids_chain, the_catia4_solids_sample_is_written_as_measured_solids_an
   const std::regex not_written("Error: gco id [0-9]+ \\([A-Za-z ]+\\) not written : ");
   const int named = static_cast<int>(
       std::distance(std::sregex_iterator(progress.begin(), progress.end(), not_written), std::sregex_iterator()));
-  // Two facetted solids, and the open solid *PINCH, whose faces were made
-  // but whose join the update refused: named as such.  The two pipe
-  // primitives are written, one rib each.
-  EXPECT_EQ(named, 3) << progress;
+  // Two facetted solids, named as such.  The two pipe primitives are
+  // written, one rib each.
+  EXPECT_EQ(named, 2) << progress;
   EXPECT_EQ(progress.find("type PRIMSOL"), std::string::npos) << progress;
   const std::regex pipe("Info: Created pipe prism primitive ");
   EXPECT_EQ(std::distance(std::sregex_iterator(progress.begin(), progress.end(), pipe), std::sregex_iterator()), 2)
       << progress;
-  EXPECT_TRUE(std::regex_search(progress, std::regex("Error: gco id [0-9]+ \\(Open solids\\) not written : Error: Open "
-                                                     "solid gco id [0-9]+ is not sewn: its 2 faces stay apart\n")))
-      << progress;
-  EXPECT_NE(progress.find("Result: *      3 from      4 open solids translated successfully  *"), std::string::npos)
+  EXPECT_EQ(progress.find("is not sewn"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Info: Created *PINCH\n"), std::string::npos) << progress;
+  EXPECT_NE(progress.find("Result: *      4 from      4 open solids translated successfully  *"), std::string::npos)
       << progress;
   EXPECT_NE(progress.find("type FCETSOL: VX_CATIA5_FSOLIDS is not set"), std::string::npos);
   EXPECT_EQ(written.status, 1) << written.out << written.err;

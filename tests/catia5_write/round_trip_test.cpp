@@ -506,12 +506,11 @@ TEST_F(Cv5_sample_trip, catia4_structure) {
 }
 // Its two pipe primitives are ribs: each back as a B-rep solid of the
 // pipe's volume (changed in form) beside its profile sketch's disc (also
-// made).  *PINCH's two faces are not sewn (named not written, the write
-// exits 1): the face datums made for the sewing stay in the part and come
-// back as one-face open solids under the faces' own names, blank-padded
-// to eight characters as the model holds them (wrong: one face of two).
-// Lost: the facetted solids, written only under VX_CATIA5_FSOLIDS (named
-// not written).  Their walls come back without seam edges; on the second
+// made).  *PINCH, two faces of a curved surface cut apart where the
+// surface collapses, each bounded by P-curves alone, is sewn into one
+// join of both and comes back as an open solid of two faces (its layer
+// the only change).  Lost: the facetted solids, written only under
+// VX_CATIA5_FSOLIDS (named not written).  Their walls come back without seam edges; on the second
 // trip they are cut at their seams before any P-curve is made and each
 // pipe is a solid again, under the name of its new datum (it had the
 // rib's name).
@@ -524,8 +523,8 @@ TEST_F(Cv5_sample_trip, catia4_solids) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 8, wrong 1, lost 2, new 0, also made 5",
-          "whole 10, changed 4, wrong 0, lost 0, new 0, also made 0"});
+          "whole 0, changed 9, wrong 0, lost 2, new 0, also made 4",
+          "whole 9, changed 4, wrong 0, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" every solid keeps its name (each
 // in a body of its own); the three pieces of *SHELLS come back as a solid
@@ -535,8 +534,8 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
   sample({"catia4/solids.model",
           CVFIL_GCV,
           {"pdegen"},
-          "whole 0, changed 8, wrong 1, lost 2, new 0, also made 5",
-          "whole 14, changed 0, wrong 0, lost 0, new 0, also made 0",
+          "whole 0, changed 9, wrong 0, lost 2, new 0, also made 4",
+          "whole 13, changed 0, wrong 0, lost 0, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }
 // The CSG solids are written as their histories and read back (without

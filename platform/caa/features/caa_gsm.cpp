@@ -12,6 +12,7 @@
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_cgm.h"
 #include "platform/caa/geometry/caa_kernel_units.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include "platform/store/store_properties.h"
@@ -410,16 +411,21 @@ HRESULT caa_gsm_update(Caa_doc& doc, int feature, const char* routine) {
         CATVar<CATIGeometricalElement>::adopt(static_cast<CATIGeometricalElement*>(caa_make_handle(ref, "CATIGeometricalElement")));
     std::unique_ptr<CATBody> body(element ? element->GetBodyResult() : nullptr);
     int copy = 0, ifail = 0, type = 0;
-    const int kernel = body ? body->kernel_body() : 0;
+    int kernel = body ? body->kernel_body() : 0;
+    // A built result without a twin (a skin cut by P-curves on a curved
+    // surface) joins as a kernel body of its own whose edges trace them.
+    if (kernel == 0 && body && body->is_built())
+      copy = kernel = caa_cgm_traced_twin(doc, Caa_body_access::ref(*body).tag);
     if (kernel != 0) ENBYTY(&kernel, &type, &ifail);
     if (i == 3) wires = type == KERNEL_BODY_WIRE;
     if (kernel == 0 || ifail != 0 || type != (wires ? KERNEL_BODY_WIRE : KERNEL_BODY_SHEET)) {
       drop();
+      if (copy != 0) delete_kernel(copy);
       caa_raise(CAA_E_JOIN, routine, "the element " + store_find(doc.store, links[i])->properties[fe_name].text +
                                          (kernel == 0 ? " has no result" : " is neither a sheet nor a wire like the first"));
       return CAA_E_JOIN;
     }
-    COPYEN(&kernel, &copy, &ifail);
+    if (copy == 0) COPYEN(&kernel, &copy, &ifail);
     if (ifail != 0) {
       drop();
       caa_raise(E_FAIL, routine, "the kernel cannot copy an element");

@@ -125,7 +125,12 @@ class CATIDatumFactory : public CATBaseUnknown {
 // merging distance refuses the join, a narrower one is closed at a vertex
 // in its middle (tolerant by the gap); the chain closes when its ends
 // meet within the distance; the checks measure the angle between the
-// curves' directions where they meet.  The fault table's routine of a
+// curves' directions where they meet.  An element whose result is a
+// built body the kernel keeps no twin of (a skin bounded by P-curves on a
+// curved surface) joins as a kernel body made for the join alone, its
+// edges the lines or circles the P-curves trace exactly, else B-curves
+// within a hundredth of the resolution of them (caa_cgm_traced_twin); the
+// element's own result stays as it is.  The fault table's routine of a
 // join's update is "CATIGSMAssemble::Update".
 constexpr HRESULT CAA_E_JOIN = -2147220929;  // the elements do not join (ours)
 

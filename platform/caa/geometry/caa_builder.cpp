@@ -357,6 +357,14 @@ int caa_cgm_twin(Caa_doc& doc, int object, const std::vector<int>** cells) {
   return w->twin;
 }
 
+int caa_cgm_traced_twin(Caa_doc& doc, int object) {
+  Working* w = working(doc, object);
+  if (!w || w->dirty || !w->body->completed) return 0;
+  kernel_session_setting();  // a standalone kernel session when none runs
+  std::vector<int> cells;
+  return caa_cgm_make_twin(doc, *w->body, cells, true);
+}
+
 void caa_cgm_end_twin(Caa_doc& doc, int object) {
   const auto it = working_copies().find(key_of(doc, object));
   if (it != working_copies().end()) it->second.drop_twin();

@@ -182,5 +182,14 @@ int caa_cgm_twin(Caa_doc& doc, int object, const std::vector<int>** cells);
 // Ends the twin of a built body now (its kernel body deleted), when what
 // needed it has taken what it needs; the next caa_cgm_twin makes it anew.
 void caa_cgm_end_twin(Caa_doc& doc, int object);
-// Makes the twin (caa_cgm_twin.cpp): the body, or 0.
-int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell);
+// Makes the twin (caa_cgm_twin.cpp): the body, or 0.  With `traced` an
+// edge of a P-curve alone on a surface other than a plane takes the line
+// or circle the P-curve traces exactly, else a B-curve through its points
+// within a hundredth of the resolution (cubic interpolation at up to 256
+// equal steps of the edge's range); without, such an edge is not taken.
+int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell, bool traced = false);
+// A kernel body of a completed built body for an operator that works on
+// kernel bodies alone (the join): a new body made as its twin is but with
+// `traced` on, which the caller deletes; 0 when none can be made.  The
+// body's own twin is not touched.
+int caa_cgm_traced_twin(Caa_doc& doc, int object);

@@ -107,14 +107,61 @@ int exact_curve(Caa_doc& doc, int tag, const double range[2], int along) {
   return ifail == 0 ? made : 0;
 }
 
-int kernel_curve(Caa_doc& doc, const Store_object& o, int tag, const double range[2], int* along);
+int kernel_curve(Caa_doc& doc, const Store_object& o, int tag, const double range[2], int* along, bool traced);
+
+// A P-curve on a surface other than a plane, over the edge's range, as the
+// kernel B-curve of its points: cubic interpolation at 8 equal steps of
+// the range, then at twice as many up to 256, until the B-curve keeps
+// within a hundredth of the resolution of the P-curve at the same
+// parameters (three samples within every step); 0 when it does not, or
+// when the P-curve cannot be evaluated there.
+int traced_curve(Caa_doc& doc, int tag, const double range[2]) {
+  if (!(range[1] > range[0])) return 0;
+  const double tolerance = caa_to_kernel(geo_resolution / 100);
+  const auto point = [&](double t, std::array<double, 3>& out) {
+    double a[4][3];
+    if (FAILED(geo_eval_curve(doc, tag, t, 0, a))) return false;
+    out = caa_to_kernel(a[0]);
+    return true;
+  };
+  kernel_session_setting();  // a standalone kernel session when none runs
+  for (int n = 8; n <= 256; n *= 2) {
+    std::vector<double> at(static_cast<std::size_t>(n) + 1), flat;
+    for (int i = 0; i <= n; ++i) {
+      const double t = i == n ? range[1] : range[0] + (range[1] - range[0]) * i / n;
+      std::array<double, 3> p;
+      if (!point(t, p)) return 0;
+      at[static_cast<std::size_t>(i)] = t;
+      flat.insert(flat.end(), p.begin(), p.end());
+    }
+    int order = 0;
+    std::vector<double> poles, knots;
+    if (kernel_interpolating_bcurve(n + 1, flat.data(), at.data(), &order, &poles, &knots) != 0) return 0;
+    const int dimension = 3, n_poles = static_cast<int>(poles.size() / 3);
+    const int knot_count = static_cast<int>(knots.size()), periodic = 0;
+    int made = 0, ifail = 0;
+    CRBSPC(&dimension, &order, &n_poles, poles.data(), knots.data(), &knot_count, &periodic, &made, &ifail);
+    if (ifail != 0 || made == 0) return 0;
+    bool within = true;
+    for (std::size_t i = 0; within && i + 1 < at.size(); ++i)
+      for (int k = 1; within && k < 4; ++k) {
+        const double t = at[i] + (at[i + 1] - at[i]) * k / 4;
+        std::array<double, 3> p;
+        double q[12];
+        within = point(t, p) && PK_CURVE_eval(made, t, 0, q) == 0 && norm(v3(p.data()) - v3(q)) <= tolerance;
+      }
+    if (within) return made;
+    drop(made);
+  }
+  return 0;
+}
 
 // The kernel curve of an edge curve over an edge's range: the first
 // member that traces a line or circle exactly, else the first member the
 // twin takes (a 3D curve, a P-curve on a plane), each over the part of it
 // that the range maps to; *along -1 when that kernel curve runs against
 // the edge curve.
-int kernel_edge_curve(Caa_doc& doc, const Store_object& o, const double range[2], int* along) {
+int kernel_edge_curve(Caa_doc& doc, const Store_object& o, const double range[2], int* along, bool traced) {
   const std::vector<int>& members = o.properties[ge_links].ints;
   const std::vector<double>& r = o.properties[ge_reals].reals;
   std::vector<std::array<double, 2>> ranges;
@@ -132,7 +179,7 @@ int kernel_edge_curve(Caa_doc& doc, const Store_object& o, const double range[2]
   for (std::size_t i = 0; i < ranges.size(); ++i) {
     const Store_object* m = store_find(doc.store, members[i]);
     int inner = 1;
-    const int made = m ? kernel_curve(doc, *m, members[i], ranges[i].data(), &inner) : 0;
+    const int made = m ? kernel_curve(doc, *m, members[i], ranges[i].data(), &inner, traced) : 0;
     if (made != 0) {
       *along = inner * (r[2 + 2 * i] > 0 ? 1 : -1);
       return made;
@@ -141,9 +188,17 @@ int kernel_edge_curve(Caa_doc& doc, const Store_object& o, const double range[2]
   return 0;
 }
 
+// Whether a P-curve lies on a plane (or on no surface the store holds).
+bool on_plane(Caa_doc& doc, const Store_object& pcurve) {
+  const Store_object* support = store_find(doc.store, pcurve.properties[ge_links].ints.at(0));
+  return !support || geo_kind(*support) == gk_plane;
+}
+
 // A kernel curve along the factory's curve over an edge's range (its
-// direction the curve's, or against it when *along ends -1), or 0.
-int kernel_curve(Caa_doc& doc, const Store_object& o, int tag, const double range[2], int* along) {
+// direction the curve's, or against it when *along ends -1), or 0.  With
+// `traced` a P-curve on a surface other than a plane is the line or circle
+// it traces exactly, else its traced B-curve (traced_curve); without, none.
+int kernel_curve(Caa_doc& doc, const Store_object& o, int tag, const double range[2], int* along, bool traced) {
   *along = 1;
   const std::vector<double>& r = o.properties[ge_reals].reals;
   const double* g = r.data() + 2;
@@ -165,7 +220,10 @@ int kernel_curve(Caa_doc& doc, const Store_object& o, int tag, const double rang
   } else if (k == gk_nurbs_curve) {
     return geo_kernel_nurbs(o, caa_to_kernel(1.0));
   } else if (geo_is_edge_curve(k)) {
-    return kernel_edge_curve(doc, o, range, along);
+    return kernel_edge_curve(doc, o, range, along, traced);
+  } else if (geo_is_pcurve(k) && traced && !on_plane(doc, o)) {
+    if (const int exact = exact_curve(doc, tag, range, 1)) return exact;
+    return traced_curve(doc, tag, range);
   } else if (k == gk_pspline || k == gk_pnurbs) {
     const Store_object* support = store_find(doc.store, o.properties[ge_links].ints.at(0));
     double s[4][4][3];
@@ -207,13 +265,13 @@ bool same_normal(Caa_doc& doc, int tag, const Store_object& o, int surface) {
 // Attaches the edges' curves and the vertices' points: false when one
 // does not take.
 bool attach_edges(Caa_doc& doc, const Cgm_body& b, const std::vector<int>& edges, const std::vector<int>& vertices,
-                  const std::vector<int>& entity_of_cell) {
+                  const std::vector<int>& entity_of_cell, bool traced) {
   bool ok = true;
   for (int e : edges) {
     const Cgm_cell& c = b.cells[static_cast<std::size_t>(e)];
     const Store_object* o = store_find(doc.store, c.geometry);
     int along = 1;
-    const int curve = ok && o ? kernel_curve(doc, *o, c.geometry, c.range, &along) : 0;
+    const int curve = ok && o ? kernel_curve(doc, *o, c.geometry, c.range, &along, traced) : 0;
     int sense = c.orientation * along > 0 ? 1 : 0, fail = 0;
     if (curve == 0) ok = false;
     else ATTGEO(&entity_of_cell[static_cast<std::size_t>(e)], &curve, &sense, &fail);
@@ -357,7 +415,7 @@ int make_skin_twin(Caa_doc& doc, const Cgm_body& b, int face, std::vector<int>& 
 
 // The twin of a body of wires: a shell, a face and a loop of no geometry
 // for each wire, the loop running along its edges and back.
-int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
+int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell, bool traced) {
   Description d;
   std::vector<int>& classes = d.classes;
   std::vector<std::vector<int>>& children = d.children;
@@ -385,7 +443,7 @@ int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_
   const std::vector<int> made = caa_kernel_create(15203, classes, children);
   if (made.empty()) return 0;
   for (const auto& [cell, id] : id_of_cell) entity_of_cell[static_cast<std::size_t>(cell)] = made[static_cast<std::size_t>(id - 1)];
-  if (!attach_edges(doc, b, edges, vertices, entity_of_cell)) {
+  if (!attach_edges(doc, b, edges, vertices, entity_of_cell, traced)) {
     drop(made[0]);
     entity_of_cell.assign(b.cells.size(), 0);
     return 0;
@@ -395,7 +453,7 @@ int make_wire_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_
 
 }  // namespace
 
-int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell) {
+int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_of_cell, bool traced) {
   entity_of_cell.assign(b.cells.size(), 0);
   // The shells: a solid's those of its volumes, a sheet's its own.
   std::vector<int> shells;
@@ -417,7 +475,7 @@ int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_
   }
   // One kind of domain: a body of the kernel is a solid, a sheet or a wire.
   if ((kinds[0] > 0) + (kinds[1] > 0) + (kinds[2] > 0) != 1) return 0;
-  if (kinds[2] > 0) return make_wire_twin(doc, b, entity_of_cell);
+  if (kinds[2] > 0) return make_wire_twin(doc, b, entity_of_cell, traced);
   const bool solid = kinds[0] > 0;
   const auto all_shells = std::count_if(b.domains.begin(), b.domains.end(),
                                         [](const Cgm_domain& d) { return d.kind == cgm_shell; });
@@ -526,7 +584,7 @@ int caa_cgm_make_twin(Caa_doc& doc, const Cgm_body& b, std::vector<int>& entity_
     else ATTGEO(&entity_of_cell[static_cast<std::size_t>(f)], &surface, &sense, &fail);
     ok = ok && fail == 0;
   }
-  ok = ok && attach_edges(doc, b, edges, vertices, entity_of_cell);
+  ok = ok && attach_edges(doc, b, edges, vertices, entity_of_cell, traced);
   // A face whose seam the kernel runs anew is kept only when the kernel
   // finds nothing wrong with the twin (a band of rims in several pieces
   // may not close in its parameters): no mass properties rather than
