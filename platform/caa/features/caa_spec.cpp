@@ -98,10 +98,16 @@ const Type_word type_words[] = {
     {"Feature", ""},
 };
 
+// The super type of a type word: the first row of the table for it,
+// looked up by the word (the table is asked of every feature a read meets).
 std::string super_of(const std::string& type) {
-  for (const auto& w : type_words)
-    if (type == w.type) return w.super;
-  return "Feature";
+  static const std::unordered_map<std::string_view, const char*> supers = [] {
+    std::unordered_map<std::string_view, const char*> first;
+    for (const auto& w : type_words) first.emplace(w.type, w.super);
+    return first;
+  }();
+  const auto it = supers.find(type);
+  return it != supers.end() ? it->second : "Feature";
 }
 
 bool walked_sub_type(std::string type, const std::string& word);
