@@ -187,7 +187,7 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
         owner_display_name = owner->GetDisplayName();
         alias = alias_of(owner.get());
         if (debug & 4) log_debug("Debug: Father Alias %-10s", text(alias));
-        if (alias_interface) alias_interface->SetAlias(alias);
+        if (alias_interface) alias_interface->SetAlias(alias), ++reader_state.aliases_set;
       }
     }
     display_name = alias;
