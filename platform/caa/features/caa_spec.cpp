@@ -1207,8 +1207,10 @@ HRESULT CATIBodyRequest::GetResults(const CATUnicodeString& context, CATListValC
   // solid: the last one's result stands for them.
   CATListValCATBaseUnknown_var children;
   collect(*f.doc, f.tag, "", false, children, 0);
-  auto shape_step = [](const CATISpecObject_var& s) {
-    return s && (s->IsSubTypeOf(CATUnicodeString("ShapeFeature")) || s->IsSubTypeOf(CATUnicodeString("BooleanOperation")));
+  static const CATUnicodeString shape_feature("ShapeFeature"), boolean_operation("BooleanOperation"),
+      geometrical_element("GeometricalElement"), solid("Solid");
+  auto shape_step = [&](const CATISpecObject_var& s) {
+    return s && (s->IsSubTypeOf(shape_feature) || s->IsSubTypeOf(boolean_operation));
   };
   // The children that count, each asked its kind once: whether it is a
   // shape step.
@@ -1220,7 +1222,7 @@ HRESULT CATIBodyRequest::GetResults(const CATUnicodeString& context, CATListValC
   for (int i = 1; i <= children.Size(); ++i) {
     const CATISpecObject_var s{children[i]};
     const bool step = shape_step(s);
-    if (step || (s && s->IsSubTypeOf(CATUnicodeString("GeometricalElement")))) all.push_back({i, step});
+    if (step || (s && s->IsSubTypeOf(geometrical_element))) all.push_back({i, step});
   }
   std::size_t last_shape = 0;
   for (std::size_t i = 1; i <= all.size(); ++i)
@@ -1229,7 +1231,7 @@ HRESULT CATIBodyRequest::GetResults(const CATUnicodeString& context, CATListValC
   auto absorbed = [&](std::size_t i) {
     if (i >= last_shape) return false;
     CATISpecObject_var s{children[all[i - 1].child]};
-    return s && s->GetType() == CATUnicodeString("Solid");
+    return s && s->GetType() == solid;
   };
   for (std::size_t i = 1; i <= all.size(); ++i)
     if (i == last_shape || (!all[i - 1].step && !absorbed(i))) results.Append(children[all[i - 1].child]);
