@@ -1,5 +1,6 @@
 // ENPBEN and ENBXFA through Open CASCADE's boxes of the face's parameters
-// and of the face on the converted shape.
+// and of the face on the converted shape (for a plane face of straight
+// edges the same box, made of its edges without the conversion).
 #include <BRepBndLib.hxx>
 #include <BndLib_Add3dCurve.hxx>
 #include <Bnd_Box.hxx>
