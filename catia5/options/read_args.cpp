@@ -1,5 +1,6 @@
 #include "catia5/options/read_args.h"
 
+#include <array>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -80,13 +81,28 @@ std::string harness_file_name(const char* path) {
 
 }  // namespace
 
-Read_arg_kind read_arg_kind(Catia5_read_arg_type type) {
-  if (type < 0 || type >= CATIA5_READ_ARG_COUNT) return Read_arg_kind::none;
+namespace {
+
+// The kind of a slot from the tables above, the integers first.
+Read_arg_kind kind_from_tables(int type) {
   if (in_ranges(int_slots, type)) return Read_arg_kind::integer;
   for (const int slot : double_slots)
     if (slot == type) return Read_arg_kind::real;
   if (in_ranges(text_slots, type)) return Read_arg_kind::text;
   return Read_arg_kind::none;
+}
+
+}  // namespace
+
+Read_arg_kind read_arg_kind(Catia5_read_arg_type type) {
+  // Made once of the tables: the readers ask a slot's kind at every value.
+  static const std::array<Read_arg_kind, CATIA5_READ_ARG_COUNT> kinds = [] {
+    std::array<Read_arg_kind, CATIA5_READ_ARG_COUNT> made{};
+    for (int t = 0; t < CATIA5_READ_ARG_COUNT; ++t) made[static_cast<std::size_t>(t)] = kind_from_tables(t);
+    return made;
+  }();
+  if (type < 0 || type >= CATIA5_READ_ARG_COUNT) return Read_arg_kind::none;
+  return kinds[static_cast<std::size_t>(type)];
 }
 
 catia5_read_args::catia5_read_args() {

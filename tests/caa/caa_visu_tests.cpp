@@ -131,6 +131,43 @@ TEST_F(CaaVisu, AHiddenFeatureCarriesTheNoShowBitAndHidesWhatIsUnderIt) {
   EXPECT_EQ(rep_of(feature_named(document_, "Point.1")), nullptr);
 }
 
+TEST_F(CaaVisu, WhetherAFeatureIsShownFollowsItsFathersBetweenQuestions) {
+  open_cube();
+  CATISpecObject_var body = feature_named(document_, "PartBody");
+  const auto shown = [&](const char* name) {
+    CATVar<CATIMechanicalVisu> visu(feature_named(document_, name));
+    return visu ? visu->IsShown() : E_FAIL;
+  };
+  // Asked once: the fathers' answers are kept for the next question.
+  EXPECT_EQ(shown("Solid.1"), S_OK);
+  EXPECT_EQ(shown("Point.1"), S_OK);
+  const auto set_show = [&](CATShowAttribut show) {
+    CATVar<CATIVisProperties> vis{CATBaseUnknown_var(body)};
+    ASSERT_TRUE(vis);
+    CATVisPropertiesValues values;
+    ASSERT_EQ(values.SetShowAttr(show), S_OK);
+    ASSERT_EQ(vis->SetPropertiesAtt(values, CATVPShow, CATVPGlobalType), S_OK);
+  };
+  // The father hidden, then shown again: each answer is the document's as
+  // it stands.
+  for (int round = 0; round < 2; ++round) {
+    set_show(CATNoShowAttr);
+    EXPECT_EQ(shown("Solid.1"), S_FALSE);
+    EXPECT_EQ(shown("PartBody"), S_FALSE);
+    EXPECT_EQ(shown("Point.1"), S_OK);
+    set_show(CATShowAttr);
+    EXPECT_EQ(shown("Solid.1"), S_OK);
+    EXPECT_EQ(shown("PartBody"), S_OK);
+  }
+  // A fault set on the show question is met at the call it names, answers
+  // kept before or not.
+  set_show(CATNoShowAttr);
+  EXPECT_EQ(shown("Solid.1"), S_FALSE);
+  caa_fault_set("CATIVisProperties::GetPropertiesAtt", 2, E_FAIL);
+  EXPECT_EQ(shown("Solid.1"), S_OK);  // PartBody's question failed: not hidden by it
+  EXPECT_EQ(shown("Solid.1"), S_FALSE);
+}
+
 TEST_F(CaaVisu, ACylindersFacetCornersLieOnItAndItsChordsWithinTheSag) {
   kernel_session_start(0);
   ASSERT_EQ(CATDocumentServices::New("Part", document_), S_OK);

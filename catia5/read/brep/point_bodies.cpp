@@ -34,6 +34,14 @@ int rd_body_vertices_CATIA5(std::FILE* progress, catia5_read_args& args, void*, 
   const CATUnicodeString alias = alias_of ? alias_of->GetAlias() : CATUnicodeString();
   CATVar<CATISpecObject> spec(object);
   const CATUnicodeString display = spec ? spec->GetDisplayName() : CATUnicodeString();
+  // The object's visual properties, asked once for every point's colour
+  // and symbol.
+  CATVar<CATIVisProperties> vis;
+  bool asked = false;
+  const auto vis_of_object = [&] {
+    if (!asked) vis = rd_vis_of_CATIA5(object.get()), asked = true;
+    return vis.get();
+  };
   int last = -1;
   for (std::size_t i = 0; i < vertices.size(); ++i) {
     CATMathPoint p;
@@ -53,9 +61,9 @@ int rd_body_vertices_CATIA5(std::FILE* progress, catia5_read_args& args, void*, 
     slot.tg_id = -1;
     VXC_Increment_Gco_block_num_ents(block);
     add_colour_attribute(block->gco_data, id, 100,
-                         static_cast<int>(rd_vis_point_colour_CATIA5(progress, debug, object.get())));
+                         static_cast<int>(rd_vis_point_colour_of_CATIA5(progress, debug, vis_of_object())));
     int sub_type = 0;
-    if (const int symbol = rd_vis_symbol_type_CATIA5(progress, debug, object.get(), sub_type); symbol > 0) {
+    if (const int symbol = rd_vis_symbol_type_of_CATIA5(debug, vis_of_object(), sub_type); symbol > 0) {
       VXC_add_integer_attribute(progress, print_info, block->gco_data, id, "SYMBOL_TYPE", symbol);
       VXC_add_integer_attribute(progress, print_info, block->gco_data, id, "SYMBOL_SUB_TYPE", sub_type);
     }

@@ -71,12 +71,21 @@ int RD_wire_CATIA5(std::FILE* progress, int, name_tag_list* selection_sets, surf
   // The edges of a hidden feature share its state: the feature was asked
   // for as it is (the body reader's choice), so only the hidden edges of a
   // shown one are passed over.
-  const bool feature_shown = !spec || rd_vis_show_state_CATIA5(progress, debug, spec) != 0;
+  // The feature's visual properties serve every edge; each cell's, its
+  // show state and layer.
+  const CATVar<CATIVisProperties> spec_vis = spec ? rd_vis_of_CATIA5(spec) : CATVar<CATIVisProperties>();
+  const bool feature_shown = !spec || rd_vis_show_of_CATIA5(debug, spec_vis.get()) != 0;
   for (int k = 1; k <= uses; ++k) {
     CATCell cell;
     CATOrientation use = CATOrientationPositive;
     if (FAILED(wire.GetCellUse(k, cell, use)) || cell.GetDimension() != 1) continue;
-    if (feature_shown && rd_brep_show_state_CATIA5(progress, debug, element, cell) == 0) continue;
+    CATVar<CATIVisProperties> cell_vis;
+    bool decoded = false;
+    const auto vis_of_cell = [&] {
+      if (!decoded) cell_vis = rd_brep_vis_of_CATIA5(element, cell), decoded = true;
+      return cell_vis.get();
+    };
+    if (feature_shown && rd_vis_show_of_CATIA5(debug, vis_of_cell()) == 0) continue;
     if (print_info) log_info("Info: Edge %d\n", k);
     CATEdge edge(cell);
     int direction = 1, non_manifold = 0;
@@ -90,13 +99,13 @@ int RD_wire_CATIA5(std::FILE* progress, int, name_tag_list* selection_sets, surf
     }
     read.push_back(id);
     block->gco_data[id].header->layer_number =
-        static_cast<int>(rd_brep_layer_CATIA5(progress, debug, element, cell, static_cast<unsigned>(layer)));
-    line_colour = rd_vis_line_colour_CATIA5(progress, debug, spec);
+        static_cast<int>(rd_vis_layer_of_CATIA5(vis_of_cell(), static_cast<unsigned>(layer)));
+    line_colour = rd_vis_line_colour_of_CATIA5(progress, debug, spec_vis.get());
     coloured = true;
     add_colour_attribute(block->gco_data, id, 100, static_cast<int>(line_colour));
-    if (const int font = rd_vis_line_type_CATIA5(progress, debug, spec); font > 0)
+    if (const int font = rd_vis_line_type_of_CATIA5(debug, spec_vis.get()); font > 0)
       VXC_add_integer_attribute(progress, print_info, block->gco_data, id, "LINE_TYPE", font);
-    if (const int width = rd_vis_line_width_CATIA5(progress, debug, spec); width > 0)
+    if (const int width = rd_vis_line_width_of_CATIA5(debug, spec_vis.get()); width > 0)
       VXC_add_integer_attribute(progress, print_info, block->gco_data, id, "LINE_WIDTH", width);
   }
   const int n = static_cast<int>(read.size());

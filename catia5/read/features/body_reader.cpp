@@ -165,6 +165,15 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
                    const CATListValCATUnicodeString* exclude, const CATListValCATUnicodeString* show_anyway,
                    int* solid_flag, int entity_id, VXC_Catia5_groups& groups, CATUnicodeString context,
                    int* error_count) {
+  // The type words the body is told by, made once.
+  static const CATUnicodeString solid_type("Solid");
+  static const CATUnicodeString gsm_transfo("GSMTransfo");
+  static const CATUnicodeString gsm_axis_line("GSMAxisLine");
+  static const CATUnicodeString gsm_axis_explicit("GSMAxisExplicit");
+  static const CATUnicodeString axis_system_type("AxisSystem");
+  static const CATUnicodeString gsm_assemble("GSMAssemble");
+  static const CATUnicodeString comp_zone("CompZoneFeature");
+  static const CATUnicodeString backup_geometry("FeatureBackUpGeoElem3D");
   if (!object || !block) return -1;
   const std::clock_t started = std::clock();
   const int debug = args.get_read_arg(arg_debug);
@@ -182,17 +191,17 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
   CATUnicodeString owner_display_name = display_name;
   CATUnicodeString type = object->GetType(), super_type = object->GetSuperType();
   if (args.get_read_arg(arg_feature_name) && !alias.IsNull()) {
-    if (type == CATUnicodeString("Solid")) {
+    if (type == solid_type) {
       if (const CATISpecObject_var owner = owning_body(object); owner) {
         owner_display_name = owner->GetDisplayName();
         alias = alias_of(owner.get());
         if (debug & 4) log_debug("Debug: Father Alias %-10s", text(alias));
-        if (alias_interface) alias_interface->SetAlias(alias);
+        if (alias_interface) alias_interface->SetAlias(alias), ++reader_state.aliases_set;
       }
     }
     display_name = alias;
   }
-  if (type == CATUnicodeString("Solid") && solid_flag) *solid_flag = 1;
+  if (type == solid_type && solid_flag) *solid_flag = 1;
   if (debug & 4) {
     std::printf("%s", text(object->GetName()));
     log_info("Debug: SB Alias %-10s Display Name %-10s %s type %s super type %s\n", text(alias), text(display_name),
@@ -214,8 +223,8 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
   if (layer == 1023 && default_layer != 1023) layer = default_layer;
   // Type rules.
   int rule = 0;
-  if (super_type == CATUnicodeString("GSMTransfo")) rule = check_gsm_transfo_axis_CATIA5(CATBaseUnknown_var(object));
-  if (type == CATUnicodeString("GSMAxisLine") || type == CATUnicodeString("GSMAxisExplicit"))
+  if (super_type == gsm_transfo) rule = check_gsm_transfo_axis_CATIA5(CATBaseUnknown_var(object));
+  if (type == gsm_axis_line || type == gsm_axis_explicit)
     rule = args.get_read_arg(arg_read_axis_line) ? 0 : -1;
   // Alias patterns.
   bool passed = true;
@@ -247,7 +256,7 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
     const int first = block->num_ents;
     int local_error = 0;
     bool axis_system = false;
-    if (type == CATUnicodeString("AxisSystem")) {
+    if (type == axis_system_type) {
       axis_system = true;
       if (reader_state.entity_mask[CATIA5_MASK_AXIS])
         if (CATVar<CATIMf3DAxisSystemManager> manager{CATBaseUnknown_var(object)}; manager)
@@ -275,7 +284,7 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
               display_name = alias;
             double merging = -1.0, angle = -1.0;
             char angle_flag = 0;
-            if (type == CATUnicodeString("GSMAssemble"))
+            if (type == gsm_assemble)
               if (CATVar<CATIGSMAssemble> join{CATBaseUnknown_var(object)}; join) {
                 merging = join->GetMergingDistance();
                 CATBoolean active = FALSE_CAA;
@@ -305,7 +314,7 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
           log_warning("Warning: Failed to get resultant body for object\n");
         }
         delete body;
-      } else if (args.get_read_arg(arg_composites) && type == CATUnicodeString("CompZoneFeature")) {
+      } else if (args.get_read_arg(arg_composites) && type == comp_zone) {
         cgr_road(colours.colours.empty() ? CGR_NO_COLOUR : static_cast<unsigned int>(colours.colours[0]));
       } else {
         if (!reader_state.effective_groups && !alias.IsNull() && (plain_ascii(alias) || utf8)) display_name = alias;
@@ -317,7 +326,7 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
       if (!show)
         for (int id = first; id < block->num_ents; ++id)
           if (block->gco_data[id].header) block->gco_data[id].header->visible = 'n';
-      if (VXC_mbd_extension() != 0 && type == CATUnicodeString("FeatureBackUpGeoElem3D"))
+      if (VXC_mbd_extension() != 0 && type == backup_geometry)
         log_warning("Warn: CENIT Data located but not running within CENIT enriched CATIA V5 Enviroment\n");
       int group_error = 0;
       if (reader_state.effective_groups)

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,21 +57,8 @@ CATUnicodeString alias_of(CATBaseUnknown* object) {
   return alias ? alias->GetAlias() : CATUnicodeString();
 }
 
-// Each entity of usage 'n' from `first` on entered with the result's path.
-void register_paths(path_element_list* paths, CATISpecObject* result, GCO_block_struct* block, int first) {
-  if (!paths || !result) return;
-  CATISpecObject* father = result->GetFather();
-  CATISpecObject* named = father ? father : result;
-  CATUnicodeString path_name, alias_path;
-  CATPathElement* path = nullptr;
-  if (SUCCEEDED(get_path_element_names(named, path_name, alias_path, path)) && path) {
-    const CATUnicodeString alias = alias_of(named);
-    for (int id = first; id < block->num_ents; ++id)
-      if (block->gco_data[id].header && block->gco_data[id].header->usage == 'n')
-        add_path_element_entry(paths, path_name, alias, *path, id);
-    delete path;
-  }
-  if (father) father->Release();
+bool same_feature(const Caa_ref& a, const Caa_ref& b) {
+  return a.kind == b.kind && a.session == b.session && a.document == b.document && a.tag == b.tag;
 }
 
 // The result's entities of usage 'n' into a DETAIL (usage 'g') and its
@@ -214,6 +202,32 @@ void navigation_walk(std::FILE* progress, catia5_read_args& args, name_tag_list*
 }
 
 }  // namespace
+
+void register_result_paths_CATIA5(path_element_list* paths, CATISpecObject* result, GCO_block_struct* block, int first,
+                                  Catia5_result_path& kept) {
+  if (!paths || !result) return;
+  CATISpecObject* father = result->GetFather();
+  CATISpecObject* named = father ? father : result;
+  if (!kept.held || !same_feature(kept.named, named->ref()) || kept.aliases_set != reader_state.aliases_set) {
+    kept.held = false;
+    kept.path.reset();
+    CATPathElement* path = nullptr;
+    if (SUCCEEDED(get_path_element_names(named, kept.path_name, kept.alias, path)) && path) {
+      kept.path.reset(path);
+      kept.alias = alias_of(named);
+      kept.named = named->ref();
+      kept.aliases_set = reader_state.aliases_set;
+      kept.held = true;
+    } else {
+      delete path;
+    }
+  }
+  if (kept.held)
+    for (int id = first; id < block->num_ents; ++id)
+      if (block->gco_data[id].header && block->gco_data[id].header->usage == 'n')
+        add_path_element_entry(paths, kept.path_name, kept.alias, *kept.path, id);
+  if (father) father->Release();
+}
 
 void RD_topo_body_CATIA5(std::FILE* progress, catia5_read_args& args, path_element_list* paths, name_tag_list* selection_sets,
                          GCO_block_struct* block, CATDocument* document, CATGeoFactory* factory, CATISpecObject* part,
@@ -359,6 +373,7 @@ void RD_topo_body_CATIA5(std::FILE* progress, catia5_read_args& args, path_eleme
             // The face reader looks the gathered colours up under the
             // caller's "face_colour" value (1 or 3), which stays as given.
           }
+          Catia5_result_path kept_path;
           for (int r = 1; r <= results.Size(); ++r) {
             CATVar<CATISpecObject> result(results[r]);
             if (!result) break;
@@ -372,7 +387,7 @@ void RD_topo_body_CATIA5(std::FILE* progress, catia5_read_args& args, path_eleme
             RD_body_CATIA5(progress, args, selection_sets, &cache, reader_state.smart, show_anyway ? 1 : 0, layer,
                            opacity, colours, block, factory, result.get(), nullptr, lists.include, lists.exclude,
                            lists.show_anyway, &solid, -1, groups, context, error_count);
-            register_paths(paths, result.get(), block, first);
+            register_result_paths_CATIA5(paths, result.get(), block, first, kept_path);
             if (args.get_read_arg(arg_body_structure) == 1 && block->num_ents > first)
               wrap_result(progress, args, block, first, show, alias, r, display_name);
           }

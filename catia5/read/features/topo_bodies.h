@@ -7,6 +7,7 @@
 // entities of each result with its path for the annotation reader, and,
 // with "body_structure", wraps each result in a DETAIL and a DITTO.
 #include <cstdio>
+#include <memory>
 
 #include "catia5/options/read_args.h"
 #include "catia5/utilities/leg_lists.h"
@@ -36,3 +37,19 @@ void RD_topo_body_CATIA5(std::FILE* progress, catia5_read_args& args, path_eleme
                          GCO_block_struct* block, CATDocument* document, CATGeoFactory* factory,
                          CATISpecObject* part, const Catia5_alias_lists& lists, VXC_Catia5_groups& groups,
                          int* error_count);
+
+// The path the entities of a body's results are entered under for the
+// annotation reader: each entity of usage 'n' from `first` on, with the
+// path, names and alias of the result's father (of the result without
+// one).  The path is kept for the next result of the same father while
+// the read sets no alias (reader_state.aliases_set): one walk up the
+// fathers serves every result of a geometrical set.
+struct Catia5_result_path {
+  bool held = false;
+  Caa_ref named;
+  unsigned long long aliases_set = 0;
+  CATUnicodeString path_name, alias;
+  std::unique_ptr<CATPathElement> path;
+};
+void register_result_paths_CATIA5(path_element_list* paths, CATISpecObject* result, GCO_block_struct* block, int first,
+                                  Catia5_result_path& kept);

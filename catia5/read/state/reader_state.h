@@ -83,6 +83,10 @@ struct Catia5_reader_state {
   // The PMI attribute map's entries for the annotation readers (read when
   // "pmi_attr_map" or "pmi_attr_map_file" is given).
   CATListValCATUnicodeString pmi_attr_map;
+  // Counts the aliases the read sets on features: names worked out of a
+  // feature and its fathers are kept only while it stays the same (every
+  // SetAlias of the read counts itself here).
+  unsigned long long aliases_set = 0;
 };
 
 extern Catia5_reader_state reader_state;

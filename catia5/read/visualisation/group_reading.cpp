@@ -5,6 +5,7 @@
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
+#include "catia5/read/state/reader_state.h"
 #include "catia5/read/visualisation/group_entities.h"
 #include "catia5/read/visualisation/vis_properties.h"
 #include "runtime/core/progress.h"
@@ -118,7 +119,7 @@ int RD_group_CATIA5(std::FILE* progress, catia5_read_args& args, CATISpecObject*
       body = father_of(body.get());
     if (!body) return -1;
     if (!feature_name)
-      if (CATVar<CATIAlias> alias{CATBaseUnknown_var(body)}) alias->SetAlias(f.alias);
+      if (CATVar<CATIAlias> alias{CATBaseUnknown_var(body)}) alias->SetAlias(f.alias), ++reader_state.aliases_set;
     current = !parameters || std::getenv("VX_CATIA5_SOLID_PARENT_STEPUP") ? father_of(body.get()) : body;
   }
   int counter = 0, last = -1;

@@ -336,34 +336,49 @@ int rd_vis_colour_layer_show_CATIA5(std::FILE* progress, int debug, CATBaseUnkno
   return colour == CATIA5_VIS_WHITE ? 0 : found;
 }
 
+CATVar<CATIVisProperties> rd_vis_of_CATIA5(CATBaseUnknown* object) {
+  return CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
+}
+
+int rd_vis_show_of_CATIA5(int debug, CATIVisProperties* vis) { return vis ? read_show(debug, vis) : 1; }
+
+unsigned int rd_vis_layer_of_CATIA5(CATIVisProperties* vis, unsigned int default_layer) {
+  return vis ? read_layer(vis) : default_layer;
+}
+
 int rd_vis_show_state_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
-  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
-  return vis ? read_show(debug, vis.get()) : 1;
+  return rd_vis_show_of_CATIA5(debug, rd_vis_of_CATIA5(object).get());
 }
 
 namespace {
 
-unsigned int single_colour(std::FILE* progress, int debug, CATBaseUnknown* object, CATVisGeomType geometry) {
-  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
+unsigned int single_colour(std::FILE* progress, int debug, CATIVisProperties* vis, CATVisGeomType geometry) {
   if (!vis) return 0;
   int found = 0;
   unsigned int colour = CATIA5_VIS_DEFAULT_COLOUR;
-  rd_vis_colour_CATIA5(progress, debug, vis.get(), geometry, found, colour);
+  rd_vis_colour_CATIA5(progress, debug, vis, geometry, found, colour);
   return colour;
 }
 
 }  // namespace
 
+unsigned int rd_vis_line_colour_of_CATIA5(std::FILE* progress, int debug, CATIVisProperties* vis) {
+  return single_colour(progress, debug, vis, CATVPLine);
+}
+
 unsigned int rd_vis_line_colour_CATIA5(std::FILE* progress, int debug, CATBaseUnknown* object) {
-  return single_colour(progress, debug, object, CATVPLine);
+  return rd_vis_line_colour_of_CATIA5(progress, debug, rd_vis_of_CATIA5(object).get());
+}
+
+unsigned int rd_vis_point_colour_of_CATIA5(std::FILE* progress, int debug, CATIVisProperties* vis) {
+  return single_colour(progress, debug, vis, CATVPPoint);
 }
 
 unsigned int rd_vis_point_colour_CATIA5(std::FILE* progress, int debug, CATBaseUnknown* object) {
-  return single_colour(progress, debug, object, CATVPPoint);
+  return rd_vis_point_colour_of_CATIA5(progress, debug, rd_vis_of_CATIA5(object).get());
 }
 
-int rd_vis_line_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
-  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
+int rd_vis_line_type_of_CATIA5(int debug, CATIVisProperties* vis) {
   if (!vis) return 1;
   CATVisPropertiesValues values;
   unsigned int type = 0;
@@ -372,8 +387,11 @@ int rd_vis_line_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
   return map_line_type_CATIA5(static_cast<int>(type));
 }
 
-int rd_vis_line_width_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
-  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
+int rd_vis_line_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
+  return rd_vis_line_type_of_CATIA5(debug, rd_vis_of_CATIA5(object).get());
+}
+
+int rd_vis_line_width_of_CATIA5(int debug, CATIVisProperties* vis) {
   if (!vis) return 1;
   CATVisPropertiesValues values;
   unsigned int width = 0;
@@ -382,9 +400,12 @@ int rd_vis_line_width_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
   return static_cast<int>(width);
 }
 
-int rd_vis_symbol_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object, int& sub_type) {
+int rd_vis_line_width_CATIA5(std::FILE*, int debug, CATBaseUnknown* object) {
+  return rd_vis_line_width_of_CATIA5(debug, rd_vis_of_CATIA5(object).get());
+}
+
+int rd_vis_symbol_type_of_CATIA5(int debug, CATIVisProperties* vis, int& sub_type) {
   sub_type = 0;
-  CATVar<CATIVisProperties> vis = CATVar<CATIVisProperties>(CATBaseUnknown_var(object));
   if (!vis) return 0;
   CATVisPropertiesValues values;
   unsigned int symbol = 0;
@@ -394,26 +415,24 @@ int rd_vis_symbol_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object, int
   return map_symbol_type_CATIA5(static_cast<int>(symbol), sub_type);
 }
 
-namespace {
+int rd_vis_symbol_type_CATIA5(std::FILE*, int debug, CATBaseUnknown* object, int& sub_type) {
+  return rd_vis_symbol_type_of_CATIA5(debug, rd_vis_of_CATIA5(object).get(), sub_type);
+}
 
-CATVar<CATIVisProperties> cell_properties(CATIGeometricalElement* element, const CATCell& cell) {
+CATVar<CATIVisProperties> rd_brep_vis_of_CATIA5(CATIGeometricalElement* element, const CATCell& cell) {
   CATIBRepAccess* access = CATBRepDecode(cell, element);
   if (!access) return CATVar<CATIVisProperties>();
   CATBaseUnknown_var held = CATBaseUnknown_var::adopt(access);
   return CATVar<CATIVisProperties>(CATBaseUnknown_var(access));
 }
 
-}  // namespace
-
 int rd_brep_show_state_CATIA5(std::FILE*, int debug, CATIGeometricalElement* element, const CATCell& cell) {
-  CATVar<CATIVisProperties> vis = cell_properties(element, cell);
-  return vis ? read_show(debug, vis.get()) : 1;
+  return rd_vis_show_of_CATIA5(debug, rd_brep_vis_of_CATIA5(element, cell).get());
 }
 
 unsigned int rd_brep_layer_CATIA5(std::FILE*, int, CATIGeometricalElement* element, const CATCell& cell,
                                   unsigned int default_layer) {
-  CATVar<CATIVisProperties> vis = cell_properties(element, cell);
-  return vis ? read_layer(vis.get()) : default_layer;
+  return rd_vis_layer_of_CATIA5(rd_brep_vis_of_CATIA5(element, cell).get(), default_layer);
 }
 
 void rd_brep_vis_attributes_CATIA5(std::FILE* progress, int debug, int kind, int opacity_flag,
@@ -422,7 +441,7 @@ void rd_brep_vis_attributes_CATIA5(std::FILE* progress, int debug, int kind, int
   if (kind != 2 && !opacity_flag) return;
   CATXHContext frame;
   try {
-    CATVar<CATIVisProperties> vis = cell_properties(element, cell);
+    CATVar<CATIVisProperties> vis = rd_brep_vis_of_CATIA5(element, cell);
     if (!vis) return;
     if (kind == 2) {
       int found = 0;

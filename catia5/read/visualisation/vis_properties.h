@@ -65,6 +65,19 @@ int rd_vis_line_type_CATIA5(std::FILE* progress, int debug, CATBaseUnknown* obje
 int rd_vis_line_width_CATIA5(std::FILE* progress, int debug, CATBaseUnknown* object);
 int rd_vis_symbol_type_CATIA5(std::FILE* progress, int debug, CATBaseUnknown* object, int& sub_type);
 
+// The same of visual properties asked for once (null: the object has none,
+// answered as above), for a reader that reads several of one object: the
+// object's visual properties, then each single property.  Layer: the
+// default without visual properties.
+CATVar<CATIVisProperties> rd_vis_of_CATIA5(CATBaseUnknown* object);
+int rd_vis_show_of_CATIA5(int debug, CATIVisProperties* vis);
+unsigned int rd_vis_layer_of_CATIA5(CATIVisProperties* vis, unsigned int default_layer);
+unsigned int rd_vis_line_colour_of_CATIA5(std::FILE* progress, int debug, CATIVisProperties* vis);
+unsigned int rd_vis_point_colour_of_CATIA5(std::FILE* progress, int debug, CATIVisProperties* vis);
+int rd_vis_line_type_of_CATIA5(int debug, CATIVisProperties* vis);
+int rd_vis_line_width_of_CATIA5(int debug, CATIVisProperties* vis);
+int rd_vis_symbol_type_of_CATIA5(int debug, CATIVisProperties* vis, int& sub_type);
+
 // The maps: the show attribute to the show flag, the CATIA line type to
 // the GCO line font, the CATIA symbol type to the GCO symbol and sub-type
 // (-1 for a type without one).
@@ -77,6 +90,9 @@ int map_symbol_type_CATIA5(int symbol_type, int& sub_type);
 // no visual properties.  Attributes: for kind 2 the cell's colour of the
 // geometry kind, with the opacity flag its opacity; a CATError raised on
 // the way is a warning and the values stay.
+// The cell's visual properties (null when it cannot be decoded or has
+// none) serve several questions through the single readers above.
+CATVar<CATIVisProperties> rd_brep_vis_of_CATIA5(CATIGeometricalElement* element, const CATCell& cell);
 int rd_brep_show_state_CATIA5(std::FILE* progress, int debug, CATIGeometricalElement* element, const CATCell& cell);
 unsigned int rd_brep_layer_CATIA5(std::FILE* progress, int debug, CATIGeometricalElement* element,
                                   const CATCell& cell, unsigned int default_layer);

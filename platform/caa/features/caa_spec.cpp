@@ -98,10 +98,16 @@ const Type_word type_words[] = {
     {"Feature", ""},
 };
 
+// The super type of a type word: the first row of the table for it,
+// looked up by the word (the table is asked of every feature a read meets).
 std::string super_of(const std::string& type) {
-  for (const auto& w : type_words)
-    if (type == w.type) return w.super;
-  return "Feature";
+  static const std::unordered_map<std::string_view, const char*> supers = [] {
+    std::unordered_map<std::string_view, const char*> first;
+    for (const auto& w : type_words) first.emplace(w.type, w.super);
+    return first;
+  }();
+  const auto it = supers.find(type);
+  return it != supers.end() ? it->second : "Feature";
 }
 
 bool walked_sub_type(std::string type, const std::string& word);
@@ -1199,23 +1205,35 @@ HRESULT CATIBodyRequest::GetResults(const CATUnicodeString& context, CATListValC
   if (const HRESULT rc = check_context(context, routine); FAILED(rc)) return rc;
   // The body's shape features (pads, pockets ...) and booleans make one
   // solid: the last one's result stands for them.
-  CATListValCATBaseUnknown_var children, all;
+  CATListValCATBaseUnknown_var children;
   collect(*f.doc, f.tag, "", false, children, 0);
-  auto shape_step = [](const CATISpecObject_var& s) {
-    return s && (s->IsSubTypeOf(CATUnicodeString("ShapeFeature")) || s->IsSubTypeOf(CATUnicodeString("BooleanOperation")));
+  static const CATUnicodeString shape_feature("ShapeFeature"), boolean_operation("BooleanOperation"),
+      geometrical_element("GeometricalElement"), solid("Solid");
+  auto shape_step = [&](const CATISpecObject_var& s) {
+    return s && (s->IsSubTypeOf(shape_feature) || s->IsSubTypeOf(boolean_operation));
   };
-  for (int i = 1; i <= children.Size(); ++i)
-    if (CATISpecObject_var s{children[i]}; shape_step(s) || (s && s->IsSubTypeOf(CATUnicodeString("GeometricalElement"))))
-      all.Append(children[i]);
-  int last_shape = 0;
-  for (int i = 1; i <= all.Size(); ++i)
-    if (shape_step(CATISpecObject_var(all[i]))) last_shape = i;
+  // The children that count, each asked its kind once: whether it is a
+  // shape step.
+  struct Member {
+    int child = 0;
+    bool step = false;
+  };
+  std::vector<Member> all;
+  for (int i = 1; i <= children.Size(); ++i) {
+    const CATISpecObject_var s{children[i]};
+    const bool step = shape_step(s);
+    if (step || (s && s->IsSubTypeOf(geometrical_element))) all.push_back({i, step});
+  }
+  std::size_t last_shape = 0;
+  for (std::size_t i = 1; i <= all.size(); ++i)
+    if (all[i - 1].step) last_shape = i;
   // A solid datum before the last step is the solid the steps start from.
-  auto absorbed = [&](int i) {
-    CATISpecObject_var s{all[i]};
-    return i < last_shape && s && s->GetType() == CATUnicodeString("Solid");
+  auto absorbed = [&](std::size_t i) {
+    if (i >= last_shape) return false;
+    CATISpecObject_var s{children[all[i - 1].child]};
+    return s && s->GetType() == solid;
   };
-  for (int i = 1; i <= all.Size(); ++i)
-    if (i == last_shape || (!shape_step(CATISpecObject_var(all[i])) && !absorbed(i))) results.Append(all[i]);
+  for (std::size_t i = 1; i <= all.size(); ++i)
+    if (i == last_shape || (!all[i - 1].step && !absorbed(i))) results.Append(children[all[i - 1].child]);
   return S_OK;
 }

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/caa/core/caa_state.h"
@@ -78,6 +79,36 @@ bool hidden_by_own(const Caa_ref& ref) {
   CATShowAttribut show = CATShowAttr;
   return vis && vis->GetPropertiesAtt(values, CATVPShow, CATVPGlobalType) == S_OK &&
          values.GetShowAttr(show) == S_OK && (show == CATNoShowAttr || show == CATNoShowCurrent);
+}
+
+// The same, kept for each feature asked while its document's store keeps
+// its stamp: the walk up the fathers of every feature of a geometrical set
+// asks the set and the part again and again.  Nothing is kept while a
+// test's faults or refusals are set, so that each of their calls is made.
+bool hidden_by_own_kept(const Caa_doc& doc, const Caa_ref& ref) {
+  const Caa_state& state = caa_state();
+  if (!state.faults.table.empty() || !state.refused.empty()) return hidden_by_own(ref);
+  struct Kept {
+    const Store* store = nullptr;
+    long long stamp = -1, session = -1;
+    int document = -1, kind = -1;
+    std::unordered_map<int, bool> hidden;
+  };
+  static Kept kept;
+  if (kept.store != &doc.store || kept.stamp != doc.store.stamp || kept.session != ref.session ||
+      kept.document != ref.document || kept.kind != ref.kind) {
+    kept.hidden.clear();
+    kept.store = &doc.store;
+    kept.stamp = doc.store.stamp;
+    kept.session = ref.session;
+    kept.document = ref.document;
+    kept.kind = ref.kind;
+  }
+  if (const auto it = kept.hidden.find(ref.tag); it != kept.hidden.end()) return it->second;
+  const bool hidden = hidden_by_own(ref);
+  // The question leaves the store as it was: what was asked is kept.
+  if (kept.stamp == doc.store.stamp) kept.hidden.emplace(ref.tag, hidden);
+  return hidden;
 }
 
 // The feature's colour and opacity, of its faces' kind when it carries it.
@@ -350,7 +381,7 @@ HRESULT CATIMechanicalVisu::IsShown() {
   for (std::size_t steps = 0; at.tag != 0 && steps <= doc->store.objects.size(); ++steps) {
     const Store_object* o = feature_object(at);
     if (!o) break;
-    if (hidden_by_own(at)) return S_FALSE;
+    if (hidden_by_own_kept(*doc, at)) return S_FALSE;
     at.tag = o->properties[fe_father].ints[0];
   }
   return S_OK;
