@@ -78,27 +78,38 @@ struct Parser {
   [[noreturn]] void refuse(const std::string& why) const {
     throw Refusal{why + " at character " + std::to_string(at)};
   }
+  // Refuses at `where` (the reason's character is the one read to).
+  [[noreturn, gnu::noinline, gnu::cold]] void refuse_at(const char* where, const char* why) {
+    at = static_cast<std::size_t>(where - s.data());
+    refuse(why);
+  }
   long long integer() {
     // Up to 18 digits read here; longer ones by from_chars, which tells
     // those out of range.
     const char* const start = s.data() + at;
     const char* const end = s.data() + s.size();
     const char* digits = start < end && *start == '-' ? start + 1 : start;
+    const char* const short_end = end - digits > 18 ? digits + 18 : end;
     const char* q = digits;
     long long v = 0;
-    while (q < end && *q >= '0' && *q <= '9' && q - digits < 18) v = v * 10 + (*q++ - '0');
+    while (q < short_end && static_cast<unsigned char>(*q - '0') < 10) v = v * 10 + (*q++ - '0');
     if (q == digits) refuse("an integer expected");
-    if (q < end && *q >= '0' && *q <= '9') {
-      const auto r = std::from_chars(start, end, v);
-      if (r.ec != std::errc()) refuse("an integer expected");
-      q = r.ptr;
+    if (q < end && static_cast<unsigned char>(*q - '0') < 10) {
+      q = long_integer(start, end, &v);
     } else if (digits != start) {
       v = -v;
     }
     if (*digits == '0' && q - start > 1) written_form = false;
-    at = static_cast<std::size_t>(q - s.data());
-    space();
+    // The space after it.
+    if (q >= end || *q != ' ') refuse_at(q, "a space expected");
+    at = static_cast<std::size_t>(q + 1 - s.data());
     return v;
+  }
+  // An integer of more than 18 digits, read by from_chars: its end.
+  [[gnu::noinline]] const char* long_integer(const char* start, const char* end, long long* v) {
+    const auto r = std::from_chars(start, end, *v);
+    if (r.ec != std::errc()) refuse("an integer expected");
+    return r.ptr;
   }
   long long node_type() { return integer(); }
   long long length() { return integer(); }
@@ -123,22 +134,7 @@ struct Parser {
       return xt_character(c);
     }
     if (null()) return xt_null();
-    if (kind == 'f') {
-      double x = 0;
-      const char* const start = s.data() + at;
-      const char* const end = s.data() + s.size();
-      const char* stop = nullptr;
-      if (!plain_decimal(start, end, &x, &stop)) {
-        const auto r = std::from_chars(start, end, x);
-        if (r.ec != std::errc() || r.ptr == start || !std::isfinite(x)) refuse("a real expected");
-        stop = r.ptr;
-      }
-      if (!xt_shortest_real(start, static_cast<std::size_t>(stop - start), x)) written_form = false;
-      at = static_cast<std::size_t>(stop - s.data());
-      space();
-      v.number = x;
-      return v;
-    }
+    if (kind == 'f') return real();
     const long long x = integer();
     if (x < INT32_MIN || x > INT32_MAX) refuse("an integer out of range");
     if (kind == 'p' && x < 0) refuse("a negative index");
@@ -146,6 +142,21 @@ struct Parser {
     if (kind == 'n' && (x < -32768 || x > 32767)) refuse("a short out of range");
     v.number = static_cast<double>(x);
     return v;
+  }
+  [[gnu::noinline]] Xt_value real() {
+    double x = 0;
+    const char* const start = s.data() + at;
+    const char* const end = s.data() + s.size();
+    const char* stop = nullptr;
+    if (!plain_decimal(start, end, &x, &stop)) {
+      const auto r = std::from_chars(start, end, x);
+      if (r.ec != std::errc() || r.ptr == start || !std::isfinite(x)) refuse("a real expected");
+      stop = r.ptr;
+    }
+    if (!xt_shortest_real(start, static_cast<std::size_t>(stop - start), x)) written_form = false;
+    at = static_cast<std::size_t>(stop - s.data());
+    space();
+    return xt_number(x);
   }
   void field(char kind, std::pmr::vector<Xt_value>& out) {
     if (kind != 'v') {

@@ -113,8 +113,10 @@ class Flat_map {
     }
   }
   std::size_t count(const K& key) const { return find(key) ? 1 : 0; }
-  // Room for n keys without growing.
+  // Room for n keys without growing (none is taken for no key: the first
+  // key added makes the first room, the same as reserving room for one).
   void reserve(std::size_t n) {
+    if (n == 0) return;
     std::size_t size = slots_.empty() ? first_size : slots_.size();
     while (2 * n > size) size *= 2;
     if (size > slots_.size()) rehash(size);
