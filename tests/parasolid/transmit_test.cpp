@@ -548,6 +548,8 @@ TEST_F(TransmitTest, ReceiveRefusesWhatTheWriterDoesNotWrite) {
       {"a bad pointer", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 4000 "); },
        "a missing face"},
       {"a null pointer", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 ?"); }, rewritten},
+      {"a pointer of ten digits", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 4294967302 "); },
+       "an integer out of range", "4294967302 ", 11},
       {"an index of 19 digits", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 1234567890123456789 2 "); },
        "a bad or repeated index", "V13 1234567890123456789 2 ", 24},
       {"an index of 20 digits", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 12345678901234567890 2 "); },
