@@ -490,7 +490,7 @@ TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
   const std::size_t text_at = text.find(" t", body_at + 9);
   const std::size_t tags_at = text.find(" i39 6 12 8 1001", body_at);
   ASSERT_NE(tags_at, std::string::npos) << text.substr(body_at, 200);
-  std::string broken_body = text, wrong_count = text, low_tag = text;
+  std::string broken_body = text, wrong_count = text, low_tag = text, twice = text;
   // Garbage inside the transmit text, of the same length (so the line
   // itself reads): digits after escaped blanks turned into letters.
   std::size_t at = text.find(':', text_at) + 400;
@@ -501,9 +501,13 @@ TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
     }
   wrong_count.replace(tags_at, 16, " i39 6 12 9 1001");
   low_tag.replace(tags_at, 16, " i39 6 12 8 1000");
+  // The body's tag again as its first face's.
+  ASSERT_EQ(text.compare(tags_at, 21, " i39 6 12 8 1001 1002"), 0) << text.substr(tags_at, 40);
+  twice.replace(tags_at, 21, " i39 6 12 8 1001 1001");
   for (const auto& [what, bad] : {std::pair<const char*, std::string>{"a text the kernel does not take", broken_body},
                                   {"counts that do not fit", wrong_count},
-                                  {"a tag below 1001", low_tag}}) {
+                                  {"a tag below 1001", low_tag},
+                                  {"a tag twice", twice}}) {
     const std::string file = folder.path("bad.CATPart");
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bad;
     CATDocument* document = nullptr;

@@ -525,14 +525,23 @@ TEST_F(CaaBuilder, ABuiltResultSavesAndOpensUnderItsTagsAndBadLinksFailTheOpen) 
   const std::size_t use = r.token[at + 7];
   std::string broken = text;
   broken.replace(use, text.find(' ', use) - use, "0");
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << broken;
-  CATDocument* bad = nullptr;
-  EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), bad), CAA_E_BAD_FILE);
-  EXPECT_EQ(bad, nullptr);
-  CATError* e = CATError::CATGetLastError(CAA_E_BAD_FILE);
-  ASSERT_NE(e, nullptr);
-  EXPECT_NE(e->GetNLSMessage().utf8().find("line"), std::string::npos) << e->GetNLSMessage().utf8();
-  e->Release();
+  // The first cell's tag in the records other than the one the body lists
+  // (the records themselves hold together).
+  const std::size_t first_tag = r.token[6 + static_cast<std::size_t>(value(5)) + 1];
+  std::string retagged = text;
+  retagged.replace(first_tag, text.find(' ', first_tag) - first_tag, "999999");
+  for (const auto& [what, bad_text] : {std::pair<const char*, std::string>{"a loop using its face", broken},
+                                      {"a cell tag the body does not list", retagged}}) {
+    SCOPED_TRACE(what);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << bad_text;
+    CATDocument* bad = nullptr;
+    EXPECT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), bad), CAA_E_BAD_FILE);
+    EXPECT_EQ(bad, nullptr);
+    CATError* e = CATError::CATGetLastError(CAA_E_BAD_FILE);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->GetNLSMessage().utf8().find("line"), std::string::npos) << e->GetNLSMessage().utf8();
+    e->Release();
+  }
 }
 
 // A wire of two lines meeting end to end, and a closed wire of a circle.

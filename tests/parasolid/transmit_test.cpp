@@ -509,7 +509,10 @@ TEST_F(TransmitTest, AbortInsideAWriteClosesWithDeletionAndFails) {
   EXPECT_EQ(transmit(part, "abort/Part"), 0);
 }
 
-// Files the reader refuses, each with nothing made.
+// Files the reader refuses, each with nothing made and with its reason: a
+// fault of the text's form at the character where it was met (shown for
+// those whose place the change tells), a node in another form than the
+// writer's by the check that writes the part made again.
 TEST_F(TransmitTest, ReceiveRefusesWhatTheWriterDoesNotWrite) {
   const int part = made(kb::cube(0.01));
   ASSERT_EQ(transmit(part, "good"), 0);
@@ -518,33 +521,50 @@ TEST_F(TransmitTest, ReceiveRefusesWhatTheWriterDoesNotWrite) {
   struct Case {
     const char* what;
     std::function<std::string(std::string)> change;
+    const char* reason;
+    // Where the fault lies: the place of `mark` in the changed data plus
+    // `past` (no mark: the place is not checked).
+    const char* mark = nullptr;
+    std::size_t past = 0;
   };
   auto replace = [](std::string s, const std::string& from, const std::string& to) {
     const std::size_t at = s.find(from);
     if (at != std::string::npos) s.replace(at, from.size(), to);
     return s;
   };
+  const char* const rewritten = "nodes in a form this kernel does not write";
   const Case cases[] = {
-      {"another schema", [&](std::string s) { return replace(s, "SCH_1200000_12006", "SCH_1200000_12007"); }},
-      {"cut short", [&](std::string s) { return s.substr(0, s.size() / 2); }},
-      {"no terminator", [&](std::string s) { return s.substr(0, s.rfind("1 0")); }},
-      {"an unknown node type", [&](std::string s) { return replace(s, "V13 3 2 ", "V99 3 2 "); }},
-      {"a bad index", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 -3 2 "); }},
-      {"a repeated index", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 1 2 "); }},
-      {"a bad value", [&](std::string s) { return replace(s, " 1e-08 ", " x "); }},
-      {"a bad logical", [&](std::string s) { return replace(s, "+0 0 ", "X0 0 "); }},
-      {"a bad pointer", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 4000 "); }},
-      {"a null pointer", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 ?"); }},
-      {"an index of 19 digits", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 1234567890123456789 2 "); }},
-      {"an index of 20 digits", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 12345678901234567890 2 "); }},
-      {"a bad length", [&](std::string s) { return s + "83 99999999 500 1 "; }},
-      {"two spaces", [&](std::string s) { return replace(s, " 0 0 ", " 0  0 "); }},
-      {"text after the end", [&](std::string s) { return s + "12\n"; }},
+      {"another schema", [&](std::string s) { return replace(s, "SCH_1200000_12006", "SCH_1200000_12007"); },
+       "another schema"},
+      {"cut short", [&](std::string s) { return s.substr(0, s.size() / 2); }, "an integer expected"},
+      {"no terminator", [&](std::string s) { return s.substr(0, s.rfind("1 0")); }, "an integer expected"},
+      {"an unknown node type", [&](std::string s) { return replace(s, "V13 3 2 ", "V99 3 2 "); }, "node type 99"},
+      {"a bad index", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 -3 2 "); }, "a bad or repeated index",
+       "V13 -3 2 ", 7},
+      {"a repeated index", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 1 2 "); }, "a bad or repeated index",
+       "V13 1 2 ", 6},
+      {"a bad value", [&](std::string s) { return replace(s, " 1e-08 ", " x "); }, "a real expected", " x ", 1},
+      {"a bad logical", [&](std::string s) { return replace(s, "+0 0 ", "X0 0 "); }, rewritten},
+      {"a bad pointer", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 4000 "); },
+       "a missing face"},
+      {"a null pointer", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 ?"); }, rewritten},
+      {"a pointer of ten digits", [&](std::string s) { return replace(s, "V13 3 2 0 1 0 6 ", "V13 3 2 0 1 0 4294967302 "); },
+       "an integer out of range", "4294967302 ", 11},
+      {"an index of 19 digits", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 1234567890123456789 2 "); },
+       "a bad or repeated index", "V13 1234567890123456789 2 ", 24},
+      {"an index of 20 digits", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 12345678901234567890 2 "); },
+       "an integer expected", "12345678901234567890 ", 0},
+      {"a bad length", [&](std::string s) { return s + "83 99999999 500 1 "; }, "a terminator without index 0"},
+      {"two spaces", [&](std::string s) { return replace(s, " 0 0 ", " 0  0 "); }, "an integer expected", " 0  0 ", 3},
+      {"no space after a number", [&](std::string s) { return replace(s, " 0 0 ", " 0x0 "); }, "a space expected",
+       " 0x0 ", 2},
+      {"text after the end", [&](std::string s) { return s + "12\n"; }, "a terminator without index 0"},
       // Values the writer gives in another form, or not at all.
-      {"a leading zero", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 3 02 "); }},
-      {"minus zero in an integer field", [&](std::string s) { return replace(s, "V13 3 2 0 1 ", "V13 3 2 -0 1 "); }},
-      {"a real in a longer form", [&](std::string s) { return replace(s, " 1e-08 ", " 1.0e-08 "); }},
-      {"another node id", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 3 9 "); }},
+      {"a leading zero", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 3 02 "); }, rewritten},
+      {"minus zero in an integer field", [&](std::string s) { return replace(s, "V13 3 2 0 1 ", "V13 3 2 -0 1 "); },
+       rewritten},
+      {"a real in a longer form", [&](std::string s) { return replace(s, " 1e-08 ", " 1.0e-08 "); }, rewritten},
+      {"another node id", [&](std::string s) { return replace(s, "V13 3 2 ", "V13 3 9 "); }, rewritten},
   };
   // The data as one record (newlines carry nothing), changed.
   const std::string joined = one_record(good.substr(data));
@@ -560,7 +580,14 @@ TEST_F(TransmitTest, ReceiveRefusesWhatTheWriterDoesNotWrite) {
     int received = 0;
     std::string reason;
     EXPECT_EQ(receive("bad", &received, &reason), KERNEL_TRANSMIT_NOT_VALID);
-    EXPECT_FALSE(reason.empty());
+    const std::size_t place = reason.find(" at character ");
+    EXPECT_EQ(reason.substr(0, place), c.reason) << reason;
+    if (c.mark) {
+      ASSERT_NE(changed.find(c.mark), std::string::npos);
+      EXPECT_EQ(reason.substr(place == std::string::npos ? reason.size() : place + 14),
+                std::to_string(changed.find(c.mark) + c.past))
+          << reason;
+    }
     EXPECT_EQ(kernel_save_text().size(), objects);
   }
   int received = 0;
@@ -890,6 +917,65 @@ TEST(TransmitRealFormTest, AgreesWithTheValueWrittenAgain) {
     EXPECT_EQ(xt_shortest_real(text.data(), text.size(), x), shortest(x) == text) << text;
   }
   EXPECT_GT(checked, 100000);
+}
+
+// Two nodes read the same where each field does as the text form writes
+// it: an integer by its whole part, a real to the bit (0 and -0 differ),
+// a null as a null; a NaN real that is no null is never the same, not
+// even as itself.
+TEST_F(TransmitTest, NodesAreTheSameTextFieldByField) {
+  const Xt_arena arena;
+  const std::vector<Xt_node> nodes = nodes_of(made(kb::cube(0.01)));
+  const Xt_node* point = nullptr;
+  for (const Xt_node& n : nodes)
+    if (n.type == XT_POINT) point = &n;
+  ASSERT_NE(point, nullptr);
+  // The value index of the first field of each kind in the point's layout.
+  std::map<char, std::size_t> first;
+  std::size_t at = 0;
+  for (const char* f = xt_layout(XT_POINT); *f && *f != '*'; at += *f == 'v' ? 3 : 1, ++f) first.emplace(*f, at);
+  ASSERT_TRUE(first.count('d') && first.count('v'));
+  const std::size_t integer = first['d'], real = first['v'];
+  const double nan = std::nan("");
+  struct Case {
+    const char* what;
+    std::function<void(Xt_node&, Xt_node&)> change;
+    bool same;
+  };
+  const Case cases[] = {
+      {"a copy", [](Xt_node&, Xt_node&) {}, true},
+      {"a real changed", [&](Xt_node&, Xt_node& b) { b.values[real + 1] = xt_number(b.values[real + 1].number + 1); }, false},
+      {"an integer changed", [&](Xt_node&, Xt_node& b) { b.values[integer] = xt_number(b.values[integer].number + 1); },
+       false},
+      {"an integer and its fraction", [&](Xt_node& a, Xt_node& b) {
+         a.values[integer] = xt_number(7);
+         b.values[integer] = xt_number(7.25);
+       }, true},
+      {"an integer 0 and -0", [&](Xt_node& a, Xt_node& b) {
+         a.values[integer] = xt_number(0);
+         b.values[integer] = xt_number(-0.0);
+       }, true},
+      {"a real 0 and -0", [&](Xt_node& a, Xt_node& b) {
+         a.values[real] = xt_number(0);
+         b.values[real] = xt_number(-0.0);
+       }, false},
+      {"a null vector in both", [&](Xt_node& a, Xt_node& b) {
+         for (int k = 0; k < 3; ++k) a.values[real + k] = b.values[real + k] = xt_null();
+       }, true},
+      {"a null integer in both", [&](Xt_node& a, Xt_node& b) { a.values[integer] = b.values[integer] = xt_null(); },
+       true},
+      {"a null and a number", [&](Xt_node& a, Xt_node&) { a.values[integer] = xt_null(); }, false},
+      {"a NaN real in both", [&](Xt_node& a, Xt_node& b) { a.values[real + 2] = b.values[real + 2] = xt_number(nan); },
+       false},
+      {"another index", [&](Xt_node&, Xt_node& b) { ++b.index; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Xt_node a = *point, b = *point;
+    c.change(a, b);
+    EXPECT_EQ(xt_same_text(a, b), c.same);
+    EXPECT_EQ(xt_same_text(b, a), c.same);
+  }
 }
 
 // The writer's nodes are the same whatever it is told of the tags of the

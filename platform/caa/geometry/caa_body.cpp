@@ -2,7 +2,6 @@
 #include "platform/caa/geometry/caa_body.h"
 
 #include <algorithm>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -187,9 +186,16 @@ int caa_body_validate(const Store& store, int tag, const Store_object& o) {
     for (std::size_t k = 0; k < 4; ++k) valid = valid && colours[i + k] >= 0 && colours[i + k] <= 255;
     if (!none && !valid) return -1;
   }
-  std::set<int> seen;
-  for (std::size_t i = 3; i < t.size(); ++i)
-    if (i != cells_end && (t[i] < static_cast<int>(first_persistent_tag) || !seen.insert(t[i]).second)) return -1;
+  // The persistent tags, each once.
+  std::vector<int> seen;
+  seen.reserve(t.size());
+  for (std::size_t i = 3; i < t.size(); ++i) {
+    if (i == cells_end) continue;
+    if (t[i] < static_cast<int>(first_persistent_tag)) return -1;
+    seen.push_back(t[i]);
+  }
+  std::sort(seen.begin(), seen.end());
+  if (std::adjacent_find(seen.begin(), seen.end()) != seen.end()) return -1;
   kernel_session_setting();
   int part = 0;
   std::string why;

@@ -455,9 +455,11 @@ int caa_cgm_validate(const Store& store, const Store_object& o) {
   Cgm_body b;
   if (!get_records(o, b) || !o.properties[bo_text].text.empty()) return -1;
   if (!topology_finding(b).empty()) return -1;
-  // The tags the object lists are the records' own.
+  // The tags the object lists are the records' own: the records written
+  // again (from the body's own tag, all they take of the object).
   Store_object again;
-  again.properties = o.properties;
+  again.properties.resize(o.properties.size());
+  again.properties[bo_tags].ints = o.properties[bo_tags].ints;
   put_records(b, again);
   if (again.properties[bo_tags].ints != o.properties[bo_tags].ints) return -1;
   if (again.properties[bo_cgm_links].ints != o.properties[bo_cgm_links].ints) return -1;

@@ -78,27 +78,57 @@ struct Parser {
   [[noreturn]] void refuse(const std::string& why) const {
     throw Refusal{why + " at character " + std::to_string(at)};
   }
+  // Refuses at `where` (the reason's character is the one read to).
+  [[noreturn, gnu::noinline, gnu::cold]] void refuse_at(const char* where, const char* why) {
+    at = static_cast<std::size_t>(where - s.data());
+    refuse(why);
+  }
+  // A number of one to nine digits without a leading zero, or 0, and the
+  // space after it, read as integer() reads it (in the writer's form,
+  // within every integer field's range but a byte's or a short's); false,
+  // nothing read, for any other text.
+  bool small_number(unsigned* number) {
+    const char* const p = s.data() + at;
+    const std::size_t left = s.size() - at;
+    if (left < 2 || static_cast<unsigned char>(*p - '0') >= 10) return false;
+    unsigned v = static_cast<unsigned>(*p - '0');
+    std::size_t n = 1;
+    if (v != 0)
+      for (; n < left && n < 9 && static_cast<unsigned char>(p[n] - '0') < 10; ++n)
+        v = v * 10 + static_cast<unsigned>(p[n] - '0');
+    if (n >= left || p[n] != ' ') return false;
+    *number = v;
+    at += n + 1;
+    return true;
+  }
   long long integer() {
+    if (unsigned small = 0; small_number(&small)) return small;
     // Up to 18 digits read here; longer ones by from_chars, which tells
     // those out of range.
     const char* const start = s.data() + at;
     const char* const end = s.data() + s.size();
     const char* digits = start < end && *start == '-' ? start + 1 : start;
+    const char* const short_end = end - digits > 18 ? digits + 18 : end;
     const char* q = digits;
     long long v = 0;
-    while (q < end && *q >= '0' && *q <= '9' && q - digits < 18) v = v * 10 + (*q++ - '0');
+    while (q < short_end && static_cast<unsigned char>(*q - '0') < 10) v = v * 10 + (*q++ - '0');
     if (q == digits) refuse("an integer expected");
-    if (q < end && *q >= '0' && *q <= '9') {
-      const auto r = std::from_chars(start, end, v);
-      if (r.ec != std::errc()) refuse("an integer expected");
-      q = r.ptr;
+    if (q < end && static_cast<unsigned char>(*q - '0') < 10) {
+      q = long_integer(start, end, &v);
     } else if (digits != start) {
       v = -v;
     }
     if (*digits == '0' && q - start > 1) written_form = false;
-    at = static_cast<std::size_t>(q - s.data());
-    space();
+    // The space after it.
+    if (q >= end || *q != ' ') refuse_at(q, "a space expected");
+    at = static_cast<std::size_t>(q + 1 - s.data());
     return v;
+  }
+  // An integer of more than 18 digits, read by from_chars: its end.
+  [[gnu::noinline]] const char* long_integer(const char* start, const char* end, long long* v) {
+    const auto r = std::from_chars(start, end, *v);
+    if (r.ec != std::errc()) refuse("an integer expected");
+    return r.ptr;
   }
   long long node_type() { return integer(); }
   long long length() { return integer(); }
@@ -123,22 +153,7 @@ struct Parser {
       return xt_character(c);
     }
     if (null()) return xt_null();
-    if (kind == 'f') {
-      double x = 0;
-      const char* const start = s.data() + at;
-      const char* const end = s.data() + s.size();
-      const char* stop = nullptr;
-      if (!plain_decimal(start, end, &x, &stop)) {
-        const auto r = std::from_chars(start, end, x);
-        if (r.ec != std::errc() || r.ptr == start || !std::isfinite(x)) refuse("a real expected");
-        stop = r.ptr;
-      }
-      if (!xt_shortest_real(start, static_cast<std::size_t>(stop - start), x)) written_form = false;
-      at = static_cast<std::size_t>(stop - s.data());
-      space();
-      v.number = x;
-      return v;
-    }
+    if (kind == 'f') return real();
     const long long x = integer();
     if (x < INT32_MIN || x > INT32_MAX) refuse("an integer out of range");
     if (kind == 'p' && x < 0) refuse("a negative index");
@@ -147,21 +162,55 @@ struct Parser {
     v.number = static_cast<double>(x);
     return v;
   }
-  void field(char kind, std::pmr::vector<Xt_value>& out) {
+  [[gnu::noinline]] Xt_value real() {
+    double x = 0;
+    const char* const start = s.data() + at;
+    const char* const end = s.data() + s.size();
+    const char* stop = nullptr;
+    if (!plain_decimal(start, end, &x, &stop)) {
+      const auto r = std::from_chars(start, end, x);
+      if (r.ec != std::errc() || r.ptr == start || !std::isfinite(x)) refuse("a real expected");
+      stop = r.ptr;
+    }
+    if (!xt_shortest_real(start, static_cast<std::size_t>(stop - start), x)) written_form = false;
+    at = static_cast<std::size_t>(stop - s.data());
+    space();
+    return xt_number(x);
+  }
+  // A field's values (three for a vector) at `out`, which is moved past
+  // them.
+  void field(char kind, Xt_value*& out) {
     if (kind != 'v') {
-      out.push_back(value(kind));
+      unsigned small = 0;
+      if (kind != 'c' && kind != 'l' && kind != 'f' && kind != 'u' && kind != 'n' && small_number(&small)) {
+        *out++ = xt_number(static_cast<double>(small));
+        return;
+      }
+      *out++ = value(kind);
       return;
     }
     if (null()) {
-      for (int i = 0; i < 3; ++i) out.push_back(xt_null());
+      for (int i = 0; i < 3; ++i) *out++ = xt_null();
       return;
     }
     for (int i = 0; i < 3; ++i) {
-      out.push_back(value('f'));
-      if (out.back().null()) written_form = false;  // a null inside a vector
+      *out++ = value('f');
+      if (out[-1].null()) written_form = false;  // a null inside a vector
     }
   }
 };
+
+// The most values of a layout's fixed part read into room on the stack.
+constexpr std::size_t MAX_FIXED_VALUES = 32;
+
+// A field's values added to a node's.
+template <class P>
+void field_into(P& p, char kind, std::pmr::vector<Xt_value>& out) {
+  Xt_value room[3];
+  Xt_value* at = room;
+  p.field(kind, at);
+  out.insert(out.end(), room, at);
+}
 
 // The nodes of the data after its prefix, up to the terminator, in either
 // form: the parser reads a node type, a length and an index as its form
@@ -202,13 +251,22 @@ void read_nodes(P& p, const std::string& data, std::size_t room, std::vector<Xt_
     std::size_t values = static_cast<std::size_t>(xt_type_fixed_values(n.type));
     if (star && star[1] != 'c') values += static_cast<std::size_t>(n.count) * (star[1] == 'v' ? 3 : 1);
     n.values.reserve(std::min(values, data.size() - p.at));
-    for (const char* f = layout; *f && *f != '*'; ++f) p.field(*f, n.values);
+    // The fixed part read into room of its own, then taken at once.
+    const std::size_t fixed = static_cast<std::size_t>(xt_type_fixed_values(n.type));
+    if (fixed <= MAX_FIXED_VALUES) {
+      Xt_value room[MAX_FIXED_VALUES];
+      Xt_value* at = room;
+      for (const char* f = layout; *f && *f != '*'; ++f) p.field(*f, at);
+      n.values.assign(room, at);
+    } else {
+      for (const char* f = layout; *f && *f != '*'; ++f) field_into(p, *f, n.values);
+    }
     if (star) {
       if (star[1] == 'c') {
         n.text = data.substr(p.at, static_cast<std::size_t>(n.count));
         p.at += static_cast<std::size_t>(n.count);
       } else {
-        for (int i = 0; i < n.count; ++i) p.field(star[1], n.values);
+        for (int i = 0; i < n.count; ++i) field_into(p, star[1], n.values);
       }
     }
     nodes.push_back(std::move(n));
@@ -269,17 +327,17 @@ struct Binary_parser {
     at += length;
     return true;
   }
-  void field(char kind, std::pmr::vector<Xt_value>& out) {
+  void field(char kind, Xt_value*& out) {
     switch (kind) {
       case 'c': {
         if (at >= s.size()) refuse("a character expected");
-        out.push_back(xt_character(s[at++]));
+        *out++ = xt_character(s[at++]);
         return;
       }
       case 'l': {
         const long long x = integer(1);
         if (x != 0 && x != 1) refuse("a logical expected");
-        out.push_back(xt_character(x == 1 ? 'T' : 'F'));
+        *out++ = xt_character(x == 1 ? 'T' : 'F');
         return;
       }
       case 'v': {
@@ -287,28 +345,28 @@ struct Binary_parser {
         for (double& c : x) c = real();
         const int nulls = (x[0] == XT_NULL_REAL) + (x[1] == XT_NULL_REAL) + (x[2] == XT_NULL_REAL);
         if (nulls != 0 && nulls != 3) refuse("a null inside a vector");
-        for (double c : x) out.push_back(nulls ? xt_null() : xt_number(c));
+        for (double c : x) *out++ = nulls ? xt_null() : xt_number(c);
         return;
       }
       case 'f': {
         const double x = real();
-        out.push_back(x == XT_NULL_REAL ? xt_null() : xt_number(x));
+        *out++ = x == XT_NULL_REAL ? xt_null() : xt_number(x);
         return;
       }
-      case 'u': out.push_back(xt_number(static_cast<double>(integer(1) & 0xFF))); return;
+      case 'u': *out++ = xt_number(static_cast<double>(integer(1) & 0xFF)); return;
       case 'n': {
         const long long x = integer(2);
-        out.push_back(x == XT_NULL_INTEGER ? xt_null() : xt_number(static_cast<double>(x)));
+        *out++ = x == XT_NULL_INTEGER ? xt_null() : xt_number(static_cast<double>(x));
         return;
       }
       default: {
         const long long x = integer(4);
         if (x == XT_NULL_INTEGER) {
-          out.push_back(xt_null());
+          *out++ = xt_null();
           return;
         }
         if (kind == 'p' && x < 0) refuse("a negative index");
-        out.push_back(xt_number(static_cast<double>(x)));
+        *out++ = xt_number(static_cast<double>(x));
       }
     }
   }

@@ -40,8 +40,8 @@
 #include <cstdint>
 #include <cmath>
 #include <cstring>
-#include <deque>
 #include <map>
+#include <memory>
 #include <set>
 #include <tuple>
 #include <unordered_map>
@@ -113,8 +113,10 @@ class Flat_map {
     }
   }
   std::size_t count(const K& key) const { return find(key) ? 1 : 0; }
-  // Room for n keys without growing.
+  // Room for n keys without growing (none is taken for no key: the first
+  // key added makes the first room, the same as reserving room for one).
   void reserve(std::size_t n) {
+    if (n == 0) return;
     std::size_t size = slots_.empty() ? first_size : slots_.size();
     while (2 * n > size) size *= 2;
     if (size > slots_.size()) rehash(size);
@@ -338,7 +340,7 @@ struct Writer {
   // written tolerant), under tags past the store's.
   // The made records are the tags from made_base on, in order.
   int made_base;
-  std::deque<Store_object> made;
+  std::vector<std::unique_ptr<Store_object>> made;  // (no room taken while the writer makes none)
   Tag_values<int> made_fin_curve;  // fin -> its made SP curve
   Tag_values<char> exact_edges;    // edges with a tolerance written exact
   Tag_values<double> made_tolerant;  // edges with a curve written tolerant, their tolerance
@@ -350,13 +352,13 @@ struct Writer {
   Occt_surface_projections projections{store};
   int make(Store_object o) {
     const int tag = made_base + static_cast<int>(made.size());
-    made.push_back(std::move(o));
+    made.push_back(std::make_unique<Store_object>(std::move(o)));
     return tag;
   }
   // A record the writer made, or null.
   const Store_object* made_record(int tag) const {
     if (tag < made_base || static_cast<std::size_t>(tag - made_base) >= made.size()) return nullptr;
-    return &made[static_cast<std::size_t>(tag - made_base)];
+    return made[static_cast<std::size_t>(tag - made_base)].get();
   }
   const Store_object* find(int tag) {
     const std::size_t t = slot(tag);
@@ -2137,13 +2139,14 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
   w.attributes = attributes;
   // Room for as many nodes as the caller's vector holds room for: an empty
   // one's own room, taken over.
+  const std::size_t room = nodes->capacity();
   if (nodes->empty()) w.nodes.swap(*nodes);
-  else w.nodes.reserve(nodes->capacity());
-  w.part_of.reserve(nodes->capacity());
+  else w.nodes.reserve(room);
+  w.part_of.reserve(room);
   // Room for the nodes without a tag of their own (regions, the parts of
   // NURBS geometry, owner lists...), fewer than half of them in most parts,
   // at once rather than table by table as they come.
-  w.indices.reserve(nodes->capacity() / 2);
+  w.indices.reserve(room / 2);
   w.index(K_ENTITY, part);
   try {
     if (o->type == KT_BODY) {

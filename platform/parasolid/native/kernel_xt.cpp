@@ -361,6 +361,15 @@ bool xt_same_text(const Xt_node& a, const Xt_node& b) {
   std::size_t needed = static_cast<std::size_t>(xt_type_fixed_values(a.type));
   if (star && star[1] != 'c') needed += static_cast<std::size_t>(a.count) * (star[1] == 'v' ? 3 : 1);
   if (a.values.size() < needed || b.values.size() < needed) return false;
+  // Values of the same bits read the same, whatever their kind, unless
+  // one is a NaN other than the null (one such real differs from itself).
+  bool alike = !star || star[1] != 'c' || a.text == b.text;
+  for (std::size_t i = 0; alike && i < needed; ++i) {
+    const auto x = std::bit_cast<std::uint64_t>(a.values[i].number);
+    alike = x == std::bit_cast<std::uint64_t>(b.values[i].number) &&
+            (a.values[i].number == a.values[i].number || x == Xt_value::NULL_BITS);
+  }
+  if (alike) return true;
   std::size_t at = 0;
   for (const char* f = layout; *f && *f != '*'; ++f) {
     if (!same_field(*f, &a.values[at], &b.values[at])) return false;
