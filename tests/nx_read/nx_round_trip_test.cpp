@@ -369,6 +369,70 @@ TEST_F(Nx_round_trip, AssortedPartsOffTheDraftingPlaneReadBackWhereTheyWere) {
   }
 }
 
+// A model note of several lines, read back drawn (its strokes): its last
+// line stands on the text's origin and its first line's top lies the rows
+// below it up, each its line pitch (its line spacing times its height, the
+// height alone for a spacing of 1 or less); read by meaning, its text is
+// at that origin again.  Unset, NX's default and wide spacings.
+TEST_F(Nx_round_trip, AModelNoteOfSeveralLinesIsDrawnWhereItsTextWas) {
+  const struct {
+    double spacing;
+    int lines;
+  } cases[] = {{0, 2}, {1.5, 2}, {2.25, 3}, {0.8, 3}};
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("spacing " + std::to_string(c.spacing) + ", lines " + std::to_string(c.lines));
+    const double height = 3.5;
+    const double pitch = c.spacing > 1 ? height * c.spacing : height;
+    for (const bool drawn : {true, false}) {
+      SCOPED_TRACE(drawn ? "drawn" : "by meaning");
+      const std::string folder = temp_path("rows" + std::to_string(k++));
+      std::filesystem::create_directory(folder);
+      Test_block b;
+      DIMENSION2* note = create_dimension2(-2);
+      std::vector<Gco_dim2_stxt*> rows;
+      for (int l = 1; l <= c.lines; ++l) rows.push_back(dim2_stxt_of("HIT", l));
+      add_dim2_text(note, dim2_text_of(0, rows, Gco_xyz{5, 20, 10}));
+      for (int l = 0; l < c.lines; ++l) {
+        note->text[0]->stxt[l]->params.height = height;
+        note->text[0]->stxt[l]->params.line_spacing = c.spacing;
+      }
+      b.add(GCO_DIMENSION2, note);
+      nxtrip::Trip trip;
+      nxtrip::Keywords keywords{{}, {"read_pmi"}};
+      if (!drawn) keywords.read.push_back("read_gdt");
+      nxtrip::run_block_trip(*b.block(), folder, "rows", keywords, trip);
+      EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
+      const DIMENSION2* read = nullptr;
+      for (int e = 0; e < trip.out.data.num_ents && !read; ++e)
+        if (trip.out.type(e) == GCO_DIMENSION2) read = static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+      ASSERT_NE(read, nullptr) << trip.read_log;
+      ASSERT_GT(read->ntext, 0);
+      if (!drawn) {
+        EXPECT_NEAR(read->text[0]->origin.x, 5, 1e-9);
+        EXPECT_NEAR(read->text[0]->origin.y, 20, 1e-9);
+        EXPECT_NEAR(read->text[0]->origin.z, 10, 1e-9);
+        continue;
+      }
+      double low = 1e300, high = -1e300;
+      int drawn_lines = 0;
+      for (int g = 0; g < read->ngraphics; ++g) {
+        const Gco_dim_graphics& line = *read->graphics[g];
+        if (line.sub_type != 0) continue;
+        ++drawn_lines;
+        for (const Gco_xy& p : {line.dim_graphics.dim_line.start, line.dim_graphics.dim_line.end}) {
+          low = std::min(low, p.y);
+          high = std::max(high, p.y);
+        }
+      }
+      ASSERT_GT(drawn_lines, 0) << trip.read_log;
+      EXPECT_NEAR(low, 20, 1e-9) << "the last line's foot";
+      EXPECT_NEAR(high, 20 + pitch * (c.lines - 1) + height, 1e-9) << "the first line's top";
+      EXPECT_NEAR(read->text[0]->origin.z, 10, 1e-9);
+    }
+  }
+}
+
 // Cross-hatches of a square of four lines, in the model of a part without
 // drawings and on a drawing, at a distance that gives it many hatch lines,
 // one or none: each reads back as a pattern dimension drawn with its hatch
