@@ -161,7 +161,7 @@ int style_of(tag_t drafting_object, bool dimension, const UF_DRF_draft_aid_text_
   st.size = item.size;
   st.aspect = mpr[kind_at + aspect_of];
   st.gap = mpr[kind_at + gap_of];
-  // A dimension's texts are items of one row each.
+  // Dimensions and assorted-parts aids keep their rows 1.5 sizes apart.
   if (!dimension) st.pitch = nx_text_row_pitch(mpr[int{general_text_at} + spacing_of]);
   const double angle = dimension ? 0 : mpr[angle_at] * M_PI / 180;
   st.cos_a = std::cos(angle);

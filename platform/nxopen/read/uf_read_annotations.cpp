@@ -31,8 +31,8 @@ namespace {
 // keep them): its lines, each ended by a line feed, its origin, its
 // orientation, then its preferences (i100, r70).
 enum { note_lines = 2, note_origin = 3, note_mpi = 5, note_mpr = 6 };
-// Among the real preferences: the general text's size, aspect ratio and
-// gap factor.
+// Among the real preferences: the general text's size, aspect ratio, gap
+// factor and line space factor.
 enum { size_at = 44, aspect_at = 45, gap_at = 46, spacing_at = 47 };
 enum { v_matrix = 2, v_centre = 3 };  // view
 // The dimension's properties after the common two, and the places of its
