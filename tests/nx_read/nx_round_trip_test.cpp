@@ -433,6 +433,76 @@ TEST_F(Nx_round_trip, AModelNoteOfSeveralLinesIsDrawnWhereItsTextWas) {
   }
 }
 
+// A model annotation with graphics whose text is two sub-texts placed
+// above and below its line (a datum target's), in a plane turned from the
+// drafting plane: drawn, each sub-text's strokes stand on its own origin;
+// read by meaning, each comes back as a text at that origin.
+TEST_F(Nx_round_trip, PlacedSubTextsOfAnAnnotationWithGraphicsComeBackAtTheirOrigins) {
+  // X along the model's x, Y along its -z, the normal along its y.
+  const double turned[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+  const double height = 3.5;
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "drawn" : "by meaning");
+    const std::string folder = temp_path(drawn ? "target_d" : "target_m");
+    std::filesystem::create_directory(folder);
+    Test_block b;
+    DIMENSION2* dim = create_dimension2(-2);
+    dim->dim_type = 12;
+    dim->associative = 'n';
+    Gco_dim2_stxt* above = dim2_stxt_of("A1", 1);
+    Gco_dim2_stxt* below = dim2_stxt_of("HIT", 2);
+    Gco_char_block2* text = dim2_text_of(0, {above, below}, Gco_xyz{0, -3.5, 4});
+    for (int r = 0; r < 3; ++r)
+      for (int q = 0; q < 3; ++q) text->orient[r][q] = turned[r][q];
+    for (Gco_dim2_stxt* s : {above, below}) {
+      s->origin_in_use = 1;
+      s->params.height = height;
+    }
+    above->origin = Gco_xy{-3, 3.5};
+    below->origin = Gco_xy{-3, -3.5};
+    add_dim2_text(dim, text);
+    add_dim2_line(dim, 0, {-7, 0}, {7, 0});
+    b.add(GCO_DIMENSION2, dim);
+    nxtrip::Trip trip;
+    nxtrip::Keywords keywords{{}, {"read_pmi"}};
+    if (!drawn) keywords.read.push_back("read_gdt");
+    nxtrip::run_block_trip(*b.block(), folder, "target", keywords, trip);
+    EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
+    const DIMENSION2* read = nullptr;
+    for (int e = 0; e < trip.out.data.num_ents && !read; ++e)
+      if (trip.out.type(e) == GCO_DIMENSION2) read = static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+    ASSERT_NE(read, nullptr) << trip.read_log;
+    ASSERT_GT(read->ntext, 0);
+    for (int r = 0; r < 3; ++r)
+      for (int q = 0; q < 3; ++q) EXPECT_NEAR(read->text[0]->orient[r][q], turned[r][q], 1e-12) << r << q;
+    if (!drawn) {
+      ASSERT_EQ(read->ntext, 2);
+      for (int t = 0; t < 2; ++t) {
+        EXPECT_NEAR(read->text[t]->origin.x, -3, 1e-9) << t;
+        EXPECT_NEAR(read->text[t]->origin.y, t == 0 ? 3.5 : -3.5, 1e-9) << t;
+        EXPECT_NEAR(read->text[t]->origin.z, 4, 1e-9) << t;
+      }
+      continue;
+    }
+    // The strokes of the texts (the line's are at y 0): the upper text's
+    // top, the lower text's foot, both from x -3.
+    double low = 1e300, high = -1e300, left = 1e300;
+    for (int g = 0; g < read->ngraphics; ++g) {
+      const Gco_dim_graphics& line = *read->graphics[g];
+      if (line.sub_type != 0) continue;
+      for (const Gco_xy& p : {line.dim_graphics.dim_line.start, line.dim_graphics.dim_line.end}) {
+        low = std::min(low, p.y);
+        high = std::max(high, p.y);
+        if (p.y != 0) left = std::min(left, p.x);
+      }
+    }
+    EXPECT_NEAR(low, -3.5, 1e-9);
+    EXPECT_NEAR(high, 3.5 + height, 1e-9);
+    EXPECT_NEAR(left, -3, 1e-9);
+    EXPECT_NEAR(read->text[0]->origin.z, 4, 1e-9);
+  }
+}
+
 // Cross-hatches of a square of four lines, in the model of a part without
 // drawings and on a drawing, at a distance that gives it many hatch lines,
 // one or none: each reads back as a pattern dimension drawn with its hatch
