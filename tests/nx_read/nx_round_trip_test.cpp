@@ -6,6 +6,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -313,6 +314,34 @@ TEST_F(Nx_round_trip, AWeldWhoseTextDrawsNothingIsNamedAndTheNoteBesideItReadsWi
   EXPECT_EQ(dimensions, 1) << "the note alone";
 }
 
+// The first DIMENSION2 a trip read, null when none.
+const DIMENSION2* first_dimension2(const nxtrip::Trip& trip) {
+  for (int e = 0; e < trip.out.data.num_ents; ++e)
+    if (trip.out.type(e) == GCO_DIMENSION2) return static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+  return nullptr;
+}
+
+// The span of a dimension's line graphics: their lowest and highest y, the
+// leftmost x of the points off its x axis (y not 0), and their count.
+struct Line_span {
+  double low = 1e300, high = -1e300, left_off_axis = 1e300;
+  int lines = 0;
+};
+Line_span line_span(const DIMENSION2& dim) {
+  Line_span span;
+  for (int g = 0; g < dim.ngraphics; ++g) {
+    const Gco_dim_graphics& line = *dim.graphics[g];
+    if (line.sub_type != 0) continue;
+    ++span.lines;
+    for (const Gco_xy& p : {line.dim_graphics.dim_line.start, line.dim_graphics.dim_line.end}) {
+      span.low = std::min(span.low, p.y);
+      span.high = std::max(span.high, p.y);
+      if (p.y != 0) span.left_off_axis = std::min(span.left_off_axis, p.x);
+    }
+  }
+  return span;
+}
+
 // A model annotation written as NX assorted parts is laid in the plane of
 // its first text, lifted along the normal by that text's depth; read back,
 // its placement text stands where the first did, in that plane: a
@@ -354,10 +383,7 @@ TEST_F(Nx_round_trip, AssortedPartsOffTheDraftingPlaneReadBackWhereTheyWere) {
     nxtrip::Trip trip;
     nxtrip::run_block_trip(*b.block(), folder, "lifted", {{}, {"read_pmi"}}, trip);
     EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
-    const DIMENSION2* read = nullptr;
-    for (int e = 0; e < trip.out.data.num_ents; ++e)
-      if (trip.out.type(e) == GCO_DIMENSION2 && !read)
-        read = static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+    const DIMENSION2* read = first_dimension2(trip);
     ASSERT_NE(read, nullptr) << trip.read_log;
     ASSERT_GT(read->ntext, 0);
     const Gco_char_block2& placed = *read->text[0];
@@ -403,9 +429,7 @@ TEST_F(Nx_round_trip, AModelNoteOfSeveralLinesIsDrawnWhereItsTextWas) {
       if (!drawn) keywords.read.push_back("read_gdt");
       nxtrip::run_block_trip(*b.block(), folder, "rows", keywords, trip);
       EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
-      const DIMENSION2* read = nullptr;
-      for (int e = 0; e < trip.out.data.num_ents && !read; ++e)
-        if (trip.out.type(e) == GCO_DIMENSION2) read = static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+      const DIMENSION2* read = first_dimension2(trip);
       ASSERT_NE(read, nullptr) << trip.read_log;
       ASSERT_GT(read->ntext, 0);
       if (!drawn) {
@@ -414,20 +438,10 @@ TEST_F(Nx_round_trip, AModelNoteOfSeveralLinesIsDrawnWhereItsTextWas) {
         EXPECT_NEAR(read->text[0]->origin.z, 10, 1e-9);
         continue;
       }
-      double low = 1e300, high = -1e300;
-      int drawn_lines = 0;
-      for (int g = 0; g < read->ngraphics; ++g) {
-        const Gco_dim_graphics& line = *read->graphics[g];
-        if (line.sub_type != 0) continue;
-        ++drawn_lines;
-        for (const Gco_xy& p : {line.dim_graphics.dim_line.start, line.dim_graphics.dim_line.end}) {
-          low = std::min(low, p.y);
-          high = std::max(high, p.y);
-        }
-      }
-      ASSERT_GT(drawn_lines, 0) << trip.read_log;
-      EXPECT_NEAR(low, 20, 1e-9) << "the last line's foot";
-      EXPECT_NEAR(high, 20 + pitch * (c.lines - 1) + height, 1e-9) << "the first line's top";
+      const Line_span span = line_span(*read);
+      ASSERT_GT(span.lines, 0) << trip.read_log;
+      EXPECT_NEAR(span.low, 20, 1e-9) << "the last line's foot";
+      EXPECT_NEAR(span.high, 20 + pitch * (c.lines - 1) + height, 1e-9) << "the first line's top";
       EXPECT_NEAR(read->text[0]->origin.z, 10, 1e-9);
     }
   }
@@ -468,9 +482,7 @@ TEST_F(Nx_round_trip, PlacedSubTextsOfAnAnnotationWithGraphicsComeBackAtTheirOri
     if (!drawn) keywords.read.push_back("read_gdt");
     nxtrip::run_block_trip(*b.block(), folder, "target", keywords, trip);
     EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
-    const DIMENSION2* read = nullptr;
-    for (int e = 0; e < trip.out.data.num_ents && !read; ++e)
-      if (trip.out.type(e) == GCO_DIMENSION2) read = static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+    const DIMENSION2* read = first_dimension2(trip);
     ASSERT_NE(read, nullptr) << trip.read_log;
     ASSERT_GT(read->ntext, 0);
     for (int r = 0; r < 3; ++r)
@@ -486,19 +498,10 @@ TEST_F(Nx_round_trip, PlacedSubTextsOfAnAnnotationWithGraphicsComeBackAtTheirOri
     }
     // The strokes of the texts (the line's are at y 0): the upper text's
     // top, the lower text's foot, both from x -3.
-    double low = 1e300, high = -1e300, left = 1e300;
-    for (int g = 0; g < read->ngraphics; ++g) {
-      const Gco_dim_graphics& line = *read->graphics[g];
-      if (line.sub_type != 0) continue;
-      for (const Gco_xy& p : {line.dim_graphics.dim_line.start, line.dim_graphics.dim_line.end}) {
-        low = std::min(low, p.y);
-        high = std::max(high, p.y);
-        if (p.y != 0) left = std::min(left, p.x);
-      }
-    }
-    EXPECT_NEAR(low, -3.5, 1e-9);
-    EXPECT_NEAR(high, 3.5 + height, 1e-9);
-    EXPECT_NEAR(left, -3, 1e-9);
+    const Line_span span = line_span(*read);
+    EXPECT_NEAR(span.low, -3.5, 1e-9);
+    EXPECT_NEAR(span.high, 3.5 + height, 1e-9);
+    EXPECT_NEAR(span.left_off_axis, -3, 1e-9);
     EXPECT_NEAR(read->text[0]->origin.z, 4, 1e-9);
   }
 }
