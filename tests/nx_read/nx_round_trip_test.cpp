@@ -6,6 +6,7 @@
 // nothing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -313,6 +314,34 @@ TEST_F(Nx_round_trip, AWeldWhoseTextDrawsNothingIsNamedAndTheNoteBesideItReadsWi
   EXPECT_EQ(dimensions, 1) << "the note alone";
 }
 
+// The first DIMENSION2 a trip read, null when none.
+const DIMENSION2* first_dimension2(const nxtrip::Trip& trip) {
+  for (int e = 0; e < trip.out.data.num_ents; ++e)
+    if (trip.out.type(e) == GCO_DIMENSION2) return static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+  return nullptr;
+}
+
+// The span of a dimension's line graphics: their lowest and highest y, the
+// leftmost x of the points off its x axis (y not 0), and their count.
+struct Line_span {
+  double low = 1e300, high = -1e300, left_off_axis = 1e300;
+  int lines = 0;
+};
+Line_span line_span(const DIMENSION2& dim) {
+  Line_span span;
+  for (int g = 0; g < dim.ngraphics; ++g) {
+    const Gco_dim_graphics& line = *dim.graphics[g];
+    if (line.sub_type != 0) continue;
+    ++span.lines;
+    for (const Gco_xy& p : {line.dim_graphics.dim_line.start, line.dim_graphics.dim_line.end}) {
+      span.low = std::min(span.low, p.y);
+      span.high = std::max(span.high, p.y);
+      if (p.y != 0) span.left_off_axis = std::min(span.left_off_axis, p.x);
+    }
+  }
+  return span;
+}
+
 // A model annotation written as NX assorted parts is laid in the plane of
 // its first text, lifted along the normal by that text's depth; read back,
 // its placement text stands where the first did, in that plane: a
@@ -354,10 +383,7 @@ TEST_F(Nx_round_trip, AssortedPartsOffTheDraftingPlaneReadBackWhereTheyWere) {
     nxtrip::Trip trip;
     nxtrip::run_block_trip(*b.block(), folder, "lifted", {{}, {"read_pmi"}}, trip);
     EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
-    const DIMENSION2* read = nullptr;
-    for (int e = 0; e < trip.out.data.num_ents; ++e)
-      if (trip.out.type(e) == GCO_DIMENSION2 && !read)
-        read = static_cast<const DIMENSION2*>(trip.out.slot(e)->entity);
+    const DIMENSION2* read = first_dimension2(trip);
     ASSERT_NE(read, nullptr) << trip.read_log;
     ASSERT_GT(read->ntext, 0);
     const Gco_char_block2& placed = *read->text[0];
@@ -366,6 +392,117 @@ TEST_F(Nx_round_trip, AssortedPartsOffTheDraftingPlaneReadBackWhereTheyWere) {
     EXPECT_NEAR(placed.origin.z, 10, 1e-9);
     for (int r = 0; r < 3; ++r)
       for (int q = 0; q < 3; ++q) EXPECT_NEAR(placed.orient[r][q], c.orient[r][q], 1e-12) << r << q;
+  }
+}
+
+// A model note of several lines, read back drawn (its strokes): its last
+// line stands on the text's origin and its first line's top lies the rows
+// below it up, each its line pitch (its line spacing times its height, the
+// height alone for a spacing of 1 or less); read by meaning, its text is
+// at that origin again.  Unset, NX's default and wide spacings.
+TEST_F(Nx_round_trip, AModelNoteOfSeveralLinesIsDrawnWhereItsTextWas) {
+  const struct {
+    double spacing;
+    int lines;
+  } cases[] = {{0, 2}, {1.5, 2}, {2.25, 3}, {0.8, 3}};
+  int k = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE("spacing " + std::to_string(c.spacing) + ", lines " + std::to_string(c.lines));
+    const double height = 3.5;
+    const double pitch = c.spacing > 1 ? height * c.spacing : height;
+    for (const bool drawn : {true, false}) {
+      SCOPED_TRACE(drawn ? "drawn" : "by meaning");
+      const std::string folder = temp_path("rows" + std::to_string(k++));
+      std::filesystem::create_directory(folder);
+      Test_block b;
+      DIMENSION2* note = create_dimension2(-2);
+      std::vector<Gco_dim2_stxt*> rows;
+      for (int l = 1; l <= c.lines; ++l) rows.push_back(dim2_stxt_of("HIT", l));
+      add_dim2_text(note, dim2_text_of(0, rows, Gco_xyz{5, 20, 10}));
+      for (int l = 0; l < c.lines; ++l) {
+        note->text[0]->stxt[l]->params.height = height;
+        note->text[0]->stxt[l]->params.line_spacing = c.spacing;
+      }
+      b.add(GCO_DIMENSION2, note);
+      nxtrip::Trip trip;
+      nxtrip::Keywords keywords{{}, {"read_pmi"}};
+      if (!drawn) keywords.read.push_back("read_gdt");
+      nxtrip::run_block_trip(*b.block(), folder, "rows", keywords, trip);
+      EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
+      const DIMENSION2* read = first_dimension2(trip);
+      ASSERT_NE(read, nullptr) << trip.read_log;
+      ASSERT_GT(read->ntext, 0);
+      if (!drawn) {
+        EXPECT_NEAR(read->text[0]->origin.x, 5, 1e-9);
+        EXPECT_NEAR(read->text[0]->origin.y, 20, 1e-9);
+        EXPECT_NEAR(read->text[0]->origin.z, 10, 1e-9);
+        continue;
+      }
+      const Line_span span = line_span(*read);
+      ASSERT_GT(span.lines, 0) << trip.read_log;
+      EXPECT_NEAR(span.low, 20, 1e-9) << "the last line's foot";
+      EXPECT_NEAR(span.high, 20 + pitch * (c.lines - 1) + height, 1e-9) << "the first line's top";
+      EXPECT_NEAR(read->text[0]->origin.z, 10, 1e-9);
+    }
+  }
+}
+
+// A model annotation with graphics whose text is two sub-texts placed
+// above and below its line (a datum target's), in a plane turned from the
+// drafting plane: drawn, each sub-text's strokes stand on its own origin;
+// read by meaning, each comes back as a text at that origin.
+TEST_F(Nx_round_trip, PlacedSubTextsOfAnAnnotationWithGraphicsComeBackAtTheirOrigins) {
+  // X along the model's x, Y along its -z, the normal along its y.
+  const double turned[3][3] = {{1, 0, 0}, {0, 0, 1}, {0, -1, 0}};
+  const double height = 3.5;
+  for (const bool drawn : {true, false}) {
+    SCOPED_TRACE(drawn ? "drawn" : "by meaning");
+    const std::string folder = temp_path(drawn ? "target_d" : "target_m");
+    std::filesystem::create_directory(folder);
+    Test_block b;
+    DIMENSION2* dim = create_dimension2(-2);
+    dim->dim_type = 12;
+    dim->associative = 'n';
+    Gco_dim2_stxt* above = dim2_stxt_of("A1", 1);
+    Gco_dim2_stxt* below = dim2_stxt_of("HIT", 2);
+    Gco_char_block2* text = dim2_text_of(0, {above, below}, Gco_xyz{0, -3.5, 4});
+    for (int r = 0; r < 3; ++r)
+      for (int q = 0; q < 3; ++q) text->orient[r][q] = turned[r][q];
+    for (Gco_dim2_stxt* s : {above, below}) {
+      s->origin_in_use = 1;
+      s->params.height = height;
+    }
+    above->origin = Gco_xy{-3, 3.5};
+    below->origin = Gco_xy{-3, -3.5};
+    add_dim2_text(dim, text);
+    add_dim2_line(dim, 0, {-7, 0}, {7, 0});
+    b.add(GCO_DIMENSION2, dim);
+    nxtrip::Trip trip;
+    nxtrip::Keywords keywords{{}, {"read_pmi"}};
+    if (!drawn) keywords.read.push_back("read_gdt");
+    nxtrip::run_block_trip(*b.block(), folder, "target", keywords, trip);
+    EXPECT_EQ(trip.write_exit, 0) << trip.write_log;
+    const DIMENSION2* read = first_dimension2(trip);
+    ASSERT_NE(read, nullptr) << trip.read_log;
+    ASSERT_GT(read->ntext, 0);
+    for (int r = 0; r < 3; ++r)
+      for (int q = 0; q < 3; ++q) EXPECT_NEAR(read->text[0]->orient[r][q], turned[r][q], 1e-12) << r << q;
+    if (!drawn) {
+      ASSERT_EQ(read->ntext, 2);
+      for (int t = 0; t < 2; ++t) {
+        EXPECT_NEAR(read->text[t]->origin.x, -3, 1e-9) << t;
+        EXPECT_NEAR(read->text[t]->origin.y, t == 0 ? 3.5 : -3.5, 1e-9) << t;
+        EXPECT_NEAR(read->text[t]->origin.z, 4, 1e-9) << t;
+      }
+      continue;
+    }
+    // The strokes of the texts (the line's are at y 0): the upper text's
+    // top, the lower text's foot, both from x -3.
+    const Line_span span = line_span(*read);
+    EXPECT_NEAR(span.low, -3.5, 1e-9);
+    EXPECT_NEAR(span.high, 3.5 + height, 1e-9);
+    EXPECT_NEAR(span.left_off_axis, -3, 1e-9);
+    EXPECT_NEAR(read->text[0]->origin.z, 4, 1e-9);
   }
 }
 

@@ -49,6 +49,8 @@ Lettering lettering_of(tag_t object) {
 }
 
 TEST_F(Nx_annotation_queries, LabelsAndSymbolsGiveTheBoxOfTheirLinesAndTheObjectTheirLeaderIsOn) {
+  // The line space factor 1: rows 1.5 character sizes apart.
+  ASSERT_EQ(set_general_line_space(1), 0);
   const tag_t d = drawing("SHEET1");
   UF_DRAW_view_info_t info;
   UF_DRAW_initialize_view_info(&info);

@@ -52,6 +52,16 @@ class Nx_drafting_test : public Nx_test {
       return NULL_TAG;
     return body;
   }
+  // The general text's line space factor of the session's preferences,
+  // which the notes, labels and symbols made next take: 0 or the status.
+  static int set_general_line_space(double factor) {
+    int mpi[100];
+    double mpr[70];
+    char r[27], d[27];
+    if (int s = UF_DRF_ask_preferences(mpi, mpr, r, d)) return s;
+    mpr[47] = factor;
+    return UF_DRF_set_preferences(mpi, mpr, r, d);
+  }
   static tag_t point(double x, double y, double z) {
     const double p[3] = {x, y, z};
     tag_t t = NULL_TAG;

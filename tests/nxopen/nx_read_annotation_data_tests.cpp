@@ -104,6 +104,8 @@ double expected_length(const std::vector<std::string>& lines, double size, doubl
 }
 
 TEST_F(Nx_annotation_data, NotesGiveTheirLinesAndTextBoxInModelSpaceAndInATurnedScaledMemberView) {
+  // The line space factor 1: rows 1.5 character sizes apart.
+  ASSERT_EQ(set_general_line_space(1), 0);
   const tag_t d = drawing("SHEET1");
   UF_DRAW_view_info_t info;
   UF_DRAW_initialize_view_info(&info);

@@ -193,6 +193,7 @@ TEST_F(Nx_render, StrokesSpanTheWidthTheFontTablesMeasureAndTheCharacterSize) {
 }
 
 TEST_F(Nx_render, TheCallsComeInOrderLineByLineAndEveryDrawStartsFromAMove) {
+  ASSERT_EQ(set_general_line_space(1), 0);
   const double origin[3] = {0, 0, 0};
   const tag_t n = note({"T", "L"}, origin);
   Capture cap;
@@ -202,16 +203,18 @@ TEST_F(Nx_render, TheCallsComeInOrderLineByLineAndEveryDrawStartsFromAMove) {
   EXPECT_EQ(cap.calls, expected);
   const double identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
   for (int k = 0; k < 9; ++k) EXPECT_EQ(cap.orientation[k], identity[k]);
-  // The second line runs 1.5 character sizes below the first.
+  // The second line runs 1.5 character sizes below the first (the line
+  // space factor 1).
   double size, aspect, gap;
   lettering(n, size, aspect, gap);
   EXPECT_NEAR(cap.points[4][1], -1.5 * size + size, 1e-9) << "the top of the L";
 }
 
 // A composite frame's row break ends a row: the second row is drawn as
-// the next line, 1.5 character sizes lower, and the note's text box holds
-// both rows.
+// the next line, 1.5 character sizes lower at the line space factor 1, and
+// the note's text box holds both rows.
 TEST_F(Nx_render, ARowBreakDrawsTheRestAsTheNextLine) {
+  ASSERT_EQ(set_general_line_space(1), 0);
   const double origin[3] = {0, 0, 0};
   const tag_t n = note({"<&70>T<&80>T<&90>"}, origin);
   Capture cap;
@@ -226,6 +229,31 @@ TEST_F(Nx_render, ARowBreakDrawsTheRestAsTheNextLine) {
   double corner[3], length = 0, height = 0;
   ASSERT_EQ(UF_DRF_ask_annotation_text_box(n, corner, &length, &height), 0);
   EXPECT_NEAR(height, 2.5 * size, 1e-9);
+}
+
+// The rows of a note lie its line space factor apart: 1.5 character
+// sizes at the factor 1 and in proportion, never closer than one size;
+// its text box holds them so.
+TEST_F(Nx_render, RowsLieTheirLineSpaceFactorApart) {
+  const struct {
+    double factor, pitch;  // pitch in character sizes
+  } cases[] = {{0, 1}, {0.5, 1}, {1, 1.5}, {1.5, 2.25}, {2, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("factor " + std::to_string(c.factor));
+    ASSERT_EQ(set_general_line_space(c.factor), 0);
+    const double origin[3] = {0, 0, 0};
+    const tag_t n = note({"T", "L", "T"}, origin);
+    double size, aspect, gap;
+    lettering(n, size, aspect, gap);
+    Capture cap;
+    ASSERT_EQ(render(n, cap), 0);
+    const Box b = box_of(cap, true);
+    EXPECT_NEAR(b.y1, size, 1e-9) << "the first row's top";
+    EXPECT_NEAR(b.y0, -2 * c.pitch * size, 1e-9) << "the last row's foot";
+    double corner[3], length = 0, height = 0;
+    ASSERT_EQ(UF_DRF_ask_annotation_text_box(n, corner, &length, &height), 0);
+    EXPECT_NEAR(height, (1 + 2 * c.pitch) * size, 1e-9);
+  }
 }
 
 TEST_F(Nx_render, ControlCodesDrawTheSymbolsAndSpacesTheyStandFor) {
@@ -295,6 +323,7 @@ TEST_F(Nx_render, AMemberViewDrawsAtItsScaleFromTheTextItemOnTheSheet) {
   ASSERT_EQ(UF_DRAW_import_view_nocheck(d, view("FRONT"), ref, &info), 0);
   ASSERT_EQ(UF_DRAW_set_view_angle(view("FRONT@1"), 30), 0);
   ASSERT_EQ(UF_DRAW_set_display_state(1), 0);
+  ASSERT_EQ(set_general_line_space(1), 0);
   const double origin[3] = {5, 6, 0};
   const tag_t n = note({"HOLE", "M6"}, origin);
   ASSERT_EQ(uc6402("FRONT@1", n), 0);
@@ -322,8 +351,8 @@ TEST_F(Nx_render, AMemberViewDrawsAtItsScaleFromTheTextItemOnTheSheet) {
   EXPECT_NEAR(first.y0, at[1], 1e-9);
   EXPECT_NEAR(first.x1 - first.x0, 2 * measured_width(bytes_of("HOLE"), "blockfont", size * aspect, gap), 1e-9);
   EXPECT_NEAR(first.y1 - first.y0, 2 * size, 1e-9);
-  // The second line 1.5 sizes lower on the sheet, below the text item's
-  // origin (the item holds both lines).
+  // The second line 1.5 sizes lower on the sheet (the line space factor
+  // 1), below the text item's origin (the item holds both lines).
   EXPECT_EQ(segments, 2);
   const double at2[2] = {at[0], at[1] - 2 * 1.5 * size};
   Capture second = cap;

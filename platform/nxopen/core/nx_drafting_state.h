@@ -62,6 +62,12 @@ int nx_measure_text_item(const Nx_part& part, tag_t object, UF_DRF_draft_aid_tex
 // The rows UF_DRF_render_text draws a line in: one, and one more after
 // every composite frame's row break "<&80>".
 int nx_text_rows(const std::string& line);
+// How far apart, in character sizes, the rows of a note, label or symbol
+// are drawn at its general text's line space factor: 1.5 sizes at the
+// factor 1 and in proportion, never closer than one size (rows of one
+// size touch); a factor that is not a finite number 0 or above draws them
+// 1.5 sizes apart.
+double nx_text_row_pitch(double line_space_factor);
 // The same of an ID symbol, user-defined symbol or crosshatch: an ID
 // symbol's upper and lower texts (those it has) in its general text font,
 // none of the others.  Their origin (UF_DRF_ask_origin, entered under that

@@ -1,5 +1,6 @@
 // Drawing the text of a drafting object through the caller's pen
 // (uf_drafting_render.h) with the layer's stroke font.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string>
@@ -15,10 +16,11 @@
 namespace {
 
 // Among the real preferences: the text angle, and each text kind's size,
-// aspect ratio and gap factor (dimension text from 32, general from 44).
+// aspect ratio, gap factor and line space factor (dimension text from 32,
+// general from 44).
 enum { angle_at = 3, dimension_text_at = 32, general_text_at = 44 };
-enum { aspect_of = 1, gap_of = 2 };
-constexpr double line_step = 1.5;  // text lines apart, in character sizes
+enum { aspect_of = 1, gap_of = 2, spacing_of = 3 };
+constexpr double line_step = 1.5;  // text lines apart at the factor 1, in character sizes
 
 bool holds_text(int kind) {
   return kind == nx_note || nx_is_label_kind(kind) || kind == nx_dimension || kind == nx_assorted_aid ||
@@ -44,6 +46,7 @@ struct Event {
 
 struct Style {
   double size = 0, aspect = 0, gap = 0;
+  double pitch = line_step;  // rows apart, in character sizes
   double cos_a = 1, sin_a = 0;
   double scale = 1;  // of the drafting plane (a member view's)
 };
@@ -139,6 +142,11 @@ std::vector<std::string> rows_of(const std::string& line) {
 
 int nx_text_rows(const std::string& line) { return static_cast<int>(rows_of(line).size()); }
 
+double nx_text_row_pitch(double line_space_factor) {
+  if (!std::isfinite(line_space_factor) || line_space_factor < 0) return line_step;
+  return std::max(1.0, line_step * line_space_factor);
+}
+
 namespace {
 
 // The style a drafting object's text item is drawn in: its size, the
@@ -153,6 +161,8 @@ int style_of(tag_t drafting_object, bool dimension, const UF_DRF_draft_aid_text_
   st.size = item.size;
   st.aspect = mpr[kind_at + aspect_of];
   st.gap = mpr[kind_at + gap_of];
+  // Dimensions and assorted-parts aids keep their rows 1.5 sizes apart.
+  if (!dimension) st.pitch = nx_text_row_pitch(mpr[int{general_text_at} + spacing_of]);
   const double angle = dimension ? 0 : mpr[angle_at] * M_PI / 180;
   st.cos_a = std::cos(angle);
   st.sin_a = std::sin(angle);
@@ -189,7 +199,7 @@ int nx_measure_text_item(const Nx_part& part, tag_t object, UF_DRF_draft_aid_tex
     }
   }
   item.length = length;
-  item.height = rows > 0 ? item.size * (1 + line_step * (rows - 1)) : 0;
+  item.height = rows > 0 ? item.size * (1 + st.pitch * (rows - 1)) : 0;
   return 0;
 }
 
@@ -236,8 +246,8 @@ int UF_DRF_render_text(tag_t part_tag, tag_t drafting_object, int num_lines, cha
   int row_number = 0;
   for (int k = 0; k < num_lines; ++k)
     for (const std::string& row : rows_of(lines[k])) {
-      // Each row 1.5 character sizes below the one before, in the plane.
-      const double step = line_step * text_item->size * st.scale * row_number;
+      // Each row its pitch below the one before, in the plane.
+      const double step = st.pitch * text_item->size * st.scale * row_number;
       const double origin[2] = {first[0] + st.sin_a * step, first[1] - st.cos_a * step};
       if (!plan_line(row, row_number++, origin, st, table, utf8, cfw, events)) return UF_ERR_BAD_VALUE;
     }

@@ -31,9 +31,9 @@ namespace {
 // keep them): its lines, each ended by a line feed, its origin, its
 // orientation, then its preferences (i100, r70).
 enum { note_lines = 2, note_origin = 3, note_mpi = 5, note_mpr = 6 };
-// Among the real preferences: the general text's size, aspect ratio and
-// gap factor.
-enum { size_at = 44, aspect_at = 45, gap_at = 46 };
+// Among the real preferences: the general text's size, aspect ratio, gap
+// factor and line space factor.
+enum { size_at = 44, aspect_at = 45, gap_at = 46, spacing_at = 47 };
 enum { v_matrix = 2, v_centre = 3 };  // view
 // The dimension's properties after the common two, and the places of its
 // integers and reals.
@@ -1139,7 +1139,7 @@ int UF_DRF_ask_annotation_text_box(tag_t annotation, double upper_left[3], doubl
   int rows = 0;
   for (const std::string& line : lines) rows += nx_text_rows(line);
   *length = longest * factor;
-  *height = (size + line_step * size * static_cast<double>(std::max(rows, 1) - 1)) * factor;
+  *height = (size + nx_text_row_pitch(mpr[spacing_at]) * size * static_cast<double>(std::max(rows, 1) - 1)) * factor;
   return 0;
 }
 
