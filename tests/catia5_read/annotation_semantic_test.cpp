@@ -130,7 +130,8 @@ TEST(Dimension_values, AnAppendedTextCountsBytesAndAnEmptyOneLowersTheCount) {
   EXPECT_EQ(added->text_type, 2);
   EXPECT_EQ(added->nlines, 1);
   EXPECT_DOUBLE_EQ(added->origin.x, 1.0);
-  EXPECT_DOUBLE_EQ(added->origin.z, 0.0);
+  EXPECT_DOUBLE_EQ(added->origin.y, 2.0);
+  EXPECT_DOUBLE_EQ(added->origin.z, 9.0);  // in the first text's plane, at its depth
   EXPECT_DOUBLE_EQ(added->orient[0][1], 0.5);
   ASSERT_EQ(added->nstxt, 1);
   EXPECT_EQ(added->stxt[0]->string->nchars, 3);  // bytes, not characters

@@ -86,8 +86,10 @@ int add_dimension2_text(DIMENSION2* record, int& index, int text_type, const cha
   const Gco_char_block2* first = record->text && record->text[0] ? record->text[0] : nullptr;
   if (utf8 && first) {
     block->nlines = 1;
-    block->origin.x = first->origin.x;
-    block->origin.y = first->origin.y;
+    // The whole origin: its z is the annotation plane's depth along its
+    // normal, without which the text would stand in a parallel plane
+    // through the model's origin.
+    block->origin = first->origin;
     std::memcpy(block->orient, first->orient, sizeof block->orient);
   }
   block->stxt = static_cast<Gco_dim2_stxt**>(gco_calloc(1, sizeof(Gco_dim2_stxt*)));
