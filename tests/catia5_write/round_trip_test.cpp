@@ -285,14 +285,20 @@ TEST_F(Cv5_round_trip, wireframe_model_with_groups) {
   EXPECT_EQ(sets, 2);
 }
 
-// The second trip of the structure form writes every ditto as an instance
-// in a product (each detail a part, or a product when it holds dittos too,
-// its own geometry then a part "<detail>.1" placed in it) and reads the
-// product back: each of the five sets and bodies comes back as an instance
+// The second trip of the structure form writes the read's dittos of the
+// part, its main body and its open body as the part they stand for (its
+// members the part's own entities: the wireframe in the open body) and
+// every other ditto as an instance in a product (each detail a part, or a
+// product when it holds dittos too, its own geometry then a part
+// "<detail>.1" placed in it), and reads the product back: the part's three
+// dittos come back around the part the product's own geometry is written
+// as (the part under the name the layer gives it, the main body's loose
+// strings in the open body, its sets beside it), the two sets as instances
 // (changed in form), every entity inside them whole where the product
-// places it, each part placed with the groups of its own part, main body
-// and geometrical set around its geometry (the legs' structure, as are the
-// three parts of the products' own geometry).
+// places them, each set's part placed with the groups of its own part,
+// main body and open body around its geometry (the legs' structure).  The
+// third trip takes those groups for the part they stand for too and comes
+// back as the second: the fixed point.
 TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   cv5trip::Keywords keywords;
   keywords.read = {"groups_on", "group_struct"};
@@ -306,17 +312,24 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
     EXPECT_EQ(group->verdict, cv5trip::Verdict::changed) << t.one.text();
   }
   EXPECT_TRUE(t.one.made.empty()) << t.one.text();
+  int instances = 0, structure = 0;
   for (const cv5trip::Row& r : t.two.rows) {
     if (r.kind != GCO_DITTO) continue;
     ASSERT_EQ(r.differences.size(), 1u) << t.two.text();
-    EXPECT_EQ(r.differences[0].field, "set") << t.two.text();
-    EXPECT_EQ(r.differences[0].now, "instance") << t.two.text();
+    EXPECT_EQ(r.verdict, cv5trip::Verdict::changed) << t.two.text();
+    if (r.name == "INNER" || r.name == "OUTER") {
+      ++instances;
+      EXPECT_EQ(r.differences[0].field, "set") << t.two.text();
+      EXPECT_EQ(r.differences[0].now, "instance") << t.two.text();
+    } else {
+      ++structure;
+      EXPECT_EQ(r.differences[0].field, r.name == "Part1" ? "part structure name" : "part structure members")
+          << t.two.text();
+    }
   }
-  EXPECT_EQ(t.two.made.size(), 16u) << t.two.text();  // thirteen groups of five parts, three own-geometry parts
-  // No trip reaches a fixed point under group_struct: a third trip writes
-  // the second read's part groups as instances too (the thirteen changed
-  // in form, everything else whole) and reads each part with groups of its
-  // own again, one level deeper.
+  EXPECT_EQ(instances, 2);
+  EXPECT_EQ(structure, 3);
+  EXPECT_EQ(t.two.made.size(), 8u) << t.two.text();  // the two sets' parts' groups, two own-geometry parts
   ASSERT_GT(t.second.out.block()->num_ents, 0);
   cv5trip::stamp_colours(*t.second.out.block(), true);
   const std::string third = temp_path("wireframe_groups_third.gco");
@@ -325,8 +338,8 @@ TEST_F(Cv5_round_trip, wireframe_model_with_group_struct) {
   ASSERT_TRUE(cv5trip::run_trip(programs, third, temp_path(""), keywords, trip, "3"));
   const cv5trip::Table three =
       cv5trip::classify(trip.in.block(), trip.out.block(), cv5trip::second_trip_changes(), true);
-  EXPECT_EQ(three.totals(), "whole 27, changed 13, wrong 0, lost 0, new 0, also made 0") << three.text();
-  EXPECT_EQ(three.made.size(), 13u) << three.text();  // the five parts' new groups
+  EXPECT_EQ(three.totals(), "whole 32, changed 0, wrong 0, lost 0, new 0, also made 0") << three.text();
+  EXPECT_TRUE(three.made.empty()) << three.text();
 }
 
 // The plane comes back from its face's surface with axes of its own (the

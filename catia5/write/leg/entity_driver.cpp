@@ -583,12 +583,16 @@ bool stands_for_main_body(const Catia5_write_context& c, int group_id, const CAT
 
 }  // namespace
 
+const char* open_body_name() {
+  const char* name = std::getenv("VX_CATIA5_OPENBODIES");
+  if (!name) name = std::getenv("VX_CATIAV5_OPENBODIES");
+  return name ? name : "OpenBodies";
+}
+
 CATISpecObject_var make_open_body(Catia5_write_context& c) {
   CATISpecObject_var main_body = c.part ? c.part->GetMainTool() : CATISpecObject_var();
   if (!main_body) return main_body;
-  const char* name = std::getenv("VX_CATIA5_OPENBODIES");
-  if (!name) name = std::getenv("VX_CATIAV5_OPENBODIES");
-  return new_container(c, main_body, name ? name : "OpenBodies", 0);
+  return new_container(c, main_body, open_body_name(), 0);
 }
 
 void wr_open_bodies_and_solids_CATIA5(Catia5_write_context& c) {
@@ -663,9 +667,7 @@ void wr_group_CATIA5(Catia5_write_context& c) {
     }
     const int type = gco_slot_type(c.block, member);
     if (!container && type != GCO_GROUP && type != GCO_ESPACE && type != GCO_BREPSOL && type != GCO_DIMENSION2) {
-      const char* open = std::getenv("VX_CATIA5_OPENBODIES");
-      if (!open) open = std::getenv("VX_CATIAV5_OPENBODIES");
-      container = new_container(c, need_main_body(), open ? open : "OpenBodies", 0);
+      container = new_container(c, need_main_body(), open_body_name(), 0);
     }
     const HEntity_definition& m = c.block->gco_data[member];
     if (m.he_id < 0 || !m.header) continue;

@@ -105,9 +105,12 @@ void wr_group_CATIA5(Catia5_write_context& context);
 // member that fails adds 1 to the error count.
 void wr_fsol_members_CATIA5(Catia5_write_context& context);
 
+// The alias of the open body: VX_CATIA5_OPENBODIES, else
+// VX_CATIAV5_OPENBODIES, else "OpenBodies".
+const char* open_body_name();
 // The container the write driver and groups make for entities outside any
-// other: under the part's main body, aliased VX_CATIA5_OPENBODIES, else
-// VX_CATIAV5_OPENBODIES, else "OpenBodies"; null without a main body.
+// other: under the part's main body, aliased open_body_name(); null
+// without a main body.
 CATISpecObject_var make_open_body(Catia5_write_context& context);
 // Whether the write driver's walk writes the slot: a live slot with a
 // header, not the DESIGN (nor a DETAIL or a blank in the first slot),

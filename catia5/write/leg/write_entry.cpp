@@ -18,6 +18,7 @@
 #include "catia5/write/leg/block_preparation.h"
 #include "catia5/write/leg/part_names.h"
 #include "catia5/write/leg/part_writer.h"
+#include "catia5/write/leg/read_structure.h"
 #include "catia5/write/leg/product_writer.h"
 #include "catia5/write/leg/write_run.h"
 #include "frame/reports/entity_listing.h"
@@ -145,6 +146,10 @@ int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_
     write_cgr();
   } else {
     errors += prepare_block_CATIA5(options, block, units);
+    // A CATIA V5 read's dittos of its part, main body and open body go
+    // back into the part they stand for, not into parts placed in a
+    // product.
+    dissolve_read_part_structure(block);
     log_write_units(units);
     // Scaled and mirrored placements get scaled copies of their details
     // before anything is counted or named, so that the command file's

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/write/leg/read_structure.h"
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_alloc.h"
@@ -255,6 +256,7 @@ struct Scope {
   std::map<int, int> child;  // a written ditto's scope
   std::vector<std::pair<int, std::string>> made;  // read structure the legs make, with the behaviour
   std::set<int> structure;                        // those ids
+  std::set<int> taken;  // written dittos of a read part's structure, entered as groups are
   std::vector<int> new_ids;
 };
 
@@ -281,17 +283,30 @@ class Pairing {
     s.through = through;
     s.w_place = wp;
     s.r_place = rp;
-    // The written side: groups entered, dittos each a scope of their own.
+    // The written side: groups entered, and the dittos the write leg takes
+    // for a read part, its main body or its open body (their members go
+    // into what they stand for); other dittos each a scope of their own.
     std::vector<int> start = w_ditto < 0 ? standalone(w_) : members(w_, detail_of(w_, w_ditto));
     std::set<int> met(start.begin(), start.end());
-    for (std::size_t k = 0; k < start.size(); ++k)
-      if (type_of(w_, start[k]) == GCO_GROUP)
-        for (int m : members(w_, start[k]))
-          if (met.insert(m).second) start.push_back(m);
+    std::map<int, std::pair<int, Read_structure_role>> owner;  // the entering ditto and what it stands for
+    std::set<int> taken;
+    for (std::size_t k = 0; k < start.size(); ++k) {
+      const int id = start[k];
+      const auto [by, by_role] = owner.count(id) ? owner.at(id) : std::make_pair(w_ditto, Read_structure_role::none);
+      const Read_structure_role role = read_structure_role(w_, id, by, by_role);
+      if (role != Read_structure_role::none) taken.insert(id);
+      if (type_of(w_, id) != GCO_GROUP && role == Read_structure_role::none) continue;
+      for (int m : members(w_, role == Read_structure_role::none ? id : detail_of(w_, id)))
+        if (met.insert(m).second) {
+          start.push_back(m);
+          if (role != Read_structure_role::none) owner[m] = {id, role};
+        }
+    }
     s.ws = start;
     std::sort(s.ws.begin(), s.ws.end());
+    s.taken = taken;
     std::vector<int> w_dittos, rest;
-    for (int id : s.ws) (type_of(w_, id) == GCO_DITTO ? w_dittos : rest).push_back(id);
+    for (int id : s.ws) (type_of(w_, id) == GCO_DITTO && !taken.count(id) ? w_dittos : rest).push_back(id);
     // The read side, breadth first so that the instance nearest the top
     // pairs with the written ditto of its name.
     std::set<int> used, wrappers;
@@ -711,16 +726,19 @@ std::string set_text(int code) { return code == -99999 ? "instance" : "set " + s
 // A written ditto against the read one: what it stands for (a geometrical
 // set or body, or an instance), its detail's members through its scope's
 // pairing, and the placement of both from the top.
+// A ditto of a read part's structure, entered as a group is, is compared
+// as one: within its own scope, without a placement of its own.
 void compare_ditto(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Scope& inner,
-                   std::vector<Difference>& out) {
+                   std::vector<Difference>& out, bool entered = false) {
   add(out, "set", set_text(set_code(w, in_id)), set_text(set_code(r, out_id)));
   std::vector<int> mapped;
   for (int m : members(w, detail_of(w, in_id))) {
     auto it = inner.out_of.find(m);
     mapped.push_back(it == inner.out_of.end() ? -1 : it->second);
   }
-  add(out, "members", id_list(mapped), id_list(read_members(r, detail_of(r, out_id), inner)));
-  compare_placement(inner.w_place, inner.r_place, out);
+  add(out, entered ? "part structure members" : "members", id_list(mapped),
+      id_list(read_members(r, detail_of(r, out_id), inner)));
+  if (!entered) compare_placement(inner.w_place, inner.r_place, out);
 }
 
 bool matches(const Form_change& c, int kind, int read_kind, const Difference& d) {
@@ -929,6 +947,16 @@ std::vector<Form_change> second_trip_changes() {
                   "every ditto of a detail is written as an instance of a part or product placed in its parent's "
                   "product: a geometrical set or body read as a detail placed by a ditto comes back as an instance",
                   "", "instance"});
+  // A CATIA V5 read's dittos of its part, main body and open body are
+  // written as the part, its main body and its open body.
+  const char* structure =
+      "a CATIA V5 read's dittos of its part, its main body and its open body are written as the part they stand for";
+  rows.push_back({GCO_DITTO, GCO_DITTO, "part structure name",
+                  std::string(structure) + ", which the layer names as it names every part it makes", "", ""});
+  rows.push_back({GCO_DITTO, GCO_DITTO, "part structure members",
+                  std::string(structure) + ": their members are the part's own entities (wireframe in the open body, "
+                  "the other sets instances placed beside the part)",
+                  "", ""});
   rows.push_back({GCO_DITTO, GCO_DITTO, "colour",
                   "an instance is placed in its product without a colour (its detail's entities keep theirs)", "",
                   "-1"});
@@ -1089,7 +1117,8 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
         add(row.differences, "colour", std::to_string(colour_of(written, id)),
             std::to_string(colour_of(read, row.out_id)));
       // A name taken where there was none is told apart from one changed.
-      add(row.differences, row.name.empty() ? "unnamed" : "name", row.name, name_of(read, row.out_id));
+      add(row.differences, row.name.empty() ? "unnamed" : scope.taken.count(id) ? "part structure name" : "name",
+          row.name, name_of(read, row.out_id));
       // The records and shapes where the product places them.
       const Placed_copy w_placed(written, id, scope.w_place), r_placed(read, row.out_id, scope.r_places.at(row.out_id));
       GCO_block_struct* w = w_placed.block();
@@ -1104,6 +1133,8 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
             std::to_string(sections->nsections) + " sections", std::to_string(1 + row.also_made.size()) + " curves");
       else if (row.kind == GCO_DITTO && row.read_kind == GCO_DITTO && scope.child.count(id))
         compare_ditto(written, read, id, row.out_id, pairing.scopes[scope.child.at(id)], row.differences);
+      else if (row.kind == GCO_DITTO && row.read_kind == GCO_DITTO && scope.taken.count(id))
+        compare_ditto(written, read, id, row.out_id, scope, row.differences, true);
       else if (row.kind == row.read_kind || (row.kind == GCO_GROUP && row.read_kind == GCO_DITTO))
         compare_record(w, r, id, row.out_id, scope, row.differences);
       if (!sections || sections->nsections <= 1) compare_shape(w, r, id, row.out_id, row.differences);
