@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
@@ -570,6 +575,25 @@ TEST(StorePool, ABlockGivenByAnotherThreadIsTakenByTheGiver) {
   }
   for (void* b : here) store_pool::give(b, size);
   store_pool::give(taken_there, size);
+}
+
+// Small blocks given back to the C library are merged there and then, not
+// held on its fast lists for a later pass (set by the store's code as it
+// is loaded; not with the address sanitizer, whose allocator is its own).
+TEST(StorePool, SmallBlocksGivenBackAreNotHeldForALaterPass) {
+#if !defined(__GLIBC__)
+  GTEST_SKIP() << "the setting is the GNU C library's";
+#else
+  if (!store_pool::POOLED) GTEST_SKIP() << "the sanitizer's allocator is its own";
+  // More blocks of each size than the library keeps per thread at hand.
+  std::vector<void*> blocks;
+  for (std::size_t size = 16; size <= 128; size += 16)
+    for (int k = 0; k < 64; ++k) blocks.push_back(std::malloc(size));
+  for (void* b : blocks) std::free(b);
+  const struct mallinfo2 info = mallinfo2();
+  EXPECT_EQ(info.smblks, 0u);
+  EXPECT_EQ(info.fsmblks, 0u);
+#endif
 }
 
 // Objects and users made and removed in great numbers keep their values
