@@ -277,8 +277,27 @@ std::string store_save_text(const Store& store) {
     objects.emplace_back(tag, &object);
     room += 16 + 32 * object.properties.size();
   }
-  std::sort(objects.begin(), objects.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Tags count up from 1 and are seldom many more than the objects: then
+  // each object is put in its place by its tag, else the objects are sorted.
+  const long long span = store.next_tag;
+  bool placed = span <= 4 * static_cast<long long>(objects.size()) + 1024;
+  if (placed) {
+    std::vector<const Store_object*> by_tag(static_cast<std::size_t>(span), nullptr);
+    for (const auto& [tag, object] : objects) {
+      if (tag <= 0 || tag >= span) {
+        placed = false;
+        break;
+      }
+      by_tag[static_cast<std::size_t>(tag)] = object;
+    }
+    if (placed) {
+      objects.clear();
+      for (std::size_t tag = 1; tag < by_tag.size(); ++tag)
+        if (by_tag[tag]) objects.emplace_back(static_cast<int>(tag), by_tag[tag]);
+    }
+  }
+  if (!placed)
+    std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string out;
   out.reserve(room);
   out += "gcv_store ";

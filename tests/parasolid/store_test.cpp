@@ -471,6 +471,13 @@ TEST_F(StoreTest, ASavedTextOutgrowingItsRoomIsWholeAndInTagOrder) {
                                " note t1:x i0\n" + std::to_string(second) + " note t3000:" + escaped + " i2000" +
                                ints + "\n" + std::to_string(third) + " note t3001:" + escaped + "%25 i1 1\nend 3\n";
   EXPECT_EQ(store_save_text(store), expected);
+  // Tags far beyond the number of objects, put in out of order.
+  const std::string sparse = "gcv_store 1 test_layer 3\nsetting mode i1 0\n900000 node r1 1 l1 7\n7 node r1 2 l0\n"
+                             "40000 note t1:y i0\nend 3\n";
+  std::string reason;
+  ASSERT_EQ(store_load_text(store, sparse, &reason), 0) << reason;
+  EXPECT_EQ(store_save_text(store), "gcv_store 1 test_layer 3\nsetting mode i1 0\n7 node r1 2 l0\n40000 note t1:y i0\n"
+                                    "900000 node r1 1 l1 7\nend 3\n");
 }
 
 TEST_F(StoreTest, LoadKeepsTagsOfTheSessionUnused) {
