@@ -254,28 +254,41 @@ int file_failure(std::string* reason, const char* why) {
 
 namespace {
 
-// Room for a value in the text, or near it: a text at most three bytes a
-// byte, a number at most 24.
-std::size_t room_for(const Store_property& p) {
-  return 24 + 3 * p.text.size() + 12 * p.ints.size() + 25 * p.reals.size();
+// The bytes of the object's line in the text, but for its tag and type.
+std::size_t line_bytes(const Store_object& object, std::string& scratch) {
+  scratch.clear();
+  for (const Store_property& p : object.properties) {
+    scratch += ' ';
+    put_property(scratch, p);
+  }
+  return scratch.size() + 24;
 }
 
 }  // namespace
 
 std::string store_save_text(const Store& store) {
-  // The objects in tag order.  The room for the text is reserved at about
-  // 32 bytes a value, which the table's nodes tell without reading the
-  // objects' values: a pass over every value only to size the text costs a
-  // large model more than the copies of a text grown by doubling (long
-  // texts, a kernel body's), and room reserved for the worst case of every
-  // value is several times the text.
+  // The objects in tag order, and room for the text as the lines of every
+  // 16th object met in the table foretell it, an eighth beyond: a pass over
+  // every value only to size the text costs a large model more than the
+  // rest of the save, room sized short has the text copied as it grows
+  // (and the memory of each copy touched), and room for the worst case of
+  // every value is several times the text.
   std::vector<std::pair<int, const Store_object*>> objects;
   objects.reserve(store.objects.size());
-  std::size_t room = 64;
-  for (const auto& [name, value] : store.settings) room += 16 + name.size() + room_for(value);
+  std::string scratch;
+  std::size_t sampled = 0, sampled_bytes = 0;
   for (const auto& [tag, object] : store.objects) {
+    if (objects.size() % 16 == 0) {
+      sampled_bytes += line_bytes(object, scratch);
+      ++sampled;
+    }
     objects.emplace_back(tag, &object);
-    room += 16 + 32 * object.properties.size();
+  }
+  std::size_t room = 4096 + (sampled == 0 ? 0 : sampled_bytes / sampled * objects.size() / 8 * 9);
+  for (const auto& [name, value] : store.settings) {
+    scratch.clear();
+    put_property(scratch, value);
+    room += 16 + name.size() + scratch.size();
   }
   // Tags count up from 1 and are seldom many more than the objects: then
   // each object is put in its place by its tag, else the objects are sorted.
