@@ -268,7 +268,7 @@ std::size_t line_bytes(const Store_object& object, std::string& scratch) {
 
 std::string store_save_text(const Store& store) {
   // The objects in tag order, and room for the text as the lines of every
-  // 16th object met in the table foretell it, an eighth beyond: a pass over
+  // 64th object met in the table foretell it, an eighth beyond: a pass over
   // every value only to size the text costs a large model more than the
   // rest of the save, room sized short has the text copied as it grows
   // (and the memory of each copy touched), and room for the worst case of
@@ -278,7 +278,7 @@ std::string store_save_text(const Store& store) {
   std::string scratch;
   std::size_t sampled = 0, sampled_bytes = 0;
   for (const auto& [tag, object] : store.objects) {
-    if (objects.size() % 16 == 0) {
+    if (objects.size() % 64 == 0) {
       sampled_bytes += line_bytes(object, scratch);
       ++sampled;
     }
