@@ -281,14 +281,21 @@ const std::vector<int>& store_users(const Store& store, int tag) {
   return it == store.users.end() ? no_users : it->second;
 }
 
-void store_rebuild_users(Store& store) {
+bool store_rebuild_users(Store& store) {
   store.users.clear();
   store.children.clear();
   store.counts.clear();
+  bool linked = true;
   for (const auto& [tag, object] : store.objects) {
+    for (const Store_property& p : object.properties) {
+      if (p.kind != Store_kind::links) continue;
+      for (int target : p.ints)
+        if (target != 0 && !store.objects.count(target)) linked = false;
+    }
     add_links(store, tag, object);
     index_object(store, tag, object, 1);
   }
+  return linked;
 }
 
 const Store_children* store_children(const Store& store, int father) {

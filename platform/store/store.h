@@ -174,8 +174,9 @@ void store_erase(Store& store, int tag);
 // The tags whose objects link to the tag (a tag twice for two links).
 const std::vector<int>& store_users(const Store& store, int tag);
 // Builds the users index afresh from the objects (after a load), and the
-// children and counts with it.
-void store_rebuild_users(Store& store);
+// children and counts with it: whether every link names an object of the
+// store.
+bool store_rebuild_users(Store& store);
 // The children of a father under the schema's `placed`, or null when it
 // has none.
 const Store_children* store_children(const Store& store, int father);

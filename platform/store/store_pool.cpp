@@ -8,7 +8,37 @@
 #include <new>
 #include <vector>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace {
+
+// How the C library's allocator keeps the memory of a large model, set
+// once as the store's code is loaded (not in builds with the address
+// sanitizer, whose allocator is its own):
+// - the small blocks given back (the arrays of the objects' properties, a
+//   text's bytes) are merged with their free neighbours there and then,
+//   while those are still at hand, rather than kept on its fast lists to be
+//   merged all together at the next large request or large block given
+//   back: with a large model closed, that is one pass over every small
+//   block of it, scattered over a heap that outgrows the caches, and its
+//   cost per object grows with the model;
+// - the memory given back stays with the process for the next model (up to
+//   `kept_free` of it at the top of the heap), and blocks up to `mapped_from`
+//   (a saved text, a file's bytes) come from the heap, not from pages mapped
+//   afresh each time: otherwise a model past a few tens of MiB has the
+//   system clear and map its pages again at every load and save, and a
+//   smaller one does not.
+[[maybe_unused]] const bool c_library_tuned = [] {
+#if defined(__GLIBC__)
+  constexpr int kept_free = 256 << 20, mapped_from = 32 << 20;
+  if constexpr (store_pool::POOLED)
+    return mallopt(M_MXFAST, 0) == 1 && mallopt(M_MMAP_THRESHOLD, mapped_from) == 1 &&
+           mallopt(M_TRIM_THRESHOLD, kept_free) == 1;
+#endif
+  return false;
+}();
 
 constexpr std::size_t SIZES = store_pool::LARGEST / store_pool::GRAIN;
 constexpr std::size_t PIECE = std::size_t{64} << 10;  // bytes of a slab, aligned to its size

@@ -254,30 +254,65 @@ int file_failure(std::string* reason, const char* why) {
 
 namespace {
 
-// Room enough for the text of a store, or near it: a text value at most
-// three bytes a byte, a number at most 24; room never written costs no
-// memory, while growing by doubling copies the text written so far.
-std::size_t room_for(const Store& store) {
-  std::size_t room = 64;
-  const auto add = [&room](const Store_property& p) {
-    room += 24 + 3 * p.text.size() + 12 * p.ints.size() + 25 * p.reals.size();
-  };
-  for (const auto& [name, value] : store.settings) {
-    room += 16 + name.size();
-    add(value);
+// The bytes of the object's line in the text, but for its tag and type.
+std::size_t line_bytes(const Store_object& object, std::string& scratch) {
+  scratch.clear();
+  for (const Store_property& p : object.properties) {
+    scratch += ' ';
+    put_property(scratch, p);
   }
-  for (const auto& [tag, object] : store.objects) {
-    room += 48;
-    for (const Store_property& p : object.properties) add(p);
-  }
-  return room;
+  return scratch.size() + 24;
 }
 
 }  // namespace
 
 std::string store_save_text(const Store& store) {
+  // The objects in tag order, and room for the text as the lines of every
+  // 64th object met in the table foretell it, an eighth beyond: a pass over
+  // every value only to size the text costs a large model more than the
+  // rest of the save, room sized short has the text copied as it grows
+  // (and the memory of each copy touched), and room for the worst case of
+  // every value is several times the text.
+  std::vector<std::pair<int, const Store_object*>> objects;
+  objects.reserve(store.objects.size());
+  std::string scratch;
+  std::size_t sampled = 0, sampled_bytes = 0;
+  for (const auto& [tag, object] : store.objects) {
+    if (objects.size() % 64 == 0) {
+      sampled_bytes += line_bytes(object, scratch);
+      ++sampled;
+    }
+    objects.emplace_back(tag, &object);
+  }
+  std::size_t room = 4096 + (sampled == 0 ? 0 : sampled_bytes / sampled * objects.size() / 8 * 9);
+  for (const auto& [name, value] : store.settings) {
+    scratch.clear();
+    put_property(scratch, value);
+    room += 16 + name.size() + scratch.size();
+  }
+  // Tags count up from 1 and are seldom many more than the objects: then
+  // each object is put in its place by its tag, else the objects are sorted.
+  const long long span = store.next_tag;
+  bool placed = span <= 4 * static_cast<long long>(objects.size()) + 1024;
+  if (placed) {
+    std::vector<const Store_object*> by_tag(static_cast<std::size_t>(span), nullptr);
+    for (const auto& [tag, object] : objects) {
+      if (tag <= 0 || tag >= span) {
+        placed = false;
+        break;
+      }
+      by_tag[static_cast<std::size_t>(tag)] = object;
+    }
+    if (placed) {
+      objects.clear();
+      for (std::size_t tag = 1; tag < by_tag.size(); ++tag)
+        if (by_tag[tag]) objects.emplace_back(static_cast<int>(tag), by_tag[tag]);
+    }
+  }
+  if (!placed)
+    std::sort(objects.begin(), objects.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   std::string out;
-  out.reserve(room_for(store));
+  out.reserve(room);
   out += "gcv_store ";
   put_int(out, text_form_version);
   out += ' ';
@@ -292,33 +327,30 @@ std::string store_save_text(const Store& store) {
     put_property(out, value);
     out += '\n';
   }
-  std::vector<int> tags;
-  tags.reserve(store.objects.size());
-  for (const auto& entry : store.objects) tags.push_back(entry.first);
-  std::sort(tags.begin(), tags.end());
-  for (int tag : tags) {
-    const Store_object& object = store.objects.at(tag);
+  static const std::string unknown = "unknown";
+  for (const auto& [tag, object] : objects) {
     put_int(out, tag);
     out += ' ';
-    out += store.schema && object.type >= 0 && object.type < static_cast<int>(store.schema->types.size())
-               ? store.schema->types[object.type].name
-               : std::string("unknown");
+    const Store_type* type =
+        store.schema && object->type >= 0 && object->type < static_cast<int>(store.schema->types.size())
+            ? &store.schema->types[object->type]
+            : nullptr;
+    out += type ? type->name : unknown;
     // The properties of a version to come are not written yet.
-    std::size_t written = object.properties.size();
-    if (store.schema && object.type >= 0 && object.type < static_cast<int>(store.schema->types.size())) {
-      const Store_type& type = store.schema->types[object.type];
-      const std::size_t first_later = type.layout.size() - type.later.size();
-      for (std::size_t k = 0; k < type.later.size() && written == object.properties.size(); ++k)
-        if (type.later[k].since > store.schema->version) written = std::min(written, first_later + k);
+    std::size_t written = object->properties.size();
+    if (type) {
+      const std::size_t first_later = type->layout.size() - type->later.size();
+      for (std::size_t k = 0; k < type->later.size() && written == object->properties.size(); ++k)
+        if (type->later[k].since > store.schema->version) written = std::min(written, first_later + k);
     }
     for (std::size_t k = 0; k < written; ++k) {
       out += ' ';
-      put_property(out, object.properties[k]);
+      put_property(out, object->properties[k]);
     }
     out += '\n';
   }
   out += "end ";
-  put_int(out, static_cast<long long>(tags.size()));
+  put_int(out, static_cast<long long>(objects.size()));
   out += '\n';
   return out;
 }
@@ -329,7 +361,8 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   Store loaded;
   loaded.schema = store.schema;
   // At most one object per line: the table is sized once.
-  loaded.objects.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
+  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  loaded.objects.reserve(lines);
   // Each object's tag, line and place in the table, in the text's order
   // (the table's nodes stay where they are as it grows).
   struct Loaded_line {
@@ -338,6 +371,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     const Store_object* object;
   };
   std::vector<Loaded_line> line_of;
+  line_of.reserve(lines);
   std::size_t line_number = 0;
   std::size_t at = 0;
   bool ended = false;
@@ -395,13 +429,16 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
     }
     int tag = 0;
     if (!read_number(tokens[0], tag) || tag <= 0) return refuse(reason, line_number, "a line that is no object");
-    if (loaded.objects.count(tag)) return refuse(reason, line_number, "a tag given twice");
+    // The object is read into its place in the table (a text refused
+    // leaves the table with it).
+    const auto [placed, fresh] = loaded.objects.try_emplace(tag);
+    if (!fresh) return refuse(reason, line_number, "a tag given twice");
     if (tokens.size() < 2) return refuse(reason, line_number, "an object without its type");
     const int type = type_index(schema, tokens[1]);
     if (type < 0 || schema.types[type].since > text_version)
       return refuse(reason, line_number, "an object of no known type");
     const Store_type& layout = schema.types[type];
-    Store_object object;
+    Store_object& object = placed->second;
     object.type = type;
     object.properties.reserve(layout.layout.size());
     std::size_t k = 2;
@@ -420,8 +457,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
       object.properties.push_back(std::move(value));
     }
     if (k != tokens.size()) return refuse(reason, line_number, "an object with more values than its type");
-    const auto placed = loaded.objects.emplace(tag, std::move(object)).first;
-    line_of.push_back({tag, line_number, &placed->second});
+    line_of.push_back({tag, line_number, &object});
     max_tag = std::max(max_tag, tag);
   }
   if (line_number == 0) return refuse(reason, 1, "an empty text");
@@ -431,15 +467,19 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   // Faults are told of the object of the lowest tag first.
   const auto by_tag = [](const Loaded_line& a, const Loaded_line& b) { return a.tag < b.tag; };
   if (!std::is_sorted(line_of.begin(), line_of.end(), by_tag)) std::sort(line_of.begin(), line_of.end(), by_tag);
-  for (const auto& [tag, line, object] : line_of) {
-    for (const Store_property& p : object->properties) {
-      if (p.kind != Store_kind::links) continue;
-      for (int target : p.ints)
-        if (target != 0 && !loaded.objects.count(target))
-          return refuse(reason, line, "a link to " + std::to_string(target) + ", which names no object");
+  // The users are built in the same pass over the objects that finds
+  // whether a link names nothing (a large text's objects are read once
+  // more, not twice); the first such link is then looked for in tag order.
+  if (!store_rebuild_users(loaded)) {
+    for (const auto& [tag, line, object] : line_of) {
+      for (const Store_property& p : object->properties) {
+        if (p.kind != Store_kind::links) continue;
+        for (int target : p.ints)
+          if (target != 0 && !loaded.objects.count(target))
+            return refuse(reason, line, "a link to " + std::to_string(target) + ", which names no object");
+      }
     }
   }
-  store_rebuild_users(loaded);
   // A stamp of its own, so that the checks may keep what they derive from
   // the loaded objects while they run.
   store_touch(loaded);

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <map>
 #include <string>
 #include <thread>
 #include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
@@ -195,6 +200,51 @@ TEST(StoreWatched, TheWatchedStampFollowsTheWatchedTypesAlone) {
   step(true, "a touch");
 }
 
+// The edit stamp stays when an object is added under a fresh tag (nothing
+// there before links to it) and is renewed with the stamp by every other
+// change; objects of the unstamped types leave both as they are.
+TEST(StoreStamps, AnObjectAddedUnderAFreshTagLeavesTheEditStamp) {
+  Store_schema schema = test_schema();
+  schema.unstamped = [](int type) { return type == 1; };
+  Store store;
+  store_reset(store, &schema);
+  store.settings["mode"].ints = {0};
+  long long stamp = store.stamp, edit = store.edit_stamp;
+  enum Renewed { none, stamp_only, both };
+  auto step = [&](Renewed renewed, const char* what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(store.stamp != stamp, renewed != none);
+    EXPECT_EQ(store.edit_stamp != edit, renewed == both);
+    stamp = store.stamp;
+    edit = store.edit_stamp;
+  };
+  const int a = store_insert(store, node({1}, {}));
+  step(stamp_only, "a node made");
+  const int b = store_insert(store, node({2}, {a}));
+  step(stamp_only, "a node linking to one there before made");
+  store_replace(store, a, node({3}, {}));
+  step(both, "a node changed");
+  const int n = store_insert(store, note("scratch", {}));
+  step(none, "an unstamped note made");
+  store_replace(store, n, note("again", {}));
+  step(none, "an unstamped note changed");
+  store_erase(store, n);
+  step(none, "an unstamped note removed");
+  store_mark(store, 1);
+  const int c = store_insert(store, node({4}, {b}));
+  step(stamp_only, "a node made under a mark");
+  store_roll_back(store, 0);
+  step(both, "a roll-back over it");
+  EXPECT_EQ(store_find(store, c), nullptr);
+  store_erase(store, b);
+  step(both, "a node removed");
+  std::string reason;
+  ASSERT_EQ(store_load_text(store, store_save_text(store), &reason), 0) << reason;
+  step(both, "a load");
+  store_touch(store);
+  step(both, "a touch");
+}
+
 // A node stands under its first link at the position its first real
 // gives; notes are counted by their text.  After every kind of change the
 // children and counts the store keeps are those of its objects.
@@ -369,6 +419,65 @@ TEST_F(StoreTest, TextsAreReadWithTheirFaultsInOrder) {
       EXPECT_EQ(store_find(store, 1)->properties[0].text, "a b%") << c.what;
     }
   }
+}
+
+// A link to nothing is told of the object of the lowest tag whatever the
+// order of the lines, and a link to an object of a later line loads.
+TEST_F(StoreTest, ALinkToNothingIsToldOfTheLowestTagFirst) {
+  const std::string head = "gcv_store 1 test_layer 3\nsetting mode i1 0\n";
+  const struct {
+    const char* what;
+    std::string lines;
+    const char* reason;  // empty: loads
+  } cases[] = {
+      {"a link to a later line", "1 node r1 0 l1 2\n2 node r1 0 l0\nend 2\n", ""},
+      {"one link to nothing", "1 node r1 0 l2 0 9\nend 1\n", "line 3: a link to 9, which names no object"},
+      {"the lower tag on the later line", "5 node r1 0 l1 99\n2 node r1 0 l1 98\nend 2\n",
+       "line 4: a link to 98, which names no object"},
+      {"the lower tag's second link", "3 node r1 0 l1 97\n1 node r1 0 l2 3 96\nend 2\n",
+       "line 4: a link to 96, which names no object"},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    EXPECT_EQ(store_load_text(store, head + c.lines, &reason), *c.reason ? -1 : 0) << c.what;
+    EXPECT_EQ(reason, c.reason) << c.what;
+  }
+  // The users index built afresh tells whether every link names an object.
+  Store linked = store;
+  EXPECT_TRUE(store_rebuild_users(linked));
+  EXPECT_EQ(store_users(linked, 2), std::vector<int>{1});
+  const int gone = store_insert(linked, node({1}, {}));
+  store_insert(linked, node({1}, {gone}));
+  EXPECT_TRUE(store_rebuild_users(linked));
+  linked.objects.erase(gone);
+  EXPECT_FALSE(store_rebuild_users(linked));
+}
+
+// The saved text is the same bytes however far it outgrows the room first
+// set aside for it (long texts of escaped bytes, long lists), with the
+// objects in tag order whatever the order they were put in.
+TEST_F(StoreTest, ASavedTextOutgrowingItsRoomIsWholeAndInTagOrder) {
+  const std::string blanks(3000, ' ');
+  std::string escaped;
+  for (int i = 0; i < 3000; ++i) escaped += "%20";
+  std::vector<int> many(2000, -7);
+  std::string ints;
+  for (int v : many) ints += " " + std::to_string(v);
+  const int first = store_new_tag(store), second = store_new_tag(store);
+  ASSERT_EQ(store_insert_at(store, second, note(blanks, many)), second);
+  ASSERT_EQ(store_insert_at(store, first, note("x", {})), first);
+  const int third = store_insert(store, note(blanks + "%", {1}));
+  const std::string expected = "gcv_store 1 test_layer 3\nsetting mode i1 2\n" + std::to_string(first) +
+                               " note t1:x i0\n" + std::to_string(second) + " note t3000:" + escaped + " i2000" +
+                               ints + "\n" + std::to_string(third) + " note t3001:" + escaped + "%25 i1 1\nend 3\n";
+  EXPECT_EQ(store_save_text(store), expected);
+  // Tags far beyond the number of objects, put in out of order.
+  const std::string sparse = "gcv_store 1 test_layer 3\nsetting mode i1 0\n900000 node r1 1 l1 7\n7 node r1 2 l0\n"
+                             "40000 note t1:y i0\nend 3\n";
+  std::string reason;
+  ASSERT_EQ(store_load_text(store, sparse, &reason), 0) << reason;
+  EXPECT_EQ(store_save_text(store), "gcv_store 1 test_layer 3\nsetting mode i1 0\n7 node r1 2 l0\n40000 note t1:y i0\n"
+                                    "900000 node r1 1 l1 7\nend 3\n");
 }
 
 TEST_F(StoreTest, LoadKeepsTagsOfTheSessionUnused) {
@@ -570,6 +679,25 @@ TEST(StorePool, ABlockGivenByAnotherThreadIsTakenByTheGiver) {
   }
   for (void* b : here) store_pool::give(b, size);
   store_pool::give(taken_there, size);
+}
+
+// Small blocks given back to the C library are merged there and then, not
+// held on its fast lists for a later pass (set by the store's code as it
+// is loaded; not with the address sanitizer, whose allocator is its own).
+TEST(StorePool, SmallBlocksGivenBackAreNotHeldForALaterPass) {
+#if !defined(__GLIBC__)
+  GTEST_SKIP() << "the setting is the GNU C library's";
+#else
+  if (!store_pool::POOLED) GTEST_SKIP() << "the sanitizer's allocator is its own";
+  // More blocks of each size than the library keeps per thread at hand.
+  std::vector<void*> blocks;
+  for (std::size_t size = 16; size <= 128; size += 16)
+    for (int k = 0; k < 64; ++k) blocks.push_back(std::malloc(size));
+  for (void* b : blocks) std::free(b);
+  const struct mallinfo2 info = mallinfo2();
+  EXPECT_EQ(info.smblks, 0u);
+  EXPECT_EQ(info.fsmblks, 0u);
+#endif
 }
 
 // Objects and users made and removed in great numbers keep their values
