@@ -628,12 +628,15 @@ TEST_F(Cv5_sample_trip, catia5_ditto_history) {
           "whole 0, changed 3, wrong 0, lost 0, new 12, also made 3",
           "whole 15, changed 3, wrong 0, lost 0, new 0, also made 0"});
 }
-// A product holding an annotation: the solid of the instance's detail
-// comes back where the product places it.  Wrong: the instance, placed at
-// 254 for 10 (25.4 times its translation) and holding other members.
-// Lost: the annotation of the product (named not written) and the nested
-// ditto with its line and point: the instance holds a line, a point and an
-// instance of its own instead (new).  The second trip equals the first.
+// A product of a model in inches holding an annotation: the solid of the
+// instance's detail comes back where the product places it.  Wrong: the
+// instance, placed at 254 for 10 (the product read back in millimetres,
+// which the table does not scale) and holding other members.  Lost: the
+// annotation of the product (named not written: no part is listed to
+// carry it) and the untagged nested ditto with its line and point, which
+// come back as an instance named "Bracket.1.1" that the pairing by name
+// does not take, and a line and a point (new).  The second trip equals
+// the first.
 TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
   sample({"catia5/pmi_assembly.gco",
           "",
