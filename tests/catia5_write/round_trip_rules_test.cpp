@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -129,8 +130,11 @@ TEST(Cv5_trip_rules, AnAnnotationIsChangedOnlyWhenReadWithoutAColour) {
 
 // A primitive or CSG solid read back as a B-rep solid is changed in form
 // only when the B-rep has its volume: the mass properties a CSG solid
-// holds, or a pipe's ring area times its centre line's length, against the
-// kernel's measure of the 10 mm cube read for it (1000 mm^3).
+// holds, a pipe's ring area times its centre line's length, or what a
+// sphere's, box's, cylinder's, cone's or torus's dimensions give, against
+// the kernel's measure of the 10 mm cube read for it (1000 mm^3).  A CSG
+// solid is read under its last feature's name: one the write says it made,
+// or the add, remove or intersect feature that joins two bodies.
 TEST(Cv5_trip_rules, ASolidOfAnotherKindIsItsBrepOnlyOfTheSameVolume) {
   constexpr double pi = 3.14159265358979323846;
   struct Case {
@@ -146,14 +150,32 @@ TEST(Cv5_trip_rules, ASolidOfAnotherKindIsItsBrepOnlyOfTheSameVolume) {
       {"a CSG solid without mass properties", GCO_CSGSOL, -1, cv5trip::Verdict::wrong},
       {"a CSG solid under its last feature's name", GCO_CSGSOL, 1000, cv5trip::Verdict::changed, "Pad.1"},
       {"a CSG solid under a name no feature has", GCO_CSGSOL, 1000, cv5trip::Verdict::wrong, "Pad.9"},
+      {"a CSG solid under its last chamfer's name", GCO_CSGSOL, 1000, cv5trip::Verdict::changed, "Chamfer.2"},
+      {"a CSG solid under its remove feature's name", GCO_CSGSOL, 1000, cv5trip::Verdict::changed, "Remove.3"},
+      {"a CSG solid under an add feature's name", GCO_CSGSOL, 1000, cv5trip::Verdict::changed, "Add.1"},
+      {"a CSG solid under a name like a remove feature's", GCO_CSGSOL, 1000, cv5trip::Verdict::wrong, "Remove.x"},
       {"a pipe of the cube's volume", GCO_PRIMSOL, 1000, cv5trip::Verdict::changed},
       {"a pipe of half its volume", GCO_PRIMSOL, 500, cv5trip::Verdict::wrong},
+      // Of a sphere its radius, of a box its lengths, of a cylinder, a cone
+      // and a torus their radii and heights give the volume.
+      {"a sphere of the cube's volume", -PSOL_SPHERE, 1000, cv5trip::Verdict::changed},
+      {"a sphere of twice its volume", -PSOL_SPHERE, 2000, cv5trip::Verdict::wrong},
+      {"a box of the cube's volume", -PSOL_PPIPED, 1000, cv5trip::Verdict::changed},
+      {"a box a tenth larger", -PSOL_PPIPED, 1100, cv5trip::Verdict::wrong},
+      {"a cylinder of the cube's volume", -PSOL_CYLINDER, 1000, cv5trip::Verdict::changed},
+      {"a cone of the cube's volume", -PSOL_CONE, 1000, cv5trip::Verdict::changed},
+      {"a torus of the cube's volume", -PSOL_TORUS, 1000, cv5trip::Verdict::changed},
+      {"a torus of half its volume", -PSOL_TORUS, 500, cv5trip::Verdict::wrong},
   };
   const std::vector<cv5trip::Datum> features = cv5trip::datum_names(
       "Info: Created cuboid primitive Pad.1\n"
+      "Info: Created chamfer Chamfer.2\n"
+      "Info: Created chamfer of two words\n"
       "Info: Created Primitive Pipe gco id 422 GCO id 2434 :tag PIPE Alias \"Pad.9\"\n");
-  ASSERT_EQ(features.size(), 1u);
+  ASSERT_EQ(features.size(), 2u);
   EXPECT_TRUE(features[0].feature);
+  EXPECT_TRUE(features[1].feature);
+  EXPECT_EQ(features[1].name, "Chamfer.2");
   constexpr int colour = 0x204060;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -161,7 +183,33 @@ TEST(Cv5_trip_rules, ASolidOfAnotherKindIsItsBrepOnlyOfTheSameVolume) {
     written.add(GCO_DESIGN, nullptr);
     read.add(GCO_DESIGN, nullptr);
     int solid = 0;
-    if (c.kind == GCO_CSGSOL) {
+    if (c.kind < 0) {
+      // The dimensions that give the volume: a box 10 x 10 x volume / 100,
+      // a sphere's radius, a cylinder of radius 5, a cone of radii 6 and 4,
+      // a torus of radius 8 around its axis.
+      const double v = c.volume;
+      const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1};
+      FEATURE_INFO* finfo = create_feature_info(0);
+      PRIMSOL* primitive = create_psol(GCO_PSOL_MODE, -c.kind);
+      if (-c.kind == PSOL_PPIPED) {
+        const double x[3] = {1, 0, 0}, y[3] = {0, 1, 0}, z[3] = {0, 0, 1}, l[3] = {10, 10, v / 100};
+        const char* exprs[3] = {nullptr, nullptr, nullptr};
+        primitive->primitive = create_ppipd(GCO_PSOL_MODE, finfo, origin, x, y, z, l, exprs);
+      } else if (-c.kind == PSOL_SPHERE) {
+        primitive->primitive = create_prot(GCO_PSOL_MODE, finfo, origin, axis, 0, nullptr, std::cbrt(3 * v / (4 * pi)));
+      } else if (-c.kind == PSOL_CYLINDER) {
+        primitive->primitive = create_prot(GCO_PSOL_MODE, finfo, origin, axis, 0, nullptr, 5, nullptr, v / (pi * 25));
+      } else if (-c.kind == PSOL_CONE) {
+        primitive->primitive =
+            create_prot(GCO_PSOL_MODE, finfo, origin, axis, 6, nullptr, 4, nullptr, 3 * v / (pi * (36 + 24 + 16)));
+      } else {
+        primitive->primitive =
+            create_prot(GCO_PSOL_MODE, finfo, origin, axis, 8, nullptr, std::sqrt(v / (2 * pi * pi * 8)));
+      }
+      free_feature_info(&finfo);
+      ASSERT_TRUE(primitive->primitive);
+      solid = written.add(GCO_PRIMSOL, primitive);
+    } else if (c.kind == GCO_CSGSOL) {
       solid = written.add(GCO_CSGSOL, create_csol(0));
       if (c.volume >= 0) written.add_reals(solid, 80001, "MPROPS", {c.volume, 600, 5, 5, 5});
     } else {

@@ -597,4 +597,128 @@ TEST_F(Cv5_sample_trip, caa_features) {
           "whole 5, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 
+
+// Every curve and surface kind of the CATIA V5 sample, unnamed: each comes
+// back under the name of the feature made for it, off layer 0, changed in
+// form as the generated models' are; the plane's face also gives its axis
+// system (new).  Wrong: the third surface of revolution, read back over
+// another range of its profile.  The second trip loses two faces: that
+// surface's face, whose edge curves cannot be split at its seam ("trim
+// value outside curve range"), and the second torus's face.
+TEST_F(Cv5_sample_trip, catia5_geometry) {
+  sample({"catia5/geometry.gco",
+          "",
+          {},
+          "whole 0, changed 23, wrong 1, lost 0, new 1, also made 1",
+          "whole 24, changed 0, wrong 0, lost 2, new 0, also made 0"});
+}
+// Primitive solids without mass properties: the box, cylinder, cone and
+// torus come back as B-rep solids of the volumes their dimensions give
+// (changed in form).  Wrong: the sphere, whose B-rep measures the sphere's
+// volume negated (its face read inside out), and the sweep and pad, whose
+// volumes the fixture cannot tell from their records; each sketch comes
+// back as an entity of its own (new).  On the second trip the sphere's,
+// cone's and torus's B-rep solids are lost (the sphere's and torus's faces
+// "not acceptably defined", the cone's datum refused: "the kernel finds no
+// volume in the body"), the others renamed by the names rule.
+TEST_F(Cv5_sample_trip, catia5_primitives) {
+  sample({"catia5/primitives.gco",
+          "",
+          {},
+          "whole 0, changed 4, wrong 3, lost 0, new 9, also made 0",
+          "whole 9, changed 4, wrong 0, lost 3, new 0, also made 0"});
+}
+// CSG solids with dittos as operands: each ditto's detail written as a
+// part of its own and its solid copied into the part, in a body removed
+// from the block (changed in form: read under the name of the remove
+// feature, or of the pocket for the one without a ditto).  The points,
+// lines and planes the copies are placed by come back as entities of their
+// own (new).  The second trip renames the three solids by the names rule.
+TEST_F(Cv5_sample_trip, catia5_ditto_history) {
+  sample({"catia5/ditto_history.gco",
+          "",
+          {},
+          "whole 0, changed 3, wrong 0, lost 0, new 12, also made 3",
+          "whole 15, changed 3, wrong 0, lost 0, new 0, also made 0"});
+}
+// A product of a model in inches holding an annotation: the solid of the
+// instance's detail comes back where the product places it.  Wrong: the
+// instance, placed at 254 for 10 (the product read back in millimetres,
+// which the table does not scale) and holding other members.  Lost: the
+// annotation of the product (named not written: no part is listed to
+// carry it) and the untagged nested ditto with its line and point, which
+// come back as an instance named "Bracket.1.1" that the pairing by name
+// does not take, and a line and a point (new).  The second trip equals
+// the first.
+TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
+  sample({"catia5/pmi_assembly.gco",
+          "",
+          {},
+          "whole 0, changed 1, wrong 1, lost 4, new 3, also made 0",
+          "whole 6, changed 0, wrong 0, lost 0, new 0, also made 0"});
+}
+// Four notes, each written as a 3D text and read as a semantic text: wrong
+// by their text kind (9 read as 0) and their line layout.  The second
+// trip is no fixed point: a character above 127, read as a negative code,
+// is written back as its byte and read as the positive one (-125 then
+// 131), and a note of several lines comes back 9 lower.
+TEST_F(Cv5_sample_trip, catia5_texts) {
+  sample({"catia5/texts.gco",
+          "",
+          {},
+          "whole 0, changed 0, wrong 4, lost 0, new 0, also made 0",
+          "whole 2, changed 0, wrong 2, lost 0, new 0, also made 0"});
+}
+// The solids of a CATIA V5 part read back and written again: the cube,
+// cylinder and voided block come back renamed by the names rule, the axis
+// systems without colours.  Lost: the sphere and the torus, whose single
+// faces the face writer refuses ("not acceptably defined", exit 1).  Wrong:
+// the two open solids of faces that meet on one edge and of two faces on
+// one surface, which the write does not sew (named, their faces left in
+// the part: back as one face each, the others also made).  The second
+// trip equals the first.
+TEST_F(Cv5_sample_trip, caa_solids) {
+  sample({"caa/solids.CATPart",
+          CV5_GCV,
+          {},
+          "whole 3, changed 5, wrong 2, lost 2, new 0, also made 3",
+          "whole 13, changed 0, wrong 0, lost 0, new 0, also made 0"});
+}
+// Prisms written as pads and pockets.  Lost: the sample's sixteen vertices
+// and edges left standalone around its plate's two faces (no writer takes
+// a vertex or an edge: each named not written).  Wrong: PRISM_LIMIT_PLANE,
+// written to its end length from its start, not from its limit plane
+// (6000 for 5000; the write warns its history differs).  The second trip
+// renames the three solids by the names rule.
+TEST_F(Cv5_sample_trip, nx_prisms) {
+  sample({"nx/csg_prisms.gco",
+          "",
+          {},
+          "whole 0, changed 2, wrong 1, lost 16, new 0, also made 4",
+          "whole 4, changed 3, wrong 0, lost 0, new 0, also made 0"});
+}
+// Dress-ups: the chamfered, drafted and shelled blocks come back under
+// their last features' names (a chamfer's named by its own line).  Lost:
+// BLOCK_FILLETS, whose variable fillet has no writer (named, its history
+// removed).  The second trip renames the three by the names rule.
+TEST_F(Cv5_sample_trip, nx_blends) {
+  sample({"nx/csg_blends.gco",
+          "",
+          {},
+          "whole 0, changed 3, wrong 0, lost 1, new 1, also made 3",
+          "whole 4, changed 3, wrong 0, lost 0, new 0, also made 0"});
+}
+// Sweeps of spline profiles.  Lost: the three whose rational or parabolic
+// profile's sweep makes nothing (named, their histories removed).  The
+// second trip is no fixed point: VASE_CONE_QUARTER's B-rep comes back as
+// an open solid (the read exits 4).
+TEST_F(Cv5_sample_trip, nx_splines) {
+  sample({"nx/csg_splines.gco",
+          "",
+          {},
+          "whole 0, changed 2, wrong 0, lost 3, new 0, also made 2",
+          "whole 2, changed 1, wrong 1, lost 0, new 0, also made 0"});
+}
+
+
 }  // namespace

@@ -895,6 +895,10 @@ std::vector<Form_change> form_changes() {
       {GCO_CSGSOL, GCO_BREPSOL, "name",
        "a CSG solid's history is written into a body without its name and read under the name of its last feature",
        "", "", false, true},
+      {GCO_CSGSOL, GCO_BREPSOL, "name",
+       "a CSG solid whose history ends joining two bodies is read under the name of its add, remove or intersect "
+       "feature",
+       "", "", false, false, true},
       row(GCO_STRING, GCO_PCURVE, "kind", "a polyline is written as a NURBS curve of degree 1"),
       row(GCO_STRING, 0, "sections as curves",
           "a polyline of several sections is written as one wire of its sections and read as one curve each"),
@@ -975,8 +979,14 @@ std::vector<Datum> datum_names(const std::string& write_log) {
   std::vector<Datum> datums;
   std::istringstream lines(write_log);
   const std::string start = "Info: Created Solid ", at = " gco id ", tag = " :tag ", alias = " Alias \"";
-  const std::string created = "Info: Created ", primitive = " primitive ";
+  const std::string created = "Info: Created ", primitive = " primitive ", chamfer = "Info: Created chamfer ";
   for (std::string line; std::getline(lines, line);) {
+    // "Info: Created chamfer NAME": the chamfer writer's line.
+    if (line.rfind(chamfer, 0) == 0 && line.size() > chamfer.size() &&
+        line.find(' ', chamfer.size()) == std::string::npos) {
+      datums.push_back({0, "", line.substr(chamfer.size()), true});
+      continue;
+    }
     // "Info: Created <kind> primitive NAME": a feature, named by its last word.
     if (const std::size_t p = line.find(primitive);
         line.rfind(created, 0) == 0 && p != std::string::npos && line.find(' ', p + primitive.size()) == std::string::npos &&
@@ -1006,6 +1016,14 @@ bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string
   return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) {
     return !d.feature && d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
   });
+}
+
+bool boolean_feature_name(const std::string& name) {
+  for (const std::string kind : {"Add.", "Remove.", "Intersect."})
+    if (name.size() > kind.size() && name.rfind(kind, 0) == 0 &&
+        name.find_first_not_of("0123456789", kind.size()) == std::string::npos)
+      return true;
+  return false;
 }
 
 bool feature_named(const std::vector<Datum>& datums, const std::string& now) {
@@ -1144,7 +1162,7 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
       for (Difference& d : row.differences) {
         for (const Form_change& c : changes)
           if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now)) &&
-              (!c.feature_name || feature_named(datums, d.now))) {
+              (!c.feature_name || feature_named(datums, d.now)) && (!c.boolean_name || boolean_feature_name(d.now))) {
             d.behaviour = c.behaviour;
             break;
           }

@@ -131,6 +131,10 @@ struct Form_change {
   // A name explained only when it is one the write leg's progress file
   // says it gave a feature it made (datum_names' features).
   bool feature_name = false;
+  // A name explained only when it is an add, remove or intersect feature's
+  // ("Add.N", "Remove.N", "Intersect.N"): a history's boolean between two
+  // bodies, made without a line of its own.
+  bool boolean_name = false;
 };
 // The changes the CATIA V5 legs make on a first trip.
 std::vector<Form_change> form_changes();
@@ -147,7 +151,8 @@ std::vector<Form_change> second_trip_changes();
 // data tag and the datum's name, from the progress file's line
 // "Info: Created Solid tag T gco id N <label> H :tag TAG Alias "NAME"";
 // or a feature it made of a primitive or of a step of a history, from the
-// line "Info: Created <kind> primitive NAME" (no gco id, `feature` set).
+// line "Info: Created <kind> primitive NAME" or "Info: Created chamfer
+// NAME" (no gco id, `feature` set).
 struct Datum {
   int gco_id = -1;
   std::string tag, name;
@@ -159,6 +164,8 @@ std::vector<Datum> datum_names(const std::string& write_log);
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now);
 // Whether the write named a feature `now`.
 bool feature_named(const std::vector<Datum>& datums, const std::string& now);
+// Whether `name` is an add, remove or intersect feature's ("Remove.2").
+bool boolean_feature_name(const std::string& name);
 
 struct Difference {
   std::string field, was, now;

@@ -36,13 +36,47 @@ std::optional<double> curve_length(GCO_block_struct* b, int id) {
   return length;
 }
 
+
+// The volume a sphere, box, cylinder, cone or torus primitive's dimensions
+// give: a sphere's radius value2, a cylinder's radius value2 and height
+// value3, a cone's radii value1 (base) and value2 (top) and height value3,
+// a torus's radii value1 (to the tube's centre) and value2 (the tube's); a
+// box its three lengths along its axes.
+std::optional<double> primitive_volume(const PRIMSOL& solid) {
+  constexpr double pi = std::numbers::pi;
+  if (solid.prim_type == PSOL_PPIPED) {
+    const auto* box = static_cast<const PPIPD*>(solid.primitive);
+    const double* x = box->x_axis;
+    const double* y = box->y_axis;
+    const double* z = box->z_axis;
+    const double det = x[0] * (y[1] * z[2] - y[2] * z[1]) - x[1] * (y[0] * z[2] - y[2] * z[0]) +
+                       x[2] * (y[0] * z[1] - y[1] * z[0]);
+    return std::fabs(det) * box->lengths[0] * box->lengths[1] * box->lengths[2];
+  }
+  const auto* rot = static_cast<const PROT*>(solid.primitive);
+  switch (solid.prim_type) {
+    case PSOL_SPHERE:
+      return 4.0 / 3.0 * pi * std::pow(rot->value2, 3);
+    case PSOL_CYLINDER:
+      return pi * rot->value2 * rot->value2 * rot->value3;
+    case PSOL_CONE:
+      return pi * rot->value3 / 3.0 * (rot->value1 * rot->value1 + rot->value1 * rot->value2 + rot->value2 * rot->value2);
+    case PSOL_TORUS:
+      return 2.0 * pi * pi * rot->value1 * rot->value2 * rot->value2;
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<double> stored_or_swept_volume(GCO_block_struct* block, int id) {
   if (double mprops[5]; get_solid_mprops(block->gco_data, id, mprops) == 0) return mprops[0];
   if (type_of(block, id) != GCO_PRIMSOL) return std::nullopt;
   const auto* primitive = static_cast<const PRIMSOL*>(block->gco_data[id].entity);
-  if (primitive->prim_type != PSOL_PIPE || !primitive->primitive) return std::nullopt;
+  if (!primitive->primitive) return std::nullopt;
+  if (const std::optional<double> v = primitive_volume(*primitive)) return v;
+  if (primitive->prim_type != PSOL_PIPE) return std::nullopt;
   const auto* pipe = static_cast<const PPIPE*>(primitive->primitive);
   if (pipe->ncurves < 1 || !pipe->curve_ids) return std::nullopt;
   double length = 0;

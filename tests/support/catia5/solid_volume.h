@@ -12,8 +12,9 @@ namespace cv5trip {
 
 // The volume of a written solid in model units: the mass properties the
 // record holds (a B-rep, open, facetted or CSG solid's MPROPS), else, of a
-// pipe primitive, the area of its ring of radii times the length of its
-// centre line (its curves' samples).  None for another solid.
+// sphere, box, cylinder, cone or torus primitive, the one its dimensions
+// give, of a pipe primitive the area of its ring of radii times the length
+// of its centre line (its curves' samples).  None for another solid.
 std::optional<double> stored_or_swept_volume(GCO_block_struct* block, int id);
 
 // The volume of a B-rep solid measured through the kernel (the solid made
