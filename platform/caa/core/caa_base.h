@@ -7,11 +7,14 @@
 // An object is a handle onto a thing the layer keeps (a document, a
 // product, an error): every interface of the thing is its own handle with
 // its own count, made by QueryInterface.  A handle whose count reaches 0 is
-// retired, not freed, until the layer is reset (caa_reset): a further
-// Release or call on it answers CAA_E_RELEASED and changes nothing.  A
-// handle whose thing has gone (its document removed, its session deleted)
-// answers CAA_E_DEAD.
+// retired: what it stood for (its reference and count) is freed at once,
+// and the handle itself stays as a small record, never handed out again,
+// until the layer is reset (caa_reset): a further Release or call on it
+// answers CAA_E_RELEASED and changes nothing, and it stands for nothing
+// (its ref() is of no kind).  A handle whose thing has gone (its document
+// removed, its session deleted) answers CAA_E_DEAD.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -234,6 +237,11 @@ class CATBaseUnknown {
   CATBaseUnknown(const CATBaseUnknown&) = delete;
   CATBaseUnknown& operator=(const CATBaseUnknown&) = delete;
 
+  // Handles and what they stand for are small blocks of the store's pool
+  // (many are made and released for each object a reader visits).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+
   // The count after the call; a retired handle gives 0xFFFFFFFF (and a
   // CATError of CAA_E_RELEASED).
   ULONG AddRef();
@@ -249,8 +257,9 @@ class CATBaseUnknown {
   const char* InterfaceName() const { return interface_name_; }
   static const char* interface_name() { return "CATBaseUnknown"; }
 
-  const Caa_ref& ref() const { return ref_; }
-  bool retired() const { return count_ == 0; }
+  // What the handle stands for; a retired handle's is of no kind.
+  const Caa_ref& ref() const { return live_ ? live_->ref : nothing_; }
+  bool retired() const { return live_ == nullptr; }
   // S_OK when the handle may be used: not retired and its thing alive.
   HRESULT check() const;
 
@@ -259,9 +268,17 @@ class CATBaseUnknown {
   friend void caa_reset();
 
  private:
-  Caa_ref ref_;
+  // The part of a handle that goes at its last Release.
+  struct Live {
+    Caa_ref ref;
+    ULONG count = 1;
+  };
+  static Live* make_live(const Caa_ref& ref);
+  static void free_live(Live* live) noexcept;
+  static const Caa_ref nothing_;
+
   const char* interface_name_;
-  ULONG count_ = 1;
+  Live* live_;  // null once retired
 };
 
 // Raises the error of an empty handle (CATVar::ThrowErrorNullVar).

@@ -9,12 +9,14 @@
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/store/store_pool.h"
 #include "platform/os/os_env.h"
 
 // ---------------------------------------------------------------- identifiers
@@ -264,62 +266,101 @@ long long handles_held = 0;
 
 long long caa_handles_held() { return handles_held; }
 
+const Caa_ref CATBaseUnknown::nothing_;
+
+namespace {
+
+// The pool's block of an object of that size, or 0 for one left to the C
+// library (too large, or a build that lets the address sanitizer see each).
+std::size_t pool_block(std::size_t size) {
+  if (!store_pool::POOLED || size == 0 || size > store_pool::LARGEST) return 0;
+  return (size + store_pool::GRAIN - 1) / store_pool::GRAIN * store_pool::GRAIN;
+}
+
+}  // namespace
+
+void* CATBaseUnknown::operator new(std::size_t size) {
+  const std::size_t block = pool_block(size);
+  return block ? store_pool::take(block) : ::operator new(size);
+}
+
+void CATBaseUnknown::operator delete(void* block, std::size_t size) noexcept {
+  if (const std::size_t b = pool_block(size)) store_pool::give(block, b);
+  else ::operator delete(block);
+}
+
+CATBaseUnknown::Live* CATBaseUnknown::make_live(const Caa_ref& ref) {
+  const std::size_t block = pool_block(sizeof(Live));
+  return ::new (block ? store_pool::take(block) : ::operator new(sizeof(Live))) Live{ref};
+}
+
+void CATBaseUnknown::free_live(Live* live) noexcept {
+  if (!live) return;
+  live->~Live();
+  if (const std::size_t b = pool_block(sizeof(Live))) store_pool::give(live, b);
+  else ::operator delete(live);
+}
+
 CATBaseUnknown::CATBaseUnknown(const Caa_ref& ref, const char* interface_name)
-    : ref_(ref), interface_name_(interface_name) {
+    : interface_name_(interface_name), live_(make_live(ref)) {
   ++handles_held;
 }
 
-CATBaseUnknown::~CATBaseUnknown() = default;
+CATBaseUnknown::~CATBaseUnknown() { free_live(live_); }
 
 HRESULT CATBaseUnknown::check() const {
-  if (count_ == 0) return CAA_E_RELEASED;
-  switch (ref_.kind) {
+  if (!live_) return CAA_E_RELEASED;
+  const Caa_ref& r = live_->ref;
+  switch (r.kind) {
     case caa_kind_error:
     case caa_kind_component:
       return S_OK;
     case caa_kind_document:
-      return caa_find_document(ref_) ? S_OK : CAA_E_DEAD;
+      return caa_find_document(r) ? S_OK : CAA_E_DEAD;
     case caa_kind_product: {
-      const Caa_doc* doc = caa_find_document(ref_);
+      const Caa_doc* doc = caa_find_document(r);
       if (!doc) return CAA_E_DEAD;
-      const Store_object* o = store_find(doc->store, ref_.tag);
+      const Store_object* o = store_find(doc->store, r.tag);
       return o && (o->type == caa_product || o->type == caa_instance || o->type == caa_tree_node) ? S_OK : CAA_E_DEAD;
     }
     case caa_kind_feature:
-      return caa_spec_check(ref_);
+      return caa_spec_check(r);
     case caa_kind_knowledge:
-      return caa_knowledge_check(ref_);
+      return caa_knowledge_check(r);
     case caa_kind_brep:
-      return caa_brep_check(ref_);
+      return caa_brep_check(r);
     case caa_kind_material:
-      return caa_material_check(ref_);
+      return caa_material_check(r);
     case caa_kind_selection:
-      return caa_selection_check(ref_);
+      return caa_selection_check(r);
     case caa_kind_arrangement:
-      return caa_arrangement_check(ref_);
+      return caa_arrangement_check(r);
     default:
       return CAA_E_DEAD;
   }
 }
 
 ULONG CATBaseUnknown::AddRef() {
-  if (count_ == 0) {
+  if (!live_) {
     caa_fail(CAA_E_RELEASED, "CATBaseUnknown::AddRef", "the object was released");
     return 0xFFFFFFFFu;
   }
-  return ++count_;
+  return ++live_->count;
 }
 
 ULONG CATBaseUnknown::Release() {
-  if (count_ == 0) {
+  if (!live_) {
     caa_fail(CAA_E_RELEASED, "CATBaseUnknown::Release", "the object was released already");
     return 0xFFFFFFFFu;
   }
-  if (--count_ == 0) {
-    caa_state().retired.push_back(this);
-    --handles_held;
-  }
-  return count_;
+  if (--live_->count != 0) return live_->count;
+  // The last reference: what the handle stood for goes now; the handle
+  // stays, retired, until the layer is reset.
+  free_live(live_);
+  live_ = nullptr;
+  caa_state().retired.push_back(this);
+  --handles_held;
+  return 0;
 }
 
 HRESULT CATBaseUnknown::QueryInterface(const IID& iid, void** out) {
@@ -338,9 +379,10 @@ HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
   if (!interface_name) return caa_fail(E_INVALIDARG, routine, "a null interface name");
   if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
   if (const HRESULT rc = caa_fault_check("QueryInterface"); rc != 0) return caa_fail(rc, routine, "fault");
-  if (!caa_answers(ref_, interface_name) || caa_fault_refused(ref_, interface_name))
+  const Caa_ref& r = live_->ref;
+  if (!caa_answers(r, interface_name) || caa_fault_refused(r, interface_name))
     return caa_fail(E_NOINTERFACE, routine, std::string("the object does not answer ") + interface_name);
-  CATBaseUnknown* made = caa_make_handle(ref_, interface_name);
+  CATBaseUnknown* made = caa_make_handle(r, interface_name);
   if (!made) return caa_fail(E_NOINTERFACE, routine, std::string("no handle of ") + interface_name);
   *out = made;
   return S_OK;
@@ -349,7 +391,7 @@ HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
 int CATBaseUnknown::IsAKindOf(const char* name) const {
   if (!name || FAILED(check())) return 0;
   if (std::strcmp(name, "CATBaseUnknown") == 0 || std::strcmp(name, interface_name_) == 0) return 1;
-  return caa_answers(ref_, name) ? 1 : 0;
+  return caa_answers(live_->ref, name) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- errors
