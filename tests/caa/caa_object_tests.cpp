@@ -21,6 +21,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/caa/core/caa_math.h"
 #include "platform/caa/features/caa_knowledge.h"
 #include "platform/caa/features/caa_spec.h"
+#include "platform/caa/core/caa_state.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/platform/test_files.h"
 
@@ -117,6 +119,37 @@ TEST_F(CaaObjects, CountsAndASecondReleaseChangeNothing) {
   EXPECT_EQ(id->GetType(type), S_OK);
   EXPECT_EQ(type.utf8(), "CATPart");
   id->Release();
+  document->Release();
+}
+
+// Interface names are kept once per text: a name asked from a buffer that
+// holds another text by the next call is that other name.
+TEST_F(CaaObjects, InterfaceNamesAreTakenByTheirTextNotTheirAddress) {
+  CATDocument* document = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", document), S_OK);
+  char asked[32];
+  struct Row {
+    const char* name;
+    HRESULT rc;
+  };
+  const Row rows[] = {{"CATIDocId", S_OK},      {"CATInit", S_OK},          {"CATIDocId", S_OK},
+                      {"CATINoSuchThing", E_NOINTERFACE}, {"CATIPrtContainer", S_OK},
+                      {"CATINoSuchThing", E_NOINTERFACE}, {"CATIDocRoots", S_OK}};
+  for (const Row& row : rows) {
+    std::snprintf(asked, sizeof asked, "%s", row.name);
+    void* out = nullptr;
+    EXPECT_EQ(document->QueryInterface(asked, &out), row.rc) << row.name;
+    if (out) {
+      auto* made = static_cast<CATBaseUnknown*>(out);
+      EXPECT_STREQ(made->InterfaceName(), row.name);
+      EXPECT_EQ(made->IsAKindOf(row.name), 1) << row.name;
+      made->Release();
+    }
+    const std::string copy = row.name;
+    EXPECT_EQ(&caa_interface_name_of(asked), &caa_interface_name_of(copy.c_str())) << row.name;
+    EXPECT_EQ(caa_interface_name_of(asked).text, row.name);
+  }
+  EXPECT_EQ(caa_interface_name_of(nullptr).text, "");
   document->Release();
 }
 

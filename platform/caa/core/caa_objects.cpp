@@ -4,6 +4,7 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -11,6 +12,8 @@
 #include <iterator>
 #include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/caa/core/caa_session.h"
@@ -363,6 +366,33 @@ ULONG CATBaseUnknown::Release() {
   return 0;
 }
 
+const Caa_interface_name& caa_interface_name_of(const char* name) {
+  static const Caa_interface_name empty;
+  if (!name) return empty;
+  // The names asked are nearly always the same few texts at the same
+  // addresses: the last one asked at an address of the same slot is tried
+  // first (its text compared, since an address may hold another text by
+  // now), then the names kept by text.
+  struct Recent {
+    const char* at = nullptr;
+    const Caa_interface_name* name = nullptr;
+  };
+  static Recent recent[64];
+  static std::unordered_map<std::string_view, std::unique_ptr<Caa_interface_name>> kept;
+  Recent& r = recent[(reinterpret_cast<std::uintptr_t>(name) >> 3) & 63];
+  if (r.at == name && std::strcmp(r.name->text.c_str(), name) == 0) return *r.name;
+  auto it = kept.find(std::string_view(name));
+  if (it == kept.end()) {
+    auto made = std::make_unique<Caa_interface_name>();
+    made->text = name;
+    const std::string_view key = made->text;
+    it = kept.emplace(key, std::move(made)).first;
+  }
+  r.at = name;
+  r.name = it->second.get();
+  return *r.name;
+}
+
 HRESULT CATBaseUnknown::QueryInterface(const IID& iid, void** out) {
   const char* name = caa_interface_name(iid);
   if (!name) {
@@ -380,9 +410,10 @@ HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
   if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
   if (const HRESULT rc = caa_fault_check("QueryInterface"); rc != 0) return caa_fail(rc, routine, "fault");
   const Caa_ref& r = live_->ref;
-  if (!caa_answers(r, interface_name) || caa_fault_refused(r, interface_name))
+  const Caa_interface_name& name = caa_interface_name_of(interface_name);
+  if (!caa_answers(r, name.text) || caa_fault_refused(r, interface_name))
     return caa_fail(E_NOINTERFACE, routine, std::string("the object does not answer ") + interface_name);
-  CATBaseUnknown* made = caa_make_handle(r, interface_name);
+  CATBaseUnknown* made = caa_make_handle(r, name);
   if (!made) return caa_fail(E_NOINTERFACE, routine, std::string("no handle of ") + interface_name);
   *out = made;
   return S_OK;
@@ -391,7 +422,7 @@ HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
 int CATBaseUnknown::IsAKindOf(const char* name) const {
   if (!name || FAILED(check())) return 0;
   if (std::strcmp(name, "CATBaseUnknown") == 0 || std::strcmp(name, interface_name_) == 0) return 1;
-  return caa_answers(live_->ref, name) ? 1 : 0;
+  return caa_answers(live_->ref, caa_interface_name_of(name).text) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- errors

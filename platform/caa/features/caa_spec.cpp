@@ -459,7 +459,9 @@ bool refuses_alias(const Caa_ref& ref) {
 
 }  // namespace
 
-bool caa_spec_answers(const Caa_ref& ref, const std::string& n) {
+bool caa_spec_answers(const Caa_ref& ref, const std::string& name) {
+  // Compared as a view: lengths first.
+  const std::string_view n = name;
   if (ref.kind == caa_kind_document) {
     const Caa_doc* doc = caa_find_document(ref);
     return doc && doc->type == "CATPart" && n == "CATIPrtContainer";
