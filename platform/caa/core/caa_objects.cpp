@@ -273,35 +273,76 @@ const Caa_ref CATBaseUnknown::nothing_;
 
 namespace {
 
-// The pool's block of an object of that size, or 0 for one left to the C
-// library (too large, or a build that lets the address sanitizer see each).
-std::size_t pool_block(std::size_t size) {
-  if (!store_pool::POOLED || size == 0 || size > store_pool::LARGEST) return 0;
-  return (size + store_pool::GRAIN - 1) / store_pool::GRAIN * store_pool::GRAIN;
+// The blocks of handles and of what they stand for: the layer makes and
+// releases a handle or more for each object a reader visits.  A block
+// given back is taken again first (by size, in steps of GRAIN bytes, up to
+// LARGEST); new blocks are cut from pieces that stay for the process.  The
+// layer runs on one thread, so the lists need no lock.  Builds with the
+// address sanitizer take every block from the C library, so that it sees
+// each.
+class Handle_blocks {
+ public:
+  static constexpr std::size_t GRAIN = 16;
+  static constexpr std::size_t LARGEST = 128;
+  static constexpr std::size_t PIECE = std::size_t{64} << 10;
+
+  // The step of an object of that size, or 0 for one left to the C library.
+  static std::size_t step(std::size_t size) {
+    if (!store_pool::POOLED || size == 0 || size > LARGEST) return 0;
+    return (size + GRAIN - 1) / GRAIN;
+  }
+  void* take(std::size_t size) {
+    const std::size_t k = step(size);
+    if (k == 0) return ::operator new(size);
+    if (Free* f = free_[k - 1]) {
+      free_[k - 1] = f->next;
+      return f;
+    }
+    const std::size_t bytes = k * GRAIN;
+    if (static_cast<std::size_t>(end_ - next_) < bytes) {
+      next_ = static_cast<char*>(::operator new(PIECE));
+      end_ = next_ + PIECE;
+    }
+    void* block = next_;
+    next_ += bytes;
+    return block;
+  }
+  void give(void* block, std::size_t size) noexcept {
+    const std::size_t k = step(size);
+    if (k == 0) return ::operator delete(block);
+    Free* f = static_cast<Free*>(block);
+    f->next = free_[k - 1];
+    free_[k - 1] = f;
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  Free* free_[LARGEST / GRAIN] = {};
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+Handle_blocks& handle_blocks() {
+  static Handle_blocks* blocks = new Handle_blocks;  // kept for handles released at exit
+  return *blocks;
 }
 
 }  // namespace
 
-void* CATBaseUnknown::operator new(std::size_t size) {
-  const std::size_t block = pool_block(size);
-  return block ? store_pool::take(block) : ::operator new(size);
-}
+void* CATBaseUnknown::operator new(std::size_t size) { return handle_blocks().take(size); }
 
-void CATBaseUnknown::operator delete(void* block, std::size_t size) noexcept {
-  if (const std::size_t b = pool_block(size)) store_pool::give(block, b);
-  else ::operator delete(block);
-}
+void CATBaseUnknown::operator delete(void* block, std::size_t size) noexcept { handle_blocks().give(block, size); }
 
 CATBaseUnknown::Live* CATBaseUnknown::make_live(const Caa_ref& ref) {
-  const std::size_t block = pool_block(sizeof(Live));
-  return ::new (block ? store_pool::take(block) : ::operator new(sizeof(Live))) Live{ref};
+  return ::new (handle_blocks().take(sizeof(Live))) Live{ref};
 }
 
 void CATBaseUnknown::free_live(Live* live) noexcept {
   if (!live) return;
   live->~Live();
-  if (const std::size_t b = pool_block(sizeof(Live))) store_pool::give(live, b);
-  else ::operator delete(live);
+  handle_blocks().give(live, sizeof(Live));
 }
 
 CATBaseUnknown::CATBaseUnknown(const Caa_ref& ref, const char* interface_name)
