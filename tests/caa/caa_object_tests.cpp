@@ -195,7 +195,7 @@ TEST_F(CaaObjects, AReleasedHandleStandsForNothingAndEveryUseIsRefused) {
 }
 
 // What a handle stood for goes at its last Release; the handle stays as a
-// record of a few words until the layer is reset.
+// record of two words until the layer is reset.
 TEST_F(CaaObjects, AReleasedHandleKeepsASmallRecordOnly) {
   CATDocument* part = nullptr;
   ASSERT_EQ(CATDocumentServices::New("Part", part), S_OK);
@@ -213,12 +213,12 @@ TEST_F(CaaObjects, AReleasedHandleKeepsASmallRecordOnly) {
     }
     for (CATBaseUnknown* h : handles) ASSERT_EQ(h->Release(), 0u);
     const std::size_t after = heap_bytes_in_use();
-    // Each handle's reference with its count (over 60 bytes) is given
-    // back; the retired record (a few words, and its place in the list of
-    // retired handles) stays.
+    // Each handle's reference with its name and count (over 70 bytes) is
+    // given back; the retired record (two words, and its place in the list
+    // of retired handles) stays.
     const double per_handle = (static_cast<double>(after) - static_cast<double>(before)) / count;
     if (round == 1) {
-      EXPECT_LT(per_handle, 56.0);
+      EXPECT_LT(per_handle, 40.0) << "bytes kept per released handle";
     }
   }
   for (CATBaseUnknown* h : handles) EXPECT_EQ(h->check(), CAA_E_RELEASED);

@@ -254,12 +254,12 @@ class CATBaseUnknown {
   // Whether the object answers the interface or class of that name.
   int IsAKindOf(const char* name) const;
   // The name of the interface this handle is.
-  const char* InterfaceName() const { return interface_name_; }
+  const char* InterfaceName() const;
   static const char* interface_name() { return "CATBaseUnknown"; }
 
   // What the handle stands for; a retired handle's is of no kind.
-  const Caa_ref& ref() const { return live_ ? live_->ref : nothing_; }
-  bool retired() const { return live_ == nullptr; }
+  const Caa_ref& ref() const { return retired() ? nothing_ : live_part()->ref; }
+  bool retired() const { return (word_ & retired_bit) != 0; }
   // S_OK when the handle may be used: not retired and its thing alive.
   HRESULT check() const;
 
@@ -271,14 +271,21 @@ class CATBaseUnknown {
   // The part of a handle that goes at its last Release.
   struct Live {
     Caa_ref ref;
+    const char* interface_name;
     ULONG count = 1;
   };
-  static Live* make_live(const Caa_ref& ref);
+  static Live* make_live(const Caa_ref& ref, const char* interface_name);
   static void free_live(Live* live) noexcept;
   static const Caa_ref nothing_;
+  Live* live_part() const { return reinterpret_cast<Live*>(word_); }
 
-  const char* interface_name_;
-  Live* live_;  // null once retired
+  // While held, the address of what the handle stands for; once retired,
+  // that of its interface name with the top bit set (which no address of
+  // a program's own memory has): the retired record is this word and the
+  // object's own type.
+  static constexpr std::uintptr_t retired_bit = std::uintptr_t{1} << 63;
+  static_assert(sizeof(std::uintptr_t) == 8, "a handle's word holds a 64-bit address");
+  std::uintptr_t word_;
 };
 
 // Raises the error of an empty handle (CATVar::ThrowErrorNullVar).

@@ -335,8 +335,8 @@ void* CATBaseUnknown::operator new(std::size_t size) { return handle_blocks().ta
 
 void CATBaseUnknown::operator delete(void* block, std::size_t size) noexcept { handle_blocks().give(block, size); }
 
-CATBaseUnknown::Live* CATBaseUnknown::make_live(const Caa_ref& ref) {
-  return ::new (handle_blocks().take(sizeof(Live))) Live{ref};
+CATBaseUnknown::Live* CATBaseUnknown::make_live(const Caa_ref& ref, const char* interface_name) {
+  return ::new (handle_blocks().take(sizeof(Live))) Live{ref, interface_name};
 }
 
 void CATBaseUnknown::free_live(Live* live) noexcept {
@@ -346,15 +346,22 @@ void CATBaseUnknown::free_live(Live* live) noexcept {
 }
 
 CATBaseUnknown::CATBaseUnknown(const Caa_ref& ref, const char* interface_name)
-    : interface_name_(interface_name), live_(make_live(ref)) {
+    : word_(reinterpret_cast<std::uintptr_t>(make_live(ref, interface_name))) {
   ++handles_held;
 }
 
-CATBaseUnknown::~CATBaseUnknown() { free_live(live_); }
+CATBaseUnknown::~CATBaseUnknown() {
+  if (!retired()) free_live(live_part());
+}
+
+const char* CATBaseUnknown::InterfaceName() const {
+  if (!retired()) return live_part()->interface_name;
+  return reinterpret_cast<const char*>(word_ & ~retired_bit);
+}
 
 HRESULT CATBaseUnknown::check() const {
-  if (!live_) return CAA_E_RELEASED;
-  const Caa_ref& r = live_->ref;
+  if (retired()) return CAA_E_RELEASED;
+  const Caa_ref& r = live_part()->ref;
   switch (r.kind) {
     case caa_kind_error:
     case caa_kind_component:
@@ -385,23 +392,25 @@ HRESULT CATBaseUnknown::check() const {
 }
 
 ULONG CATBaseUnknown::AddRef() {
-  if (!live_) {
+  if (retired()) {
     caa_fail(CAA_E_RELEASED, "CATBaseUnknown::AddRef", "the object was released");
     return 0xFFFFFFFFu;
   }
-  return ++live_->count;
+  return ++live_part()->count;
 }
 
 ULONG CATBaseUnknown::Release() {
-  if (!live_) {
+  if (retired()) {
     caa_fail(CAA_E_RELEASED, "CATBaseUnknown::Release", "the object was released already");
     return 0xFFFFFFFFu;
   }
-  if (--live_->count != 0) return live_->count;
+  Live* held = live_part();
+  if (--held->count != 0) return held->count;
   // The last reference: what the handle stood for goes now; the handle
   // stays, retired, until the layer is reset.
-  free_live(live_);
-  live_ = nullptr;
+  const char* name = held->interface_name;
+  free_live(held);
+  word_ = reinterpret_cast<std::uintptr_t>(name) | retired_bit;
   caa_state().retired.push_back(this);
   --handles_held;
   return 0;
@@ -450,7 +459,7 @@ HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
   if (!interface_name) return caa_fail(E_INVALIDARG, routine, "a null interface name");
   if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
   if (const HRESULT rc = caa_fault_check("QueryInterface"); rc != 0) return caa_fail(rc, routine, "fault");
-  const Caa_ref& r = live_->ref;
+  const Caa_ref& r = live_part()->ref;
   const Caa_interface_name& name = caa_interface_name_of(interface_name);
   if (!caa_answers(r, name.text) || caa_fault_refused(r, interface_name))
     return caa_fail(E_NOINTERFACE, routine, std::string("the object does not answer ") + interface_name);
@@ -462,8 +471,8 @@ HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
 
 int CATBaseUnknown::IsAKindOf(const char* name) const {
   if (!name || FAILED(check())) return 0;
-  if (std::strcmp(name, "CATBaseUnknown") == 0 || std::strcmp(name, interface_name_) == 0) return 1;
-  return caa_answers(live_->ref, caa_interface_name_of(name).text) ? 1 : 0;
+  if (std::strcmp(name, "CATBaseUnknown") == 0 || std::strcmp(name, live_part()->interface_name) == 0) return 1;
+  return caa_answers(live_part()->ref, caa_interface_name_of(name).text) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- errors
