@@ -195,8 +195,7 @@ const IID* caa_interface_iid(const char* name);
 
 // The absolute position of an instance reached from a parent: the
 // identity until set.  Held apart, shared by the copies of the reference:
-// most references are of no instance, and each handle keeps its own until
-// the layer is reset.
+// most references are of no instance, and every handle made holds a copy.
 class Caa_placement {
  public:
   Caa_placement& operator=(const CATMathTransformation& placement) {
