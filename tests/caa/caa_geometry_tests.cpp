@@ -48,6 +48,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/caa/geometry/caa_geometry.h"
@@ -1197,6 +1198,13 @@ TEST(CaaGeometryFaces, AKernelBodysCellsEvaluateAsSurfacesAndCurves) {
       EXPECT_EQ(curve->GetPersistentTag(), cell.GetPersistentTag());
       ASSERT_EQ(curve->GetType(), CATCircleType);
       EXPECT_STREQ(curve->kind_word(), "Circle");
+      // The type query with inheritance: the kernel's kind and the types
+      // above it, never a kind an edge's curve cannot be.
+      const std::pair<CATGeometricType, int> queries[] = {
+          {CATCircleType, 1},    {CATConicType, 1},   {CATCurveType, 1},  {CATGeometryType, 1},
+          {CATLineType, 0},      {CATEllipseType, 0}, {CATEdgeCurveType, 0}, {CATPCurveType, 0},
+          {CATSurfaceType, 0},   {CATPlaneType, 0},   {0, 0}};
+      for (const auto& [type, is] : queries) EXPECT_EQ(curve->IsATypeOf(type), is) << std::hex << type;
       const auto* circle = static_cast<const CATCircle*>(curve);
       EXPECT_NEAR(circle->GetRadius(), r, 1e-12);
       EXPECT_EQ(circle->GetStartAngle(), limits.GetLow());
@@ -1269,6 +1277,11 @@ TEST(CaaGeometryFaces, AKernelBodysCellsEvaluateAsSurfacesAndCurves) {
         ASSERT_EQ(surface->GetType(), CATCylinderType);
         EXPECT_FALSE(surface->IsATypeOf(CATPlaneType));
         EXPECT_TRUE(surface->IsATypeOf(CATElementarySurfaceType));
+        EXPECT_TRUE(surface->IsATypeOf(CATSurfaceType));
+        EXPECT_TRUE(surface->IsATypeOf(CATGeometryType));
+        EXPECT_FALSE(surface->IsATypeOf(CATCurveType));
+        EXPECT_FALSE(surface->IsATypeOf(CATDraftSurfaceType));
+        EXPECT_FALSE(surface->IsATypeOf(CATSphereType));
         EXPECT_STREQ(surface->kind_word(), "Cylinder");
         const auto* side = static_cast<const CATCylinder*>(surface);
         double box[4];
@@ -1319,9 +1332,11 @@ TEST(CaaGeometryFaces, AKernelBodysCellsEvaluateAsSurfacesAndCurves) {
       CATSurface* surface = face.GetSurface();
       EXPECT_EQ(surface ? surface->GetPersistentTag() : 0u, 0u);
     }
-    // The old side's cylinder is gone with its face.
+    // The old side's cylinder is gone with its face, and answers no type.
     CATCylinder gone(faces.front());
     EXPECT_EQ(gone.GetType(), 0);
+    for (const CATGeometricType type : {CATCylinderType, CATSurfaceType, CATGeometryType, CATPlaneType, CATCurveType})
+      EXPECT_EQ(gone.IsATypeOf(type), 0) << std::hex << type;
     EXPECT_EQ(gone.GetRadius(), 0);
     try {
       CATXHContext frame;

@@ -1,19 +1,51 @@
 // Objects, the mathematics types, system services, errors, sessions and
 // settings of the CATIA V5 layer.
 #include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <cstddef>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define GCV_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GCV_TEST_ASAN 1
+#endif
+#endif
+#ifndef GCV_TEST_ASAN
+#define GCV_TEST_ASAN 0
+#endif
+#if GCV_TEST_ASAN
+// The address sanitizer's count of the bytes allocated and not freed.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "platform/caa/core/caa_math.h"
+#include "platform/caa/features/caa_knowledge.h"
+#include "platform/caa/features/caa_spec.h"
+#include "platform/caa/core/caa_state.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/platform/test_files.h"
 
 namespace {
 
 using CaaObjects = CaaSession;
+
+// The bytes the heap has handed out and not had back: the address
+// sanitizer's count in a build with it, else the C library's.
+std::size_t heap_bytes_in_use() {
+#if GCV_TEST_ASAN
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
 TEST(CaaIid, IdentifiersCompareFieldByField) {
   IID a = IID_CATIProduct;
@@ -88,6 +120,109 @@ TEST_F(CaaObjects, CountsAndASecondReleaseChangeNothing) {
   EXPECT_EQ(type.utf8(), "CATPart");
   id->Release();
   document->Release();
+}
+
+// Interface names are kept once per text: a name asked from a buffer that
+// holds another text by the next call is that other name.
+TEST_F(CaaObjects, InterfaceNamesAreTakenByTheirTextNotTheirAddress) {
+  CATDocument* document = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", document), S_OK);
+  char asked[32];
+  struct Row {
+    const char* name;
+    HRESULT rc;
+  };
+  const Row rows[] = {{"CATIDocId", S_OK},      {"CATInit", S_OK},          {"CATIDocId", S_OK},
+                      {"CATINoSuchThing", E_NOINTERFACE}, {"CATIPrtContainer", S_OK},
+                      {"CATINoSuchThing", E_NOINTERFACE}, {"CATIDocRoots", S_OK}};
+  for (const Row& row : rows) {
+    std::snprintf(asked, sizeof asked, "%s", row.name);
+    void* out = nullptr;
+    EXPECT_EQ(document->QueryInterface(asked, &out), row.rc) << row.name;
+    if (out) {
+      auto* made = static_cast<CATBaseUnknown*>(out);
+      EXPECT_STREQ(made->InterfaceName(), row.name);
+      EXPECT_EQ(made->IsAKindOf(row.name), 1) << row.name;
+      made->Release();
+    }
+    const std::string copy = row.name;
+    EXPECT_EQ(&caa_interface_name_of(asked), &caa_interface_name_of(copy.c_str())) << row.name;
+    EXPECT_EQ(caa_interface_name_of(asked).text, row.name);
+  }
+  EXPECT_EQ(caa_interface_name_of(nullptr).text, "");
+  document->Release();
+}
+
+// A released handle stands for nothing: a call that would find its thing
+// through its reference before asking whether it may be used (a
+// parameter's name) is refused like every other use.
+TEST_F(CaaObjects, AReleasedHandleStandsForNothingAndEveryUseIsRefused) {
+  CATDocument* part = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", part), S_OK);
+  CATVar<CATICkeParmFactory> parameters{CATBaseUnknown_var(part)};
+  ASSERT_TRUE(parameters);
+  CATICkeParm_var length = parameters->CreateLength("x", 4);
+  ASSERT_TRUE(length);
+  void* out = nullptr;
+  ASSERT_EQ(length->QueryInterface("CATISpecObject", &out), S_OK);
+  auto* spec = static_cast<CATISpecObject*>(out);
+  EXPECT_EQ(spec->GetName().utf8(), "x");
+  EXPECT_EQ(spec->ref().kind, caa_kind_knowledge);
+  EXPECT_FALSE(spec->retired());
+  EXPECT_EQ(spec->Release(), 0u);
+  EXPECT_TRUE(spec->retired());
+  EXPECT_EQ(spec->ref().kind, caa_kind_none);
+  EXPECT_EQ(spec->ref().tag, 0);
+  EXPECT_STREQ(spec->InterfaceName(), "CATISpecObject");
+  const long long errors = caa_error_count();
+  EXPECT_TRUE(spec->GetName().IsNull());
+  EXPECT_EQ(caa_error_count(), errors + 1);
+  CATError* e = CATError::CATGetLastError(CAA_E_RELEASED);
+  ASSERT_NE(e, nullptr);
+  EXPECT_STREQ(e->GetSourceName(), "CATISpecObject::GetName");
+  e->Release();
+  EXPECT_EQ(spec->check(), CAA_E_RELEASED);
+  EXPECT_EQ(spec->IsAKindOf("CATISpecObject"), 0);
+  EXPECT_EQ(spec->QueryInterface("CATICkeParm", &out), CAA_E_RELEASED);
+  EXPECT_EQ(out, nullptr);
+  EXPECT_EQ(spec->AddRef(), 0xFFFFFFFFu);
+  EXPECT_EQ(spec->Release(), 0xFFFFFFFFu);
+  // The parameter and its other handles are untouched.
+  CATISpecObject_var again(length);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->GetName().utf8(), "x");
+  part->Release();
+}
+
+// What a handle stood for goes at its last Release; the handle stays as a
+// record of two words until the layer is reset.
+TEST_F(CaaObjects, AReleasedHandleKeepsASmallRecordOnly) {
+  CATDocument* part = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Part", part), S_OK);
+  constexpr int count = 20000;
+  std::vector<CATBaseUnknown*> handles;
+  handles.reserve(count);
+  // One round first, so that the retired list and the pools have grown.
+  for (int round = 0; round < 2; ++round) {
+    handles.clear();
+    const std::size_t before = heap_bytes_in_use();
+    for (int i = 0; i < count; ++i) {
+      void* out = nullptr;
+      ASSERT_EQ(part->QueryInterface("CATIDocId", &out), S_OK);
+      handles.push_back(static_cast<CATBaseUnknown*>(out));
+    }
+    for (CATBaseUnknown* h : handles) ASSERT_EQ(h->Release(), 0u);
+    const std::size_t after = heap_bytes_in_use();
+    // Each handle's reference with its name and count (over 70 bytes) is
+    // given back; the retired record (two words, and its place in the list
+    // of retired handles) stays.
+    const double per_handle = (static_cast<double>(after) - static_cast<double>(before)) / count;
+    if (round == 1) {
+      EXPECT_LT(per_handle, 40.0) << "bytes kept per released handle";
+    }
+  }
+  for (CATBaseUnknown* h : handles) EXPECT_EQ(h->check(), CAA_E_RELEASED);
+  part->Release();
 }
 
 TEST_F(CaaObjects, DeadAndForeignObjectsAnswerACode) {

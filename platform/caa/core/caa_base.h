@@ -7,11 +7,14 @@
 // An object is a handle onto a thing the layer keeps (a document, a
 // product, an error): every interface of the thing is its own handle with
 // its own count, made by QueryInterface.  A handle whose count reaches 0 is
-// retired, not freed, until the layer is reset (caa_reset): a further
-// Release or call on it answers CAA_E_RELEASED and changes nothing.  A
-// handle whose thing has gone (its document removed, its session deleted)
-// answers CAA_E_DEAD.
+// retired: what it stood for (its reference and count) is freed at once,
+// and the handle itself stays as a small record, never handed out again,
+// until the layer is reset (caa_reset): a further Release or call on it
+// answers CAA_E_RELEASED and changes nothing, and it stands for nothing
+// (its ref() is of no kind).  A handle whose thing has gone (its document
+// removed, its session deleted) answers CAA_E_DEAD.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -192,8 +195,7 @@ const IID* caa_interface_iid(const char* name);
 
 // The absolute position of an instance reached from a parent: the
 // identity until set.  Held apart, shared by the copies of the reference:
-// most references are of no instance, and each handle keeps its own until
-// the layer is reset.
+// most references are of no instance, and every handle made holds a copy.
 class Caa_placement {
  public:
   Caa_placement& operator=(const CATMathTransformation& placement) {
@@ -234,6 +236,11 @@ class CATBaseUnknown {
   CATBaseUnknown(const CATBaseUnknown&) = delete;
   CATBaseUnknown& operator=(const CATBaseUnknown&) = delete;
 
+  // Handles and what they stand for are small blocks of the store's pool
+  // (many are made and released for each object a reader visits).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* block, std::size_t size) noexcept;
+
   // The count after the call; a retired handle gives 0xFFFFFFFF (and a
   // CATError of CAA_E_RELEASED).
   ULONG AddRef();
@@ -246,11 +253,12 @@ class CATBaseUnknown {
   // Whether the object answers the interface or class of that name.
   int IsAKindOf(const char* name) const;
   // The name of the interface this handle is.
-  const char* InterfaceName() const { return interface_name_; }
+  const char* InterfaceName() const;
   static const char* interface_name() { return "CATBaseUnknown"; }
 
-  const Caa_ref& ref() const { return ref_; }
-  bool retired() const { return count_ == 0; }
+  // What the handle stands for; a retired handle's is of no kind.
+  const Caa_ref& ref() const { return retired() ? nothing_ : live_part()->ref; }
+  bool retired() const { return (word_ & retired_bit) != 0; }
   // S_OK when the handle may be used: not retired and its thing alive.
   HRESULT check() const;
 
@@ -259,9 +267,24 @@ class CATBaseUnknown {
   friend void caa_reset();
 
  private:
-  Caa_ref ref_;
-  const char* interface_name_;
-  ULONG count_ = 1;
+  // The part of a handle that goes at its last Release.
+  struct Live {
+    Caa_ref ref;
+    const char* interface_name;
+    ULONG count = 1;
+  };
+  static Live* make_live(const Caa_ref& ref, const char* interface_name);
+  static void free_live(Live* live) noexcept;
+  static const Caa_ref nothing_;
+  Live* live_part() const { return reinterpret_cast<Live*>(word_); }
+
+  // While held, the address of what the handle stands for; once retired,
+  // that of its interface name with the top bit set (which no address of
+  // a program's own memory has): the retired record is this word and the
+  // object's own type.
+  static constexpr std::uintptr_t retired_bit = std::uintptr_t{1} << 63;
+  static_assert(sizeof(std::uintptr_t) == 8, "a handle's word holds a 64-bit address");
+  std::uintptr_t word_;
 };
 
 // Raises the error of an empty handle (CATVar::ThrowErrorNullVar).

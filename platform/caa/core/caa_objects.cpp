@@ -4,17 +4,22 @@
 #include <sys/utsname.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
+#include <new>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_state.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/store/store_pool.h"
 #include "platform/os/os_env.h"
 
 // ---------------------------------------------------------------- identifiers
@@ -264,62 +269,178 @@ long long handles_held = 0;
 
 long long caa_handles_held() { return handles_held; }
 
+const Caa_ref CATBaseUnknown::nothing_;
+
+namespace {
+
+// The blocks of handles and of what they stand for: the layer makes and
+// releases a handle or more for each object a reader visits.  A block
+// given back is taken again first (by size, in steps of GRAIN bytes, up to
+// LARGEST); new blocks are cut from pieces that stay for the process.  The
+// layer runs on one thread, so the lists need no lock.  Builds with the
+// address sanitizer take every block from the C library, so that it sees
+// each.
+class Handle_blocks {
+ public:
+  static constexpr std::size_t GRAIN = 16;
+  static constexpr std::size_t LARGEST = 128;
+  static constexpr std::size_t PIECE = std::size_t{64} << 10;
+
+  // The step of an object of that size, or 0 for one left to the C library.
+  static std::size_t step(std::size_t size) {
+    if (!store_pool::POOLED || size == 0 || size > LARGEST) return 0;
+    return (size + GRAIN - 1) / GRAIN;
+  }
+  void* take(std::size_t size) {
+    const std::size_t k = step(size);
+    if (k == 0) return ::operator new(size);
+    if (Free* f = free_[k - 1]) {
+      free_[k - 1] = f->next;
+      return f;
+    }
+    const std::size_t bytes = k * GRAIN;
+    if (static_cast<std::size_t>(end_ - next_) < bytes) {
+      next_ = static_cast<char*>(::operator new(PIECE));
+      end_ = next_ + PIECE;
+    }
+    void* block = next_;
+    next_ += bytes;
+    return block;
+  }
+  void give(void* block, std::size_t size) noexcept {
+    const std::size_t k = step(size);
+    if (k == 0) return ::operator delete(block);
+    Free* f = static_cast<Free*>(block);
+    f->next = free_[k - 1];
+    free_[k - 1] = f;
+  }
+
+ private:
+  struct Free {
+    Free* next;
+  };
+  Free* free_[LARGEST / GRAIN] = {};
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+Handle_blocks& handle_blocks() {
+  static Handle_blocks* blocks = new Handle_blocks;  // kept for handles released at exit
+  return *blocks;
+}
+
+}  // namespace
+
+void* CATBaseUnknown::operator new(std::size_t size) { return handle_blocks().take(size); }
+
+void CATBaseUnknown::operator delete(void* block, std::size_t size) noexcept { handle_blocks().give(block, size); }
+
+CATBaseUnknown::Live* CATBaseUnknown::make_live(const Caa_ref& ref, const char* interface_name) {
+  return ::new (handle_blocks().take(sizeof(Live))) Live{ref, interface_name};
+}
+
+void CATBaseUnknown::free_live(Live* live) noexcept {
+  if (!live) return;
+  live->~Live();
+  handle_blocks().give(live, sizeof(Live));
+}
+
 CATBaseUnknown::CATBaseUnknown(const Caa_ref& ref, const char* interface_name)
-    : ref_(ref), interface_name_(interface_name) {
+    : word_(reinterpret_cast<std::uintptr_t>(make_live(ref, interface_name))) {
   ++handles_held;
 }
 
-CATBaseUnknown::~CATBaseUnknown() = default;
+CATBaseUnknown::~CATBaseUnknown() {
+  if (!retired()) free_live(live_part());
+}
+
+const char* CATBaseUnknown::InterfaceName() const {
+  if (!retired()) return live_part()->interface_name;
+  return reinterpret_cast<const char*>(word_ & ~retired_bit);
+}
 
 HRESULT CATBaseUnknown::check() const {
-  if (count_ == 0) return CAA_E_RELEASED;
-  switch (ref_.kind) {
+  if (retired()) return CAA_E_RELEASED;
+  const Caa_ref& r = live_part()->ref;
+  switch (r.kind) {
     case caa_kind_error:
     case caa_kind_component:
       return S_OK;
     case caa_kind_document:
-      return caa_find_document(ref_) ? S_OK : CAA_E_DEAD;
+      return caa_find_document(r) ? S_OK : CAA_E_DEAD;
     case caa_kind_product: {
-      const Caa_doc* doc = caa_find_document(ref_);
+      const Caa_doc* doc = caa_find_document(r);
       if (!doc) return CAA_E_DEAD;
-      const Store_object* o = store_find(doc->store, ref_.tag);
+      const Store_object* o = store_find(doc->store, r.tag);
       return o && (o->type == caa_product || o->type == caa_instance || o->type == caa_tree_node) ? S_OK : CAA_E_DEAD;
     }
     case caa_kind_feature:
-      return caa_spec_check(ref_);
+      return caa_spec_check(r);
     case caa_kind_knowledge:
-      return caa_knowledge_check(ref_);
+      return caa_knowledge_check(r);
     case caa_kind_brep:
-      return caa_brep_check(ref_);
+      return caa_brep_check(r);
     case caa_kind_material:
-      return caa_material_check(ref_);
+      return caa_material_check(r);
     case caa_kind_selection:
-      return caa_selection_check(ref_);
+      return caa_selection_check(r);
     case caa_kind_arrangement:
-      return caa_arrangement_check(ref_);
+      return caa_arrangement_check(r);
     default:
       return CAA_E_DEAD;
   }
 }
 
 ULONG CATBaseUnknown::AddRef() {
-  if (count_ == 0) {
+  if (retired()) {
     caa_fail(CAA_E_RELEASED, "CATBaseUnknown::AddRef", "the object was released");
     return 0xFFFFFFFFu;
   }
-  return ++count_;
+  return ++live_part()->count;
 }
 
 ULONG CATBaseUnknown::Release() {
-  if (count_ == 0) {
+  if (retired()) {
     caa_fail(CAA_E_RELEASED, "CATBaseUnknown::Release", "the object was released already");
     return 0xFFFFFFFFu;
   }
-  if (--count_ == 0) {
-    caa_state().retired.push_back(this);
-    --handles_held;
+  Live* held = live_part();
+  if (--held->count != 0) return held->count;
+  // The last reference: what the handle stood for goes now; the handle
+  // stays, retired, until the layer is reset.
+  const char* name = held->interface_name;
+  free_live(held);
+  word_ = reinterpret_cast<std::uintptr_t>(name) | retired_bit;
+  caa_state().retired.push_back(this);
+  --handles_held;
+  return 0;
+}
+
+const Caa_interface_name& caa_interface_name_of(const char* name) {
+  static const Caa_interface_name empty;
+  if (!name) return empty;
+  // The names asked are nearly always the same few texts at the same
+  // addresses: the last one asked at an address of the same slot is tried
+  // first (its text compared, since an address may hold another text by
+  // now), then the names kept by text.
+  struct Recent {
+    const char* at = nullptr;
+    const Caa_interface_name* name = nullptr;
+  };
+  static Recent recent[64];
+  static std::unordered_map<std::string_view, std::unique_ptr<Caa_interface_name>> kept;
+  Recent& r = recent[(reinterpret_cast<std::uintptr_t>(name) >> 3) & 63];
+  if (r.at == name && std::strcmp(r.name->text.c_str(), name) == 0) return *r.name;
+  auto it = kept.find(std::string_view(name));
+  if (it == kept.end()) {
+    auto made = std::make_unique<Caa_interface_name>();
+    made->text = name;
+    const std::string_view key = made->text;
+    it = kept.emplace(key, std::move(made)).first;
   }
-  return count_;
+  r.at = name;
+  r.name = it->second.get();
+  return *r.name;
 }
 
 HRESULT CATBaseUnknown::QueryInterface(const IID& iid, void** out) {
@@ -338,9 +459,11 @@ HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
   if (!interface_name) return caa_fail(E_INVALIDARG, routine, "a null interface name");
   if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
   if (const HRESULT rc = caa_fault_check("QueryInterface"); rc != 0) return caa_fail(rc, routine, "fault");
-  if (!caa_answers(ref_, interface_name) || caa_fault_refused(ref_, interface_name))
+  const Caa_ref& r = live_part()->ref;
+  const Caa_interface_name& name = caa_interface_name_of(interface_name);
+  if (!caa_answers(r, name.text) || caa_fault_refused(r, interface_name))
     return caa_fail(E_NOINTERFACE, routine, std::string("the object does not answer ") + interface_name);
-  CATBaseUnknown* made = caa_make_handle(ref_, interface_name);
+  CATBaseUnknown* made = caa_make_handle(r, name);
   if (!made) return caa_fail(E_NOINTERFACE, routine, std::string("no handle of ") + interface_name);
   *out = made;
   return S_OK;
@@ -348,8 +471,8 @@ HRESULT CATBaseUnknown::QueryInterface(const char* interface_name, void** out) {
 
 int CATBaseUnknown::IsAKindOf(const char* name) const {
   if (!name || FAILED(check())) return 0;
-  if (std::strcmp(name, "CATBaseUnknown") == 0 || std::strcmp(name, interface_name_) == 0) return 1;
-  return caa_answers(ref_, name) ? 1 : 0;
+  if (std::strcmp(name, "CATBaseUnknown") == 0 || std::strcmp(name, live_part()->interface_name) == 0) return 1;
+  return caa_answers(live_part()->ref, caa_interface_name_of(name).text) ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- errors

@@ -165,9 +165,23 @@ Caa_state& caa_state();
 Caa_doc* caa_find_document(const Caa_ref& ref);
 // Whether the interface is answered by a thing of that kind and object type.
 bool caa_answers(const Caa_ref& ref, const char* interface_name);
+bool caa_answers(const Caa_ref& ref, const std::string& interface_name);
+// An interface name as the layer's lookups take it: its text, kept once
+// for each name asked, and which of the layer's makers of handles makes
+// handles of it (a maker answers by the name alone), found at the first
+// handle made.
+struct Caa_interface_name {
+  std::string text;
+  mutable int maker = caa_maker_unknown;
+  static constexpr int caa_maker_unknown = -1;
+  static constexpr int caa_maker_none = -2;
+};
+// The kept name of that text (an empty name for null).
+const Caa_interface_name& caa_interface_name_of(const char* name);
 // A new handle (count 1) of the interface onto the thing, or null when the
 // interface is unknown.
 CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* interface_name);
+CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const Caa_interface_name& interface_name);
 // The layer's schema of documents.
 const Store_schema* caa_schema();
 // The spec tree's share of caa_answers, caa_make_handle and check (in

@@ -665,9 +665,11 @@ Caa_doc* caa_find_document(const Caa_ref& ref) {
   return it == s->documents.end() ? nullptr : it->second.get();
 }
 
-bool caa_answers(const Caa_ref& ref, const char* name) {
-  if (!name) return false;
-  const std::string n = name;
+bool caa_answers(const Caa_ref& ref, const char* name) { return name && caa_answers(ref, std::string(name)); }
+
+bool caa_answers(const Caa_ref& ref, const std::string& name) {
+  // Compared as a view (lengths first); the layers take the string.
+  const std::string_view n = name;
   if (n == "CATBaseUnknown") return true;
   switch (ref.kind) {
     case caa_kind_document:
@@ -678,11 +680,11 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
         const Caa_doc* doc = caa_find_document(ref);
         return doc && (doc->type == "CATPart" || doc->type == "CATProduct");
       }
-      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_operators_answers(ref, n) ||
-             caa_material_answers(ref, n) || caa_construction_answers(ref, n) || caa_sketch_answers(ref, n) ||
-             caa_selection_answers(ref, n) || caa_dressup_answers(ref, n) || caa_transfo_answers(ref, n) ||
-             caa_tps_answers(ref, n) || caa_drafting_answers(ref, n) || caa_electrical_answers(ref, n) ||
-             caa_arrangement_answers(ref, n);
+      return caa_spec_answers(ref, name) || caa_knowledge_answers(ref, name) || caa_operators_answers(ref, name) ||
+             caa_material_answers(ref, name) || caa_construction_answers(ref, name) || caa_sketch_answers(ref, name) ||
+             caa_selection_answers(ref, name) || caa_dressup_answers(ref, name) || caa_transfo_answers(ref, name) ||
+             caa_tps_answers(ref, name) || caa_drafting_answers(ref, name) || caa_electrical_answers(ref, name) ||
+             caa_arrangement_answers(ref, name);
     case caa_kind_product: {
       const Caa_doc* pdoc = caa_find_document(ref);
       const Store_object* po = pdoc ? store_find(pdoc->store, ref.tag) : nullptr;
@@ -691,9 +693,9 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
       if (n == "CATIProduct" || n == "CATILinkableObject" || n == "CATIPrdProperties" || n == "CATIMovable" ||
           n == "CATIProductInSession")
         return true;
-      if (caa_material_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_publication_answers(ref, n) ||
-          caa_attributes_answers(ref, n) || caa_inertia_answers(ref, n) || caa_electrical_answers(ref, n) ||
-          caa_arrangement_answers(ref, n))
+      if (caa_material_answers(ref, name) || caa_knowledge_answers(ref, name) || caa_publication_answers(ref, name) ||
+          caa_attributes_answers(ref, name) || caa_inertia_answers(ref, name) || caa_electrical_answers(ref, name) ||
+          caa_arrangement_answers(ref, name))
         return true;
       if (n != "CATIBlockMovable" && n != "CATIVisProperties") return false;
       const Caa_doc* doc = caa_find_document(ref);
@@ -705,31 +707,32 @@ bool caa_answers(const Caa_ref& ref, const char* name) {
     case caa_kind_component:
       return n == "CATISysCacheSettingAtt";
     case caa_kind_feature:
-      return caa_spec_answers(ref, n) || caa_knowledge_answers(ref, n) || caa_geometry_access_answers(ref, n) ||
-             caa_material_answers(ref, n) || caa_vis_answers(ref, n) || caa_publication_answers(ref, n) ||
-             caa_construction_answers(ref, n) || caa_boolean_answers(ref, n) || caa_sketch_answers(ref, n) ||
-             caa_selection_answers(ref, n) || caa_attributes_answers(ref, n) || caa_dressup_answers(ref, n) ||
-             caa_inertia_answers(ref, n) || caa_transfo_answers(ref, n) || caa_tps_answers(ref, n) ||
-             caa_design_table_answers(ref, n) || caa_feature_reading_answers(ref, n) ||
-             caa_drafting_answers(ref, n) || caa_sketch_ellipse_answers(ref, n);
+      return caa_spec_answers(ref, name) || caa_knowledge_answers(ref, name) || caa_geometry_access_answers(ref, name) ||
+             caa_material_answers(ref, name) || caa_vis_answers(ref, name) || caa_publication_answers(ref, name) ||
+             caa_construction_answers(ref, name) || caa_boolean_answers(ref, name) || caa_sketch_answers(ref, name) ||
+             caa_selection_answers(ref, name) || caa_attributes_answers(ref, name) || caa_dressup_answers(ref, name) ||
+             caa_inertia_answers(ref, name) || caa_transfo_answers(ref, name) || caa_tps_answers(ref, name) ||
+             caa_design_table_answers(ref, name) || caa_feature_reading_answers(ref, name) ||
+             caa_drafting_answers(ref, name) || caa_sketch_ellipse_answers(ref, name);
     case caa_kind_material:
-      return caa_material_answers(ref, n);
+      return caa_material_answers(ref, name);
     case caa_kind_knowledge:
-      return caa_knowledge_answers(ref, n) || caa_parm_stored_answers(ref, n);
+      return caa_knowledge_answers(ref, name) || caa_parm_stored_answers(ref, name);
     case caa_kind_brep:
-      return caa_geometry_access_answers(ref, n) || caa_dressup_answers(ref, n);
+      return caa_geometry_access_answers(ref, name) || caa_dressup_answers(ref, name);
     case caa_kind_selection:
-      return caa_selection_answers(ref, n);
+      return caa_selection_answers(ref, name);
     case caa_kind_arrangement:
-      return caa_arrangement_answers(ref, n);
+      return caa_arrangement_answers(ref, name);
     default:
       return false;
   }
 }
 
-CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
-  // The document layer's own interfaces found by one lookup, before the
-  // other layers' makers are asked in turn.
+namespace {
+
+// The document layer's own interfaces, found by one lookup.
+CATBaseUnknown* own_make_handle(const Caa_ref& ref, const std::string& n) {
   using Maker = CATBaseUnknown* (*)(const Caa_ref&);
   static const std::unordered_map<std::string_view, Maker> own = {
       {"CATBaseUnknown", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATBaseUnknown(r, "CATBaseUnknown"); }},
@@ -748,32 +751,43 @@ CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
       {"CATIPrdProperties", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIPrdProperties(r, "CATIPrdProperties"); }},
       {"CATISysCacheSettingAtt", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATISysCacheSettingAtt(r, "CATISysCacheSettingAtt"); }},
   };
-  const std::string n = name;
   if (const auto it = own.find(n); it != own.end()) return it->second(ref);
-  if (CATBaseUnknown* spec = caa_spec_make_handle(ref, n)) return spec;
-  if (CATBaseUnknown* knowledge = caa_knowledge_make_handle(ref, n)) return knowledge;
-  if (CATBaseUnknown* geometry = caa_operators_make_handle(ref, n)) return geometry;
-  if (CATBaseUnknown* access = caa_geometry_access_make_handle(ref, n)) return access;
-  if (CATBaseUnknown* material = caa_material_make_handle(ref, n)) return material;
-  if (CATBaseUnknown* visu = caa_vis_make_handle(ref, n)) return visu;
-  if (CATBaseUnknown* publication = caa_publication_make_handle(ref, n)) return publication;
-  if (CATBaseUnknown* construction = caa_construction_make_handle(ref, n)) return construction;
-  if (CATBaseUnknown* boolean = caa_boolean_make_handle(ref, n)) return boolean;
-  if (CATBaseUnknown* sketch = caa_sketch_make_handle(ref, n)) return sketch;
-  if (CATBaseUnknown* selection = caa_selection_make_handle(ref, n)) return selection;
-  if (CATBaseUnknown* attributes = caa_attributes_make_handle(ref, n)) return attributes;
-  if (CATBaseUnknown* dressup = caa_dressup_make_handle(ref, n)) return dressup;
-  if (CATBaseUnknown* inertia = caa_inertia_make_handle(ref, n)) return inertia;
-  if (CATBaseUnknown* stored = caa_parm_stored_make_handle(ref, n)) return stored;
-  if (CATBaseUnknown* transfo = caa_transfo_make_handle(ref, n)) return transfo;
-  if (CATBaseUnknown* tps = caa_tps_make_handle(ref, n)) return tps;
-  if (CATBaseUnknown* table = caa_design_table_make_handle(ref, n)) return table;
-  if (CATBaseUnknown* reading = caa_feature_reading_make_handle(ref, n)) return reading;
-  if (CATBaseUnknown* ellipse = caa_sketch_ellipse_make_handle(ref, n)) return ellipse;
-  if (CATBaseUnknown* drafting = caa_drafting_make_handle(ref, n)) return drafting;
-  if (CATBaseUnknown* electrical = caa_electrical_make_handle(ref, n)) return electrical;
-  if (CATBaseUnknown* arrangement = caa_arrangement_make_handle(ref, n)) return arrangement;
-  if (n == "CATError" && ref.extra) return new CATError(static_cast<const CATError*>(ref.extra)->data());
+  return nullptr;
+}
+
+}  // namespace
+
+CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const char* name) {
+  return caa_make_handle(ref, caa_interface_name_of(name));
+}
+
+CATBaseUnknown* caa_make_handle(const Caa_ref& ref, const Caa_interface_name& name) {
+  // The document layer's own interfaces, then the other layers' makers in
+  // turn.  Each maker answers by the name alone, so the first that makes a
+  // handle of a name is asked alone for it from then on.
+  using Maker = CATBaseUnknown* (*)(const Caa_ref&, const std::string&);
+  static constexpr Maker makers[] = {
+      own_make_handle,          caa_spec_make_handle,         caa_knowledge_make_handle,
+      caa_operators_make_handle, caa_geometry_access_make_handle, caa_material_make_handle,
+      caa_vis_make_handle,      caa_publication_make_handle,  caa_construction_make_handle,
+      caa_boolean_make_handle,  caa_sketch_make_handle,       caa_selection_make_handle,
+      caa_attributes_make_handle, caa_dressup_make_handle,    caa_inertia_make_handle,
+      caa_parm_stored_make_handle, caa_transfo_make_handle,   caa_tps_make_handle,
+      caa_design_table_make_handle, caa_feature_reading_make_handle, caa_sketch_ellipse_make_handle,
+      caa_drafting_make_handle, caa_electrical_make_handle,   caa_arrangement_make_handle,
+  };
+  constexpr int count = static_cast<int>(sizeof makers / sizeof makers[0]);
+  const std::string& n = name.text;
+  // An error's handle is made of the error it is, which no maker knows.
+  if (n == "CATError") return ref.extra ? new CATError(static_cast<const CATError*>(ref.extra)->data()) : nullptr;
+  if (name.maker >= 0 && name.maker < count) return makers[name.maker](ref, n);
+  if (name.maker == Caa_interface_name::caa_maker_none) return nullptr;
+  for (int i = 0; i < count; ++i)
+    if (CATBaseUnknown* made = makers[i](ref, n)) {
+      name.maker = i;
+      return made;
+    }
+  name.maker = Caa_interface_name::caa_maker_none;
   return nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/caa/core/caa_state.h"
@@ -465,7 +466,9 @@ bool refuses_alias(const Caa_ref& ref) {
 
 }  // namespace
 
-bool caa_spec_answers(const Caa_ref& ref, const std::string& n) {
+bool caa_spec_answers(const Caa_ref& ref, const std::string& name) {
+  // Compared as a view: lengths first.
+  const std::string_view n = name;
   if (ref.kind == caa_kind_document) {
     const Caa_doc* doc = caa_find_document(ref);
     return doc && doc->type == "CATPart" && n == "CATIPrtContainer";
@@ -499,7 +502,9 @@ bool caa_spec_answers(const Caa_ref& ref, const std::string& n) {
 
 CATBaseUnknown* caa_spec_make_handle(const Caa_ref& ref, const std::string& n) {
   using Maker = CATBaseUnknown* (*)(const Caa_ref&);
-  static const std::unordered_map<std::string_view, Maker> own = {
+  // A handful of names: a scan comparing lengths first costs less than a
+  // hash of the name.
+  static const std::pair<std::string_view, Maker> own[] = {
       {"CATISpecObject", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATISpecObject(r, "CATISpecObject"); }},
       {"CATIUpdateError", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIUpdateError(r, "CATIUpdateError"); }},
       {"CATIAlias", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIAlias(r, "CATIAlias"); }},
@@ -513,7 +518,9 @@ CATBaseUnknown* caa_spec_make_handle(const Caa_ref& ref, const std::string& n) {
       {"CATIGeometricalElement", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIGeometricalElement(r, "CATIGeometricalElement"); }},
       {"CATIBodyRequest", [](const Caa_ref& r) -> CATBaseUnknown* { return new CATIBodyRequest(r, "CATIBodyRequest"); }},
   };
-  if (const auto it = own.find(n); it != own.end()) return it->second(ref);
+  const std::string_view name = n;
+  for (const auto& [known, make] : own)
+    if (known == name) return make(ref);
   return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "platform/caa/geometry/caa_geometry.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -775,6 +776,21 @@ CATGeometricType CATICGMObject::GetType() const {
 }
 
 int CATICGMObject::IsATypeOf(CATGeometricType type) const {
+  // An edge's curve or a face's surface answers as one of a few types, the
+  // kernel's kind choosing which: a type above none of them is answered
+  // without asking the kernel.
+  if (ref_.tag == 0) {
+    static constexpr CATGeometricType curve_types[] = {CATCurveType, CATLineType, CATCircleType, CATEllipseType,
+                                                       CATNurbsCurveType};
+    static constexpr CATGeometricType surface_types[] = {CATSurfaceType, CATPlaneType, CATCylinderType, CATConeType,
+                                                         CATSphereType,  CATTorusType};
+    const auto above_one = [type](const auto& types) {
+      return std::any_of(std::begin(types), std::end(types), [type](CATGeometricType t) { return type_within(t, type); });
+    };
+    if (dynamic_cast<const CATCurve*>(this) ? !above_one(curve_types)
+                                            : !dynamic_cast<const CATSurface*>(this) || !above_one(surface_types))
+      return 0;
+  }
   const CATGeometricType mine = GetType();
   return mine != 0 && type_within(mine, type) ? 1 : 0;
 }
