@@ -185,6 +185,9 @@ int write_catia5_document(catia5_write_args& options, const Catia5_library_versi
                                               s.concat_assy, s.smart, &block, errors, 1);
   // The layer's session and documents end with the write.
   caa_reset();
+  // A document that could not be made or saved: the account does not close
+  // as a whole write.
+  if (result != 0) account_write_failed(("CATIA V5 document " + document + " not made or not saved").c_str());
   int code = 0;
   if (errors > 0) code = 1;
   // The account beside the write's summaries: an entity left out, or an
