@@ -140,6 +140,9 @@ struct Row {
   const char* closing;             // the account's closing line
   const char* screen;              // a text the screen holds ("" none)
   std::vector<std::string> lines = {};  // lines the progress file holds, each whole
+  // Variables set for the run beyond the table's own ("@" and "%" as in
+  // argv).
+  std::vector<std::pair<std::string, std::string>> env = {};
 };
 
 std::string expand(const std::string& word, const std::string& dir) {
@@ -155,6 +158,8 @@ std::string expand(const std::string& word, const std::string& dir) {
 void prepare_solid_and_wire(const std::string& dir) { write_solid_and_wire(dir + "/in.gco"); }
 void prepare_wire(const std::string& dir) { write_wire(dir + "/in.gco"); }
 void prepare_plane_and_cube(const std::string& dir) { write_plane_and_cube(dir + "/in.gco"); }
+// A file where the output's folder should be: nothing can be written there.
+void prepare_blocked_folder(const std::string& dir) { std::ofstream(dir + "/blocked") << "a file\n"; }
 void prepare_catia4_solids(const std::string& dir) {
   Program_setup setup;
   setup.folder = dir;
@@ -274,6 +279,54 @@ const std::vector<Row>& rows() {
        {GCV_RE100, "%/jt/assembly.gco", "@/out.prt", "progress_file", "@/p.log"}, nullptr, 1, {"Texts"},
        "  1 of 6 entities not written - see progress file", "Incomplete Unigraphics",
        {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
+      // A write that keeps nothing (its folder is a file) names every
+      // entity of its input; the account closes as a failed write.
+      {"gcv_cvdat: a model that cannot be made names every entity",
+       {GCV_CVDAT, "%/jt/two_solids.gco", "@/blocked/out.model", "TWO", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {"Bsolids", "Bsolids", "Lines"},
+       "  The write failed: model @/blocked/out.model not written", "No data written to CATIA file",
+       {"Error: gco id 91 (Lines) not written : model @/blocked/out.model not written",
+        "  3 of 3 entities not written - see progress file"}},
+      {"gcv_cvdat: a session none of whose files is kept names every entity",
+       {GCV_CVDAT, "%/jt/assembly.gco", "@/blocked/ASSY.model", "ASSY", "session", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {"Details", "Texts", "Details", "Dittos", "Dittos", "Dittos"},
+       "  The write failed: session @/blocked/ASSY.model not written - none of its files is kept", "",
+       {"Error: gco id 49 (Texts) not written : session @/blocked/ASSY.model not written - none of its files is kept",
+        "  6 of 6 entities not written - see progress file"}},
+      {"gcv_cvdat: a product structure that fails closes as a failed write",
+       {GCV_CVDAT, "%/jt/assembly.gco", "@/blocked/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {},
+       "  The write failed: product structure @/blocked/assy.model not written whole - the output may not hold "
+       "every entity counted as written",
+       ""},
+      {"gcoxt27: a transmit file that cannot be made names every entity",
+       {GCOXT27, "%/jt/two_solids.gco", "@/blocked/out.x_t", "create_wire", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 255, {"Bsolids", "Bsolids", "Lines"},
+       "  The write failed: Parasolid file @/blocked/out.xmt_txt not written", "",
+       {"Error: gco id 1 (Bsolids) not written : Parasolid file @/blocked/out.xmt_txt not written"}},
+      {"gcv_re100: a part that cannot be made names every entity",
+       {GCV_RE100, "%/jt/two_solids.gco", "@/blocked/out.prt", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {"Bsolids", "Bsolids", "Lines"},
+       "  The write failed: NX part @/blocked/out.prt not written", "No data written to Unigraphics",
+       {"Error: gco id 46 (Bsolids) not written : NX part @/blocked/out.prt not written"}},
+      {"gcv_re100: an assembly whose parts cannot be made names every entity",
+       {GCV_RE100, "%/jt/assembly.gco", "@/blocked/out.prt", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {"Details", "Texts", "Details", "Dittos", "Dittos", "Dittos"},
+       "  The write failed: NX part @/blocked/out.prt not written", ""},
+      {"gcv_cv5: a part that cannot be saved closes as a failed write",
+       {GCV_CV5, "%/jt/two_solids.gco", "@/blocked/out.CATPart"}, prepare_blocked_folder, 1, {},
+       "  The write failed: CATIA V5 document @/blocked/out.CATPart not made or not saved - the output may not "
+       "hold every entity counted as written",
+       "", {}, {{"VXC_PROG_FILE", "@/p.log"}}},
+      {"gcv_jt80: a failed export closes as a failed write",
+       {GCV_JT80, "%/jt/two_solids.gco", "-o", "@/blocked/out.jt", "-z", "%/jt/tessGCO.config"},
+       prepare_blocked_folder, 1, {},
+       "  The write failed: the JT export failed - the output may not hold every entity counted as written",
+       "Incomplete JT"},
+      {"gcv_3dpdf: a PRC file that cannot be written names every entity",
+       {GCV_3DPDF, "GCV_PRC", "%/jt/two_solids.gco", "@/blocked/out.prc"}, prepare_blocked_folder, 22,
+       {"Bsolids", "Bsolids", "Lines"}, "  The write failed: @/blocked/out.prc not written",
+       "Failure to write file data to PRC"},
       {"gcv_3dpdf: the CSG solids go in as facets",
        {GCV_3DPDF, "GCV_PRC", "%/parasolid/csg.gco", "@/out.prc"}, nullptr, 0, {},
        "  Every entity read was written", "PRC file successfully created"},
@@ -303,6 +356,7 @@ TEST_P(AccountTable, ExitNamedEntitiesAndClosingLine) {
                {"VX_INST", std::nullopt},
                {"VXC_DEBUG", std::nullopt},
                {"VX_3DPDF_LIB", std::string(A3D_LIB_DIR)}};
+  for (const auto& [name, value] : row.env) setup.env.emplace_back(name, expand(value, dir));
   const Program_run run = run_program(argv, setup);
   const std::string log = progress_texts(dir);
   SCOPED_TRACE(log + run.out + run.err);
@@ -312,12 +366,17 @@ TEST_P(AccountTable, ExitNamedEntitiesAndClosingLine) {
   // info channel is on.
   const std::string shown = log + run.out;
   if (row.closing[0]) {
-    EXPECT_NE(shown.find(row.closing), std::string::npos);
+    EXPECT_NE(shown.find(expand(row.closing, dir)), std::string::npos) << expand(row.closing, dir);
   }
   if (row.screen[0]) {
     EXPECT_NE(run.out.find(row.screen), std::string::npos);
   }
-  for (const std::string& line : row.lines) EXPECT_NE(log.find(line + "\n"), std::string::npos) << line;
+  for (const std::string& line : row.lines)
+    EXPECT_NE(log.find(expand(line, dir) + "\n"), std::string::npos) << expand(line, dir);
+  // A failed write never closes as a whole one.
+  if (std::string(row.closing).find("The write failed") != std::string::npos) {
+    EXPECT_EQ(shown.find("Every entity read was written"), std::string::npos);
+  }
   // Every program prints the account (a run that read nothing prints it
   // only when the read named what it left out).
   EXPECT_NE(shown.find("  Account of gco entities :-"), std::string::npos);
