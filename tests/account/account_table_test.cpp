@@ -158,6 +158,22 @@ std::string expand(const std::string& word, const std::string& dir) {
 void prepare_solid_and_wire(const std::string& dir) { write_solid_and_wire(dir + "/in.gco"); }
 void prepare_wire(const std::string& dir) { write_wire(dir + "/in.gco"); }
 void prepare_plane_and_cube(const std::string& dir) { write_plane_and_cube(dir + "/in.gco"); }
+// jt/assembly.gco with every ditto at scale 2: each detail is written from
+// a scaled copy of its members.
+void prepare_scaled_assembly(const std::string& dir) {
+  GCO_block_struct block{};
+  ASSERT_GE(load_gco_file((data_dir + "jt/assembly.gco").c_str(), &block), 0);
+  int dittos = 0;
+  for (int i = 0; i < block.num_ents; ++i) {
+    HEntity_definition& s = block.gco_data[i];
+    if (s.he_id < 0 || !s.header || !s.entity || s.header->entity_type != GCO_DITTO) continue;
+    static_cast<DITTO*>(s.entity)->scale = 2.0;
+    ++dittos;
+  }
+  EXPECT_GT(dittos, 0);
+  EXPECT_EQ(put_gco((dir + "/in.gco").c_str(), 1, block.gco_data, block.num_ents), 0);
+  free_gco_block(&block);
+}
 // A file where the output's folder should be: nothing can be written there.
 void prepare_blocked_folder(const std::string& dir) { std::ofstream(dir + "/blocked") << "a file\n"; }
 void prepare_catia4_solids(const std::string& dir) {
@@ -327,6 +343,12 @@ const std::vector<Row>& rows() {
        {GCV_3DPDF, "GCV_PRC", "%/jt/two_solids.gco", "@/blocked/out.prc"}, prepare_blocked_folder, 22,
        {"Bsolids", "Bsolids", "Lines"}, "  The write failed: @/blocked/out.prc not written",
        "Failure to write file data to PRC"},
+      // A scaled detail is written from a scaled copy of its members: what
+      // the copy leaves out is named as the input's entity.
+      {"gcv_re100: an empty text of a scaled detail is named",
+       {GCV_RE100, "@/in.gco", "@/out.prt", "progress_file", "@/p.log"}, prepare_scaled_assembly, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete Unigraphics",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       {"gcv_3dpdf: the CSG solids go in as facets",
        {GCV_3DPDF, "GCV_PRC", "%/parasolid/csg.gco", "@/out.prc"}, nullptr, 0, {},
        "  Every entity read was written", "PRC file successfully created"},
