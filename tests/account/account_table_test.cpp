@@ -297,6 +297,11 @@ const std::vector<Row>& rows() {
        {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       // A write that keeps nothing (its folder is a file) names every
       // entity of its input; the account closes as a failed write.
+      {"cvfil_gcv: a .gco file that cannot be written names every entity",
+       {CVFIL_GCV, "%/catia4/wireframe.model", "@/blocked/out.gco", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1,
+       {"Points", "Points", "Lines", "Lines", "Arcs", "Arcs", "Conics", "Planes", "Axis systems", "Points", "Symbols"},
+       "  The write failed: GCO file @/blocked/out.gco not written", "No data written to GCO file"},
       {"gcv_cvdat: a model that cannot be made names every entity",
        {GCV_CVDAT, "%/jt/two_solids.gco", "@/blocked/out.model", "TWO", "progress_file", "@/p.log"},
        prepare_blocked_folder, 1, {"Bsolids", "Bsolids", "Lines"},
