@@ -283,10 +283,17 @@ const std::vector<Row>& rows() {
       // its own, written from a copy of its detail: its empty text is
       // named as the entity of the input all the same (the master of the
       // session holds nothing but the dittos: "No data written").
+      // The master holds nothing but the dittos: the write leg ends as one
+      // that wrote no entity of the master, and the account says the write
+      // failed.
       {"gcv_cvdat: an empty text of a session's sub-part is named",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "session", "progress_file", "@/p.log"}, nullptr, 1,
-       {"Texts"}, "  1 of 6 entities not written - see progress file", "",
-       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
+       {"Texts"},
+       "  The write failed: session @/ASSY.model not written whole - the output may not hold every entity counted "
+       "as written",
+       "",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write",
+        "  1 of 6 entities not written - see progress file"}},
       {"gcv_cvdat: an empty text of a product structure's sub-part is named",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"}, nullptr, 1,
        {"Texts"}, "  1 of 6 entities not written - see progress file", "",
@@ -338,9 +345,15 @@ const std::vector<Row>& rows() {
        {GCV_RE100, "%/jt/assembly.gco", "@/blocked/out.prt", "progress_file", "@/p.log"},
        prepare_blocked_folder, 1, {"Details", "Texts", "Details", "Dittos", "Dittos", "Dittos"},
        "  The write failed: NX part @/blocked/out.prt not written", ""},
+      // A product whose parts name what they leave out is written all the
+      // same: its account names them and does not close as a failed write.
+      {"gcv_cv5: a product's parts name what they leave out",
+       {GCV_CV5, "%/jt/assembly.gco", "@/out/ASSY.CATProduct"}, nullptr, 1, {"Texts", "Details", "Details"},
+       "  3 of 6 entities not written - see progress file", "Incomplete CATIA5",
+       {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 2 type TEXT"}},
       {"gcv_cv5: a part that cannot be saved closes as a failed write",
        {GCV_CV5, "%/jt/two_solids.gco", "@/blocked/out.CATPart"}, prepare_blocked_folder, 1, {},
-       "  The write failed: CATIA V5 document @/blocked/out.CATPart not made or not saved - the output may not "
+       "  The write failed: CATIA V5 document @/blocked/out.CATPart not written - the output may not "
        "hold every entity counted as written",
        "", {}, {{"VXC_PROG_FILE", "@/p.log"}}},
       {"gcv_jt80: a failed export closes as a failed write",
@@ -404,9 +417,12 @@ TEST_P(AccountTable, ExitNamedEntitiesAndClosingLine) {
   }
   for (const std::string& line : row.lines)
     EXPECT_NE(log.find(expand(line, dir) + "\n"), std::string::npos) << expand(line, dir);
-  // A failed write never closes as a whole one.
+  // A failed write never closes as a whole one; a write that made its
+  // output never closes as a failed one.
   if (std::string(row.closing).find("The write failed") != std::string::npos) {
     EXPECT_EQ(shown.find("Every entity read was written"), std::string::npos);
+  } else {
+    EXPECT_EQ(shown.find("The write failed"), std::string::npos);
   }
   // Every program prints the account (a run that read nothing prints it
   // only when the read named what it left out).
