@@ -602,8 +602,24 @@ long long ps_size_limit() {
   return n * 1000000LL;
 }
 
+namespace {
+
+// The account of a write that failed: with no file filed every entity of
+// the input is named as not written, else the account closes as a failed
+// write.
+void account_failed_ps_write(bool own_account, const std::string& output, int parts_filed) {
+  if (!own_account) return;
+  const std::string name = "Parasolid file " + ps_transmit_file_name(output.c_str());
+  if (parts_filed > 0) account_write_failed((name + " not written whole").c_str());
+  else account_output_not_kept((name + " not written").c_str());
+}
+
+}  // namespace
+
 int write_ps_model(const char* output_name, GCO_block_struct* block, int count) {
   if (!output_name || !block) return -1;
+  // The account is this block's (a bench writes a copy without one).
+  const bool own_account = account_of_slots(block->gco_data);
   Writer w;
   w.output = output_name;
   w.block = block;
@@ -631,12 +647,15 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
   }
   if (ps.pssimp && simplify_edge_curves_and_tols(block, count, 1e-7 / run_settings.units) != 0)
     log_error("Error simplifying edges for Parasolid\n");
-  if (!reserve_gco_slots(block, count, 1000)) return -1;
-  if (ps.ps_fixup && prepare_entities_for_ps(block) != 0) return -1;
+  if (!reserve_gco_slots(block, count, 1000) || (ps.ps_fixup && prepare_entities_for_ps(block) != 0)) {
+    account_failed_ps_write(own_account, w.output, 0);
+    return -1;
+  }
   int word = 0;
   if (open_ps_session(&word) != 0) {
     log_screen("  Error opening ParaSolids environment\n");
     log_error("  Error opening ParaSolids environment\n");
+    account_failed_ps_write(own_account, w.output, 0);
     return -1;
   }
   if (!create_assembly(w)) {
@@ -666,6 +685,7 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
     int result = write_entity(w, id, label);
     if (result == -2) {
       free_gco_block(&w.scratch);
+      account_failed_ps_write(own_account, w.output, static_cast<int>(w.files.size()));
       return -1;
     }
     w.last_result = result;
@@ -725,6 +745,7 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
   const std::string shown = w.files.empty() ? ps_transmit_file_name(w.output.c_str()) : w.files.front();
   report_ps_write_outcome(shown.c_str(), w.instances, w.last_result, transmitted, w.failed, loop_end,
                           static_cast<int>(w.files.size()));
+  if (transmitted != 0) account_failed_ps_write(own_account, w.output, static_cast<int>(w.files.size()));
   free_gco_block(&w.scratch);
   return transmitted;
 }

@@ -104,8 +104,11 @@ int translate_one(Gco_run& run, const std::string& input, const std::string& out
       log_info("Number of ents = %d\n", block.num_ents);
       account_open(block);
       const int form = run_settings.gco_form == 0 ? GCO_FORM_ASCII : GCO_FORM_BINARY;
-      if (put_gco(output.c_str(), form, block.gco_data, block.num_ents) != 0) code = 1;
+      const bool failed = put_gco(output.c_str(), form, block.gco_data, block.num_ents) != 0;
+      if (failed) code = 1;
       account_gco_omissions(block);
+      // A .gco file that failed is not written at all.
+      if (failed) account_output_not_kept(("GCO file " + output + " not written").c_str());
     } else if (design_only) {
       print_file_status("GCO ", "", "No entities read", 1, 2);
       // Nothing was written: never a success, with a confirm file or

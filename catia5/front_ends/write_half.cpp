@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -177,6 +178,11 @@ int write_catia5_document(catia5_write_args& options, const Catia5_library_versi
   // not this run's failure.
   int errors = run_status != 0 ? 1 : 0;
   std::FILE* progress = progress_stream();
+  // What stood under the document's name before the write, to tell
+  // whether the write made it.
+  std::error_code error;
+  const bool stood = std::filesystem::exists(document, error);
+  const auto stood_time = stood ? std::filesystem::last_write_time(document, error) : std::filesystem::file_time_type{};
   account_open(block);
   const int error_lines = progress_error_lines();
   const Run_settings& s = run_settings;
@@ -185,6 +191,13 @@ int write_catia5_document(catia5_write_args& options, const Catia5_library_versi
                                               s.concat_assy, s.smart, &block, errors, 1);
   // The layer's session and documents end with the write.
   caa_reset();
+  // A failed write that left no document of its own under the name: the
+  // account does not close as a whole write.
+  if (result != 0) {
+    const bool stands = std::filesystem::exists(document, error);
+    const bool made = stands && (!stood || std::filesystem::last_write_time(document, error) != stood_time);
+    if (!made) account_write_failed(("CATIA V5 document " + document + " not written").c_str());
+  }
   int code = 0;
   if (errors > 0) code = 1;
   // The account beside the write's summaries: an entity left out, or an

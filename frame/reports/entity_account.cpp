@@ -38,6 +38,9 @@ const GCO_block_struct* account_block = nullptr;
 // stands for.
 const HEntity_definition* copy_slots = nullptr;
 std::vector<int> copy_sources;
+// What the write leg said failed ("" nothing), and whether it did.
+bool write_failed = false;
+std::string write_failure;
 
 // The reason as one line: a message of the legs carries its own line end.
 std::string one_line(const char* reason) {
@@ -76,6 +79,8 @@ void account_reset() {
   stand_ins.clear();
   account_block = nullptr;
   account_copy_close();
+  write_failed = false;
+  write_failure.clear();
   run_entities_not_written = 0;
 }
 
@@ -85,6 +90,8 @@ void account_open(const GCO_block_struct& block) {
   stand_ins.clear();
   open_account = true;
   account_block = &block;
+  write_failed = false;
+  write_failure.clear();
   const int count = block.gco_data ? block.num_ents : 0;
   for (int i = 0; i < count; ++i) {
     if (block.gco_data[i].he_id < 0 || !entity_listing_standalone(block.gco_data, i)) continue;
@@ -164,6 +171,27 @@ void account_not_written(int id, const char* reason) {
   log_error("Error: gco id %d (%s) not written : %s\n", id, it->second.kind.c_str(), one_line(reason).c_str());
   raise_not_written();
 }
+
+void account_output_not_kept(const char* reason) {
+  if (!open_account) return;
+  const std::string why = one_line(reason);
+  for (auto& [id, e] : entries) {
+    if (e.mark == Mark::not_written) continue;
+    e.mark = Mark::not_written;
+    log_error("Error: gco id %d (%s) not written : %s\n", id, e.kind.c_str(), why.c_str());
+  }
+  account_write_failed(reason);
+  raise_not_written();
+}
+
+void account_write_failed(const char* what) {
+  if (!open_account) return;
+  // The first failure said stands: a later one is mostly its echo.
+  if (!write_failed) write_failure = one_line(what && what[0] ? what : "the write leg failed");
+  write_failed = true;
+}
+
+bool account_write_has_failed() { return open_account && write_failed; }
 
 void account_gco_omissions(const GCO_block_struct& block) {
   if (!open_account || !block.gco_data) return;
@@ -314,12 +342,19 @@ void print_entity_account() {
     not_written += r.not_written;
   }
   both(rule);
-  if (not_written == 0) {
+  if (not_written == 0 && !write_failed) {
     both("  Every entity read was written\n");
-  } else {
+  } else if (not_written > 0) {
     char line[160];
     std::snprintf(line, sizeof line, "  %d of %d entities not written - see progress file\n", not_written, read);
     both(line);
+  }
+  // A failed write never closes as a whole one: what it counts written may
+  // not be in what it kept.
+  if (write_failed) {
+    std::string line = "  The write failed: " + write_failure;
+    if (not_written < read) line += " - the output may not hold every entity counted as written";
+    both(line + "\n");
   }
   both("  \n");
   raise_not_written();

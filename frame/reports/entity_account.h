@@ -79,6 +79,18 @@ void account_stands_for(int made_id, int id);
 // named with `what` in place of a gco id.
 void account_not_read(const char* kind, const char* what, const char* reason);
 
+// The write leg kept none of its output (a file it could not make, a
+// session taken away whole): every entity of the account not named yet is
+// named as not written, with the reason, whatever marks it had.
+void account_output_not_kept(const char* reason);
+// The write leg failed with part of its output kept, or without knowing
+// what of it was kept: the account's closing line says that the write
+// failed, also when it named nothing.  `what` says what failed (one line).
+void account_write_failed(const char* what);
+// Whether the write leg said it failed or kept nothing (since the account
+// was opened).
+bool account_write_has_failed();
+
 // After a .gco file write of the block: the slots of the account that the
 // writer left out (their type made 0, "Unsupported entity") are named as
 // not written.

@@ -85,6 +85,13 @@ void set_rendering_tolerance() {
   }
 }
 
+// A .gco file that failed is not written at all (what stood under its
+// name stays): every entity of the account is named.
+void account_gco_write_failure(const std::string& output, const GCO_block_struct& block, int result) {
+  if (result != 0 && account_of_slots(block.gco_data))
+    account_output_not_kept(("GCO file " + output + " not written").c_str());
+}
+
 }  // namespace
 
 int Gco_file_write::write(const std::string& output, const std::string& /*title*/,
@@ -93,6 +100,7 @@ int Gco_file_write::write(const std::string& output, const std::string& /*title*
     const int result = put_gco(output.c_str(), gco_output_form(), block.gco_data, block.num_ents);
     if (result != 0 && run_error_flag == 0) run_error_flag = 1;
     account_gco_omissions(block);
+    account_gco_write_failure(output, block, result);
     return result;
   }
   set_rendering_tolerance();
@@ -114,6 +122,7 @@ int Gco_file_write::write(const std::string& output, const std::string& /*title*
   free_ogl_fsurfs(records, count);
   if (result != 0 && run_error_flag == 0) run_error_flag = 1;
   account_gco_omissions(block);
+  account_gco_write_failure(output, block, result);
   return result;
 }
 

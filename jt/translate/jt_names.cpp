@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/reports/entity_account.h"
 #include "gco/access/attribute_access.h"
 #include "gco/records/structure.h"
 #include "jt/config/gco_config_options.h"
@@ -488,6 +489,7 @@ void export_jt_node(JtkCADExporter* exporter, JtkHierarchy* node) {
     ++jt_error_count;
     log_screen("Error : JT Exporter failed\n");
     log_error("JT Exporter failed\n");
+    account_write_failed("the JT export failed");
   }
   if (jt_error_count != 0) log_screen("\nWrite Errors found - See progress File\n\n");
   log_continue("Export Complete...\n");

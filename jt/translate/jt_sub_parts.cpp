@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/reports/entity_account.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/block_copy.h"
 #include "gco/model/gco_alloc.h"
@@ -446,6 +447,7 @@ void PutSubPart::writeDummyAssembly() {
     if (exporter->exportJt(root) != Jtk_OK) {
       ++jt_error_count;
       log_error("JT Exporter failed\n");
+      account_write_failed("the JT export of the sub-part structure failed");
       const std::string& why = jtk_export_message();
       if (!why.empty()) log_error("%s\n", why.c_str());
     }

@@ -29,6 +29,7 @@
 #include "jt/translate/jt_sub_parts.h"
 #include "jt/translate/jt_solid_ids.h"
 #include "jt/translate/jt_tree.h"
+#include "frame/reports/entity_account.h"
 #include "frame/reports/entity_listing.h"
 #include "model_ops/detail_explosion.h"
 #include "model_repair/scaled_details.h"
@@ -311,6 +312,7 @@ void export_jt_files(JtkCADExporter* exporter, JtkConfig*, JtkHierarchy* root) {
     log_error("JT Exporter failed\n");
     const std::string& why = jtk_export_message();
     if (!why.empty()) log_error("%s\n", why.c_str());
+    account_write_failed("the JT export failed");
   }
   // What the files hold in the JT layer's own tables, which readers of the
   // JT reference pass over, and what the reference's elements leave out,
@@ -322,7 +324,10 @@ void export_jt_files(JtkCADExporter* exporter, JtkConfig*, JtkHierarchy* root) {
   if (!state.root_output_path.empty()) {
     struct stat s {};
     const bool exists = stat(state.root_output_path.c_str(), &s) == 0;
-    if (!exists) ++jt_error_count;
+    if (!exists) {
+      ++jt_error_count;
+      account_write_failed(("root JT file " + state.root_output_path + " not created").c_str());
+    }
     const char* format = exists ? (state.root_name_sanitised ? "\nRoot Output JT File (sanitized) ...\n      %s\n"
                                                              : "\nRoot Output JT File ...\n      %s\n")
                                 : (state.root_name_sanitised ? "\nRoot Output JT File Not Created (sanitized) ...\n      %s\n"

@@ -108,7 +108,7 @@ void list_entities(GcoModel& model) {
 
 }  // namespace
 
-int translate_gco_to_pdf(GcoModel& model) {
+int translate_gco_to_pdf(GcoModel& model, bool account_later) {
   const Pdf_options& o = model_options(model);
   const int read_errors = run_read_error_flag, write_errors = run_error_flag;
   const double units = run_settings.units;
@@ -239,7 +239,7 @@ int translate_gco_to_pdf(GcoModel& model) {
   account_dimensions_without_markup(model);
   // The account of the model: an entity the document leaves out makes
   // the output incomplete and the run a failed write (compute_exit_code).
-  print_entity_account();
+  if (!account_later) print_entity_account();
   account_release_block();
   return 1;
 }

@@ -18,5 +18,7 @@
 #include "pdf3d/prep/gco_model.h"
 
 // 1 when the preparation has run; 0 when the .gco file could not be read
-// (the block then holds what was read; the caller records 104).
-int translate_gco_to_pdf(GcoModel& model);
+// (the block then holds what was read; the caller records 104).  The
+// account of the model's entities is printed at its end, unless the caller
+// prints it once its output is written (`account_later`).
+int translate_gco_to_pdf(GcoModel& model, bool account_later = false);

@@ -140,6 +140,9 @@ struct Row {
   const char* closing;             // the account's closing line
   const char* screen;              // a text the screen holds ("" none)
   std::vector<std::string> lines = {};  // lines the progress file holds, each whole
+  // Variables set for the run beyond the table's own ("@" and "%" as in
+  // argv).
+  std::vector<std::pair<std::string, std::string>> env = {};
 };
 
 std::string expand(const std::string& word, const std::string& dir) {
@@ -155,6 +158,24 @@ std::string expand(const std::string& word, const std::string& dir) {
 void prepare_solid_and_wire(const std::string& dir) { write_solid_and_wire(dir + "/in.gco"); }
 void prepare_wire(const std::string& dir) { write_wire(dir + "/in.gco"); }
 void prepare_plane_and_cube(const std::string& dir) { write_plane_and_cube(dir + "/in.gco"); }
+// jt/assembly.gco with every ditto at scale 2: each detail is written from
+// a scaled copy of its members.
+void prepare_scaled_assembly(const std::string& dir) {
+  GCO_block_struct block{};
+  ASSERT_GE(load_gco_file((data_dir + "jt/assembly.gco").c_str(), &block), 0);
+  int dittos = 0;
+  for (int i = 0; i < block.num_ents; ++i) {
+    HEntity_definition& s = block.gco_data[i];
+    if (s.he_id < 0 || !s.header || !s.entity || s.header->entity_type != GCO_DITTO) continue;
+    static_cast<DITTO*>(s.entity)->scale = 2.0;
+    ++dittos;
+  }
+  EXPECT_GT(dittos, 0);
+  EXPECT_EQ(put_gco((dir + "/in.gco").c_str(), 1, block.gco_data, block.num_ents), 0);
+  free_gco_block(&block);
+}
+// A file where the output's folder should be: nothing can be written there.
+void prepare_blocked_folder(const std::string& dir) { std::ofstream(dir + "/blocked") << "a file\n"; }
 void prepare_catia4_solids(const std::string& dir) {
   Program_setup setup;
   setup.folder = dir;
@@ -262,16 +283,92 @@ const std::vector<Row>& rows() {
       // its own, written from a copy of its detail: its empty text is
       // named as the entity of the input all the same (the master of the
       // session holds nothing but the dittos: "No data written").
+      // The master holds nothing but the dittos: the write leg ends as one
+      // that wrote no entity of the master, and the account says the write
+      // failed.
       {"gcv_cvdat: an empty text of a session's sub-part is named",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "session", "progress_file", "@/p.log"}, nullptr, 1,
-       {"Texts"}, "  1 of 6 entities not written - see progress file", "",
-       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
+       {"Texts"},
+       "  The write failed: session @/ASSY.model not written whole - the output may not hold every entity counted "
+       "as written",
+       "",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write",
+        "  1 of 6 entities not written - see progress file"}},
       {"gcv_cvdat: an empty text of a product structure's sub-part is named",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"}, nullptr, 1,
        {"Texts"}, "  1 of 6 entities not written - see progress file", "",
        {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       {"gcv_re100: an empty text is named",
        {GCV_RE100, "%/jt/assembly.gco", "@/out.prt", "progress_file", "@/p.log"}, nullptr, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete Unigraphics",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
+      // A write that keeps nothing (its folder is a file) names every
+      // entity of its input; the account closes as a failed write.
+      {"cvfil_gcv: a .gco file that cannot be written names every entity",
+       {CVFIL_GCV, "%/catia4/wireframe.model", "@/blocked/out.gco", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1,
+       {"Points", "Points", "Lines", "Lines", "Arcs", "Arcs", "Conics", "Planes", "Axis systems", "Points", "Symbols"},
+       "  The write failed: GCO file @/blocked/out.gco not written", "No data written to GCO file"},
+      {"cv5_gcv: a .gco file that cannot be written names every entity",
+       {CV5_GCV, "%/catia4/wireframe.model", "@/blocked/out.gcv"}, prepare_blocked_folder, 1,
+       {"Points", "Points", "Lines", "Lines", "Arcs", "Arcs", "Conics", "Planes", "Axis systems", "Points", "Symbols"},
+       "  The write failed: GCO file @/blocked/out.gcv not written", "", {}, {{"VXC_PROG_FILE", "@/p.log"}}},
+      {"gcv_cvdat: a model that cannot be made names every entity",
+       {GCV_CVDAT, "%/jt/two_solids.gco", "@/blocked/out.model", "TWO", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {"Bsolids", "Bsolids", "Lines"},
+       "  The write failed: model @/blocked/out.model not written", "No data written to CATIA file",
+       {"Error: gco id 91 (Lines) not written : model @/blocked/out.model not written",
+        "  3 of 3 entities not written - see progress file"}},
+      {"gcv_cvdat: a session none of whose files is kept names every entity",
+       {GCV_CVDAT, "%/jt/assembly.gco", "@/blocked/ASSY.model", "ASSY", "session", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {"Details", "Texts", "Details", "Dittos", "Dittos", "Dittos"},
+       "  The write failed: session @/blocked/ASSY.model not written - none of its files is kept", "",
+       {"Error: gco id 49 (Texts) not written : session @/blocked/ASSY.model not written - none of its files is kept",
+        "  6 of 6 entities not written - see progress file"}},
+      {"gcv_cvdat: a product structure that fails closes as a failed write",
+       {GCV_CVDAT, "%/jt/assembly.gco", "@/blocked/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {},
+       "  The write failed: product structure @/blocked/assy.model not written whole - the output may not hold "
+       "every entity counted as written",
+       ""},
+      {"gcoxt27: a transmit file that cannot be made names every entity",
+       {GCOXT27, "%/jt/two_solids.gco", "@/blocked/out.x_t", "create_wire", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 255, {"Bsolids", "Bsolids", "Lines"},
+       "  The write failed: Parasolid file @/blocked/out.xmt_txt not written", "",
+       {"Error: gco id 1 (Bsolids) not written : Parasolid file @/blocked/out.xmt_txt not written"}},
+      {"gcv_re100: a part that cannot be made names every entity",
+       {GCV_RE100, "%/jt/two_solids.gco", "@/blocked/out.prt", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {"Bsolids", "Bsolids", "Lines"},
+       "  The write failed: NX part @/blocked/out.prt not written", "No data written to Unigraphics",
+       {"Error: gco id 46 (Bsolids) not written : NX part @/blocked/out.prt not written"}},
+      {"gcv_re100: an assembly whose parts cannot be made names every entity",
+       {GCV_RE100, "%/jt/assembly.gco", "@/blocked/out.prt", "progress_file", "@/p.log"},
+       prepare_blocked_folder, 1, {"Details", "Texts", "Details", "Dittos", "Dittos", "Dittos"},
+       "  The write failed: NX part @/blocked/out.prt not written", ""},
+      // A product whose parts name what they leave out is written all the
+      // same: its account names them and does not close as a failed write.
+      {"gcv_cv5: a product's parts name what they leave out",
+       {GCV_CV5, "%/jt/assembly.gco", "@/out/ASSY.CATProduct"}, nullptr, 1, {"Texts", "Details", "Details"},
+       "  3 of 6 entities not written - see progress file", "Incomplete CATIA5",
+       {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 2 type TEXT"}},
+      {"gcv_cv5: a part that cannot be saved closes as a failed write",
+       {GCV_CV5, "%/jt/two_solids.gco", "@/blocked/out.CATPart"}, prepare_blocked_folder, 1, {},
+       "  The write failed: CATIA V5 document @/blocked/out.CATPart not written - the output may not "
+       "hold every entity counted as written",
+       "", {}, {{"VXC_PROG_FILE", "@/p.log"}}},
+      {"gcv_jt80: a failed export closes as a failed write",
+       {GCV_JT80, "%/jt/two_solids.gco", "-o", "@/blocked/out.jt", "-z", "%/jt/tessGCO.config"},
+       prepare_blocked_folder, 1, {},
+       "  The write failed: the JT export failed - the output may not hold every entity counted as written",
+       "Incomplete JT"},
+      {"gcv_3dpdf: a PRC file that cannot be written names every entity",
+       {GCV_3DPDF, "GCV_PRC", "%/jt/two_solids.gco", "@/blocked/out.prc"}, prepare_blocked_folder, 22,
+       {"Bsolids", "Bsolids", "Lines"}, "  The write failed: @/blocked/out.prc not written",
+       "Failure to write file data to PRC"},
+      // A scaled detail is written from a scaled copy of its members: what
+      // the copy leaves out is named as the input's entity.
+      {"gcv_re100: an empty text of a scaled detail is named",
+       {GCV_RE100, "@/in.gco", "@/out.prt", "progress_file", "@/p.log"}, prepare_scaled_assembly, 1, {"Texts"},
        "  1 of 6 entities not written - see progress file", "Incomplete Unigraphics",
        {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       {"gcv_3dpdf: the CSG solids go in as facets",
@@ -303,6 +400,7 @@ TEST_P(AccountTable, ExitNamedEntitiesAndClosingLine) {
                {"VX_INST", std::nullopt},
                {"VXC_DEBUG", std::nullopt},
                {"VX_3DPDF_LIB", std::string(A3D_LIB_DIR)}};
+  for (const auto& [name, value] : row.env) setup.env.emplace_back(name, expand(value, dir));
   const Program_run run = run_program(argv, setup);
   const std::string log = progress_texts(dir);
   SCOPED_TRACE(log + run.out + run.err);
@@ -312,12 +410,20 @@ TEST_P(AccountTable, ExitNamedEntitiesAndClosingLine) {
   // info channel is on.
   const std::string shown = log + run.out;
   if (row.closing[0]) {
-    EXPECT_NE(shown.find(row.closing), std::string::npos);
+    EXPECT_NE(shown.find(expand(row.closing, dir)), std::string::npos) << expand(row.closing, dir);
   }
   if (row.screen[0]) {
     EXPECT_NE(run.out.find(row.screen), std::string::npos);
   }
-  for (const std::string& line : row.lines) EXPECT_NE(log.find(line + "\n"), std::string::npos) << line;
+  for (const std::string& line : row.lines)
+    EXPECT_NE(log.find(expand(line, dir) + "\n"), std::string::npos) << expand(line, dir);
+  // A failed write never closes as a whole one; a write that made its
+  // output never closes as a failed one.
+  if (std::string(row.closing).find("The write failed") != std::string::npos) {
+    EXPECT_EQ(shown.find("Every entity read was written"), std::string::npos);
+  } else {
+    EXPECT_EQ(shown.find("The write failed"), std::string::npos);
+  }
   // Every program prints the account (a run that read nothing prints it
   // only when the read named what it left out).
   EXPECT_NE(shown.find("  Account of gco entities :-"), std::string::npos);

@@ -18,6 +18,7 @@
 #include "catia4/write/session/session_files.h"
 #include "catia4/write/session/subpart_models.h"
 #include "catia4/write/leg/write_leg.h"
+#include "frame/reports/entity_account.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
 #include "gco/records/point_conic_string.h"
@@ -842,6 +843,39 @@ TEST_F(Assembly_write_test, ErrorCapStopsTheWalk) {
   EXPECT_TRUE(exists(dir_ + "/ONE.model"));
   EXPECT_FALSE(exists(dir_ + "/TWO.model"));
   EXPECT_EQ(progress_text().find("DITTO found GCO id 8"), std::string::npos);
+}
+
+// A detail whose sub-part name is refused (a name beyond 85 characters) has
+// no model: the detail and each of its members are named as not written,
+// the other detail's are not.
+TEST_F(Assembly_write_test, TheEntitiesOfASubpartWhoseNameIsRefusedAreNamed) {
+  Test_block b;
+  c4w::add_design(b);
+  const int kept = c4w::add_point(b, {1, 1, 1});
+  const int point = c4w::add_point(b, {2, 2, 2});
+  const int line = c4w::add_line(b, {0, 0, 0}, {4, 5, 6});
+  for (int m : {kept, point, line}) b[m].header->usage = 'g';
+  const int good = add_detail(b, {kept}, "Good");
+  const std::string long_name(86, 'n');
+  const int refused = add_detail(b, {point, line}, long_name.c_str());
+  const int d1 = add_ditto(b, good, 1, kIdentity, {0, 0, 0});
+  const int d2 = add_ditto(b, refused, 1, kIdentity, {0, 0, 0});
+  account_open(*b.block());
+  write(b, 2, "asm.model");
+  EXPECT_TRUE(exists(dir_ + "/GOOD.model"));
+  const std::string p = progress_text();
+  for (int id : {refused, point, line}) {
+    EXPECT_TRUE(account_slot_not_written(id)) << id << p;
+    const std::string named = "Error: gco id " + std::to_string(id) + " (";
+    EXPECT_NE(p.find(named), std::string::npos) << id << p;
+  }
+  EXPECT_NE(p.find("not written : the name of the sub-part model of detail " + std::to_string(refused) +
+                   " is refused: it is not written\n"),
+            std::string::npos)
+      << p;
+  for (int id : {good, kept, d1, d2}) EXPECT_FALSE(account_slot_not_written(id)) << id;
+  EXPECT_EQ(account_not_written_count(), 3);
+  account_reset();
 }
 
 TEST_F(Assembly_write_test, SessionNameChecks) {

@@ -210,6 +210,76 @@ TEST_F(EntityAccount, PrintsTheTableAndItsClosingLine) {
   EXPECT_NE(screen.find("  1 of 5 entities not written - see progress file\n"), std::string::npos) << screen;
 }
 
+// A write that kept nothing names every entity it had not named, written
+// or not; one that failed with part of its output kept never closes as a
+// whole one.
+TEST_F(EntityAccount, AFailedWriteNeverClosesAsAWholeOne) {
+  struct Case {
+    const char* name;
+    bool kept_nothing;  // else: failed, part kept
+    const char* marks;  // as in CountsEachMarkPerKind
+    int not_written;
+    std::vector<std::string> closing;  // lines after the table's rule
+  };
+  const std::vector<Case> cases = {
+      {"nothing kept: all five named", true, "w-n---", 5,
+       {"  5 of 5 entities not written - see progress file",
+        "  The write failed: model m.model not written"}},
+      {"failed, nothing named", false, "w-----", 0,
+       {"  The write failed: model m.model not written - the output may not hold every entity counted as "
+        "written"}},
+      {"failed, one named", false, "n-----", 1,
+       {"  1 of 5 entities not written - see progress file",
+        "  The write failed: model m.model not written - the output may not hold every entity counted as "
+        "written"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    account_reset();
+    open_progress();
+    Test_block b;
+    fill(b);
+    account_open(*b.block());
+    for (int i = 0; c.marks[i]; ++i) {
+      if (c.marks[i] == 'w') account_written(i);
+      if (c.marks[i] == 'n') account_not_written(i, "gone");
+    }
+    EXPECT_FALSE(account_write_has_failed());
+    if (c.kept_nothing) account_output_not_kept("model m.model not written\n");
+    else account_write_failed("model m.model not written");
+    // The first failure stands.
+    account_write_failed("a later echo");
+    EXPECT_TRUE(account_write_has_failed());
+    std::string screen;
+    {
+      Stdout_capture capture;
+      print_entity_account();
+      screen = capture.text();
+    }
+    EXPECT_EQ(account_not_written_count(), c.not_written);
+    EXPECT_EQ(screen.find("Every entity read was written"), std::string::npos) << screen;
+    const std::string rule = "  -----------  -------  -------  ---------  -----------\n";
+    const std::size_t end = screen.rfind(rule);
+    ASSERT_NE(end, std::string::npos) << screen;
+    std::string want;
+    for (const std::string& line : c.closing) want += line + "\n";
+    EXPECT_EQ(screen.substr(end + rule.size()), want + "  \n");
+    const std::string text = progress_text();
+    // Each entity named once, the one named before with its own reason.
+    EXPECT_EQ(count_of(text, "not written : "), c.not_written) << text;
+    if (c.kept_nothing) {
+      EXPECT_NE(text.find("Error: gco id 0 (Points) not written : model m.model not written\n"), std::string::npos)
+          << text;
+      EXPECT_NE(text.find("Error: gco id 2 (Points) not written : gone\n"), std::string::npos) << text;
+    }
+  }
+  // A new account starts whole.
+  Test_block b;
+  fill(b);
+  account_open(*b.block());
+  EXPECT_FALSE(account_write_has_failed());
+}
+
 TEST_F(EntityAccount, AChildsNamedEntityIsMarkedWithoutBeingNamedAgain) {
   Test_block b;
   fill(b);

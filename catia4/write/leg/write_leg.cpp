@@ -27,6 +27,7 @@
 #include "catia4/write/dispatch/write_dispatch.h"
 #include "catia4/write/session/write_summary.h"
 #include "catia4/write/records/writer_state.h"
+#include "frame/reports/entity_account.h"
 #include "frame/reports/entity_listing.h"
 #include "gco/access/design_units.h"
 #include "geometry/brep/analysis/edge_simplification.h"
@@ -50,6 +51,9 @@
 namespace {
 
 Write_counts g_counts;
+// Whether the write may have kept a file: the model committed, or a sub-part
+// model of a session or product structure written.
+bool g_output_may_be_kept = false;
 
 // The messages of a start model's open.
 void report_start_model(int rc, const char* path) {
@@ -387,9 +391,23 @@ class Session_staging {
 };
 
 // The screen's word on a session that was not written whole.
+// Every entity of the input is then named as not written.
 void report_session_not_written(const char* path) {
   log_screen("\nError: session %s not written - none of its files is kept\n", path);
   log_error("Error: session %s not written - none of its files is kept\n", path);
+  const std::string reason = std::string("session ") + path + " not written - none of its files is kept";
+  account_output_not_kept(reason.c_str());
+}
+
+// The account of a write that failed, unless the write said so already:
+// with no file kept every entity is named as not written, else the account
+// closes as a failed write.
+void account_failed_write(const char* path, int file_type) {
+  if (account_write_has_failed()) return;
+  const char* what = file_type == 2 ? "session " : file_type == 5 ? "product structure " : "model ";
+  const std::string name = std::string(what) + (path ? path : "");
+  if (g_output_may_be_kept) account_write_failed((name + " not written whole").c_str());
+  else account_output_not_kept((name + " not written").c_str());
 }
 
 }  // namespace
@@ -514,6 +532,7 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   const std::string ps_folder = w.file_type == 5 ? ps_folder_name(path) : std::string();
   if (w.file_type == 5 && !ps_folder_usable(ps_folder)) return -2;
   if (assembly) {
+    g_output_may_be_kept = true;
     walk_result = write_subpart_models(path, D, block, subparts, walk_errors);
     const int walk = walk_result;
     g_counts.errors = walk_errors;
@@ -553,6 +572,8 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   }
   const int session = write_model_session(path, assembly ? "" : title, D, 0, assembly ? 0 : 1, block, elements,
                                           errors, failed, close_result);
+  // A model is kept only when closed whole with an element in it.
+  if (!assembly && session == 0 && close_result == 0 && elements > 0) g_output_may_be_kept = true;
   errors += walk_errors + preparation_errors;
   g_counts.elements = elements;
   g_counts.errors = errors;
@@ -611,11 +632,17 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
 
 int write_catia_model(const char* path, const char* title, GCO_block_struct& block) {
   const int file_type = run_settings.catia4_writer.file_type;
-  if (file_type != 2 && file_type != 5) return write_catia_model_at(path, title, block);
+  g_output_may_be_kept = false;
   std::string model_path = path ? path : "";
-  g_counts = Write_counts{};
-  if (!check_assembly_name(model_path, file_type)) return -1;
-  return write_catia_model_at(model_path.c_str(), title, block);
+  int result = -1;
+  if (file_type != 2 && file_type != 5) {
+    result = write_catia_model_at(path, title, block);
+  } else {
+    g_counts = Write_counts{};
+    if (check_assembly_name(model_path, file_type)) result = write_catia_model_at(model_path.c_str(), title, block);
+  }
+  if (result != 0) account_failed_write(model_path.c_str(), file_type);
+  return result;
 }
 
 int Catia4_write::write(const std::string& output, const std::string& title, GCO_block_struct& block) {

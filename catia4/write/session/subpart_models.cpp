@@ -118,6 +118,23 @@ struct Account_of_copy {
   Account_of_copy& operator=(const Account_of_copy&) = delete;
 };
 
+// A detail whose sub-part model is not written: the detail and each of its
+// live members are named as not written, one by one (a member the account
+// does not hold on its own counts under its kind).
+void name_detail_not_written(const GCO_block_struct& block, int detail_id, const char* reason) {
+  if (detail_id < 0 || detail_id >= block.num_ents) return;
+  const HEntity_definition& slot = block.gco_data[detail_id];
+  if (slot.he_id < 0 || slot.header == nullptr || slot.entity == nullptr || slot.header->entity_type != GCO_DETAIL)
+    return;
+  account_not_written(detail_id, reason);
+  const DETAIL* detail = static_cast<const DETAIL*>(slot.entity);
+  for (int k = 0; detail->member_ids && k < detail->num_ents; ++k) {
+    const int m = detail->member_ids[k];
+    if (m >= 0 && m < block.num_ents && block.gco_data[m].he_id >= 0 && block.gco_data[m].header)
+      account_not_written(m, reason);
+  }
+}
+
 }  // namespace
 
 const char* trapped_signal_text(int signal) {
@@ -367,6 +384,10 @@ int wr_detail_submodel_catia(const char* main_path, const char* title, double mo
   const int named = build_submodel_name(main.c_str(), block, detail_id, mirror, mirror * scale, path, list);
   if (named < 0) {
     ++counts.errors;
+    char reason[120];
+    std::snprintf(reason, sizeof reason, "the name of the sub-part model of detail %d is refused: it is not written",
+                  detail_id);
+    name_detail_not_written(block, detail_id, reason);
     return 0;
   }
   if (named == 0 || path.empty()) return 0;

@@ -547,6 +547,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   nx_write.read_leg = block.read_leg;
   if (run_settings.tess_output) return wr_tess_output(output, block);
 
+  // The account is this block's; the parts kept before this write.
+  const bool own_account = account_of_slots(block.gco_data);
+  const int parts_kept_before = settled_part_files();
+  const std::string top_file = nx_part_file_name(output ? output : "");
   open_feature_audit_file();
   read_environment(block);
   if (run_settings.nx_writer.plane_create == 1) psurfaces_to_planes(block, run_settings.units);
@@ -591,7 +595,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     }
     if (run_settings.nx_writer.leaf_geom) {
       const int leaf = leaf_geometry_passes(block);
-      if (leaf == -2) return -1;
+      if (leaf == -2) {
+        if (own_account) account_write_failed(("NX part " + top_file + " not written").c_str());
+        return -1;
+      }
       if (leaf != 0) last_failing = leaf;
     }
     if (last_failing == 0) {
@@ -763,8 +770,10 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
   // saves failed, or that never got them, leaves the earlier file as it
   // was, and one whose file could not be replaced is not written either.
   int part_status = close_status;
+  bool top_kept = false;
   if (top_open) {
     const int settled = settle_part_file(out.c_str(), top_filled && top_save_status == 0);
+    top_kept = top_filled && top_save_status == 0 && settled == 0;
     if (top_save_status != 0) {
       // A save that failed, the last one after the views among them.
       run_error_flag = 1;
@@ -776,6 +785,14 @@ int wr_gco_block_ug(const char* output, GCO_block_struct& block) {
     }
   }
   discard_unsettled_parts();
+  // A top part not kept: with no part file kept either nothing of the
+  // input is written, else the parts kept are not placed by it.  (The font
+  // measuring mode saves no part: its table is its product.)
+  if (own_account && !top_kept && !nx_write.run_ended) {
+    const std::string what = "NX part " + top_file + " not written";
+    if (settled_part_files() == parts_kept_before) account_output_not_kept(what.c_str());
+    else account_write_failed(what.c_str());
+  }
   map_listed_solids_to_slots(&block);
   report_kinds_without_creator();
   // A leg that went to the finish from a failure ends with errors.

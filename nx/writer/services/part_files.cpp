@@ -31,6 +31,7 @@ namespace {
 
 // The part files staged by open_top_part and not yet settled.
 std::vector<std::string> staged_parts;
+int settled_parts = 0;
 // Every part file open_top_part made in this leg: a later part of the leg
 // never replaces one (a drawing part "<top>_<id>" that a sub-part's name
 // took already, two details of names that give one file).  The files are
@@ -202,7 +203,10 @@ int settle_part_file(const char* part_name, bool keep) {
   }
   const int settled = os_output_settle(file.c_str());
   if (made) note_part_of_leg(file);
-  if (settled == OS_OK) return 0;
+  if (settled == OS_OK) {
+    ++settled_parts;
+    return 0;
+  }
   log_screen("Error in saving part file %s - the part is not written\n", file.c_str());
   log_error("ERROR : Error in saving part file %s - the part is not written\n", file.c_str());
   return -1;
@@ -233,6 +237,8 @@ std::string component_file_of(tag_t holder, const std::string& component) {
   const std::filesystem::path whole = std::filesystem::absolute(component, error);
   return error ? component : whole.lexically_normal().string();
 }
+
+int settled_part_files() { return settled_parts; }
 
 void discard_unsettled_parts() {
   while (!staged_parts.empty()) settle_part_file(staged_parts.back().c_str(), false);

@@ -28,6 +28,8 @@ int open_top_part(const char* part_name, int part_kind, int units_code, bool has
 // file stays): 0, or -1 after the failure lines when the rename failed.
 // 0 for a part that is not staged.
 int settle_part_file(const char* part_name, bool keep);
+// How many part files the run has settled onto their names so far.
+int settled_part_files();
 // Every part still staged removed, each old file left as it was (the
 // finish of the leg: parts that failed before they were settled); the
 // leg's parts are forgotten.

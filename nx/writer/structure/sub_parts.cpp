@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "frame/reports/entity_account.h"
 #include "gco/access/attribute_access.h"
 #include "gco/model/block_copy.h"
 #include "gco/records/analytic_solids.h"
@@ -231,6 +232,26 @@ std::string unique_part_path(const std::string& path, int detail, double scale, 
     }
   }
 }
+
+// While a scaled detail's copy is written its slots are the account's, so
+// that what the part leaves out is named as the entity of the run's block;
+// closed again before the run's own slots are written (and when the write
+// leaves early).
+class Account_of_copy {
+ public:
+  void open(const GCO_block_struct& copy, const std::vector<int>& sources) {
+    account_copy_open(copy.gco_data, sources);
+    open_ = true;
+  }
+  void close() {
+    if (open_) account_copy_close();
+    open_ = false;
+  }
+  ~Account_of_copy() { close(); }
+
+ private:
+  bool open_ = false;
+};
 
 }  // namespace
 
@@ -503,6 +524,9 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   const double f = mirror * scale;
   const bool scaled = std::fabs(f - 1) > 1e-7;
   GCO_block_struct copy{};
+  // The slot of the run's block each slot of the copy stands for.
+  std::vector<int> sources;
+  Account_of_copy account_copy;
   bool have_copy = false;
   int result = 0;
   int written = 0;
@@ -523,7 +547,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
   };
   do {
     if (scaled) {
-      if (copy_detail_block(&block, detail, &copy) != 0) {
+      if (copy_detail_block(&block, detail, &copy, sources) != 0) {
         log_error("ERROR : Error copying detail to gco block\n");
         result = -1;
         break;
@@ -574,6 +598,7 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
     }
     opened = true;
     GCO_block_struct& source = have_copy ? copy : block;
+    if (have_copy) account_copy.open(copy, sources);
     set_colour_palette(source.gco_data, source.num_ents, have_copy ? nullptr : &ids);
     // The sub-part's solids go through a file of their own.
     finish_solid_part();
@@ -609,6 +634,8 @@ static int write_one_sub_part(GCO_block_struct& block, int ditto, int detail, co
       build_pmi_view_list(copy, 0);
     else
       build_pmi_view_list(block, detail);
+    // The placed sub-parts' dittos are the run's block's own.
+    account_copy.close();
     if (!macro)
       for (int id : ids) {
         if (id <= 0 || id >= block.num_ents || kind(block.gco_data[id]) != GCO_DITTO) continue;
