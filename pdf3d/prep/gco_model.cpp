@@ -8,6 +8,7 @@
 #include "pdf3d/base/pdf_issues.h"
 #include "pdf3d/base/pdf_option_values.h"
 #include "pdf3d/base/pdf_strings.h"
+#include "pdf3d/prep/entity_selection.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/identity.h"
 #include "runtime/core/progress.h"
@@ -49,8 +50,6 @@ bool holds_dittos(const GcoModel& model, const DETAIL& d) {
     if (type_of(model, d.member_ids[i]) == GCO_DITTO) return true;
   return false;
 }
-
-int read_leg_code(const GcoModel& model) { return model.block ? model.block->read_leg : 0; }
 
 int empty_subtree(const GcoModel& model, int id, std::set<int>& walked) {
   if (id < 1) return 0;
@@ -106,21 +105,30 @@ void gcv_3dpdf::reset_run_state() {
 const Pdf_model_run_state& pdf_model_run_state() { return run_state; }
 Pdf_model_run_state& pdf_model_run_state_to_set() { return run_state; }
 
+// The source system is the one the DESIGN entity's read-leg code names, not
+// the block's read leg: a .gco file of a CATIA V5 product holds a DESIGN for
+// every part read, and the later ones leave the loaded block with the GCO
+// side's code.
 int is_catia5_source(const GcoModel& model) {
-  if (catia5_source < 0) catia5_source = read_leg_code(model) == 34 ? 1 : 0;
+  if (catia5_source < 0) {
+    int code = 0;
+    catia5_source = get_read_leg_code(model, &code) == 0 && code == 34 ? 1 : 0;
+  }
   return catia5_source;
 }
 
 int is_nx_or_creo_source(const GcoModel& model) {
   if (nx_or_creo_source < 0) {
-    const int code = read_leg_code(model);
-    nx_or_creo_source = code == 5 || code == 22 ? 1 : 0;
+    int code = 0;
+    nx_or_creo_source = get_read_leg_code(model, &code) == 0 && (code == 5 || code == 22) ? 1 : 0;
   }
   return nx_or_creo_source;
 }
 
 const char* source_system_name(const GcoModel& model) {
-  switch (read_leg_code(model)) {
+  int code = 0;
+  if (get_read_leg_code(model, &code) != 0) return "Not Set";
+  switch (code) {
     case 1: return "Catia 4";
     case 5: return "NX";
     case 11:
@@ -128,7 +136,7 @@ const char* source_system_name(const GcoModel& model) {
     case 18: return "JT";
     case 22: return "Creo";
     case 60: return "Catia V6";
-    default: return read_leg_code(model) <= 0 ? "Not Set" : "Unknown";
+    default: return "Unknown";
   }
 }
 

@@ -1070,6 +1070,41 @@ TEST_F(GcoFileTest, DesignSetsTheReadLegAndTheCadSource) {
   }
 }
 
+TEST_F(GcoFileTest, EveryDesignSetsTheReadLegAndTheLastOneStays) {
+  // A CATIA V5 product read holds the read entry's DESIGN, with the code,
+  // and one DESIGN per part read, with the part's file statistics only.
+  // After the first DESIGN the program counts as the GCO side, so a later
+  // DESIGN without a code gives that side's code, and it is the last one
+  // met that stays with the block.
+  Test_block b;
+  const int top = b.add(GCO_DESIGN, test_design());
+  b.add_text(top, 1001, "TAG", "top");
+  b.add_ints(top, 30313, "VX_ATTR_READ_LEG_CODE", {34});
+  const int part = b.add(GCO_DESIGN, test_design());
+  b.add_text(part, 38, "FILENAME", "bolt.CATPart");
+  const std::string file = path();
+  written_file(b, GCO_FORM_BINARY, file);
+  set_program_source_system('a');
+  Loaded_block loaded;
+  ASSERT_EQ(load_gco_file(file.c_str(), loaded.block()), 2);
+  EXPECT_EQ(loaded.block()->read_leg, 10);
+  const struct {
+    int id;
+    const char* cad_source;
+  } designs[] = {{top, "catia5"}, {part, "gco"}};
+  for (const auto& d : designs) {
+    char* source = get_text_attribute(loaded.slots(), d.id, 30317);
+    ASSERT_NE(source, nullptr) << d.id;
+    EXPECT_STREQ(source, d.cad_source) << d.id;
+    gco_free(source);
+  }
+  // The code stays on the first DESIGN for the writers that read it there.
+  const ATTRIBUTE_ITEM* code = first_attribute_item(loaded.slots(), top, 30313, 'i');
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->values[0].i, 34);
+  EXPECT_EQ(first_attribute_item(loaded.slots(), part, 30313), nullptr);
+}
+
 TEST_F(GcoFileTest, LongAttributeNameFromAFileIsCutToItsField) {
   const std::string name(200, 'n');
   const std::string file = path();

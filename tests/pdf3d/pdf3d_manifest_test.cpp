@@ -387,10 +387,11 @@ TEST_F(Pdf3d_manifest, DesignValuesOfTexts) {
   const int design = b.add(GCO_DESIGN, create_design(-1));
   b.add_text(design, 33300005, "FILENAME", "/data/parts/bracket.CATPart");
   b.add_text(design, 2000, "PART_NO", "P-100");
+  b.add_ints(design, 30313, "VX_ATTR_READ_LEG_CODE", {34});
   GcoModel& model = get_gco_model();
   GCO_block_struct* const run_block = model.block;
   model.block = b.block();
-  model.block->read_leg = 34;
+  model.block->read_leg = 10;  // as loaded from a .gco file
   struct Case {
     std::string attribute;
     std::string value;

@@ -83,23 +83,51 @@ TEST_F(Pdf3d_model, SubassemblyPmiLiftedToTopLevel) {
 }
 
 TEST_F(Pdf3d_model, SourceSystemAndRunState) {
+  // The source system is the read-leg code on the first DESIGN entity,
+  // whatever the block's own read leg says: a loaded CATIA V5 product has
+  // the GCO side's read leg and a DESIGN per part without a code.
   struct Case {
-    int read_leg;
+    const char* what;
+    int block_read_leg;
+    int designs;     // DESIGN entities, the first with the code
+    int code;        // -1: no code attribute
     const char* name;
     int catia5, nx;
   };
-  const Case cases[] = {{1, "Catia 4", 0, 0}, {5, "NX", 0, 1},        {34, "Catia V5", 1, 0}, {11, "Catia V5", 0, 0},
-                        {22, "Creo", 0, 1},   {60, "Catia V6", 0, 0}, {18, "JT", 0, 0},       {7, "Unknown", 0, 0},
-                        {0, "Not Set", 0, 0}};
+  const Case cases[] = {
+      {"CATIA V4", 1, 1, 1, "Catia 4", 0, 0},
+      {"NX", 5, 1, 5, "NX", 0, 1},
+      {"CATIA V5", 34, 1, 34, "Catia V5", 1, 0},
+      {"code 11", 11, 1, 11, "Catia V5", 0, 0},
+      {"Creo", 22, 1, 22, "Creo", 0, 1},
+      {"CATIA V6", 60, 1, 60, "Catia V6", 0, 0},
+      {"JT", 18, 1, 18, "JT", 0, 0},
+      {"another code", 7, 1, 7, "Unknown", 0, 0},
+      {"code 0", 0, 1, 0, "Unknown", 0, 0},
+      {"a product read loaded from a .gco file", 10, 3, 34, "Catia V5", 1, 0},
+      {"an NX read loaded from a .gco file", 10, 1, 5, "NX", 0, 1},
+      {"no code, the block's read leg 34", 34, 1, -1, "Not Set", 0, 0},
+      {"no DESIGN", 34, 0, -1, "Not Set", 0, 0},
+  };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block source;
+    for (int d = 0; d < c.designs; ++d) {
+      const int id = source.add(GCO_DESIGN, create_design(-1));
+      source.add_text(id, 1001, "TAG", "part");
+    }
+    source.add(GCO_POINT, point());
+    if (c.code >= 0) source.add_ints(0, 30313, "VX_ATTR_READ_LEG_CODE", {c.code});
+    source.block()->read_leg = c.block_read_leg;
+    GcoModel run{};
+    run.block = source.block();
     gcv_3dpdf::reset_run_state();
-    b.block()->read_leg = c.read_leg;
-    EXPECT_STREQ(source_system_name(model), c.name);
-    EXPECT_EQ(is_catia5_source(model), c.catia5) << c.read_leg;
-    EXPECT_EQ(is_nx_or_creo_source(model), c.nx) << c.read_leg;
+    EXPECT_STREQ(source_system_name(run), c.name);
+    EXPECT_EQ(is_catia5_source(run), c.catia5);
+    EXPECT_EQ(is_nx_or_creo_source(run), c.nx);
     // Asked once per run: a later change of the code is not seen.
-    b.block()->read_leg = 34;
-    EXPECT_EQ(is_catia5_source(model), c.catia5);
+    if (c.code >= 0) source[0].attributes->items[source[0].attributes->count - 1].values[0].i = c.catia5 ? 1 : 34;
+    EXPECT_EQ(is_catia5_source(run), c.catia5);
   }
   record_issue(600, "x");
   gcv_3dpdf::reset_run_state();
