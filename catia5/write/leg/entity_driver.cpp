@@ -20,6 +20,7 @@
 #include "catia5/write/geometry/knowledge_parameters.h"
 #include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/geometry/wireframe.h"
+#include "catia5/write/leg/read_structure.h"
 #include "catia5/write/services/entity_flags.h"
 #include "catia5/write/services/group_members.h"
 #include "catia5/write/pmi/dimensions.h"
@@ -567,8 +568,6 @@ std::vector<char> group_carried_slots(const catia5_write_args& options, GCO_bloc
 
 namespace {
 
-constexpr int catia5_read_leg = 34;  // the CAD system code of blocks the CATIA V5 reader fills
-
 // Whether a group met inside a top-level group that made no container (a
 // CATIA V5 read's group of the part) is that read's group of the part's
 // main body: it carries the main body's own feature name as its display
@@ -576,7 +575,7 @@ constexpr int catia5_read_leg = 34;  // the CAD system code of blocks the CATIA 
 // them, not into a new set of its name inside it, which the next read would
 // nest inside the main body's group once more.
 bool stands_for_main_body(const Catia5_write_context& c, int group_id, const CATISpecObject_var& main_body) {
-  if (!main_body || c.open_body || c.depth < 1 || c.block->read_leg != catia5_read_leg) return false;
+  if (!main_body || c.open_body || c.depth < 1 || !filled_by_catia5_read(c.block)) return false;
   const CATUnicodeString display = VXC_get_text_attribute_CATUnicodeString(c.block->gco_data, group_id, "DISPLAY_NAME");
   return !display.IsNull() && display == main_body->GetName();
 }
