@@ -3,6 +3,7 @@
 // and locations, the measures, the checker and the mass properties.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -228,6 +229,8 @@ TEST_F(CaaTopology, LoopsHaveTheirLocationsAndEdgesTheirSides) {
 
 // Each face's normal at its centre points out of the matter: a point just
 // outside along it is outside the solid, a point just behind it inside.
+// The centre is where the face's surface has a normal of its own (its
+// first derivatives apart): the sphere's whole face not at a pole.
 TEST_F(CaaTopology, NormalsAtTheFacesCentresPointOutOfTheMatter) {
   for (const char* name : {"Cube", "Cylinder", "Sphere", "Torus", "Block with void"}) {
     SCOPED_TRACE(name);
@@ -246,6 +249,16 @@ TEST_F(CaaTopology, NormalsAtTheFacesCentresPointOutOfTheMatter) {
       CATMathPoint at;
       ASSERT_NE(with_surface.GetSurface(), nullptr);
       ASSERT_EQ(with_surface.GetSurface()->EvalPoint(centre, at), S_OK);
+      CATSurEvalLocal local;
+      ASSERT_EQ(with_surface.GetSurface()->Eval(centre, local), S_OK);
+      const CATMathVector& du = local.du;
+      const CATMathVector& dv = local.dv;
+      const double cross[3] = {du.GetY() * dv.GetZ() - du.GetZ() * dv.GetY(),
+                               du.GetZ() * dv.GetX() - du.GetX() * dv.GetZ(),
+                               du.GetX() * dv.GetY() - du.GetY() * dv.GetX()};
+      const double du2 = du.GetX() * du.GetX() + du.GetY() * du.GetY() + du.GetZ() * du.GetZ();
+      const double dv2 = dv.GetX() * dv.GetX() + dv.GetY() * dv.GetY() + dv.GetZ() * dv.GetZ();
+      EXPECT_GT(std::hypot(cross[0], cross[1], cross[2]), 1e-3 * std::max(du2, dv2)) << cell.GetPersistentTag();
       const double p[3] = {at.GetX(), at.GetY(), at.GetZ()};
       int ifail = 0;
       for (const double step : {1e-3, -1e-3}) {

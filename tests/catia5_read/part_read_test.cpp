@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -40,9 +41,13 @@
 #include "platform/caa/features/caa_spec.h"
 #include "platform/caa/geometry/caa_body.h"
 #include "platform/caa/geometry/caa_topology.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/caa/caa_built_fixture.h"
+#include "tests/support/caa/caa_solids_fixture.h"
+#include "tests/support/catia5/solid_volume.h"
+#include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/stdout_capture.h"
@@ -299,6 +304,70 @@ TEST_F(Part_read, TheSolidsPartGivesFiveSoundSolidsAndTheVoidAsASecondShell) {
   EXPECT_EQ(pointing_away(void_faces, middle), 0);
   EXPECT_EQ(of_type(GCO_BREPSOL).size(), 5u);
   EXPECT_FALSE(has(progress, "faces omitted for Solid")) << progress;
+}
+
+// A sphere's whole face, without loops, along its sphere (a solid ball)
+// and against it (a ball's void in a block): each solid read measures in
+// the kernel what its body does, the ball's face pointing out of it and the
+// void's into the void.  The centre of such a face lies clear of the
+// sphere's poles, where the read could not tell its face from its surface.
+TEST_F(Part_read, ABallAndABallsVoidMeasureTheVolumesOfTheirBodies) {
+  ASSERT_EQ(Create_Session("PartReadSession", session), S_OK);
+  ASSERT_EQ(CATDocumentServices::New("Part", document), S_OK);
+  constexpr double mm = 0.001, pi = 3.141592653589793;
+  const double ball_centre[3] = {0, 0, 0}, void_centre[3] = {5 * mm, 5 * mm, 5 * mm};
+  const double ball_radius = 4 * mm, void_radius = 3 * mm;
+  int ball = 0, tool = 0, ifail = 0;
+  CRSPSO(ball_centre, &ball_radius, &ball, &ifail);
+  ASSERT_EQ(ifail, 0);
+  CRSPSO(void_centre, &void_radius, &tool, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const kernel_bodies::Made cube = kernel_bodies::cube(10 * mm);
+  ASSERT_TRUE(cube.ok());
+  const int hollow = caa_kernel_subtract(cube.body, tool);
+  ASSERT_NE(hollow, 0);
+  const struct {
+    const char* name;
+    int body;
+    double volume;
+  } cases[] = {{"Ball", ball, 4.0 / 3 * pi * 64}, {"Hollow block", hollow, 1000 - 4.0 / 3 * pi * 27}};
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
+  CATISpecObject_var part = container->GetPart();
+  CATISpecObject_var body = CATVar<CATIPrtPart>(part)->GetMainTool();
+  for (const auto& c : cases) {
+    CATISpecObject_var solid = container->CreateFeature("Solid", CATUnicodeString(c.name));
+    ASSERT_EQ(CATVar<CATIDescendants>(body)->Append(solid), S_OK);
+    ASSERT_EQ(CATVar<CATIGeometricalElement>(solid)->SetResultFromKernel(c.body), S_OK);
+  }
+  ASSERT_EQ(part->Update(), 0);
+  read("balls.CATPart");
+  ASSERT_EQ(result, 0) << progress;
+  // The kernel session is started afresh to measure: the document goes
+  // first.
+  document->Release();
+  document = nullptr;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int solid = solid_named(c.name);
+    ASSERT_GE(solid, 0) << progress;
+    EXPECT_EQ(check_brep_validity(&block, solid), 0);
+    const BREPSOL* s = static_cast<const BREPSOL*>(block.gco_data[solid].entity);
+    const int sphere_face = s->faceid[s->nshells == 1 ? 0 : s->nfaces[0]];
+    const FACE* f = static_cast<const FACE*>(block.gco_data[sphere_face].entity);
+    ASSERT_EQ(gco_slot_type(&block, f->surfid), GCO_SPHERE);
+    EXPECT_EQ(f->ndom, 0);
+    // The face's normal at its sphere's equator point along x, against the
+    // way from the sphere's centre: out of the ball, into the void.
+    const double* centre = s->nshells == 1 ? ball_centre : void_centre;
+    const double radius = (s->nshells == 1 ? ball_radius : void_radius) / mm;
+    const double at[3] = {centre[0] / mm + radius, centre[1] / mm, centre[2] / mm};
+    double n[3];
+    ASSERT_TRUE(face_normal(sphere_face, at, n));
+    EXPECT_GT(n[0] * (s->nshells == 1 ? 1 : -1), 0) << "dirn " << f->dirn;
+    const std::optional<double> volume = cv5trip::kernel_volume(&block, solid);
+    ASSERT_TRUE(volume.has_value());
+    EXPECT_NEAR(*volume, c.volume, 1e-6 * c.volume);
+  }
 }
 
 // A pocket across the middle of a pad leaves one body of two pieces: each

@@ -612,12 +612,11 @@ TEST_F(Cv5_sample_trip, catia5_geometry) {
           "whole 0, changed 23, wrong 1, lost 0, new 1, also made 1",
           "whole 24, changed 0, wrong 0, lost 2, new 0, also made 0"});
 }
-// Primitive solids without mass properties: the box, cylinder, cone and
-// torus come back as B-rep solids of the volumes their dimensions give
-// (changed in form).  Wrong: the sphere, whose B-rep measures the sphere's
-// volume negated (its face read inside out), and the sweep and pad, whose
-// volumes the fixture cannot tell from their records; each sketch comes
-// back as an entity of its own (new).  On the second trip the sphere's,
+// Primitive solids without mass properties: the sphere, box, cylinder,
+// cone and torus come back as B-rep solids of the volumes their dimensions
+// give (changed in form).  Wrong: the sweep and pad, whose volumes the
+// fixture cannot tell from their records; each sketch comes back as an
+// entity of its own (new).  On the second trip the sphere's,
 // cone's and torus's B-rep solids are lost (the sphere's and torus's faces
 // "not acceptably defined", the cone's datum refused: "the kernel finds no
 // volume in the body"), the others renamed by the names rule.
@@ -625,7 +624,7 @@ TEST_F(Cv5_sample_trip, catia5_primitives) {
   sample({"catia5/primitives.gco",
           "",
           {},
-          "whole 0, changed 4, wrong 3, lost 0, new 9, also made 0",
+          "whole 0, changed 5, wrong 2, lost 0, new 9, also made 0",
           "whole 9, changed 4, wrong 0, lost 3, new 0, also made 0"});
 }
 // CSG solids with dittos as operands: each ditto's detail written as a

@@ -148,6 +148,20 @@ bool face_normal(int face, const double uv[2], V3& normal) {
   return true;
 }
 
+// Whether the face's surface has no normal of its own at the kernel
+// parameters: a side of its parameter box drawn together into one point
+// there (a sphere's pole), its first derivatives' cross product vanishing
+// against their lengths.
+bool collapsed_at(int face, const double uv[2]) {
+  int surface = 0, sense = 0, ifail = 0;
+  IDSOFF(&face, &surface, &sense, &ifail);
+  if (ifail != 0 || surface == 0) return false;
+  double p[12];
+  if (PK_SURF_eval(surface, uv, 1, 1, 0, p) != 0) return false;
+  const V3 du{p[3], p[4], p[5]}, dv{p[6], p[7], p[8]};
+  return norm(cross(du, dv)) <= 1e-9 * std::max(dot(du, du), dot(dv, dv));
+}
+
 // Outer or inner, from the loop's vector area against the face's normal.
 CATLocation loop_location(int face, int loop) {
   std::vector<V3> points;
@@ -703,6 +717,19 @@ HRESULT CATFaceTopo::EstimateCenterParam(CATSurParam& param) const {
   int ifail = 0;
   CLPTFA(middle, &f, &distance, closest, uv, &ifail);
   if (ifail != 0) return E_FAIL;
+  // A face of a whole closed surface (no loops) may find its nearest point
+  // where the surface's parameters draw together (a sphere face's box
+  // centre is the sphere's centre, and the nearest point its pole): its
+  // centre is then the middle of the surface's parameter box.
+  if (collapsed_at(f, uv) && kids(f, KERNEL_CLASS_LOOP).empty()) {
+    int surface = 0, sense = 0;
+    IDSOFF(&f, &surface, &sense, &ifail);
+    double box[4];
+    if (ifail == 0 && surface != 0 && PK_SURF_ask_uvbox(surface, box) == 0) {
+      uv[0] = (box[0] + box[2]) / 2;
+      uv[1] = (box[1] + box[3]) / 2;
+    }
+  }
   const std::array<double, 2> scale = face_parameter_scale(f);
   param = CATSurParam(scale[0] * uv[0], scale[1] * uv[1]);
   return S_OK;

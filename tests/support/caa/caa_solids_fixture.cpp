@@ -19,21 +19,7 @@
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/kernel/kernel_bodies.h"
 
-namespace {
-
-// The kernel's metres of the fixture's millimetres.
-constexpr double mm = 0.001;
-
-int box_at(double size, const kernel_bodies::Point& origin, double height = 0) {
-  std::vector<kernel_bodies::Point> points = kernel_bodies::cube_points(size, origin);
-  if (height > 0)
-    for (auto& p : points) p[2] = origin[2] + (p[2] - origin[2]) * height / size;
-  const kernel_bodies::Made m = kernel_bodies::polyhedron(points, kernel_bodies::cube_faces(), 15201);
-  return m.ok() ? m.body : 0;
-}
-
-// The target less the tool (one result), or 0.
-int subtract(int target, int tool) {
+int caa_kernel_subtract(int target, int tool) {
   if (target == 0 || tool == 0) return 0;
   const int type = KERNEL_LIST_TAGS, position = 1, one = 1;
   int tools = 0, n = 0, results = 0, ifail = 0, result = 0;
@@ -47,10 +33,24 @@ int subtract(int target, int tool) {
   return ifail == 0 ? result : 0;
 }
 
+namespace {
+
+// The kernel's metres of the fixture's millimetres.
+constexpr double mm = 0.001;
+
+int box_at(double size, const kernel_bodies::Point& origin, double height = 0) {
+  std::vector<kernel_bodies::Point> points = kernel_bodies::cube_points(size, origin);
+  if (height > 0)
+    for (auto& p : points) p[2] = origin[2] + (p[2] - origin[2]) * height / size;
+  const kernel_bodies::Made m = kernel_bodies::polyhedron(points, kernel_bodies::cube_faces(), 15201);
+  return m.ok() ? m.body : 0;
+}
+
 // A plate [0, 10]^2 x [0, 1] with the hole [4, 6]^2 through it, then its
 // top face alone.
 int sheet_with_hole() {
-  const int plate = subtract(box_at(10 * mm, {0, 0, 0}, 1 * mm), box_at(2 * mm, {4 * mm, 4 * mm, -0.5 * mm}, 2 * mm));
+  const int plate =
+      caa_kernel_subtract(box_at(10 * mm, {0, 0, 0}, 1 * mm), box_at(2 * mm, {4 * mm, 4 * mm, -0.5 * mm}, 2 * mm));
   if (plate == 0) return 0;
   int list = 0, count = 0, ifail = 0;
   const int face_class = KERNEL_CLASS_FACE;
@@ -104,7 +104,7 @@ std::vector<Caa_solid> caa_solid_bodies(std::string* error) {
   CRSPSO(centre, &radius, &sphere, &ifail);
   add("Sphere", ifail == 0 ? sphere : 0);
   add("Torus", torus.ok() ? torus.body : 0);
-  add("Block with void", subtract(box_at(10 * mm, {0, 0, 0}), box_at(3 * mm, {3 * mm, 3 * mm, 3 * mm})));
+  add("Block with void", caa_kernel_subtract(box_at(10 * mm, {0, 0, 0}), box_at(3 * mm, {3 * mm, 3 * mm, 3 * mm})));
   add("Sheet with hole", sheet_with_hole());
   const double axis[3] = {0, 0, 1}, circle_radius = 2 * mm;
   int circle = 0, wire = 0;

@@ -24,6 +24,10 @@ struct Caa_solid {
 // the cube's side is 0.01); empty with the first failure in *error.
 std::vector<Caa_solid> caa_solid_bodies(std::string* error);
 
+// The target kernel body less the tool (the tool used up): the one body left,
+// or 0.
+int caa_kernel_subtract(int target, int tool);
+
 // The part of those bodies, saved to the file (a kernel session is started
 // afresh).  S_OK, or the first failure.
 HRESULT caa_build_solids_part(const std::string& file);
