@@ -658,16 +658,20 @@ TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
           "whole 6, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Four notes, each written as a 3D text and read as a semantic text: wrong
-// by their text kind (9 read as 0) and their line layout.  The second
-// trip is no fixed point: a character above 127, read as a negative code,
-// is written back as its byte and read as the positive one (-125 then
-// 131), and a note of several lines comes back 9 lower.
+// by their text kind (9 read as 0) and their line layout (a note of three
+// lines comes back as one sub-text of line feeds at the annotation's
+// place, its bottom line, 9 below its first).  The second trip changes
+// two in form only: the diameter sign, read from the written UTF-8 text
+// as its signed byte (-125), is written as its code with its text symbol
+// and read back as the symbol's code (131); the note of three lines,
+// written in a plane through its absolute sub-text's point, comes back
+// with its block's origin there (50 to 41), its text where it was.
 TEST_F(Cv5_sample_trip, catia5_texts) {
   sample({"catia5/texts.gco",
           "",
           {},
           "whole 0, changed 0, wrong 4, lost 0, new 0, also made 0",
-          "whole 2, changed 0, wrong 2, lost 0, new 0, also made 0"});
+          "whole 2, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 // The solids of a CATIA V5 part read back and written again: the cube,
 // cylinder and voided block come back renamed by the names rule, the axis
