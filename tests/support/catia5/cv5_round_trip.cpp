@@ -484,8 +484,9 @@ bool text_step_field(const std::string& difference) {
   return std::find(std::begin(taken), std::end(taken), field) != std::end(taken);
 }
 
-// Two annotations compared field by field, with two differences taken
-// apart that change no character and no place of the text:
+// Two annotations compared field by field, a flag note's kind (sub_type
+// -2) read back as a text's (-1) apart, and two differences taken apart
+// that change no character and no place of the text:
 // - a character code and its signed byte (the one code taken plus 256,
 //   as every reader of a GCO text takes a negative code): the read holds a
 //   character of its 8-bit text as its signed byte and one that carries a
@@ -565,7 +566,11 @@ void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std:
     }
   }
   if (ntext) x.text = block_list.data();
+  // A flag note, written as a 3D text, is read back as a text.
+  const bool flag_note = a->dim_type == 9 && b->dim_type == 9 && a->sub_type == -2 && b->sub_type == -1;
+  if (flag_note) x.sub_type = b->sub_type;
   compare_records(GCO_DIMENSION2, &x, b, d);
+  if (flag_note) add(out, "flag note", "-2", "-1");
   add(out, "signed character", signed_was, signed_now);
   add(out, "absolute text origin", origin_was, origin_now);
 }
@@ -973,6 +978,8 @@ std::vector<Form_change> form_changes() {
       row(GCO_DIMENSION2, GCO_DIMENSION2, "text properties",
           "a note is written as a 3D text and read as a semantic text whose text takes the read's properties: an "
           "absolute origin, its font as font id 0 without a name, line spacing 0.5, its justification, a frame"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "flag note",
+          "a flag note is written as a 3D text (the write has no flag notes) and read back as a text", "-2", "-1"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
           "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
           "blank"),
