@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "catia5/helper_library/symbols.h"
 #include "catia5/read/drawing/drawing_symbols.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_system.h"
@@ -16,8 +17,9 @@ namespace {
 
 // GCO character code -> CATIA V5 symbol code.
 const std::map<int, int> expected_symbols = {
-    {130, 3},  {131, 0},  {132, 2},  {133, 18}, {135, 21}, {137, 19}, {139, 20}, {143, 34}, {144, 33}, {145, 38},
-    {146, -1}, {147, -1}, {148, -1}, {150, 36}, {151, 13}, {152, 14}, {153, 6},  {154, 8},  {155, 15}, {156, 16},
+    {130, 3},  {131, 0},  {132, 2},  {133, 18}, {134, 30}, {135, 21}, {136, 4},  {137, 19}, {138, 31}, {139, 20},
+    {140, 22}, {143, 34}, {144, 33}, {145, 38}, {146, -1}, {147, -1}, {148, -1}, {149, 35}, {150, 36}, {151, 13},
+    {152, 14}, {153, 6},  {154, 8},  {155, 15}, {156, 16},
     {157, 5},  {158, 10}, {159, 9},  {160, 1},  {161, 7},  {162, 11}, {163, 17}, {164, 12}, {165, -1}, {166, -1},
     {167, 26}, {168, 28}, {169, 25}, {170, 27}, {171, -1}, {172, -1}, {173, 37}, {174, 29}, {175, 24}, {176, 23},
 };
@@ -102,6 +104,24 @@ TEST_F(Drawing_symbols, SingleCodesPlainTextsAndObjectsThatAreNoTexts) {
   EXPECT_EQ(sub_string->SetSelection(0, 1, 0), E_INVALIDARG);
   EXPECT_EQ(sub_string->SetSelection(1, 2, 0), E_INVALIDARG);
   EXPECT_EQ(sub_string->SetSelection(1, 1, 1), E_INVALIDARG);
+}
+
+// The write's symbols are the inverse of the read's: every text symbol the
+// read gives a code of the written range (above 127, up to 177) is the
+// symbol that code is written with, so that it comes back as itself.
+TEST_F(Drawing_symbols, EveryTextSymbolTheReadMakesACodeOfIsWrittenBackAsThatSymbol) {
+  int checked = 0;
+  for (int type = 0; type <= 39; ++type) {
+    SCOPED_TRACE(type);
+    int codes[2] = {0, 0}, count = 0;
+    if (VXC_convert_CATIA5_symbol_to_gco_char(type, catia5_symbol_text, codes, &count) != 0 || count != 1) continue;
+    if (codes[0] < 128 || codes[0] > 177) continue;
+    int symbol = -99;
+    EXPECT_TRUE(gco_char_CATIA5_symbol(codes[0], symbol)) << codes[0];
+    EXPECT_EQ(symbol, type) << codes[0];
+    ++checked;
+  }
+  EXPECT_EQ(checked, 38);
 }
 
 }  // namespace

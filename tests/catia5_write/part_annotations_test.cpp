@@ -8,9 +8,12 @@
 #include <cstring>
 
 #include <cmath>
+#include <cstdlib>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "catia5/annotation_wrappers/fdt_accessors.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/leg/entity_driver.h"
 #include "catia5/write/pmi/part_annotations.h"
@@ -401,6 +404,46 @@ TEST_F(Part_annotations, the_named_annotation_takes_its_entitys_colour_and_layer
         EXPECT_NE(placed, S_OK);
       }
     }
+  }
+}
+
+// A note's characters written into the part and read back as the read of a
+// 3D text takes them (its 8-bit text, then its symbols): a character goes
+// round as itself.  A code of a CATIA V5 text symbol comes back as that
+// code, whether the note held it as the code or as its signed byte; any
+// other character above 127 comes back as its signed byte (the same
+// character); the characters below 128 as they are.
+TEST_F(Part_annotations, a_notes_characters_come_back_as_themselves) {
+  struct Case {
+    int code, back;
+  };
+  const Case cases[] = {
+      {'A', 'A'}, {'0', '0'}, {131, 131}, {-125, 131},  // the diameter
+      {130, 130}, {132, 132}, {134, 134}, {136, 136},   // degree, plus-minus, lower-or-equal, micro
+      {138, 138}, {-118, 138}, {140, 140}, {149, 149},  // greater-or-equal, ohm, up-triangle
+      {160, 160}, {176, 176}, {177, -79}, {-79, -79},   // position, envelope; the plain plus-minus
+      {141, -115}, {-115, -115},                        // no symbol: its byte
+  };
+  Test_block block;
+  block.add(GCO_DESIGN);
+  std::vector<int> codes;
+  for (const Case& c : cases) codes.push_back(c.code);
+  Gco_char_block2* t = text_of({sub_text(codes, 1, 0, 0)}, 1);
+  const int note = block.add(GCO_DIMENSION2, dimension(9, {t}, false));
+  const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+  ASSERT_EQ(made.size(), 1u);
+  char* bytes = nullptr;
+  VXC_read_fdt_text_text(0, made[0].get(), bytes);
+  ASSERT_NE(bytes, nullptr);
+  const int n = static_cast<int>(std::strlen(bytes));
+  ASSERT_EQ(n, static_cast<int>(std::size(cases)));
+  std::vector<int> back(static_cast<std::size_t>(n), 0);
+  VXC_read_fdt_text_symbol(0, made[0].get(), n, bytes, back.data());
+  std::free(bytes);
+  for (int i = 0; i < n; ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(back[static_cast<std::size_t>(i)], c.back) << "code " << c.code;
+    EXPECT_EQ((back[static_cast<std::size_t>(i)] + 256) % 256, (c.code + 256) % 256) << "code " << c.code;
   }
 }
 

@@ -5,7 +5,9 @@
 // stays wrong); a primitive or CSG solid read back as a B-rep solid is
 // changed only with the same volume (a CSG solid under the name of a
 // feature the write made); a note read as a semantic text takes the read's
-// blank appearance and text properties.
+// blank appearance and text properties; a note's character read as its
+// signed byte for its code, and an absolute text's block origin read at
+// its sub-text's point, are changed in form.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -421,6 +423,62 @@ TEST(Cv5_trip_rules, ASetWrittenAsAnInstanceComesBackThroughItsPartsGroups) {
     EXPECT_EQ(t.rows[1].verdict, cv5trip::Verdict::whole) << t.text();
     EXPECT_EQ(t.made.size(), 2u) << t.text();                 // Part2 and OpenBodies
     EXPECT_EQ(t.new_ids.size(), extra ? 2u : 0u) << t.text();  // SET.1.1 and its point
+  }
+}
+
+// A note read back with a character as its signed byte for its code (or
+// the code for its byte) is changed in form, the same character; another
+// code, or one 256 apart of the same sign, is wrong.  A text whose
+// sub-texts all stand at absolute origins read back with its block's
+// origin at its first sub-text's point is changed in form; a text of a
+// relative sub-text, or a block origin elsewhere, is wrong.
+TEST(Cv5_trip_rules, ANotesSignedCharacterAndAbsoluteTextsOriginAreChangedInForm) {
+  struct Case {
+    const char* what;
+    int code, back;             // the note's last character and the read one
+    int in_use;                 // origin_in_use of the note's sub-text
+    Gco_xyz origin, back_origin;  // the blocks' origins (the read sub-text at (10, 41))
+    cv5trip::Verdict verdict;
+    const char* field;          // the difference told, when changed
+  };
+  const Case cases[] = {
+      {"signed byte for the code", -125, 131, 1, {10, 41, 0}, {10, 41, 0}, cv5trip::Verdict::changed,
+       "signed character"},
+      {"code for the signed byte", 138, -118, 1, {10, 41, 0}, {10, 41, 0}, cv5trip::Verdict::changed,
+       "signed character"},
+      {"another code", -125, 132, 1, {10, 41, 0}, {10, 41, 0}, cv5trip::Verdict::wrong, ""},
+      {"256 apart of one sign", 65, 321, 1, {10, 41, 0}, {10, 41, 0}, cv5trip::Verdict::wrong, ""},
+      {"absolute text's origin", 'B', 'B', 1, {10, 50, 0}, {10, 41, 0}, cv5trip::Verdict::changed,
+       "absolute text origin"},
+      {"relative text's origin", 'B', 'B', 0, {10, 50, 0}, {10, 41, 0}, cv5trip::Verdict::wrong, ""},
+      {"origin off the sub-text", 'B', 'B', 1, {10, 50, 0}, {10, 45, 0}, cv5trip::Verdict::wrong, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    DIMENSION2* note = create_dimension2(1);
+    note->dim_type = 9;
+    Gco_dim2_stxt* sub = dim2_stxt_codes({'A', c.code}, 1);
+    sub->origin_in_use = c.in_use;
+    sub->origin = {10, 41};
+    add_dim2_text(note, dim2_text_of(9, {sub}, c.origin));
+    DIMENSION2* back = create_dimension2(1);
+    back->dim_type = 9;
+    Gco_dim2_stxt* back_sub = dim2_stxt_codes({'A', c.back}, 1);
+    back_sub->origin_in_use = c.in_use;
+    back_sub->origin = {10, 41};
+    add_dim2_text(back, dim2_text_of(9, {back_sub}, c.back_origin));
+    const int id = written.add(GCO_DIMENSION2, note);
+    read.add(GCO_DIMENSION2, back);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::second_trip_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    if (c.verdict != cv5trip::Verdict::changed) continue;
+    ASSERT_EQ(row->differences.size(), 1u) << t.text();
+    EXPECT_EQ(row->differences[0].field, c.field) << t.text();
   }
 }
 

@@ -18,6 +18,7 @@
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/dimension2.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
 #include "tests/catia5_write/write_part_fixture.h"
@@ -657,16 +658,52 @@ TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
           "whole 6, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Four notes, each written as a 3D text and read as a semantic text: wrong
-// by their text kind (9 read as 0) and their line layout.  The second
-// trip is no fixed point: a character above 127, read as a negative code,
-// is written back as its byte and read as the positive one (-125 then
-// 131), and a note of several lines comes back 9 lower.
+// by their text kind (9 read as 0) and their line layout (a note of three
+// lines comes back as one sub-text of line feeds at the annotation's
+// place, its bottom line, 9 below its first).  The second trip changes
+// two in form only: the diameter sign, read from the written UTF-8 text
+// as its signed byte (-125), is written as its code with its text symbol
+// and read back as the symbol's code (131); the note of three lines,
+// written in a plane through its absolute sub-text's point, comes back
+// with its block's origin there (50 to 41), its text where it was.
 TEST_F(Cv5_sample_trip, catia5_texts) {
   sample({"catia5/texts.gco",
           "",
           {},
           "whole 0, changed 0, wrong 4, lost 0, new 0, also made 0",
-          "whole 2, changed 0, wrong 2, lost 0, new 0, also made 0"});
+          "whole 2, changed 2, wrong 0, lost 0, new 0, also made 0"});
+}
+// The annotated CATIA V5 part: its notes come back without their colours
+// (the semantic texts read take none), their characters as themselves, the
+// greater-or-equal sign (138, a text symbol) too; the flag note as a text
+// (its sub_type -2 read as -1).  The second trip equals the first.
+TEST_F(Cv5_sample_trip, caa_pmi) {
+  Trips t;
+  sample({"caa/pmi.CATPart",
+          CV5_GCV,
+          {},
+          "whole 1, changed 2, wrong 0, lost 0, new 0, also made 0",
+          "whole 3, changed 0, wrong 0, lost 0, new 0, also made 0"},
+         t);
+  // The sign by its code on both trips, never by its signed byte.
+  for (GCO_block_struct* b : {t.first.out.block(), t.second.out.block()}) {
+    int signs = 0, bytes = 0;
+    for (int id = 0; id < b->num_ents; ++id) {
+      const auto* d = b->gco_data[id].header && b->gco_data[id].header->entity_type == GCO_DIMENSION2
+                          ? static_cast<const DIMENSION2*>(b->gco_data[id].entity)
+                          : nullptr;
+      for (int i = 0; d && d->text && i < d->ntext; ++i)
+        for (int j = 0; d->text[i] && d->text[i]->stxt && j < d->text[i]->nstxt; ++j) {
+          const Gco_char_string* str = d->text[i]->stxt[j] ? d->text[i]->stxt[j]->string : nullptr;
+          for (int k = 0; str && str->gco_chars && k < str->nchars; ++k) {
+            signs += str->gco_chars[k] == 138;
+            bytes += str->gco_chars[k] == 138 - 256;
+          }
+        }
+    }
+    EXPECT_EQ(signs, 1);
+    EXPECT_EQ(bytes, 0);
+  }
 }
 // The solids of a CATIA V5 part read back and written again: the cube,
 // cylinder and voided block come back renamed by the names rule, the axis

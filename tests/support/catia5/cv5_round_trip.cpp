@@ -484,6 +484,97 @@ bool text_step_field(const std::string& difference) {
   return std::find(std::begin(taken), std::end(taken), field) != std::end(taken);
 }
 
+// Two annotations compared field by field, a flag note's kind (sub_type
+// -2) read back as a text's (-1) apart, and two differences taken apart
+// that change no character and no place of the text:
+// - a character code and its signed byte (the one code taken plus 256,
+//   as every reader of a GCO text takes a negative code): the read holds a
+//   character of its 8-bit text as its signed byte and one that carries a
+//   text symbol as the symbol's code;
+// - the origin of a text block whose sub-texts all stand at absolute
+//   origins: the write puts the annotation's plane through the first
+//   sub-text's point and the read gives the block the plane's origin.
+void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std::vector<Difference>& out) {
+  DIMENSION2 x = *a;
+  std::vector<Gco_char_block2> blocks;
+  std::vector<Gco_char_block2*> block_list;
+  std::vector<std::vector<Gco_dim2_stxt>> subs;
+  std::vector<std::vector<Gco_dim2_stxt*>> sub_lists;
+  std::vector<std::vector<Gco_char_string>> strings;
+  std::vector<std::vector<std::vector<int>>> chars;
+  const int ntext = a->text && a->ntext > 0 ? a->ntext : 0;
+  blocks.resize(static_cast<std::size_t>(ntext));
+  block_list.resize(static_cast<std::size_t>(ntext));
+  subs.resize(static_cast<std::size_t>(ntext));
+  sub_lists.resize(static_cast<std::size_t>(ntext));
+  strings.resize(static_cast<std::size_t>(ntext));
+  chars.resize(static_cast<std::size_t>(ntext));
+  std::string signed_was, signed_now, origin_was, origin_now;
+  for (int i = 0; i < ntext; ++i) {
+    const auto at = static_cast<std::size_t>(i);
+    const Gco_char_block2* t = a->text[i];
+    const Gco_char_block2* r = b->text && i < b->ntext ? b->text[i] : nullptr;
+    block_list[at] = const_cast<Gco_char_block2*>(t);
+    if (!t || !r) continue;
+    blocks[at] = *t;
+    block_list[at] = &blocks[at];
+    const int nstxt = t->stxt && t->nstxt > 0 ? t->nstxt : 0;
+    subs[at].resize(static_cast<std::size_t>(nstxt));
+    sub_lists[at].resize(static_cast<std::size_t>(nstxt));
+    strings[at].resize(static_cast<std::size_t>(nstxt));
+    chars[at].resize(static_cast<std::size_t>(nstxt));
+    bool absolute = nstxt > 0;
+    for (int j = 0; j < nstxt; ++j) {
+      const auto k = static_cast<std::size_t>(j);
+      const Gco_dim2_stxt* s = t->stxt[j];
+      const Gco_dim2_stxt* q = r->stxt && j < r->nstxt ? r->stxt[j] : nullptr;
+      sub_lists[at][k] = const_cast<Gco_dim2_stxt*>(s);
+      absolute = absolute && s && s->origin_in_use == 1;
+      if (!s || !q || !s->string || !q->string || !s->string->gco_chars || !q->string->gco_chars ||
+          s->string->nchars != q->string->nchars || s->params.font_id == -2 || q->params.font_id == -2)
+        continue;
+      const int n = s->string->nchars;
+      chars[at][k].assign(s->string->gco_chars, s->string->gco_chars + n);
+      for (int c = 0; c < n; ++c) {
+        int& w = chars[at][k][static_cast<std::size_t>(c)];
+        const int g = q->string->gco_chars[c];
+        if (w != g && (w < 0) != (g < 0) && (w - g) % 256 == 0) {
+          signed_was += (signed_was.empty() ? "" : " ") + std::to_string(w);
+          signed_now += (signed_now.empty() ? "" : " ") + std::to_string(g);
+          w = g;
+        }
+      }
+      strings[at][k] = *s->string;
+      strings[at][k].gco_chars = chars[at][k].data();
+      subs[at][k] = *s;
+      subs[at][k].string = &strings[at][k];
+      sub_lists[at][k] = &subs[at][k];
+    }
+    blocks[at].stxt = nstxt ? sub_lists[at].data() : t->stxt;
+    if (absolute && (t->origin.x != r->origin.x || t->origin.y != r->origin.y)) {
+      const Gco_dim2_stxt* first = r->stxt && r->nstxt > 0 ? r->stxt[0] : nullptr;
+      if (first && std::fabs(first->origin.x - r->origin.x) <= 1e-6 * (1 + std::fabs(r->origin.x)) &&
+          std::fabs(first->origin.y - r->origin.y) <= 1e-6 * (1 + std::fabs(r->origin.y))) {
+        std::ostringstream was, now;
+        was << t->origin.x << " " << t->origin.y;
+        now << r->origin.x << " " << r->origin.y;
+        origin_was = was.str();
+        origin_now = now.str();
+        blocks[at].origin.x = r->origin.x;
+        blocks[at].origin.y = r->origin.y;
+      }
+    }
+  }
+  if (ntext) x.text = block_list.data();
+  // A flag note, written as a 3D text, is read back as a text.
+  const bool flag_note = a->dim_type == 9 && b->dim_type == 9 && a->sub_type == -2 && b->sub_type == -1;
+  if (flag_note) x.sub_type = b->sub_type;
+  compare_records(GCO_DIMENSION2, &x, b, d);
+  if (flag_note) add(out, "flag note", "-2", "-1");
+  add(out, "signed character", signed_was, signed_now);
+  add(out, "absolute text origin", origin_was, origin_now);
+}
+
 void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Scope& pairing,
                     std::vector<Difference>& out) {
   const int type = type_of(w, in_id);
@@ -579,17 +670,21 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
     x.appearance = blank ? blank->appearance : nullptr;
     Differences with_blank;
     with_blank.set_tolerance(1e-6);
-    compare_records(type, &x, b, with_blank);
+    std::vector<Difference> apart;
+    compare_note(&x, static_cast<const DIMENSION2*>(b), with_blank, apart);
     free_dimension2(&blank);
     const bool blank_read = std::none_of(with_blank.list().begin(), with_blank.list().end(), [](const std::string& f) {
       return f.find("appearance") != std::string::npos;
     });
     if (blank_read) {
       add(out, "appearance", "none", "blank");
+      out.insert(out.end(), apart.begin(), apart.end());
       d = with_blank;
     } else {
-      compare_records(type, a, b, d);
+      compare_note(static_cast<const DIMENSION2*>(a), static_cast<const DIMENSION2*>(b), d, out);
     }
+  } else if (type == GCO_DIMENSION2) {
+    compare_note(static_cast<const DIMENSION2*>(a), static_cast<const DIMENSION2*>(b), d, out);
   } else {
     compare_records(type, a, b, d);
   }
@@ -852,6 +947,19 @@ bool run_trip(const Programs& programs, const std::string& gco_file, const std::
   return true;
 }
 
+// Two changes of a note that keep its characters and its place, on any
+// trip (compare_note).
+void add_note_changes(std::vector<Form_change>& rows) {
+  rows.push_back({GCO_DIMENSION2, GCO_DIMENSION2, "signed character",
+                  "a character the read holds as its signed byte is written as its code and, a text symbol's, read "
+                  "back as the symbol's code: the same character",
+                  "", ""});
+  rows.push_back({GCO_DIMENSION2, GCO_DIMENSION2, "absolute text origin",
+                  "a text of absolute sub-texts is written in a plane through its first sub-text's point, which the "
+                  "read gives the text block as its origin: the text stays where it was",
+                  "", ""});
+}
+
 std::vector<Form_change> form_changes() {
   const auto row = [](int kind, int read_kind, const char* field, const char* behaviour, const char* was = "",
                       const char* now = "") { return Form_change{kind, read_kind, field, behaviour, was, now}; };
@@ -870,6 +978,8 @@ std::vector<Form_change> form_changes() {
       row(GCO_DIMENSION2, GCO_DIMENSION2, "text properties",
           "a note is written as a 3D text and read as a semantic text whose text takes the read's properties: an "
           "absolute origin, its font as font id 0 without a name, line spacing 0.5, its justification, a frame"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "flag note",
+          "a flag note is written as a 3D text (the write has no flag notes) and read back as a text", "-2", "-1"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
           "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
           "blank"),
@@ -972,6 +1082,7 @@ std::vector<Form_change> second_trip_changes() {
                   "an annotation's colour is written on its named 3D text and read back only onto a stroked entity: "
                   "the semantic entity read takes none (its text colour stays in its sub-texts)",
                   "", "-1"});
+  add_note_changes(rows);
   return rows;
 }
 

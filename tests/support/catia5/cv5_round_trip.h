@@ -40,7 +40,10 @@
 // the records that stand alone (an annotation that had no appearance and
 // comes back with the blank one of a new record: its "appearance" apart,
 // and the properties the read of a 3D text gives every text, "text
-// properties", apart from the rest); a group by its members (through the
+// properties", apart from the rest; a character read as its signed byte
+// for its code, "signed character", and the block origin of a text of
+// absolute sub-texts read at its first sub-text's point, "absolute text
+// origin", apart too); a group by its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
