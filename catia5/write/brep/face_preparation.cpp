@@ -9,6 +9,7 @@
 #include "catia5/utilities/gco_structure.h"
 #include "catia5/write/brep/brep_slots.h"
 #include "catia5/write/brep/edge_pcurves.h"
+#include "catia5/write/brep/natural_limits.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/curve_creation.h"
 #include "catia5/write/geometry/option_slots.h"
@@ -130,7 +131,10 @@ void write_edges_without_surface(std::FILE* progress, catia5_write_args& options
 }  // namespace
 
 void split_faces_at_seams_CATIA5(catia5_write_args& options, GCO_block_struct* block, const int* faces, int count) {
-  if (!block || !faces || options.get_write_arg(write_slot::edge_curves) == 2) return;
+  if (!block || !faces) return;
+  // A whole sphere or torus is given its seams first.
+  for (int k = 0; k < count; ++k) bound_face_by_natural_limits(block, faces[k]);
+  if (options.get_write_arg(write_slot::edge_curves) == 2) return;
   const int debug = options.get_write_arg(write_slot::debug);
   for (int k = 0; k < count; ++k) {
     const int face_id = faces[k];
@@ -151,6 +155,7 @@ void process_face_CATIA5(std::FILE* progress, catia5_write_args& options, int so
   *status = 0;
   try {
     CATXHContext frame;
+    bound_face_by_natural_limits(block, face_id);
     auto* face = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
     // An outer loop of one edge stands only when that edge is closed.
     if (!face || face->ndom < 1 || (face->nedges[0] < 2 && !outer_loop_is_one_closed_edge(block, face))) {

@@ -13,6 +13,7 @@
 #include "catia5/write/brep/brep_slots.h"
 #include "catia5/write/brep/edge_pcurves.h"
 #include "catia5/write/brep/face_preparation.h"
+#include "catia5/write/brep/natural_limits.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/display_attributes.h"
 #include "catia5/write/geometry/option_slots.h"
@@ -504,6 +505,8 @@ CATBody* wr_faces_CATIA5(std::FILE* progress, catia5_write_args& options, int mo
   const int debug = options.get_write_arg(write_slot::debug);
   const int print_info = options.get_write_arg(write_slot::print_info);
   const long start_of_face = progress ? std::ftell(progress) : -1;
+  // A face without loops on a whole sphere or torus is bounded by its seams.
+  bound_face_by_natural_limits(block, face_id);
   FACE* face = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
   if (!face || face->ndom < 1 || (face->nedges[0] == 1 && !outer_loop_is_one_closed_edge(block, face)) ||
       (face->nedges[0] == 2 && (face->edgeptr[0] == 0 || face->edgeptr[1] == 0))) {
@@ -550,13 +553,18 @@ CATBody* wr_faces_CATIA5(std::FILE* progress, catia5_write_args& options, int mo
   // the GCO loops may run either way round in (u, v).
   const bool turn = *status == 0 && !outer.curves.empty() && uv_area(outer) * face->dirn < 0;
   if (turn) reverse_loop(outer);
+  // A face over its whole sphere is cut by the sphere's own limits.
+  CATSurLimits whole_limits;
+  const bool whole = face_covers_whole_sphere(block, face);
+  if (whole) surface->GetLimits(whole_limits);
   if (*status == 0 && !outer.curves.empty()) {
     try {
       CATXHContext frame;
       CATTopData data;
-      std::unique_ptr<CATTopSkin> skin(CATCreateTopSkin(factory, &data, surface, static_cast<int>(outer.curves.size()),
-                                                        outer.curves.data(), outer.limits.data(),
-                                                        outer.orientations.data()));
+      std::unique_ptr<CATTopSkin> skin(
+          whole ? CATCreateTopSkin(factory, &data, surface, &whole_limits)
+                : CATCreateTopSkin(factory, &data, surface, static_cast<int>(outer.curves.size()), outer.curves.data(),
+                                   outer.limits.data(), outer.orientations.data()));
       if (face->ndom > 1 && !(debug & 2048)) {
         for (int d = 1, first = face->nedges[0]; d < face->ndom; first += face->nedges[d], ++d) {
           if (debug & 4) log_info("Info: Face domain %d nedges %d\n", d, face->nedges[d]);
