@@ -311,50 +311,44 @@ TEST_F(Face_writer, a_torus_using_both_seams_twice_reads_back_whole) {
   face_read_back_whole(add_torus_brep(block).faces[0], block);
 }
 
-// A whole sphere or torus without loops (as CATIA V5 bodies give them) is
-// bounded by its seams and written as its whole surface: read back as one
-// face of one loop on a surface of its kind, of the surface's whole area.
-// A sphere's P-curves of both sides of its seam lie on one line: a face
-// over the whole sphere is cut by the sphere's limits, not by them.
-TEST_F(Face_writer, a_whole_sphere_or_torus_without_loops_reads_back_whole) {
+// A whole torus without loops (as CATIA V5 bodies give it) is bounded by
+// its seams: read back as one face of one loop on a torus, of the torus's
+// whole area.  A whole sphere without loops alone stays refused: both
+// sides of its seam would get the one P-curve (a solid of it is written
+// whole, by the closed B-rep writer).
+TEST_F(Face_writer, a_whole_torus_without_loops_reads_back_whole) {
   constexpr double pi = 3.14159265358979323846;
-  struct Case {
-    const char* name;
-    Brep_fixture_ids (*add)(Test_block&);
-    int surface;
-    double area;
-  } cases[] = {
-      {"sphere", [](Test_block& b) { return add_loopless_sphere_brep(b, 3.0); }, GCO_SPHERE, 4 * pi * 9},
-      {"sphere seamed pole to pole", [](Test_block& b) { return add_seamed_sphere_brep(b, 3.0); }, GCO_SPHERE,
-       4 * pi * 9},
-      {"torus", [](Test_block& b) { return add_loopless_torus_brep(b, 5.0, 1.5); }, GCO_TORUS, 4 * pi * pi * 5 * 1.5},
-  };
   options_.set_write_arg(write_slot::mprops, 1);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Test_block block;
-    block.add(GCO_DESIGN);
-    const int face_id = c.add(block).faces[0];
-    const std::size_t before = progress_text().size();
-    int status = -1;
-    ASSERT_NE(write(block, face_id, &status), nullptr) << progress_text();
-    EXPECT_EQ(status, 0) << progress_text();
-    EXPECT_FALSE(failed_) << progress_text();
-    double area = 0;
-    ASSERT_EQ(std::sscanf(progress_text().c_str() + progress_text().find("Info: Area ", before), "Info: Area %lf", &area),
-              1)
-        << progress_text();
-    EXPECT_NEAR(area, c.area, 1e-5 * c.area) << progress_text().substr(before);  // printed to 6 digits
-    free_gco_block(&read_);
-    read_back();
-    const std::vector<int> faces = read_of_type(GCO_FACE);
-    ASSERT_EQ(faces.size(), 1u) << progress_text();
-    const auto* face = static_cast<FACE*>(read_.gco_data[faces[0]].entity);
-    EXPECT_EQ(face->ndom, 1);
-    EXPECT_EQ(read_.gco_data[face->surfid].header->entity_type, c.surface);
-    for (const CATISpecObject_var& f : features_under(open_body_, "GSMSurface"))
-      CATVar<CATIDescendants>(open_body_)->RemoveChild(f);
-  }
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int face_id = add_loopless_torus_brep(block, 5.0, 1.5).faces[0];
+  int status = -1;
+  ASSERT_NE(write(block, face_id, &status), nullptr) << progress_text();
+  EXPECT_EQ(status, 0) << progress_text();
+  EXPECT_FALSE(failed_) << progress_text();
+  double area = 0;
+  ASSERT_EQ(std::sscanf(progress_text().c_str() + progress_text().find("Info: Area "), "Info: Area %lf", &area), 1)
+      << progress_text();
+  EXPECT_NEAR(area, 4 * pi * pi * 5 * 1.5, 1e-5 * 4 * pi * pi * 5 * 1.5);  // printed to 6 digits
+  read_back();
+  const std::vector<int> faces = read_of_type(GCO_FACE);
+  ASSERT_EQ(faces.size(), 1u) << progress_text();
+  const auto* face = static_cast<FACE*>(read_.gco_data[faces[0]].entity);
+  EXPECT_EQ(face->ndom, 1);
+  EXPECT_EQ(read_.gco_data[face->surfid].header->entity_type, GCO_TORUS);
+}
+
+TEST_F(Face_writer, a_whole_sphere_without_loops_alone_is_refused) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int face_id = add_loopless_sphere_brep(block, 3.0).faces[0];
+  const int entities = block.block()->num_ents;
+  int status = 7;
+  EXPECT_EQ(write(block, face_id, &status), nullptr);
+  EXPECT_EQ(status, 7);
+  EXPECT_NE(progress_text().find("Error: Face gco id " + std::to_string(face_id) + " not acceptably defined\n"),
+            std::string::npos);
+  EXPECT_EQ(block.block()->num_ents, entities);
 }
 
 // A face whose P-curves cannot be made is kept as its whole surface and

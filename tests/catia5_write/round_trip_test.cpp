@@ -617,16 +617,18 @@ TEST_F(Cv5_sample_trip, catia5_geometry) {
 // (changed in form).  Wrong: the sphere, whose B-rep measures the sphere's
 // volume negated (its face read inside out), and the sweep and pad, whose
 // volumes the fixture cannot tell from their records; each sketch comes
-// back as an entity of its own (new).  On the second trip the sphere's,
-// cone's and torus's B-rep solids are lost (the sphere's and torus's faces
-// "not acceptably defined", the cone's datum refused: "the kernel finds no
-// volume in the body"), the others renamed by the names rule.
+// back as an entity of its own (new).  On the second trip the torus's
+// face, read without loops, is bounded by its seams and the torus comes
+// back renamed by the names rule, as the others do.  Lost: the sphere's
+// B-rep solid, bounded and written as it was read, inside out, whose face
+// the read omits ("Reading face. Face omitted"), and the cone's (its datum
+// refused: "the kernel finds no volume in the body").
 TEST_F(Cv5_sample_trip, catia5_primitives) {
   sample({"catia5/primitives.gco",
           "",
           {},
           "whole 0, changed 4, wrong 3, lost 0, new 9, also made 0",
-          "whole 9, changed 4, wrong 0, lost 3, new 0, also made 0"});
+          "whole 9, changed 5, wrong 0, lost 2, new 0, also made 0"});
 }
 // CSG solids with dittos as operands: each ditto's detail written as a
 // part of its own and its solid copied into the part, in a body removed
@@ -670,19 +672,23 @@ TEST_F(Cv5_sample_trip, catia5_texts) {
           "whole 2, changed 0, wrong 2, lost 0, new 0, also made 0"});
 }
 // The solids of a CATIA V5 part read back and written again: the cube,
-// cylinder and voided block come back renamed by the names rule, the axis
-// systems without colours.  Lost: the sphere and the torus, whose single
-// faces the face writer refuses ("not acceptably defined", exit 1).  Wrong:
+// cylinder, torus and voided block come back renamed by the names rule
+// (the torus's face, read without loops, bounded by its seams first), the
+// axis systems without colours.  Lost: the sphere, whose face without
+// loops is bounded and written as it was read, inside out (side +1), so
+// that the read omits it ("Reading face. Face omitted", exit 4).  Wrong:
 // the two open solids of faces that meet on one edge and of two faces on
 // one surface, which the write does not sew (named, their faces left in
 // the part: back as one face each, the others also made).  The second
-// trip equals the first.
+// trip renames the torus and the voided block (Solid.4 and Solid.5 become
+// Solid.3 and Solid.4: the datum factory numbers them anew without the
+// sphere's).
 TEST_F(Cv5_sample_trip, caa_solids) {
   sample({"caa/solids.CATPart",
           CV5_GCV,
           {},
-          "whole 3, changed 5, wrong 2, lost 2, new 0, also made 3",
-          "whole 13, changed 0, wrong 0, lost 0, new 0, also made 0"});
+          "whole 3, changed 6, wrong 2, lost 1, new 0, also made 3",
+          "whole 12, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 // Prisms written as pads and pockets.  Lost: the sample's sixteen vertices
 // and edges left standalone around its plate's two faces (no writer takes

@@ -155,7 +155,6 @@ void process_face_CATIA5(std::FILE* progress, catia5_write_args& options, int so
   *status = 0;
   try {
     CATXHContext frame;
-    bound_face_by_natural_limits(block, face_id);
     auto* face = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
     // An outer loop of one edge stands only when that edge is closed.
     if (!face || face->ndom < 1 || (face->nedges[0] < 2 && !outer_loop_is_one_closed_edge(block, face))) {

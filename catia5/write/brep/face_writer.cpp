@@ -505,8 +505,12 @@ CATBody* wr_faces_CATIA5(std::FILE* progress, catia5_write_args& options, int mo
   const int debug = options.get_write_arg(write_slot::debug);
   const int print_info = options.get_write_arg(write_slot::print_info);
   const long start_of_face = progress ? std::ftell(progress) : -1;
-  // A face without loops on a whole sphere or torus is bounded by its seams.
-  bound_face_by_natural_limits(block, face_id);
+  // A face without loops on a whole torus is bounded by its seams.  One on
+  // a whole sphere is not: both sides of the sphere's seam would get the
+  // one P-curve, and its skin no area.
+  if (const FACE* bare = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
+      bare && brep_slot_type(block, bare->surfid) == GCO_TORUS)
+    bound_face_by_natural_limits(block, face_id);
   FACE* face = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
   if (!face || face->ndom < 1 || (face->nedges[0] == 1 && !outer_loop_is_one_closed_edge(block, face)) ||
       (face->nedges[0] == 2 && (face->edgeptr[0] == 0 || face->edgeptr[1] == 0))) {
@@ -553,18 +557,13 @@ CATBody* wr_faces_CATIA5(std::FILE* progress, catia5_write_args& options, int mo
   // the GCO loops may run either way round in (u, v).
   const bool turn = *status == 0 && !outer.curves.empty() && uv_area(outer) * face->dirn < 0;
   if (turn) reverse_loop(outer);
-  // A face over its whole sphere is cut by the sphere's own limits.
-  CATSurLimits whole_limits;
-  const bool whole = face_covers_whole_sphere(block, face);
-  if (whole) surface->GetLimits(whole_limits);
   if (*status == 0 && !outer.curves.empty()) {
     try {
       CATXHContext frame;
       CATTopData data;
-      std::unique_ptr<CATTopSkin> skin(
-          whole ? CATCreateTopSkin(factory, &data, surface, &whole_limits)
-                : CATCreateTopSkin(factory, &data, surface, static_cast<int>(outer.curves.size()), outer.curves.data(),
-                                   outer.limits.data(), outer.orientations.data()));
+      std::unique_ptr<CATTopSkin> skin(CATCreateTopSkin(factory, &data, surface, static_cast<int>(outer.curves.size()),
+                                                        outer.curves.data(), outer.limits.data(),
+                                                        outer.orientations.data()));
       if (face->ndom > 1 && !(debug & 2048)) {
         for (int d = 1, first = face->nedges[0]; d < face->ndom; first += face->nedges[d], ++d) {
           if (debug & 4) log_info("Info: Face domain %d nedges %d\n", d, face->nedges[d]);

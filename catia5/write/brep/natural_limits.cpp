@@ -14,6 +14,7 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/uv_curves.h"
 
 namespace {
 
@@ -48,48 +49,59 @@ CONIC* arc(const Vec& centre, const Vec& x, const Vec& y, double radius, double 
   return create_conic(CONIC_MODE_ARC, local, radius, a0, a1, &orient[0][0]);
 }
 
+// One use of the loop: its edge (index among the new edges, -1 for a use
+// without an edge), direction and (u, v) segment from (ua, va) to (ub, vb).
+struct Use {
+  int edge, direction;
+  std::array<double, 4> uv;
+};
+
 // The limits of one face: vertices, arcs and edges (by their indices in
 // these lists; slot ids follow from where they are placed) and the loop
-// of a face of dirn -1 as (edge index or -1 for a use without an edge,
-// direction).
+// of a face of dirn -1, anticlockwise round the surface's parameter box.
 struct Limits {
   std::vector<Vec> vertices;
   std::vector<CONIC*> arcs;                    // one per edge, the edge's curve
   std::vector<std::array<int, 2>> edge_ends;  // start and end vertex
-  std::vector<std::array<int, 2>> loop;
+  std::vector<Use> loop;
   ~Limits() {
     for (CONIC*& c : arcs)
       if (c) free_conic(&c);
   }
 };
 
-bool sphere_limits(const SPHERE* s, Limits& l) {
+// 1 with the limits made, 0 for no such surface, -1 when an arc cannot be
+// allocated.
+int sphere_limits(const SPHERE* s, Limits& l) {
   Vec x, y, z;
-  if (!s || !(s->radius > 0) || !frame_of(s->ref_axis, s->centre_vector, x, y, z)) return false;
+  if (!s || !(s->radius > 0) || !frame_of(s->ref_axis, s->centre_vector, x, y, z)) return 0;
   const Vec c = vec(s->centre_point);
   const double r = s->radius;
   l.vertices = {at(c, 0, x, -r, z), at(c, 0, x, r, z)};
   // The meridian at longitude 0, latitude -pi/2 to pi/2.
   l.arcs = {arc(c, x, z, r, -pi / 2, pi / 2)};
   l.edge_ends = {{0, 1}};
-  l.loop = {{0, 1}, {-1, 1}, {0, -1}, {-1, 1}};
-  return l.arcs[0] != nullptr;
+  const double a = pi / 2;
+  l.loop = {{0, 1, {-a, 0, a, 0}}, {-1, 1, {a, 0, a, 2 * pi}}, {0, -1, {a, 2 * pi, -a, 2 * pi}},
+            {-1, 1, {-a, 2 * pi, -a, 0}}};
+  return l.arcs[0] ? 1 : -1;
 }
 
-bool torus_limits(const TORUS* t, Limits& l) {
+int torus_limits(const TORUS* t, Limits& l) {
   Vec x, y, z;
   // A torus whose tube reaches its axis closes at poles: not bounded here.
   if (!t || !(t->minor_radius > 0) || !(t->major_radius > t->minor_radius) ||
       !frame_of(t->ref_axis, t->centre_vector, x, y, z))
-    return false;
+    return 0;
   const Vec c = vec(t->centre_point);
   const double big = t->major_radius, small = t->minor_radius;
   l.vertices = {at(c, big + small, x, 0, z)};
   // The tube circle at v = 0 (u from 0 to 2 pi), the outer equator at u = 0.
   l.arcs = {arc(at(c, big, x, 0, z), x, z, small, 0, 2 * pi), arc(c, x, y, big + small, 0, 2 * pi)};
   l.edge_ends = {{0, 0}, {0, 0}};
-  l.loop = {{0, 1}, {1, 1}, {0, -1}, {1, -1}};
-  return l.arcs[0] != nullptr && l.arcs[1] != nullptr;
+  l.loop = {{0, 1, {0, 0, 2 * pi, 0}}, {1, 1, {2 * pi, 0, 2 * pi, 2 * pi}}, {0, -1, {2 * pi, 2 * pi, 0, 2 * pi}},
+            {1, -1, {0, 2 * pi, 0, 0}}};
+  return l.arcs[0] && l.arcs[1] ? 1 : -1;
 }
 
 }  // namespace
@@ -101,17 +113,18 @@ int bound_face_by_natural_limits(GCO_block_struct* block, int face_id) {
   Limits l;
   const int surface_type = brep_slot_type(block, face->surfid);
   const void* surface = brep_record<void>(block, face->surfid);
-  const bool closed = surface_type == GCO_SPHERE   ? sphere_limits(static_cast<const SPHERE*>(surface), l)
-                      : surface_type == GCO_TORUS ? torus_limits(static_cast<const TORUS*>(surface), l)
-                                                   : false;
-  if (!closed) return 0;
+  const int made = surface_type == GCO_SPHERE  ? sphere_limits(static_cast<const SPHERE*>(surface), l)
+                   : surface_type == GCO_TORUS ? torus_limits(static_cast<const TORUS*>(surface), l)
+                                               : 0;
+  if (made <= 0) return made;
   // The loop as a face of the other side runs it: backwards, each use
   // turned, from its first edge on.
   if (face->dirn > 0) {
-    std::vector<std::array<int, 2>> back;
-    for (auto it = l.loop.rbegin(); it != l.loop.rend(); ++it) back.push_back({(*it)[0], (*it)[0] < 0 ? 1 : -(*it)[1]});
+    std::vector<Use> back;
+    for (auto it = l.loop.rbegin(); it != l.loop.rend(); ++it)
+      back.push_back({it->edge, it->edge < 0 ? 1 : -it->direction, {it->uv[2], it->uv[3], it->uv[0], it->uv[1]}});
     std::size_t first = 0;
-    while (back[first][0] < 0) ++first;
+    while (back[first].edge < 0) ++first;
     l.loop.assign(back.begin() + static_cast<std::ptrdiff_t>(first), back.end());
     l.loop.insert(l.loop.end(), back.begin(), back.begin() + static_cast<std::ptrdiff_t>(first));
   }
@@ -156,9 +169,13 @@ int bound_face_by_natural_limits(GCO_block_struct* block, int face_id) {
   auto* edgeptr = static_cast<int*>(gco_calloc(static_cast<std::size_t>(uses), sizeof(int)));
   auto* direction = static_cast<int*>(gco_calloc(static_cast<std::size_t>(uses), sizeof(int)));
   auto* edgecurve = static_cast<PCURVE**>(gco_calloc(static_cast<std::size_t>(uses), sizeof(PCURVE*)));
-  bool made = nedges && edgeptr && direction && edgecurve;
-  for (int k = 0; k < count; ++k) made = made && records[k] && headers[k];
-  if (!made) {
+  bool complete = nedges && edgeptr && direction && edgecurve;
+  for (int k = 0; complete && k < uses; ++k) {
+    const std::array<double, 4>& uv = l.loop[k].uv;
+    complete = create_uv_line_pcurve(uv[0], uv[1], uv[2], uv[3], &edgecurve[k]) != nullptr;
+  }
+  for (int k = 0; k < count; ++k) complete = complete && records[k] && headers[k];
+  if (!complete) {
     for (int k = 0; k < count; ++k) {
       if (types[k] == GCO_VERTEX) {
         auto* v = static_cast<VERTEX*>(records[k]);
@@ -174,6 +191,8 @@ int bound_face_by_natural_limits(GCO_block_struct* block, int face_id) {
     gco_free_and_null(nedges);
     gco_free_and_null(edgeptr);
     gco_free_and_null(direction);
+    for (int k = 0; edgecurve && k < uses; ++k)
+      if (edgecurve[k]) free_pcurve(&edgecurve[k]);
     gco_free_and_null(edgecurve);
     return -1;
   }
@@ -195,8 +214,8 @@ int bound_face_by_natural_limits(GCO_block_struct* block, int face_id) {
   gco_free_and_null(face->edgecurve);
   nedges[0] = uses;
   for (int k = 0; k < uses; ++k) {
-    edgeptr[k] = l.loop[k][0] < 0 ? 0 : first_edge + l.loop[k][0];
-    direction[k] = l.loop[k][1];
+    edgeptr[k] = l.loop[k].edge < 0 ? 0 : first_edge + l.loop[k].edge;
+    direction[k] = l.loop[k].direction;
   }
   face->nedges = nedges;
   face->edgeptr = edgeptr;
@@ -206,16 +225,3 @@ int bound_face_by_natural_limits(GCO_block_struct* block, int face_id) {
   return 1;
 }
 
-bool face_covers_whole_sphere(GCO_block_struct* block, const FACE* face) {
-  if (!face || face->ndom < 1 || brep_slot_type(block, face->surfid) != GCO_SPHERE) return false;
-  const int total = face_use_count(face);
-  int edges = 0;
-  for (int k = 0; k < total; ++k) {
-    if (face->edgeptr[k] <= 0) continue;
-    ++edges;
-    int uses = 0;
-    for (int j = 0; j < total; ++j) uses += face->edgeptr[j] == face->edgeptr[k] ? 1 : 0;
-    if (uses != 2) return false;
-  }
-  return edges > 0;
-}

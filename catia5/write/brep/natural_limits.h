@@ -10,14 +10,13 @@
 // up, north pole, seam down, south pole; tube, equator, tube back, equator
 // back).
 //
-// The new vertices, edges and arcs take slots from num_ents on (usage 'g',
-// the face's layer); their tg_id is 0 and the edges' per-side P-curve
-// positions are -1, still to be made, as the writers set them before a
-// face is prepared.  The face's (u, v) curves are left to the face
-// preparation.  The face record is changed in place.
+// Each use has its straight (u, v) curve round the surface's parameter box
+// (the seam's two uses on its two sides).  The new vertices, edges and
+// arcs take slots from num_ents on (usage 'g', the face's layer); their
+// tg_id is 0 and the edges' per-side P-curve positions are -1, still to be
+// made, as the writers set them before a face is prepared.  The face
+// record is changed in place.
 #include "gco/model/gco_block.h"
-
-struct FACE;
 
 // 1 when the face was bounded; 0 when it is no face, has loops, or lies on
 // another surface (a plane, a spindle torus, a degenerate frame): nothing
@@ -25,8 +24,3 @@ struct FACE;
 // left without loops and the block as it was, but for grown room).
 int bound_face_by_natural_limits(GCO_block_struct* block, int face_id);
 
-// Whether the face lies on a sphere bounded only by edges it uses twice,
-// once on each side (its seam pole to pole): it covers the whole sphere,
-// and the P-curves of both sides of a meridian seam lie on the one seam
-// line, so that its skin is the surface's own limits.
-bool face_covers_whole_sphere(GCO_block_struct* block, const FACE* face);
