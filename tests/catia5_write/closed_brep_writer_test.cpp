@@ -84,6 +84,11 @@ const Solid_case solid_cases[] = {
      {4.0 / 3 * pi * 27, 4 * pi * 9, 0, 0, 0}, true, true},
     {"torus", [](Test_block& b) { return add_torus_brep(b, 5.0, 1.5); },
      {2 * pi * pi * 5 * 1.5 * 1.5, 4 * pi * pi * 5 * 1.5, 0, 0, 0}, true, true},
+    // Whole, as CATIA V5 bodies give them: bounded by their seams first.
+    {"sphere without loops", [](Test_block& b) { return add_loopless_sphere_brep(b, 3.0); },
+     {4.0 / 3 * pi * 27, 4 * pi * 9, 0, 0, 0}, true, true},
+    {"torus without loops", [](Test_block& b) { return add_loopless_torus_brep(b, 5.0, 1.5); },
+     {2 * pi * pi * 5 * 1.5 * 1.5, 4 * pi * pi * 5 * 1.5, 0, 0, 0}, true, true},
     {"holed block", [](Test_block& b) { return add_holed_block_brep(b, 20, 10, 5, 10, 5, 2); },
      {20 * 10 * 5 - pi * 4 * 5, 2 * (200 + 100 + 50) - 2 * pi * 4 + 2 * pi * 2 * 5, 10, 5, 2.5}, true, false},
 };

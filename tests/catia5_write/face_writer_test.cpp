@@ -201,13 +201,17 @@ TEST_F(Face_writer, faces_not_acceptably_defined_are_refused) {
     int uses;
     bool no_edge;
   };
-  for (const Case& c : {Case{"one use", 1, false}, Case{"two uses, one without edge", 2, true}}) {
+  // A plane has no natural limits to bound a face without loops by.
+  for (const Case& c : {Case{"one use", 1, false}, Case{"two uses, one without edge", 2, true},
+                        Case{"no loop on a plane", 0, false}}) {
     SCOPED_TRACE(c.name);
     Test_block block;
     block.add(GCO_DESIGN);
     const Brep_fixture_ids sheet = add_square_sheet(block, 10.0);
     auto* face = static_cast<FACE*>(block[sheet.faces[0]].entity);
+    const int entities = block.block()->num_ents;
     face->nedges[0] = c.uses;
+    if (c.uses == 0) face->ndom = 0;
     if (c.no_edge) face->edgeptr[1] = 0;
     int status = 7;
     const std::size_t before = progress_text().size();
@@ -217,6 +221,8 @@ TEST_F(Face_writer, faces_not_acceptably_defined_are_refused) {
                                    before),
               std::string::npos);
     EXPECT_TRUE(features_under(open_body_, "GSMSurface").empty());
+    EXPECT_EQ(block.block()->num_ents, entities);
+    face->ndom = 1;
     face->nedges[0] = 4;
     face->edgeptr[1] = sheet.edges[1];
   }
@@ -303,6 +309,46 @@ TEST_F(Face_writer, a_torus_using_both_seams_twice_reads_back_whole) {
   Test_block block;
   block.add(GCO_DESIGN);
   face_read_back_whole(add_torus_brep(block).faces[0], block);
+}
+
+// A whole torus without loops (as CATIA V5 bodies give it) is bounded by
+// its seams: read back as one face of one loop on a torus, of the torus's
+// whole area.  A whole sphere without loops alone stays refused: both
+// sides of its seam would get the one P-curve (a solid of it is written
+// whole, by the closed B-rep writer).
+TEST_F(Face_writer, a_whole_torus_without_loops_reads_back_whole) {
+  constexpr double pi = 3.14159265358979323846;
+  options_.set_write_arg(write_slot::mprops, 1);
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int face_id = add_loopless_torus_brep(block, 5.0, 1.5).faces[0];
+  int status = -1;
+  ASSERT_NE(write(block, face_id, &status), nullptr) << progress_text();
+  EXPECT_EQ(status, 0) << progress_text();
+  EXPECT_FALSE(failed_) << progress_text();
+  double area = 0;
+  ASSERT_EQ(std::sscanf(progress_text().c_str() + progress_text().find("Info: Area "), "Info: Area %lf", &area), 1)
+      << progress_text();
+  EXPECT_NEAR(area, 4 * pi * pi * 5 * 1.5, 1e-5 * 4 * pi * pi * 5 * 1.5);  // printed to 6 digits
+  read_back();
+  const std::vector<int> faces = read_of_type(GCO_FACE);
+  ASSERT_EQ(faces.size(), 1u) << progress_text();
+  const auto* face = static_cast<FACE*>(read_.gco_data[faces[0]].entity);
+  EXPECT_EQ(face->ndom, 1);
+  EXPECT_EQ(read_.gco_data[face->surfid].header->entity_type, GCO_TORUS);
+}
+
+TEST_F(Face_writer, a_whole_sphere_without_loops_alone_is_refused) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int face_id = add_loopless_sphere_brep(block, 3.0).faces[0];
+  const int entities = block.block()->num_ents;
+  int status = 7;
+  EXPECT_EQ(write(block, face_id, &status), nullptr);
+  EXPECT_EQ(status, 7);
+  EXPECT_NE(progress_text().find("Error: Face gco id " + std::to_string(face_id) + " not acceptably defined\n"),
+            std::string::npos);
+  EXPECT_EQ(block.block()->num_ents, entities);
 }
 
 // A face whose P-curves cannot be made is kept as its whole surface and

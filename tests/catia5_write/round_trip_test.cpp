@@ -617,16 +617,16 @@ TEST_F(Cv5_sample_trip, catia5_geometry) {
 // cone and torus come back as B-rep solids of the volumes their dimensions
 // give (changed in form).  Wrong: the sweep and pad, whose volumes the
 // fixture cannot tell from their records; each sketch comes back as an
-// entity of its own (new).  On the second trip the sphere's,
-// cone's and torus's B-rep solids are lost (the sphere's and torus's faces
-// "not acceptably defined", the cone's datum refused: "the kernel finds no
-// volume in the body"), the others renamed by the names rule.
+// entity of its own (new).  On the second trip the sphere's and torus's
+// faces, read without loops, are bounded by their seams and both come back
+// renamed by the names rule, as the others do.  Lost: the cone's B-rep
+// solid (its datum refused: "the kernel finds no volume in the body").
 TEST_F(Cv5_sample_trip, catia5_primitives) {
   sample({"catia5/primitives.gco",
           "",
           {},
           "whole 0, changed 5, wrong 2, lost 0, new 9, also made 0",
-          "whole 9, changed 4, wrong 0, lost 3, new 0, also made 0"});
+          "whole 9, changed 6, wrong 0, lost 1, new 0, also made 0"});
 }
 // CSG solids with dittos as operands: each ditto's detail written as a
 // part of its own and its solid copied into the part, in a body removed
@@ -706,19 +706,19 @@ TEST_F(Cv5_sample_trip, caa_pmi) {
   }
 }
 // The solids of a CATIA V5 part read back and written again: the cube,
-// cylinder and voided block come back renamed by the names rule, the axis
-// systems without colours.  Lost: the sphere and the torus, whose single
-// faces the face writer refuses ("not acceptably defined", exit 1).  Wrong:
-// the two open solids of faces that meet on one edge and of two faces on
-// one surface, which the write does not sew (named, their faces left in
-// the part: back as one face each, the others also made).  The second
-// trip equals the first.
+// cylinder, sphere, torus and voided block come back renamed by the names
+// rule (the sphere's and torus's faces, read without loops, bounded by
+// their seams first), the axis systems without colours.  Wrong: the two
+// open solids of faces that meet on one edge and of two faces on one
+// surface, which the write does not sew (named, their faces left in the
+// part: back as one face each, the others also made).  The second trip
+// gives back every entity as it read it.
 TEST_F(Cv5_sample_trip, caa_solids) {
   sample({"caa/solids.CATPart",
           CV5_GCV,
           {},
-          "whole 3, changed 5, wrong 2, lost 2, new 0, also made 3",
-          "whole 13, changed 0, wrong 0, lost 0, new 0, also made 0"});
+          "whole 3, changed 7, wrong 2, lost 0, new 0, also made 3",
+          "whole 15, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Prisms written as pads and pockets.  Lost: the sample's sixteen vertices
 // and edges left standalone around its plate's two faces (no writer takes

@@ -293,6 +293,21 @@ Brep_fixture_ids add_torus_brep(Test_block& block, double major, double minor) {
   return add_curved_shape(block, s);
 }
 
+Brep_fixture_ids add_loopless_sphere_brep(Test_block& block, double radius, int dirn) {
+  Curved_shape s;
+  s.complet = 0;
+  s.faces = {{GCO_SPHERE, create_sphere(CREATE_SPHERE_FULL, radius, kOrigin.data(), kX.data(), kZ.data()), dirn, {}}};
+  return add_curved_shape(block, s);
+}
+
+Brep_fixture_ids add_loopless_torus_brep(Test_block& block, double major, double minor, int dirn) {
+  Curved_shape s;
+  s.complet = 0;
+  s.faces = {{GCO_TORUS, create_torus(CREATE_TORUS_FULL, major, minor, kOrigin.data(), kX.data(), kZ.data()), dirn,
+              {}}};
+  return add_curved_shape(block, s);
+}
+
 Brep_fixture_ids add_lens_brep(Test_block& block, double radius, double depth) {
   // Caps of two spheres of `radius` about (0, 0, -depth) and (0, 0, depth)
   // meeting in the circle of radius r on z = 0, cut into two half circles

@@ -124,6 +124,13 @@ Brep_fixture_ids add_capped_cone_brep(Test_block& block, double radius = 2.0, do
 // used twice.  The loop: tube +1, equator +1, tube -1, equator -1.
 Brep_fixture_ids add_torus_brep(Test_block& block, double major = 5.0, double minor = 1.5);
 
+// A whole sphere of `radius` about the origin (or a whole torus about the
+// z axis) as a closed solid of one face without loops, as CATIA V5 bodies
+// give them: the face on its surface (frames as above) with no edge, side
+// `dirn` (-1 outwards).
+Brep_fixture_ids add_loopless_sphere_brep(Test_block& block, double radius = 3.0, int dirn = -1);
+Brep_fixture_ids add_loopless_torus_brep(Test_block& block, double major = 5.0, double minor = 1.5, int dirn = -1);
+
 // A lens of two sphere caps of `radius` whose centres lie `depth` below and
 // above the origin, meeting in the circle on z = 0: two faces of one loop
 // of the same two half circles (SPHERE, dirn -1).

@@ -9,6 +9,7 @@
 #include "catia5/utilities/gco_structure.h"
 #include "catia5/write/brep/brep_slots.h"
 #include "catia5/write/brep/edge_pcurves.h"
+#include "catia5/write/brep/natural_limits.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/curve_creation.h"
 #include "catia5/write/geometry/option_slots.h"
@@ -130,7 +131,10 @@ void write_edges_without_surface(std::FILE* progress, catia5_write_args& options
 }  // namespace
 
 void split_faces_at_seams_CATIA5(catia5_write_args& options, GCO_block_struct* block, const int* faces, int count) {
-  if (!block || !faces || options.get_write_arg(write_slot::edge_curves) == 2) return;
+  if (!block || !faces) return;
+  // A whole sphere or torus is given its seams first.
+  for (int k = 0; k < count; ++k) bound_face_by_natural_limits(block, faces[k]);
+  if (options.get_write_arg(write_slot::edge_curves) == 2) return;
   const int debug = options.get_write_arg(write_slot::debug);
   for (int k = 0; k < count; ++k) {
     const int face_id = faces[k];

@@ -13,6 +13,7 @@
 #include "catia5/write/brep/brep_slots.h"
 #include "catia5/write/brep/edge_pcurves.h"
 #include "catia5/write/brep/face_preparation.h"
+#include "catia5/write/brep/natural_limits.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/display_attributes.h"
 #include "catia5/write/geometry/option_slots.h"
@@ -504,6 +505,12 @@ CATBody* wr_faces_CATIA5(std::FILE* progress, catia5_write_args& options, int mo
   const int debug = options.get_write_arg(write_slot::debug);
   const int print_info = options.get_write_arg(write_slot::print_info);
   const long start_of_face = progress ? std::ftell(progress) : -1;
+  // A face without loops on a whole torus is bounded by its seams.  One on
+  // a whole sphere is not: both sides of the sphere's seam would get the
+  // one P-curve, and its skin no area.
+  if (const FACE* bare = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
+      bare && brep_slot_type(block, bare->surfid) == GCO_TORUS)
+    bound_face_by_natural_limits(block, face_id);
   FACE* face = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
   if (!face || face->ndom < 1 || (face->nedges[0] == 1 && !outer_loop_is_one_closed_edge(block, face)) ||
       (face->nedges[0] == 2 && (face->edgeptr[0] == 0 || face->edgeptr[1] == 0))) {
