@@ -32,25 +32,11 @@ int box_at(double size, const kernel_bodies::Point& origin, double height = 0) {
   return m.ok() ? m.body : 0;
 }
 
-// The target less the tool (one result), or 0.
-int subtract(int target, int tool) {
-  if (target == 0 || tool == 0) return 0;
-  const int type = KERNEL_LIST_TAGS, position = 1, one = 1;
-  int tools = 0, n = 0, results = 0, ifail = 0, result = 0;
-  CRLIST(&type, &tools, &ifail);
-  PTTGLI(&tools, &position, &one, &tool, &ifail);
-  SUBBYS(&target, &tools, &n, &results, &ifail);
-  if (ifail == 0 && n == 1) GTTGLI(&results, &position, &one, &result, &ifail);
-  int drop = 0;
-  DELENT(&tools, &drop);
-  if (results != 0) DELENT(&results, &drop);
-  return ifail == 0 ? result : 0;
-}
-
 // A plate [0, 10]^2 x [0, 1] with the hole [4, 6]^2 through it, then its
 // top face alone.
 int sheet_with_hole() {
-  const int plate = subtract(box_at(10 * mm, {0, 0, 0}, 1 * mm), box_at(2 * mm, {4 * mm, 4 * mm, -0.5 * mm}, 2 * mm));
+  const int plate =
+      caa_kernel_less(box_at(10 * mm, {0, 0, 0}, 1 * mm), box_at(2 * mm, {4 * mm, 4 * mm, -0.5 * mm}, 2 * mm));
   if (plate == 0) return 0;
   int list = 0, count = 0, ifail = 0;
   const int face_class = KERNEL_CLASS_FACE;
@@ -70,6 +56,20 @@ int sheet_with_hole() {
 }
 
 }  // namespace
+
+int caa_kernel_less(int target, int tool) {
+  if (target == 0 || tool == 0) return 0;
+  const int type = KERNEL_LIST_TAGS, position = 1, one = 1;
+  int tools = 0, n = 0, results = 0, ifail = 0, result = 0;
+  CRLIST(&type, &tools, &ifail);
+  PTTGLI(&tools, &position, &one, &tool, &ifail);
+  SUBBYS(&target, &tools, &n, &results, &ifail);
+  if (ifail == 0 && n == 1) GTTGLI(&results, &position, &one, &result, &ifail);
+  int drop = 0;
+  DELENT(&tools, &drop);
+  if (results != 0) DELENT(&results, &drop);
+  return ifail == 0 ? result : 0;
+}
 
 int caa_in_metres(int body) {
   const double m = 0.001;
@@ -104,7 +104,7 @@ std::vector<Caa_solid> caa_solid_bodies(std::string* error) {
   CRSPSO(centre, &radius, &sphere, &ifail);
   add("Sphere", ifail == 0 ? sphere : 0);
   add("Torus", torus.ok() ? torus.body : 0);
-  add("Block with void", subtract(box_at(10 * mm, {0, 0, 0}), box_at(3 * mm, {3 * mm, 3 * mm, 3 * mm})));
+  add("Block with void", caa_kernel_less(box_at(10 * mm, {0, 0, 0}), box_at(3 * mm, {3 * mm, 3 * mm, 3 * mm})));
   add("Sheet with hole", sheet_with_hole());
   const double axis[3] = {0, 0, 1}, circle_radius = 2 * mm;
   int circle = 0, wire = 0;

@@ -33,6 +33,10 @@ HRESULT caa_build_solids_part(const std::string& file);
 // values): the body, or 0 when the kernel refuses the scaling.
 int caa_in_metres(int body);
 
+// The kernel body of the target less the tool (both kernel solids, of one
+// result), or 0.
+int caa_kernel_less(int target, int tool);
+
 // The kernel's distance of a point from a kernel entity and the entity's
 // nearest point, both in the layer's millimetres.
 double caa_kernel_distance(const double point[3], int entity, double closest[3]);
