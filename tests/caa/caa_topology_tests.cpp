@@ -18,13 +18,18 @@
 #include "platform/caa/geometry/caa_topology.h"
 #include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_geometry.h"
+#include "platform/parasolid/api/kernel_primitives.h"
 #include "platform/parasolid/api/kernel_regions.h"
+#include "platform/parasolid/api/kernel_solids.h"
 #include "platform/parasolid/api/kernel_topology.h"
 #include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_lists.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_solids_fixture.h"
 #include "tests/support/caa/caa_spec_fixture.h"
+#include "tests/support/kernel/kernel_bodies.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
 
@@ -225,6 +230,87 @@ TEST_F(CaaTopology, LoopsHaveTheirLocationsAndEdgesTheirSides) {
     refused += CATEdge(edges[0]).GetSideOnFace(f, side) == E_INVALIDARG;
   }
   EXPECT_EQ(refused, 4);
+}
+
+// A solid cylinder about the z axis from z (kernel lengths), or 0.
+int kernel_cylinder(double z, double radius, double height) {
+  const double base[3] = {0, 0, z}, axis[3] = {0, 0, 1};
+  int body = 0, ifail = 0;
+  CRCYSO(base, axis, &radius, &height, &body, &ifail);
+  return ifail == 0 ? body : 0;
+}
+
+// A wire body swung a whole turn about the z axis into a sheet, or 0.
+int kernel_swung(int wire) {
+  const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1}, turn = 2 * pi;
+  int swept = 0, ifail = 0;
+  if (wire != 0) SWIENT(&wire, origin, up, &turn, &swept, &ifail);
+  return wire != 0 && ifail == 0 ? wire : 0;
+}
+
+// The arc of the circle about the origin in the xz plane between the
+// parameters, swung: a band of a sphere.
+int kernel_arc_swung(double radius, double from, double to) {
+  const double centre[3] = {0, 0, 0}, across[3] = {0, 1, 0}, interval[2] = {from, to};
+  const int type = KERNEL_LIST_REALS, position = 1, two = 2;
+  int circle = 0, ifail = 0, wire = 0;
+  int options[2] = {KERNEL_CURVE_INTERVAL, 0};
+  CRCICU(centre, across, &radius, &circle, &ifail);
+  if (ifail == 0) CRLIST(&type, &options[1], &ifail);
+  if (ifail == 0) PTRLLI(&options[1], &position, &two, interval, &ifail);
+  if (ifail != 0 || kernel_wire_from_curve(circle, 1, options, &wire) != 0) return 0;
+  return kernel_swung(wire);
+}
+
+// The line swung: an annulus, its circles in the order of the line's ends.
+int kernel_line_swung(const kernel_bodies::Point& start, const kernel_bodies::Point& end) {
+  const kernel_bodies::Made m = kernel_bodies::wire(start, end);
+  return m.ok() ? kernel_swung(m.body) : 0;
+}
+
+// A face of several loops gives one outer loop, first, whatever the
+// kernel's order: the washer's ends (a circle and its hole) and sides, the
+// frustum's side, an annulus swung from either end, a band of a sphere
+// below its equator (its circles measure outer and inner) and one across
+// it (both measure inner: round the surface, the first bounds the face).
+TEST_F(CaaTopology, TheOuterLoopOfAFaceComesFirst) {
+  const double mm = 0.001;
+  const double base[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, first = 3 * mm, second = 1 * mm, height = 5 * mm;
+  int frustum = 0, ifail = 0;
+  CRCOSO(base, axis, &first, &second, &height, &frustum, &ifail);
+  ASSERT_EQ(ifail, 0);
+  struct Case {
+    const char* name;
+    int kernel;
+    std::size_t faces_of_two;  // faces of two loops
+  };
+  const Case cases[] = {
+      {"Washer", caa_kernel_subtract(kernel_cylinder(0, 3 * mm, 1 * mm), kernel_cylinder(-1 * mm, 1 * mm, 3 * mm)), 4},
+      {"Frustum", frustum, 1},
+      {"Sphere band", kernel_arc_swung(3 * mm, 0.5, 1.0), 1},
+      {"Band across", kernel_arc_swung(3 * mm, pi - 0.5, pi + 0.5), 1},
+      {"Annulus out", kernel_line_swung({1 * mm, 0, 0}, {3 * mm, 0, 0}), 1},
+      {"Annulus in", kernel_line_swung({3 * mm, 0, 0}, {1 * mm, 0, 0}), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.kernel, 0);
+    solids_[c.name] = c.kernel;
+    CATBody& b = body(c.name);
+    std::vector<CATCell> faces;
+    b.GetAllCells(faces, 2);
+    std::size_t several = 0;
+    for (const CATCell& f : faces) {
+      std::vector<CATDomain> loops;
+      ASSERT_EQ(CATFaceTopo(f).GetLoops(loops), S_OK);
+      ASSERT_FALSE(loops.empty());
+      if (loops.size() > 1) ++several;
+      EXPECT_EQ(loops.front().GetLocation(), CATLocationOuter) << "face " << f.GetPersistentTag();
+      for (std::size_t k = 1; k < loops.size(); ++k)
+        EXPECT_EQ(loops[k].GetLocation(), CATLocationInner) << "face " << f.GetPersistentTag();
+    }
+    EXPECT_EQ(several, c.faces_of_two);
+  }
 }
 
 // Each face's normal at its centre points out of the matter: a point just

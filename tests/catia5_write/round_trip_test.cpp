@@ -756,5 +756,23 @@ TEST_F(Cv5_sample_trip, nx_splines) {
           "whole 2, changed 1, wrong 1, lost 0, new 0, also made 0"});
 }
 
+// Solids of every feature kind.  SHAFT_GROOVES and VASE_HALF_DISC come
+// back as B-rep solids of all their faces: the groove's rings on planes
+// between two circles, listed hole first by the kernel, and the shaft's
+// band across its sphere, both of whose circles measure as holes, once
+// lost their faces (read as open solids).  Wrong: SHAFT_GROOVES,
+// BLOCK_U_BALL_SLOTS and PRISM_LIMIT_BSURFACE by their volumes (the first
+// 17667.6 for 17678.2); BLOCK_DEEP_ROUNDED_POCKETS and
+// BLOCK_TAPERED_ROUNDED_POCKET, whose fillet and draft the write cannot
+// compute (named not written), pair with sketches.  The second trip
+// renames solids by the names rule.
+TEST_F(Cv5_sample_trip, nx_kinds) {
+  sample({"nx/csg_kinds.gco",
+          "",
+          {},
+          "whole 0, changed 4, wrong 5, lost 32, new 14, also made 19",
+          "whole 35, changed 7, wrong 0, lost 0, new 0, also made 0"});
+}
+
 
 }  // namespace

@@ -446,12 +446,21 @@ struct Caa_topology {
     }
     // A face has one outer loop: of loops that each run round a closed
     // surface (a cylinder's two circles) the first bounds the face and the
-    // others are its inner loops.
+    // others are its inner loops.  Loops round a surface that narrows
+    // (the two circles of a cone's or a torus's band) may all measure
+    // inner, as no loop of a face with several does otherwise: there too
+    // the first bounds the face.
     bool outer = false;
     for (CATDomain& d : out) {
       if (d.location_ == CATLocationOuter && outer) d.location_ = CATLocationInner;
       outer = outer || d.location_ == CATLocationOuter;
     }
+    const bool all_inner = std::all_of(out.begin(), out.end(), [](const CATDomain& d) {
+      return d.location_ == CATLocationInner;
+    });
+    if (out.size() > 1 && all_inner) out.front().location_ = CATLocationOuter;
+    // The outer loop comes first, the others keep the kernel's order.
+    std::stable_partition(out.begin(), out.end(), [](const CATDomain& d) { return d.location_ == CATLocationOuter; });
     return out;
   }
 };

@@ -184,7 +184,8 @@ class CATFaceTopo : public CATFace {
   CATFaceTopo() = default;
   explicit CATFaceTopo(const CATCell& cell) : CATFace(cell) {}
   HRESULT GetSurfaceOrientation(CATOrientation& orientation) const;
-  // Its loops in the kernel's order, each with its location.
+  // Its loops, each with its location: the outer one first, the others in
+  // the kernel's order.
   HRESULT GetLoops(std::vector<CATDomain>& loops) const;
   // The surface parameters of a point of the face near its middle: the
   // point of the face nearest the centre of its box.
