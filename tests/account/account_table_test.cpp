@@ -176,6 +176,16 @@ void prepare_scaled_assembly(const std::string& dir) {
 }
 // A file where the output's folder should be: nothing can be written there.
 void prepare_blocked_folder(const std::string& dir) { std::ofstream(dir + "/blocked") << "a file\n"; }
+// jt/assembly.gco with the ditto of PLATE (detail 47) placing BOLT
+// (detail 50) instead: no ditto places PLATE.
+void prepare_unplaced_detail(const std::string& dir) {
+  std::string text = read_whole_file(data_dir + "jt/assembly.gco");
+  const std::string plate = "\n3,47,1,1,0,0,0,1,0,0,0,1,100,0,0\n";
+  const std::size_t at = text.find(plate);
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, plate.size(), "\n3,50,1,1,0,0,0,1,0,0,0,1,100,0,0\n");
+  std::ofstream(dir + "/in.gco", std::ios::binary) << text;
+}
 void prepare_catia4_solids(const std::string& dir) {
   Program_setup setup;
   setup.folder = dir;
@@ -347,10 +357,16 @@ const std::vector<Row>& rows() {
        "  The write failed: NX part @/blocked/out.prt not written", ""},
       // A product whose parts name what they leave out is written all the
       // same: its account names them and does not close as a failed write.
+      // The details are written through the dittos placing them.
       {"gcv_cv5: a product's parts name what they leave out",
-       {GCV_CV5, "%/jt/assembly.gco", "@/out/ASSY.CATProduct"}, nullptr, 1, {"Texts", "Details", "Details"},
-       "  3 of 6 entities not written - see progress file", "Incomplete CATIA5",
+       {GCV_CV5, "%/jt/assembly.gco", "@/out/ASSY.CATProduct"}, nullptr, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete CATIA5",
        {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 2 type TEXT"}},
+      // A detail no ditto places has its members written nowhere.
+      {"gcv_cv5: a product's detail that no ditto places is named",
+       {GCV_CV5, "@/in.gco", "@/out/ASSY.CATProduct"}, prepare_unplaced_detail, 1, {"Texts", "Details"},
+       "  2 of 6 entities not written - see progress file", "Incomplete CATIA5",
+       {"Error: gco id 47 (Details) not written : Error: Unprocessed entity gco id 47 type DETAIL"}},
       {"gcv_cv5: a part that cannot be saved closes as a failed write",
        {GCV_CV5, "%/jt/two_solids.gco", "@/blocked/out.CATPart"}, prepare_blocked_folder, 1, {},
        "  The write failed: CATIA V5 document @/blocked/out.CATPart not written - the output may not "

@@ -360,6 +360,23 @@ TEST_F(Export, DirectRouteFailuresInErrorBoxes) {
             "message 1 style 0x10100200 \"JTExport\" \"Unable to open progress file " + progress + "\" answer 1");
   EXPECT_FALSE(fs::exists(in_folder("Wing Panel.jt.gcv")));
   EXPECT_EQ(args("gcv_jt"), "(not run)");
+
+  // A .gcv file that cannot be written (its folder missing): every entity
+  // is named in the progress file and the account closes as a failed
+  // write, never as a whole one.
+  const std::string missing = in_folder("missing");
+  const std::string kept = in_folder("kept.log");
+  run("select Combo104 JT\nset ProgressFileName " + kept + "\nok\n",
+      {{"VX_CATIA5_RUN_DIRECT", "1"}, {"VX_CATIA5_TRANS_OUTDIR", "OUT_FOLDER_VARIABLE"}, {"OUT_FOLDER_VARIABLE", missing}});
+  const std::string gcv = missing + "/Wing Panel.jt.gcv";
+  ASSERT_EQ(messages().size(), 1u) << state();
+  EXPECT_EQ(messages()[0],
+            "message 1 style 0x10100200 \"JTExport\" \"" + gcv + " does not exist would appear Export failed.\" answer 1");
+  EXPECT_EQ(args("gcv_jt"), "(not run)");
+  const std::string log = read_whole_file(kept);
+  EXPECT_EQ(log.find("Every entity read was written"), std::string::npos) << log;
+  EXPECT_NE(log.find("  The write failed: GCO file " + gcv + " not written"), std::string::npos) << log;
+  EXPECT_NE(log.find(") not written : GCO file " + gcv + " not written"), std::string::npos) << log;
 }
 
 }  // namespace

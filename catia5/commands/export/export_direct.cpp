@@ -51,6 +51,8 @@ bool read_and_write_gco(CATDocument* document, const std::string& input, const s
     account_open(block);
     written = put_gco(gco.c_str(), GCO_FORM_BINARY, block.gco_data, block.num_ents) == 0;
     account_gco_omissions(block);
+    // A GCO file that failed is not written at all.
+    if (!written) account_output_not_kept(("GCO file " + gco + " not written").c_str());
   }
   print_entity_account();
   account_release_block();

@@ -585,6 +585,13 @@ int wr_part_CATIA5(Catia5_part_step& step, CATDocument*& document, const char* p
     const bool of_failed = failed_faces && solid != 0 && block->gco_data[solid].he_id < 0;
     if (!of_failed && !walk_writes_slot(options, block, id)) continue;
     const int type = gco_slot_type(block, id);
+    if (type == GCO_DETAIL && step.placed_details &&
+        std::find(step.placed_details->begin(), step.placed_details->end(), id) != step.placed_details->end()) {
+      // Its members are written in the parts of the dittos placing it.
+      ++written;
+      if (const int account_id = account_of(id); account_id >= 0) account_written(account_id);
+      continue;
+    }
     if (!c.open_body && needs_open_body(type)) c.open_body = make_open_body(c);
     if (wire_sets && !c.wire_body) c.wire_body = new_set(roots.get(), part.get(), wire_set_name);
     c.gco_id = c.owner_id = id;

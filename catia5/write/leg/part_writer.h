@@ -49,6 +49,10 @@ struct Catia5_part_step {
   // the run's slot of each of its slots (-1: none), on which the entity's
   // outcome is accounted.  Null: the block's own slots are the account's.
   const std::vector<int>* account_ids = nullptr;
+  // The block's DETAIL slots the product structure wrote (through the
+  // dittos placing them): passed over by the walk and accounted as
+  // written.  Null: none.
+  const std::vector<int>* placed_details = nullptr;
 };
 
 // The part step: the document written (a new reference the caller

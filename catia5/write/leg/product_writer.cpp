@@ -223,7 +223,8 @@ void write_assembly_pmi(Catia5_product_write& c, CATDocument* document, const CA
 // The part step for a detail's or the root's geometry.
 CATDocument* write_part(Catia5_product_write& c, GCO_block_struct** block, const char* part_name,
                         const char* output_name, const char* const* texts, ATTRIBUTES* attributes,
-                        const char* reference_type, const std::vector<int>* account_ids) {
+                        const char* reference_type, const std::vector<int>* account_ids,
+                        const std::vector<int>* placed_details = nullptr) {
   Catia5_part_step step;
   step.progress = c.progress;
   step.release = c.release;
@@ -241,6 +242,7 @@ CATDocument* write_part(Catia5_product_write& c, GCO_block_struct** block, const
   step.cgr_names = c.cgr_names;
   step.errors = c.errors;
   step.account_ids = account_ids;
+  step.placed_details = placed_details;
   // A product's parts are CATParts when the output type is "3dxml": the
   // product (its archive or its CATProducts) holds them.
   if (is_3dxml_type(catia5_output_type(*c.options))) step.document_type = "CATPart";
@@ -560,9 +562,12 @@ void instance_position(const double transform[12], int parent_mirror, int child_
   for (int i = 9; i < 12; ++i) out[i] = transform[i] * parent_scale * parent_mirror * units;
 }
 
-CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int ditto_id, const double* transform,
-                                 double scale, const CATIProduct_var& parent, int& mode,
-                                 Catia5_reference*& reference, int parent_detail, int depth, bool reused) {
+namespace {
+
+// The product of one detail (wr_detail_CATIA5 below).
+CATIProduct_var write_detail(Catia5_product_write& c, int detail_id, int ditto_id, const double* transform,
+                             double scale, const CATIProduct_var& parent, int& mode, Catia5_reference*& reference,
+                             int parent_detail, int depth, bool reused) {
   catia5_write_args& options = *c.options;
   GCO_block_struct* block = c.block;
   reference = nullptr;
@@ -924,6 +929,18 @@ CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int dit
   return result;
 }
 
+}  // namespace
+
+CATIProduct_var wr_detail_CATIA5(Catia5_product_write& c, int detail_id, int ditto_id, const double* transform,
+                                 double scale, const CATIProduct_var& parent, int& mode,
+                                 Catia5_reference*& reference, int parent_detail, int depth, bool reused) {
+  CATIProduct_var made =
+      write_detail(c, detail_id, ditto_id, transform, scale, parent, mode, reference, parent_detail, depth, reused);
+  if (made && std::find(c.placed_details.begin(), c.placed_details.end(), detail_id) == c.placed_details.end())
+    c.placed_details.push_back(detail_id);
+  return made;
+}
+
 CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
   catia5_write_args& options = *c.options;
   GCO_block_struct* block = c.block;
@@ -1020,10 +1037,11 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
     log_info("Info: Opening a new part for current detail and scale\n");
     GCO_block_struct* whole = block;
     // The root's own geometry: the block's top-level entities beside the
-    // dittos (the part step passes DITTO and DETAIL slots over).
-    // Written to the root's stem + ".CATPart" (its output name's dots
-    // made '_' as the product's).
-    CATDocument* part = write_part(c, &whole, nullptr, names.stem.c_str(), nullptr, nullptr, nullptr, nullptr);
+    // dittos (the part step writes nothing for a DITTO and passes over
+    // the details the dittos had written).  Written to the root's stem +
+    // ".CATPart" (its output name's dots made '_' as the product's).
+    CATDocument* part = write_part(c, &whole, nullptr, names.stem.c_str(), nullptr, nullptr, nullptr, nullptr,
+                                   &c.placed_details);
     const std::string part_type = is_3dxml_type(output_type) ? "CATPart" : output_type;
     const CATUnicodeString part_name = CATUnicodeString::from_utf8(root_part_name(c.output_name));
     if (part && part_type == "CATPart") {

@@ -52,6 +52,9 @@ struct Catia5_product_write {
   Catia5_instance_node* instances = nullptr;
   Catia5_instance_index instance_index;  // the instance map's nodes by gco id
   std::vector<std::string> pmi_parts;
+  // The details a ditto had written (a product made for it), at any depth:
+  // the root's own part passes them over, their members being written.
+  std::vector<int> placed_details;
 };
 
 // The position of one instance, as the twelve coefficients of a
