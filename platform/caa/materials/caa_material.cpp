@@ -944,8 +944,8 @@ HRESULT manager_item(const CATBaseUnknown* h, const char* routine, const CATBSTR
 HRESULT material_on(const CATBaseUnknown* manager, const char* routine, const CATBaseUnknown* support,
                     CATIAMaterial*& material) {
   material = nullptr;
-  if (const HRESULT rc = manager->check(); FAILED(rc)) return caa_fail(rc, routine, "the manager is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(manager, routine, doc, "the manager is gone"); rc != S_OK) return rc;
   if (!support) return caa_fail(E_INVALIDARG, routine, "a null part or product");
   Support s;
   if (const HRESULT rc = support_of(support, routine, s); FAILED(rc)) return rc;

@@ -335,14 +335,8 @@ void caa_vis_reset() {
 
 CATRep* CATI3DGeoVisu::GiveRep() {
   static const char* const routine = "CATI3DGeoVisu::GiveRep";
-  if (const HRESULT rc = check(); FAILED(rc)) {
-    caa_fail(rc, routine, "the feature is gone");
-    return nullptr;
-  }
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) {
-    caa_fail(rc, routine, "fault");
-    return nullptr;
-  }
+  Caa_doc* doc = nullptr;
+  if (caa_open_call(this, routine, doc, "the feature is gone") != S_OK) return nullptr;
   CATRep* rep = nullptr;
   return SUCCEEDED(feature_rep(ref(), rep)) ? rep : nullptr;
 }
