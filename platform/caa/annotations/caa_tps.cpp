@@ -73,18 +73,9 @@ void append_handles(const Caa_ref& in, const std::vector<int>& tags, const char*
   }
 }
 
-// The document of a handle that may be used and changed: S_OK, or the
-// failure (recorded).
-HRESULT usable(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
-  return S_OK;
-}
-
 HRESULT changeable(const CATBaseUnknown* h, const char* routine) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   return S_OK;
 }
@@ -237,7 +228,7 @@ namespace {
 
 HRESULT kind_of(const CATITPS* h, const char* routine, int property, IID& iid) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   const Store_object* row = row_of(doc->store, h->ref().tag);
   if (!row) return caa_fail(CAA_E_DEAD, routine, "the feature is no annotation");
   IID read;
@@ -292,7 +283,7 @@ HRESULT CATITPS::GetSemanticIIDs(IID*& list, int& count) {
 HRESULT CATITPS::AddSemanticIID(const IID& iid) {
   static const char* const routine = "CATITPS::AddSemanticIID";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   if (zero(iid)) return caa_fail(E_INVALIDARG, routine, "an identifier all zero");
   const std::vector<IID> had = semantic_of(this);
   if (std::find(had.begin(), had.end(), iid) != had.end()) return S_FALSE;
@@ -307,7 +298,7 @@ HRESULT CATITPS::AddSemanticIID(const IID& iid) {
 HRESULT CATITPSSet::GetTPSs(CATListValCATBaseUnknown_var& annotations) {
   static const char* const routine = "CATITPSSet::GetTPSs";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   std::vector<int> tags = children_of(doc->store, ref().tag);
   tags.erase(std::remove_if(tags.begin(), tags.end(), [&](int t) { return row_of(doc->store, t) == nullptr; }),
              tags.end());
@@ -319,7 +310,7 @@ HRESULT CATITPSSet::CreateTPS(const char* type, const CATUnicodeString& name, co
                               const IID& type_id, CATVar<CATITPS>& annotation) {
   static const char* const routine = "CATITPSSet::CreateTPS";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   if (!type || !annotation_type(type))
     return caa_fail(E_INVALIDARG, routine, "a type word that is not of an annotation");
   if (name.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty name");
@@ -342,7 +333,7 @@ HRESULT CATITPSSet::CreateTPS(const char* type, const CATUnicodeString& name, co
 HRESULT CATITPSDocument::GetSets(CATListValCATBaseUnknown_var& sets) {
   static const char* const routine = "CATITPSDocument::GetSets";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   const int part = caa_part_feature(doc->store);
   if (part == 0) return S_OK;
   std::vector<int> tags = children_of(doc->store, part);
@@ -354,7 +345,7 @@ HRESULT CATITPSDocument::GetSets(CATListValCATBaseUnknown_var& sets) {
 HRESULT CATITPSDocument::CreateSet(const CATUnicodeString& name, CATVar<CATITPSSet>& set) {
   static const char* const routine = "CATITPSDocument::CreateSet";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   if (name.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty name");
   if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   CATVar<CATIPrtContainer> container = CATVar<CATIPrtContainer>::adopt(

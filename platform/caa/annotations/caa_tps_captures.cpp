@@ -59,13 +59,10 @@ constexpr const char* active_attribute = "TPSActiveView";
 constexpr const char* constructed_attribute = "TPSConstructed";
 constexpr const char* parts_attribute = "TPSPartsAndBodies";
 
-// The document of a capture's or camera's call, through the fault table.
-HRESULT open_call(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) { return usable(h, routine, doc); }
-
 HRESULT list_of(const CATBaseUnknown* h, const char* routine, const char* name, const char* interface_name,
                 CATListValCATBaseUnknown_var& list) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   append_handles(h->ref(), object_tags(h, name), interface_name, list);
   return S_OK;
 }
@@ -83,7 +80,7 @@ std::vector<double> xyz(double x, double y, double z) { return {x, y, z}; }
 
 HRESULT get_xyz(const CATBaseUnknown* h, const char* routine, const char* name, double out[3]) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   std::vector<double> v;
   if (FAILED(get_doubles(h, name, v, 3))) return E_FAIL;
   std::copy(v.begin(), v.end(), out);
@@ -98,7 +95,7 @@ HRESULT caa_tps_captures(const CATBaseUnknown_var& set, CATListValCATBaseUnknown
   static const char* const routine = "CATITPSSet::GetCaptures";
   if (!set) return caa_fail(E_INVALIDARG, routine, "no set");
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(set.get(), routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(set.get(), routine, doc); FAILED(rc)) return rc;
   if (!is_set(doc->store, set->ref().tag)) return caa_fail(E_INVALIDARG, routine, "no set");
   if (!capture_list_of(doc->store, set->ref().tag)) return E_FAIL;
   std::vector<int> tags = children_of(doc->store, set->ref().tag);
@@ -142,7 +139,7 @@ HRESULT caa_tps_create_capture(const CATBaseUnknown_var& set, const CATUnicodeSt
 
 HRESULT CATITPSCapture::GetSet(CATBaseUnknown_var& set) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITPSCapture::GetSet", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSCapture::GetSet", doc); FAILED(rc)) return rc;
   const int father = father_of(doc->store, ref().tag);
   if (!is_set(doc->store, father)) return E_FAIL;
   set = CATBaseUnknown_var::adopt(caa_make_handle(ref_at(ref(), caa_kind_feature, father), "CATITPSSet"));
@@ -211,7 +208,7 @@ HRESULT CATITPSCapture::AddView(const CATBaseUnknown_var& view) {
 
 HRESULT CATITPSCapture::HasActiveView(CATBoolean& has) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITPSCapture::HasActiveView", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSCapture::HasActiveView", doc); FAILED(rc)) return rc;
   CATISpecObject_var view;
   has = SUCCEEDED(get_object(this, active_attribute, view)) && view ? TRUE_CAA : FALSE_CAA;
   return S_OK;
@@ -219,7 +216,7 @@ HRESULT CATITPSCapture::HasActiveView(CATBoolean& has) {
 
 HRESULT CATITPSCapture::GetActiveView(CATBaseUnknown_var& view) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITPSCapture::GetActiveView", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSCapture::GetActiveView", doc); FAILED(rc)) return rc;
   CATISpecObject_var active;
   if (FAILED(get_object(this, active_attribute, active)) || !active) return E_FAIL;
   view = CATBaseUnknown_var::adopt(caa_make_handle(active->ref(), "CATITPSView"));
@@ -263,7 +260,7 @@ HRESULT CATITPSCapture::CreateExtractionView(const CATUnicodeString& name, const
 
 HRESULT CATITPSCapture::GetCamera(CATVar<CATITPSCamera>& camera) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITPSCapture::GetCamera", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSCapture::GetCamera", doc); FAILED(rc)) return rc;
   for (int child : children_of(doc->store, ref().tag))
     if (is_camera(doc->store, child)) {
       camera = CATVar<CATITPSCamera>::adopt(new CATITPSCamera(ref_at(ref(), caa_kind_feature, child), "CATITPSCamera"));
@@ -351,14 +348,14 @@ HRESULT CATITPSCapture::AddPartInstanceOrBody(const CATBaseUnknown_var& item) {
 
 HRESULT CATITPSCamera::GetName(CATUnicodeString& name) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITPSCamera::GetName", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSCamera::GetName", doc); FAILED(rc)) return rc;
   name = CATUnicodeString::from_utf8(feature_at(doc->store, ref().tag)->properties[fe_name].text);
   return S_OK;
 }
 
 HRESULT CATITPSCamera::GetCameraType(int& type) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITPSCamera::GetCameraType", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSCamera::GetCameraType", doc); FAILED(rc)) return rc;
   return get_integer(this, "TPSCameraType", type);
 }
 
@@ -392,13 +389,13 @@ HRESULT CATITPSCamera::GetTarget(CATMathPoint& target) {
 
 HRESULT CATITPSCamera::GetAngle(double& angle) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITPSCamera::GetAngle", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSCamera::GetAngle", doc); FAILED(rc)) return rc;
   return get_double(this, "TPSCameraAngle", angle);
 }
 
 HRESULT CATITPSCamera::GetZoom(double& zoom) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITPSCamera::GetZoom", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSCamera::GetZoom", doc); FAILED(rc)) return rc;
   return get_double(this, "TPSCameraZoom", zoom);
 }
 

@@ -211,7 +211,7 @@ HRESULT CATITPSDatumSimple::SetLabel(const CATUnicodeString& label) {
 HRESULT CATITPSDatumSimple::GetTargets(CATListValCATBaseUnknown_var& targets) {
   static const char* const routine = "CATITPSDatumSimple::GetTargets";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   std::vector<int> tags;
   for (int t : children_of(doc->store, father_of(this, ref().tag))) {
     if (caa_tps_kind_at(doc->store, t) != 61) continue;

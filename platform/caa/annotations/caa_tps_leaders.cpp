@@ -113,14 +113,14 @@ bool finite_all(const std::vector<double>& v) {
 
 HRESULT CATIDrwEltWithLeader::GetNbLeader(int& count) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, "CATIDrwEltWithLeader::GetNbLeader", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATIDrwEltWithLeader::GetNbLeader", doc); FAILED(rc)) return rc;
   return count_of(this, doc->store, count);
 }
 
 HRESULT CATIDrwEltWithLeader::GetLeader(int number, CATVar<CATIDrwLeader>& leader) {
   static const char* const routine = "CATIDrwEltWithLeader::GetLeader";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   leader = CATVar<CATIDrwLeader>();
   int count = 0;
   if (FAILED(count_of(this, doc->store, count)) || number < 1 || number > count)
@@ -138,7 +138,7 @@ HRESULT CATIDrwEltWithLeader::RemoveLeader(int number) {
   static const char* const routine = "CATIDrwEltWithLeader::RemoveLeader";
   if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   int count = 0;
   if (const HRESULT rc = count_of(this, doc->store, count); FAILED(rc)) return rc;
   if (number < 1 || number > count) return caa_fail(E_INVALIDARG, routine, "no such leader");
@@ -164,7 +164,7 @@ HRESULT CATIDrwEltWithLeader::AddLeader(const std::vector<double>& points, doubl
     return caa_fail(E_INVALIDARG, routine, "no points, an odd count or a value not finite");
   if (const HRESULT rc = changeable(this, routine); FAILED(rc)) return rc;
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   int count = 0;
   const bool on_leader = is_leader(doc->store, ref().tag);
   if (!on_leader && FAILED(get_integer(this, count_name, count))) count = 0;
@@ -183,7 +183,7 @@ HRESULT CATIDrwEltWithLeader::AddLeader(const std::vector<double>& points, doubl
 
 HRESULT CATIDrwEltWithLeader::GetAnchorPoints(std::vector<double>& points) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, "CATIDrwEltWithLeader::GetAnchorPoints", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATIDrwEltWithLeader::GetAnchorPoints", doc); FAILED(rc)) return rc;
   points.clear();
   double box[9][2];
   if (is_leader(doc->store, ref().tag) || !box_points(this, ref().tag, box)) return S_OK;
@@ -194,7 +194,7 @@ HRESULT CATIDrwEltWithLeader::GetAnchorPoints(std::vector<double>& points) {
 HRESULT CATIDrwEltWithLeader::GetAnchorPoint(int number, double& x, double& y) {
   static const char* const routine = "CATIDrwEltWithLeader::GetAnchorPoint";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   if (number < 1 || number > 9) return caa_fail(E_INVALIDARG, routine, "an anchor number outside 1 .. 9");
   const int annotation = annotation_of(doc->store, ref().tag);
   double box[9][2];
@@ -215,7 +215,7 @@ HRESULT points_of(const CATIDrwLeader* h, std::vector<double>& points) {
 // The attachment point.
 HRESULT attach_of(const CATIDrwLeader* h, double& x, double& y) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(h, "CATIDrwLeader::GetAttachPoint", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, "CATIDrwLeader::GetAttachPoint", doc); FAILED(rc)) return rc;
   std::vector<double> v;
   if (SUCCEEDED(get_doubles(h, attach_name, v, 2))) {
     x = v[0], y = v[1];
@@ -294,7 +294,7 @@ namespace caa_tps {
 HRESULT keep_standing_start(const CATBaseUnknown* annotation) {
   static const char* const routine = "CATIDrwAnnotation::SetPosition";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(annotation, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(annotation, routine, doc); FAILED(rc)) return rc;
   const int tag = annotation->ref().tag;
   int count = 0;
   if (has_attribute(doc->store, tag, start_name) || FAILED(get_integer(annotation, count_name, count)) ||

@@ -88,7 +88,7 @@ CATBaseUnknown* caa_tps_noa_make_handle(const Caa_ref& ref, const std::string& n
 HRESULT CATITPSNoaDetail::GetDitto(CATBaseUnknown_var& ditto) {
   static const char* const routine = "CATITPSNoaDetail::GetDitto";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   const int tag = ditto_of(doc->store, ref().tag);
   ditto = tag ? handle_of(ref(), tag, "CATIDftDitto") : CATBaseUnknown_var();
   return ditto ? S_OK : E_FAIL;
@@ -170,7 +170,7 @@ int sketch_of(const Store& store, int ditto) {
 HRESULT CATIDftDitto::GetSketch(CATBaseUnknown_var& sketch) {
   static const char* const routine = "CATIDftDitto::GetSketch";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   const int tag = sketch_of(doc->store, ref().tag);
   sketch = tag ? handle_of(ref(), tag, "CATISketch") : CATBaseUnknown_var();
   return sketch ? S_OK : E_FAIL;
@@ -213,7 +213,7 @@ HRESULT CATIDftDitto::GetView(CATBaseUnknown_var& view) {
 HRESULT CATIDftView::GetComponents(const char* interface_name, CATListValCATBaseUnknown_var& components) {
   static const char* const routine = "CATIDftView::GetComponents";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   if (!interface_name) return caa_fail(E_INVALIDARG, routine, "no interface");
   std::vector<int> tags;
   for (int t : children_of(doc->store, ref().tag))

@@ -38,10 +38,8 @@ Caa_ref ref_at(const Caa_ref& in, int kind, int tag);
 // Appends a handle of the interface onto each feature of the tags.
 void append_handles(const Caa_ref& in, const std::vector<int>& tags, const char* interface_name,
                     CATListValCATBaseUnknown_var& list);
-// The document of a handle that may be used: S_OK, or the failure
-// (recorded; the routine's fault counted).
-HRESULT usable(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc);
-// The same for a change: CAA_E_LOCKED for a read-only document.
+// The document of a handle that may be changed: caa_open_call's failure,
+// or CAA_E_LOCKED for a read-only document.
 HRESULT changeable(const CATBaseUnknown* h, const char* routine);
 // Whether the feature has an attribute of the name.
 bool has_attribute(const Store& store, int feature, const std::string& name);
@@ -50,7 +48,7 @@ bool has_attribute(const Store& store, int feature, const std::string& name);
 template <class Get>
 HRESULT read_through(const CATBaseUnknown* h, const char* routine, Get get) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   return get();
 }
 // A new feature of the type and name put last under the father: its tag,

@@ -78,9 +78,6 @@ const Store_object* cell_link_of(const Store& store, int rge) {
   return nullptr;
 }
 
-// A call's document through the fault table.
-HRESULT open_call(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) { return usable(h, routine, doc); }
-
 HRESULT add_once(const CATBaseUnknown* h, const char* name, const CATBaseUnknown_var& object) {
   const std::vector<int> had = object_tags(h, name);
   if (std::find(had.begin(), had.end(), object->ref().tag) != had.end()) return S_FALSE;
@@ -97,7 +94,7 @@ std::vector<double> xyz(const CATMathPoint& p) { return {p.GetX(), p.GetY(), p.G
 
 HRESULT get_point(const CATBaseUnknown* h, const char* routine, const char* name, int at, CATMathPoint& point) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   std::vector<double> v;
   if (FAILED(get_doubles(h, name, v)) || v.size() < static_cast<std::size_t>(3 * at + 3)) return E_FAIL;
   point = CATMathPoint(v.data() + 3 * at);
@@ -106,20 +103,20 @@ HRESULT get_point(const CATBaseUnknown* h, const char* routine, const char* name
 
 HRESULT get_real(const CATBaseUnknown* h, const char* routine, const char* name, double& value) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   return get_double(h, name, value);
 }
 
 HRESULT get_int(const CATBaseUnknown* h, const char* routine, const char* name, int& value) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   return get_integer(h, name, value);
 }
 
 HRESULT object_at(const CATBaseUnknown* h, const char* routine, const char* name, const char* interface_name,
                   CATBaseUnknown_var& object) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   CATISpecObject_var o;
   if (FAILED(get_object(h, name, o)) || !o) return E_FAIL;
   object = CATBaseUnknown_var::adopt(caa_make_handle(o->ref(), interface_name));
@@ -130,7 +127,7 @@ HRESULT object_at(const CATBaseUnknown* h, const char* routine, const char* name
 HRESULT components_of(const CATBaseUnknown* h, const char* routine, const char* name,
                       CATListValCATBaseUnknown_var& list) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   for (int tag : object_tags(h, name)) {
     const char* interface_name = of_type(doc->store, tag, rge_type) ? "CATIRGE" : "CATITTRS";
     append_handles(h->ref(), {tag}, interface_name, list);
@@ -160,7 +157,7 @@ HRESULT children_of_type(const CATBaseUnknown_var& set, const char* routine, con
                          const char* interface_name, CATListValCATBaseUnknown_var& list) {
   if (!set) return caa_fail(E_INVALIDARG, routine, "no set");
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(set.get(), routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(set.get(), routine, doc); FAILED(rc)) return rc;
   std::vector<int> tags = children_of(doc->store, set->ref().tag);
   tags.erase(std::remove_if(tags.begin(), tags.end(), [&](int t) { return !of_type(doc->store, t, type); }),
              tags.end());
@@ -342,7 +339,7 @@ HRESULT CATITTRS::GetClass(int& ttrs_class) { return get_int(this, "CATITTRS::Ge
 
 HRESULT CATITTRS::IsComposite(int& composite) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATITTRS::IsComposite", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITTRS::IsComposite", doc); FAILED(rc)) return rc;
   const std::vector<int> tags = object_tags(this, components_attribute);
   composite = !tags.empty() && of_type(doc->store, tags.front(), ttrs_type) ? 1 : 0;
   return S_OK;
@@ -371,7 +368,7 @@ HRESULT CATITTRS::AddComponent(const CATBaseUnknown_var& component) {
 
 HRESULT CATIRGE::GetCellCount(int& count) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(this, "CATIRGE::GetCellCount", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATIRGE::GetCellCount", doc); FAILED(rc)) return rc;
   const Store_object* link = cell_link_of(doc->store, ref().tag);
   count = link ? static_cast<int>(link->properties[1].ints.size()) : 0;
   return S_OK;
@@ -463,7 +460,7 @@ namespace {
 
 HRESULT plane_of(const CATITPSThread* h, const char* routine, int which, CATBaseUnknown_var& plane) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = open_call(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   int at = 0;
   for (int child : children_of(doc->store, h->ref().tag)) {
     if (!of_type(doc->store, child, plane_type)) continue;

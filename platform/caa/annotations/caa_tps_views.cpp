@@ -57,7 +57,7 @@ std::vector<int> object_tags(const CATBaseUnknown* h, const char* name) {
 
 HRESULT get_flag(const CATBaseUnknown* h, const char* routine, const char* name, CATBoolean& on) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(h, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); FAILED(rc)) return rc;
   on = get_integer_or(h, name, 0) ? TRUE_CAA : FALSE_CAA;
   return S_OK;
 }
@@ -105,7 +105,7 @@ CATBaseUnknown* caa_tps_view_make_handle(const Caa_ref& ref, const std::string& 
 HRESULT CATIProperty::GetValue(const char* name, CORBAAny& value) {
   static const char* const routine = "CATIProperty::GetValue";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   if (!name || std::string(name) != assembly_property) return caa_fail(CAA_E_NOT_FOUND, routine, "no such property");
   value = CORBAAny(static_cast<short>(get_integer_or(this, assembly_property, 0)));
   return S_OK;
@@ -122,7 +122,7 @@ HRESULT CATIProperty::SetValue(const char* name, const CORBAAny& value) {
 
 HRESULT CATITPSSetActivation::IsSwitchedOn(CATBoolean& on) {
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, "CATITPSSetActivation::IsSwitchedOn", doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, "CATITPSSetActivation::IsSwitchedOn", doc); FAILED(rc)) return rc;
   on = get_integer_or(this, "TPSSwitchedOff", 0) ? FALSE_CAA : TRUE_CAA;
   return S_OK;
 }
@@ -168,7 +168,7 @@ HRESULT CATITPSSet::SetStandard(const CATUnicodeString& parent, const CATUnicode
 HRESULT CATITPSSet::GetViews(CATListValCATBaseUnknown_var& views) {
   static const char* const routine = "CATITPSSet::GetViews";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   std::vector<int> tags;
   for (int t : children_of(doc->store, ref().tag))
     if (is_view(doc->store, t)) tags.push_back(t);
@@ -180,7 +180,7 @@ HRESULT CATITPSSet::CreateView(const char* type, const CATUnicodeString& name, i
                                const CATMathPlane& plane, CATVar<CATITPSView>& view) {
   static const char* const routine = "CATITPSSet::CreateView";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   if (!type || !view_type(type)) return caa_fail(E_INVALIDARG, routine, "a type word that is not of a view");
   if (name.IsNull()) return caa_fail(E_INVALIDARG, routine, "an empty name");
   if (view_type_number < 0 || view_type_number > 2) return caa_fail(E_INVALIDARG, routine, "no such view type");
@@ -220,7 +220,7 @@ HRESULT CATITPSView::SetDrwView(const CATUnicodeString& name, const CATUnicodeSt
 HRESULT CATITPSView::GetTPSs(CATListValCATBaseUnknown_var& annotations) {
   static const char* const routine = "CATITPSView::GetTPSs";
   Caa_doc* doc = nullptr;
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   std::vector<int> tags;
   for (int t : object_tags(this, view_annotations))
     if (row_of(doc->store, t)) tags.push_back(t);
@@ -280,7 +280,7 @@ HRESULT CATITPSPlacement::GetView(CATVar<CATITPSView>& view) {
   static const char* const routine = "CATITPSPlacement::GetView";
   Caa_doc* doc = nullptr;
   view = CATVar<CATITPSView>();
-  if (const HRESULT rc = usable(this, routine, doc); FAILED(rc)) return rc;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); FAILED(rc)) return rc;
   const int set = set_of(doc->store, ref().tag);
   for (int t : children_of(doc->store, set)) {
     if (!is_view(doc->store, t)) continue;

@@ -597,6 +597,15 @@ void caa_faults_off() {
 
 HRESULT caa_fault_check(const char* routine) { return store_fault_check(caa_state().faults, routine).code; }
 
+HRESULT caa_open_call(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc, const char* gone, int kind,
+                      const char* not_kind) {
+  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, gone);
+  if (kind != caa_kind_none && h->ref().kind != kind) return caa_fail(CAA_E_FOREIGN, routine, not_kind);
+  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  doc = caa_find_document(h->ref());
+  return S_OK;
+}
+
 bool caa_fault_refused(const Caa_ref& ref, const char* interface_name) {
   const auto& refused = caa_state().refused;
   return !refused.empty() && refused.count({ref.session, ref.document, ref.tag, interface_name}) > 0;

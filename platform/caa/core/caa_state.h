@@ -163,6 +163,16 @@ struct Caa_state {
 Caa_state& caa_state();
 // The document of a reference, or null when it is dead.
 Caa_doc* caa_find_document(const Caa_ref& ref);
+// The opening of most calls on a handle, in this order: the handle may be
+// used (else its failure, recorded with the message gone); when a kind is
+// asked, the handle is of it (else CAA_E_FOREIGN, recorded with not_kind);
+// the fault table lets the routine run (else the fault's code, recorded as
+// "fault").  Then doc is the handle's document (null when it has none) and
+// the answer S_OK; on a failure the answer is the code recorded and doc is
+// left as it was.
+HRESULT caa_open_call(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc,
+                      const char* gone = "the object is gone", int kind = caa_kind_none,
+                      const char* not_kind = nullptr);
 // Whether the interface is answered by a thing of that kind and object type.
 bool caa_answers(const Caa_ref& ref, const char* interface_name);
 bool caa_answers(const Caa_ref& ref, const std::string& interface_name);

@@ -487,10 +487,9 @@ bool reference_of(const Product& p, Product& ref) {
 
 // The product a handle stands for: S_OK, or the failure (recorded).
 HRESULT product_of(const CATBaseUnknown* h, const char* routine, Product& p) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (h->ref().kind != caa_kind_product) return caa_fail(CAA_E_FOREIGN, routine, "not a product");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  p.doc = caa_find_document(h->ref());
+  if (const HRESULT rc = caa_open_call(h, routine, p.doc, "the object is gone", caa_kind_product, "not a product");
+      rc != S_OK)
+    return rc;
   p.tag = h->ref().tag;
   p.object = store_find(p.doc->store, p.tag);
   return S_OK;
@@ -506,11 +505,7 @@ HRESULT reference_of_handle(const CATBaseUnknown* h, const char* routine, Produc
 }
 
 HRESULT document_of(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the document is gone");
-  if (h->ref().kind != caa_kind_document) return caa_fail(CAA_E_FOREIGN, routine, "not a document");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
-  return S_OK;
+  return caa_open_call(h, routine, doc, "the document is gone", caa_kind_document, "not a document");
 }
 
 Caa_ref product_ref(const Product& p, const CATMathTransformation& placement) {

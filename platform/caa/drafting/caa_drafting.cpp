@@ -109,9 +109,7 @@ std::tuple<long long, int, int> key_of(const Caa_ref& ref) { return {ref.session
 
 // The document of a usable handle: S_OK, or the failure (recorded).
 HRESULT usable(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
+  if (const HRESULT rc = caa_open_call(h, routine, doc); rc != S_OK) return rc;
   if (!doc) return caa_fail(CAA_E_DEAD, routine, "the document is gone");
   return S_OK;
 }

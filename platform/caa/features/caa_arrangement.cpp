@@ -92,9 +92,8 @@ bool has_segments(const Store_object& row) {
 // The row a handle stands for: an arrangement product's, or the one a
 // segment, node or section handle names.
 HRESULT row_of(const CATBaseUnknown* h, const char* routine, const Store_object*& row, int* row_tag = nullptr) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  const Caa_doc* doc = caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); rc != S_OK) return rc;
   if (!doc) return caa_fail(CAA_E_DEAD, routine, "the object is gone");
   row = nullptr;
   if (h->ref().kind == caa_kind_product) row = row_of_product(doc->store, h->ref().tag, row_tag);
@@ -157,9 +156,8 @@ V3 arc_centre(const Run& run, int j) {
 
 HRESULT CATIArrDocServices::MakeReservation(const CATIProduct_var& product, const Caa_reservation& data) {
   static const char* const routine = "CATIArrDocServices::MakeReservation";
-  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  Caa_doc* doc = caa_find_document(ref());
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); rc != S_OK) return rc;
   if (!doc) return caa_fail(CAA_E_DEAD, routine, "the object is gone");
   const CATBaseUnknown* p = product.get();
   if (!p || FAILED(p->check()) || p->ref().kind != caa_kind_product || p->ref().session != ref().session ||

@@ -36,9 +36,7 @@ std::vector<int> rows_of(const Store& store, int owner) {
 }
 
 HRESULT live(CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
+  if (const HRESULT rc = caa_open_call(h, routine, doc); rc != S_OK) return rc;
   return doc ? S_OK : caa_fail(CAA_E_DEAD, routine, "the document is gone");
 }
 

@@ -50,9 +50,8 @@ int caa_boolean_validate(const Store& store, const Store_object& o) {
 HRESULT CATIPrtBooleanOperation::GetFirstOperand(CATISpecObject*& operand) {
   static const char* const routine = "CATIPrtBooleanOperation::GetFirstOperand";
   operand = nullptr;
-  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  const Caa_doc* doc = caa_find_document(ref());
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); rc != S_OK) return rc;
   const int row = boolean_row(doc->store, ref().tag);
   if (row == 0) return S_FALSE;
   Caa_ref r = ref();

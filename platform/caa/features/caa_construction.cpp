@@ -63,9 +63,8 @@ std::map<std::pair<long long, int>, int>& in_work() {
 // ---------------------------------------------------------------- layer hooks
 
 Caa_doc* caa_construction_part(const CATBaseUnknown* h, const char* routine, bool changeable, HRESULT& rc) {
-  if ((rc = h->check()) != S_OK) return caa_fail(rc, routine, "the object is gone"), nullptr;
-  if ((rc = caa_fault_check(routine)) != 0) return caa_fail(rc, routine, "fault"), nullptr;
-  Caa_doc* doc = caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  if ((rc = caa_open_call(h, routine, doc)) != S_OK) return nullptr;
   if (!doc || doc->type != "CATPart") return rc = caa_fail(CAA_E_FOREIGN, routine, "not a part document"), nullptr;
   if (changeable && doc->read_only) return rc = caa_fail(CAA_E_LOCKED, routine, "the document is read only"), nullptr;
   return doc;

@@ -1003,9 +1003,8 @@ CATISpecObject_var CATIMechanicalTool::GetOperation() {
 
 HRESULT CATIMechanicalTool::RemoveOperation(const CATISpecObject_var& operation, int option) {
   static const char* const routine = "CATIMechanicalTool::RemoveOperation";
-  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  Caa_doc* doc = caa_find_document(ref());
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); rc != S_OK) return rc;
   if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   CATISpecObject_var mine = GetOperation();
   if (option != 0 || !mine || member(this, operation, false) != mine->ref().tag)
@@ -1115,9 +1114,8 @@ bool linked_from_outside(const Store& store, int top, int tag, std::vector<int>&
 
 HRESULT CATIDescendants::DeleteChild(const CATISpecObject_var& child) {
   static const char* const routine = "CATIDescendants::DeleteChild";
-  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  Caa_doc* doc = caa_find_document(ref());
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(this, routine, doc); rc != S_OK) return rc;
   if (doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
   if (!child) return caa_fail(E_INVALIDARG, routine, "a null child");
   if (FAILED(child->check()) || child->ref().kind != caa_kind_feature || child->ref().document != ref().document ||

@@ -73,9 +73,7 @@ std::string number_text(double v) {
 }  // namespace
 
 HRESULT caa_elec_live(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
+  if (const HRESULT rc = caa_open_call(h, routine, doc); rc != S_OK) return rc;
   if (!doc) return caa_fail(CAA_E_DEAD, routine, "the object is gone");
   return S_OK;
 }

@@ -53,16 +53,9 @@ CATISpecObject_var spec_of(const Caa_ref& like, int tag) {
 // The document of a live handle with the routine's fault passed, or null
 // with rc the failure.
 const Caa_doc* reading_doc(const CATBaseUnknown* h, const char* routine, HRESULT& rc) {
-  rc = h->check();
-  if (FAILED(rc)) {
-    caa_fail(rc, routine, "the object is gone");
-    return nullptr;
-  }
-  if ((rc = caa_fault_check(routine)) != 0) {
-    caa_fail(rc, routine, "fault");
-    return nullptr;
-  }
-  return caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  rc = caa_open_call(h, routine, doc);
+  return doc;
 }
 
 // The operation row's link at a place (0: the feature itself), as a spec

@@ -999,10 +999,8 @@ namespace {
 
 // The inputs of the handle's feature, or null with the failure recorded.
 const Store_object* inputs_read(const CATBaseUnknown* h, const char* routine, HRESULT& rc) {
-  rc = h->check();
-  if (FAILED(rc)) return caa_fail(rc, routine, "the object is gone"), nullptr;
-  if ((rc = caa_fault_check(routine)) != 0) return caa_fail(rc, routine, "fault"), nullptr;
-  const Caa_doc* doc = caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  if ((rc = caa_open_call(h, routine, doc)) != S_OK) return nullptr;
   const Store_object* o = doc ? inputs_of(doc->store, h->ref().tag) : nullptr;
   if (!o) rc = caa_fail(E_FAIL, routine, "no inputs kept");
   return o;

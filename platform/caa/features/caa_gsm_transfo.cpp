@@ -67,9 +67,7 @@ std::string next_name(const Store& store, const Transfo_word& word) {
 
 // The document and row of a transformation handle, or the failure.
 HRESULT row_of(const CATBaseUnknown* h, const char* routine, Caa_doc*& doc, const Store_object*& row) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the transformation is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = caa_find_document(h->ref());
+  if (const HRESULT rc = caa_open_call(h, routine, doc, "the transformation is gone"); rc != S_OK) return rc;
   const int r = doc ? transfo_row(doc->store, h->ref().tag) : 0;
   if (r == 0) return caa_fail(CAA_E_DEAD, routine, "the transformation is gone");
   row = store_find(doc->store, r);

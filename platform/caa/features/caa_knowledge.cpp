@@ -77,9 +77,7 @@ Caa_ref knowledge_ref(const Caa_doc& doc, int tag) {
 }
 
 HRESULT item_of(const CATBaseUnknown* h, const char* routine, int type, Item& it) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  it.doc = caa_find_document(h->ref());
+  if (const HRESULT rc = caa_open_call(h, routine, it.doc); rc != S_OK) return rc;
   it.tag = h->ref().tag;
   it.object = store_find(it.doc->store, it.tag);
   if (h->ref().kind != caa_kind_knowledge || it.object->type != type)

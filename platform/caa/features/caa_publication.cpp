@@ -49,8 +49,8 @@ int connector_of(const Store& store, int feature) {
 // The reference product a handle stands for (an instance's reference):
 // its document and tag, or the failure (recorded).
 HRESULT reference_of(CATBaseUnknown* h, const char* routine, Caa_doc*& doc, int& tag) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  Caa_doc* own = nullptr;
+  if (const HRESULT rc = caa_open_call(h, routine, own); rc != S_OK) return rc;
   CATVar<CATIProduct> product{CATBaseUnknown_var(h)};
   CATIProduct_var reference = product ? product->GetReferenceProduct() : CATIProduct_var();
   if (!reference) return caa_fail(E_FAIL, routine, "no reference product (a broken link)");

@@ -480,16 +480,8 @@ bool unit_frame(const double* o, const double* a, const double* b, std::vector<d
 }
 
 Caa_doc* sketch_doc(CATBaseUnknown* h, const char* routine, bool changeable, int& sketch, HRESULT& rc) {
-  rc = h->check();
-  if (FAILED(rc)) {
-    caa_fail(rc, routine, "the object is gone");
-    return nullptr;
-  }
-  if ((rc = caa_fault_check(routine)) != 0) {
-    caa_fail(rc, routine, "fault");
-    return nullptr;
-  }
-  Caa_doc* doc = caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  if ((rc = caa_open_call(h, routine, doc)) != S_OK) return nullptr;
   sketch = h->ref().tag;
   if (changeable && doc->read_only) {
     rc = caa_fail(CAA_E_LOCKED, routine, "the document is read only");

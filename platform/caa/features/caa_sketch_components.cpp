@@ -13,9 +13,8 @@ namespace {
 // element row).
 template <class Visit>
 HRESULT each_element(const CATISketch* h, const char* routine, Visit visit) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  Caa_doc* doc = caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); rc != S_OK) return rc;
   if (!doc) return caa_fail(CAA_E_DEAD, routine, "the document is gone");
   if (const Store_children* children = store_children(doc->store, h->ref().tag))
     for (const auto& [position, child] : children->order) {

@@ -12,16 +12,8 @@ namespace {
 // The ellipse's row: centre u v, major direction u v, major and minor
 // radius, start and end angles.
 const Store_object* ellipse_row(const CATBaseUnknown* h, const char* routine, HRESULT& rc) {
-  rc = h->check();
-  if (FAILED(rc)) {
-    caa_fail(rc, routine, "the object is gone");
-    return nullptr;
-  }
-  if ((rc = caa_fault_check(routine)) != 0) {
-    caa_fail(rc, routine, "fault");
-    return nullptr;
-  }
-  const Caa_doc* doc = caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  if ((rc = caa_open_call(h, routine, doc)) != S_OK) return nullptr;
   if (!doc) {
     rc = caa_fail(E_FAIL, routine, "no document");
     return nullptr;

@@ -227,10 +227,9 @@ Caa_ref feature_ref(const Caa_doc& doc, int tag) {
 
 // The feature a handle stands for: S_OK, or the failure (recorded).
 HRESULT feature_of(const CATBaseUnknown* h, const char* routine, Feature& f) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (h->ref().kind != caa_kind_feature) return caa_fail(CAA_E_FOREIGN, routine, "not a feature");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  f.doc = caa_find_document(h->ref());
+  if (const HRESULT rc = caa_open_call(h, routine, f.doc, "the object is gone", caa_kind_feature, "not a feature");
+      rc != S_OK)
+    return rc;
   f.tag = h->ref().tag;
   f.object = store_find(f.doc->store, f.tag);
   return S_OK;
@@ -252,9 +251,7 @@ HRESULT vis_owner(const CATBaseUnknown* h, const char* routine, Feature& f, unsi
     kinds = kinds_of(f.type());
     return S_OK;
   }
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  f.doc = caa_find_document(h->ref());
+  if (const HRESULT rc = caa_open_call(h, routine, f.doc); rc != S_OK) return rc;
   f.tag = h->ref().tag;
   f.object = store_find(f.doc->store, f.tag);
   if (!f.object || f.object->type != caa_instance) return caa_fail(CAA_E_FOREIGN, routine, "not an instance");
@@ -392,19 +389,9 @@ HRESULT check_query(int property, int kind, const char* routine) {
 }
 
 Caa_doc* part_document(const CATBaseUnknown* h, const char* routine) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) {
-    caa_fail(rc, routine, "the document is gone");
-    return nullptr;
-  }
-  if (h->ref().kind != caa_kind_document) {
-    caa_fail(CAA_E_FOREIGN, routine, "not a document");
-    return nullptr;
-  }
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) {
-    caa_fail(rc, routine, "fault");
-    return nullptr;
-  }
-  return caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  caa_open_call(h, routine, doc, "the document is gone", caa_kind_document, "not a document");
+  return doc;
 }
 
 }  // namespace

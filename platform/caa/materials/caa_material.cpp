@@ -240,9 +240,8 @@ std::vector<int> caa_material_owned(const Store& store, int owner, int type) {
 
 HRESULT caa_material_object_of(const CATBaseUnknown* h, const char* routine, int type, bool change,
                                Caa_material_object& found) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the object is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  Caa_doc* doc = caa_find_document(h->ref());
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(h, routine, doc); rc != S_OK) return rc;
   const Store_object* o = h->ref().kind == caa_kind_material ? store_find(doc->store, h->ref().tag) : nullptr;
   if (!o || o->type != type) return caa_fail(CAA_E_FOREIGN, routine, "an object of another kind");
   if (change && doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the document is read only");
@@ -450,9 +449,8 @@ HRESULT CATVariant::GetText(CATUnicodeString& text) const {
 namespace {
 
 HRESULT catalogue_of(const CATBaseUnknown* h, const char* routine, bool change, Caa_doc*& doc) {
-  if (const HRESULT rc = h->check(); FAILED(rc)) return caa_fail(rc, routine, "the document is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  doc = h->ref().kind == caa_kind_document ? caa_find_document(h->ref()) : nullptr;
+  if (const HRESULT rc = caa_open_call(h, routine, doc, "the document is gone"); rc != S_OK) return rc;
+  if (h->ref().kind != caa_kind_document) doc = nullptr;
   if (!doc || doc->type != "CATMaterial") return caa_fail(CAA_E_FOREIGN, routine, "not a material catalogue");
   if (change && doc->read_only) return caa_fail(CAA_E_LOCKED, routine, "the catalogue is read only");
   return S_OK;
@@ -946,8 +944,8 @@ HRESULT manager_item(const CATBaseUnknown* h, const char* routine, const CATBSTR
 HRESULT material_on(const CATBaseUnknown* manager, const char* routine, const CATBaseUnknown* support,
                     CATIAMaterial*& material) {
   material = nullptr;
-  if (const HRESULT rc = manager->check(); FAILED(rc)) return caa_fail(rc, routine, "the manager is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(manager, routine, doc, "the manager is gone"); rc != S_OK) return rc;
   if (!support) return caa_fail(E_INVALIDARG, routine, "a null part or product");
   Support s;
   if (const HRESULT rc = support_of(support, routine, s); FAILED(rc)) return rc;

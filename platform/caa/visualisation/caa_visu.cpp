@@ -335,14 +335,8 @@ void caa_vis_reset() {
 
 CATRep* CATI3DGeoVisu::GiveRep() {
   static const char* const routine = "CATI3DGeoVisu::GiveRep";
-  if (const HRESULT rc = check(); FAILED(rc)) {
-    caa_fail(rc, routine, "the feature is gone");
-    return nullptr;
-  }
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) {
-    caa_fail(rc, routine, "fault");
-    return nullptr;
-  }
+  Caa_doc* doc = nullptr;
+  if (caa_open_call(this, routine, doc, "the feature is gone") != S_OK) return nullptr;
   CATRep* rep = nullptr;
   return SUCCEEDED(feature_rep(ref(), rep)) ? rep : nullptr;
 }
@@ -374,9 +368,8 @@ HRESULT CATI3DGeoVisu::ResetRep() {
 
 HRESULT CATIMechanicalVisu::IsShown() {
   static const char* const routine = "CATIMechanicalVisu::IsShown";
-  if (const HRESULT rc = check(); FAILED(rc)) return caa_fail(rc, routine, "the feature is gone");
-  if (const HRESULT rc = caa_fault_check(routine); rc != 0) return caa_fail(rc, routine, "fault");
-  const Caa_doc* doc = caa_find_document(ref());
+  Caa_doc* doc = nullptr;
+  if (const HRESULT rc = caa_open_call(this, routine, doc, "the feature is gone"); rc != S_OK) return rc;
   Caa_ref at = ref();
   for (std::size_t steps = 0; at.tag != 0 && steps <= doc->store.objects.size(); ++steps) {
     const Store_object* o = feature_object(at);
