@@ -38,25 +38,13 @@ std::vector<int> members_of(Test_block& block, int ditto) {
   return {list->member_ids, list->member_ids + list->num_ents};
 }
 
-const char* role_text(Read_structure_role role) {
-  switch (role) {
-    case Read_structure_role::part:
-      return "part";
-    case Read_structure_role::main_body:
-      return "main body";
-    case Read_structure_role::open_body:
-      return "open body";
-    default:
-      return "none";
-  }
-}
-
 // The read of a part: the part's ditto, in it the main body's, in that the
 // open body's (the wireframe) and another set's, each with a point of its
 // own; a product read places the part in an instance's detail.  Taken for
 // the part it stands for, the structure leaves its members in the part:
 // the other set a ditto of it (an instance, as every other ditto).
 TEST_F(Read_structure, a_catia5_reads_part_body_and_open_body_dittos_stand_for_them) {
+  using R = Read_structure_role;
   struct Case {
     const char* name;
     int read_leg;
@@ -65,20 +53,20 @@ TEST_F(Read_structure, a_catia5_reads_part_body_and_open_body_dittos_stand_for_t
     const char* body_name;  // the main body's display name
     const char* open_tag;   // the open body's tag
     int owner_code;         // the GEOMETRIC_SET of a ditto the part is placed by (absent: an instance); 0: top level
-    const char* part, *body, *open;
+    Read_structure_role part, body, open;
   } cases[] = {
-      {"the read's part, main body and open body", 34, 34, 5, 5, 1, "PartBody", "OpenBodies", 0, "part", "main body",
-       "open body"},
-      {"a product read's part in an instance", 10, 34, 5, 5, 1, "PartBody", "OpenBodies", absent, "part", "main body",
-       "open body"},
-      {"a part inside a set", 34, 34, 5, 5, 1, "PartBody", "OpenBodies", 1, "none", "none", "none"},
-      {"another body's name", 34, 34, 5, 5, 1, "Body.2", "OpenBodies", 0, "none", "none", "none"},
-      {"another set's tag", 34, 34, 5, 5, 1, "PartBody", "Geometrical Set.2", 0, "part", "main body", "none"},
-      {"a part of another kind", 34, 34, 2, 5, 1, "PartBody", "OpenBodies", 0, "none", "none", "none"},
-      {"a main body of another kind", 34, 34, 5, 1, 1, "PartBody", "OpenBodies", 0, "none", "none", "none"},
-      {"an open body of another kind", 34, 34, 5, 5, 5, "PartBody", "OpenBodies", 0, "part", "main body", "none"},
-      {"another reader's block", 5, -1, 5, 5, 1, "PartBody", "OpenBodies", 0, "none", "none", "none"},
-      {"a GCO block", 10, 10, 5, 5, 1, "PartBody", "OpenBodies", 0, "none", "none", "none"},
+      {"the read's part, main body and open body", 34, 34, 5, 5, 1, "PartBody", "OpenBodies", 0, R::part, R::main_body,
+       R::open_body},
+      {"a product read's part in an instance", 10, 34, 5, 5, 1, "PartBody", "OpenBodies", absent, R::part, R::main_body,
+       R::open_body},
+      {"a part inside a set", 34, 34, 5, 5, 1, "PartBody", "OpenBodies", 1, R::none, R::none, R::none},
+      {"another body's name", 34, 34, 5, 5, 1, "Body.2", "OpenBodies", 0, R::none, R::none, R::none},
+      {"another set's tag", 34, 34, 5, 5, 1, "PartBody", "Geometrical Set.2", 0, R::part, R::main_body, R::none},
+      {"a part of another kind", 34, 34, 2, 5, 1, "PartBody", "OpenBodies", 0, R::none, R::none, R::none},
+      {"a main body of another kind", 34, 34, 5, 1, 1, "PartBody", "OpenBodies", 0, R::none, R::none, R::none},
+      {"an open body of another kind", 34, 34, 5, 5, 5, "PartBody", "OpenBodies", 0, R::part, R::main_body, R::none},
+      {"another reader's block", 5, -1, 5, 5, 1, "PartBody", "OpenBodies", 0, R::none, R::none, R::none},
+      {"a GCO block", 10, 10, 5, 5, 1, "PartBody", "OpenBodies", 0, R::none, R::none, R::none},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
@@ -99,14 +87,14 @@ TEST_F(Read_structure, a_catia5_reads_part_body_and_open_body_dittos_stand_for_t
     const int owner = top ? -1 : add_set(block, {part}, k.owner_code, "Part1.1", nullptr, 'n');
     const Read_structure_role part_role = read_structure_role(block.block(), part, owner, Read_structure_role::none);
     const Read_structure_role body_role = read_structure_role(block.block(), body, part, part_role);
-    EXPECT_STREQ(role_text(part_role), k.part);
-    EXPECT_STREQ(role_text(body_role), k.body);
-    EXPECT_STREQ(role_text(read_structure_role(block.block(), open, body, body_role)), k.open);
+    EXPECT_EQ(part_role, k.part);
+    EXPECT_EQ(body_role, k.body);
+    EXPECT_EQ(read_structure_role(block.block(), open, body, body_role), k.open);
     // Another set of the main body stands for nothing.
     EXPECT_EQ(read_structure_role(block.block(), other, body, body_role), Read_structure_role::none);
 
     const int taken = (part_role != Read_structure_role::none) + (body_role != Read_structure_role::none) +
-                      (std::string(k.open) != "none");
+                      (k.open != R::none);
     EXPECT_EQ(dissolve_read_part_structure(block.block()), taken);
     if (taken == 0) {
       EXPECT_EQ(block[part].header->usage, top ? 'n' : 'g');
@@ -120,7 +108,7 @@ TEST_F(Read_structure, a_catia5_reads_part_body_and_open_body_dittos_stand_for_t
     if (body_role == Read_structure_role::none) {
       expected.push_back(body);
     } else {
-      expected.push_back(std::string(k.open) == "none" ? open : wire);
+      expected.push_back(k.open == R::none ? open : wire);
       expected.push_back(loose);
       expected.push_back(other);
     }

@@ -69,6 +69,17 @@ bool plane_face_box(const Store& store, const Store_object& face, Bnd_Box& bound
   return true;
 }
 
+// The face as the body's kept conversion holds it: 0, or the failure.
+int converted_face(int body, int face, TopoDS_Face& converted) {
+  const Kernel_shape* shape = nullptr;
+  const int code = kernel_converted_body(body, &shape);
+  if (code != 0) return code;
+  const auto it = shape->faces.find(face);
+  if (it == shape->faces.end()) return KERNEL_EVALUATION_FAILED;
+  converted = it->second;
+  return 0;
+}
+
 }  // namespace
 
 void ENPBEN(const int* face, double box[4], int* ifail) {
@@ -81,14 +92,8 @@ void ENPBEN(const int* face, double box[4], int* ifail) {
   const Store& store = kernel_session().store;
   double found[4] = {0, 0, 0, 0};
   try {
-    const Kernel_shape* shape = nullptr;
-    code = kernel_converted_body(body, &shape);
     TopoDS_Face converted;
-    if (code == 0) {
-      const auto it = shape->faces.find(*face);
-      if (it == shape->faces.end()) code = KERNEL_EVALUATION_FAILED;
-      else converted = it->second;
-    }
+    code = converted_face(body, *face, converted);
     const Store_object* surface = nullptr;
     if (code == 0) {
       const std::vector<int>& s = f->properties[KF_SURFACE].ints;
@@ -122,14 +127,8 @@ void ENBXFA(const int* face, double box[6], int* ifail) {
   Bnd_Box bounds;
   try {
     if (!plane_face_box(kernel_session().store, *f, bounds)) {
-      const Kernel_shape* shape = nullptr;
-      code = kernel_converted_body(body, &shape);
       TopoDS_Face converted;
-      if (code == 0) {
-        const auto it = shape->faces.find(*face);
-        if (it == shape->faces.end()) code = KERNEL_EVALUATION_FAILED;
-        else converted = it->second;
-      }
+      code = converted_face(body, *face, converted);
       if (code == 0) BRepBndLib::AddOptimal(converted, bounds, Standard_False, Standard_False);
     }
   } catch (const Standard_Failure&) {
