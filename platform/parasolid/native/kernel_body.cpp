@@ -5,16 +5,16 @@
 #include <algorithm>
 #include <array>
 #include <map>
-#include <set>
 
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
+#include "platform/parasolid/core/kernel_tag_set.h"
 
 namespace {
 
-void add_once(std::vector<int>& list, std::set<int>& seen, int tag) {
-  if (tag != 0 && seen.insert(tag).second) list.push_back(tag);
+void add_once(std::vector<int>& list, Kernel_tag_set& seen, int tag) {
+  if (tag != 0 && seen.insert(tag)) list.push_back(tag);
 }
 
 }  // namespace
@@ -47,7 +47,7 @@ int kernel_body_of(const Store& store, int tag) {
 
 Kernel_body_parts kernel_body_parts(const Store& store, int body) {
   Kernel_body_parts parts;
-  std::set<int> edges_seen, vertices_seen;
+  Kernel_tag_set edges_seen, vertices_seen;
   const Store_object* b = store_find(store, body);
   if (!b || b->type != KT_BODY) return parts;
   for (int shell : b->properties[KB_SHELLS].ints) {
@@ -61,7 +61,7 @@ Kernel_body_parts kernel_body_parts(const Store& store, int body) {
         for (int fin : l->properties[KL_FINS].ints) {
           parts.fins.push_back(fin);
           const int edge = store_find(store, fin)->properties[KN_EDGE].ints[0];
-          if (edges_seen.count(edge)) continue;
+          if (edge == 0 || edges_seen.contains(edge)) continue;
           add_once(parts.edges, edges_seen, edge);
           for (int vertex : store_find(store, edge)->properties[KE_VERTICES].ints)
             add_once(parts.vertices, vertices_seen, vertex);

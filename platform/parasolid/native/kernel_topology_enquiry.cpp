@@ -1,9 +1,7 @@
 // Enquiries of topology: types, constituents, attached geometry and the
 // pieces of curve of edges and fins.
 #include <algorithm>
-#include <array>
 #include <cstddef>
-#include <unordered_set>
 #include <vector>
 
 #include "platform/parasolid/api/kernel_body.h"
@@ -12,6 +10,7 @@
 #include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
+#include "platform/parasolid/core/kernel_tag_set.h"
 
 namespace {
 
@@ -45,40 +44,16 @@ int type_of_class(int entity_class) {
   }
 }
 
-// The tags met on a walk: a short list searched in place (most walks
-// meet a few entities), a hash set once it grows long.
-class Tag_set {
- public:
-  // True when the tag was not in the set yet.
-  bool insert(int tag) {
-    if (!many_.empty()) return many_.insert(tag).second;
-    if (std::find(few_.begin(), few_.begin() + static_cast<std::ptrdiff_t>(count_), tag) !=
-        few_.begin() + static_cast<std::ptrdiff_t>(count_))
-      return false;
-    if (count_ < few_.size()) {
-      few_[count_++] = tag;
-      return true;
-    }
-    many_.insert(few_.begin(), few_.end());
-    return many_.insert(tag).second;
-  }
-
- private:
-  std::array<int, 32> few_{};
-  std::size_t count_ = 0;
-  std::unordered_set<int> many_;
-};
-
 struct Collector {
   std::vector<int> found;
-  Tag_set seen;
+  Kernel_tag_set seen;
   void add(int tag) {
     if (tag != 0 && seen.insert(tag)) found.push_back(tag);
   }
 };
 
 // The topology below an entity, in order, each entity once.
-void below(int tag, int wanted, Collector& out, Tag_set& visited) {
+void below(int tag, int wanted, Collector& out, Kernel_tag_set& visited) {
   if (tag == 0 || !visited.insert(tag)) return;
   const Store_object* o = store_find(store(), tag);
   if (!o) return;
@@ -109,7 +84,7 @@ void below(int tag, int wanted, Collector& out, Tag_set& visited) {
 }
 
 // The topology above an entity: its owners, up to the wanted type.
-void above(int tag, int wanted, Collector& out, Tag_set& visited) {
+void above(int tag, int wanted, Collector& out, Kernel_tag_set& visited) {
   if (tag == 0 || !visited.insert(tag)) return;
   const Store_object* o = store_find(store(), tag);
   if (!o) return;
@@ -133,7 +108,7 @@ void above(int tag, int wanted, Collector& out, Tag_set& visited) {
 // The topology entities of the class an entity is made of or belongs to.
 std::vector<int> topology_of(int tag, const Store_object& o, int wanted) {
   Collector out;
-  Tag_set visited;
+  Kernel_tag_set visited;
   if (o.type == KT_ASSEMBLY) {
     for (int instance : o.properties[1].ints) {
       const int part = store_find(store(), instance)->properties[KI_LINKS].ints[1];
@@ -143,7 +118,7 @@ std::vector<int> topology_of(int tag, const Store_object& o, int wanted) {
       } else if (wanted == KT_BODY) {
         out.add(part);
       } else {
-        Tag_set inner;
+        Kernel_tag_set inner;
         below(part, wanted, out, inner);
       }
     }
