@@ -879,16 +879,30 @@ TEST_F(TransmitTest, SessionTagsDoNotChangeTheBytesWrittenAgain) {
 TEST(TransmitRealFormTest, AgreesWithTheValueWrittenAgain) {
   std::vector<std::string> texts = {"0",     "-0",     "0.5",   "-0.5",   "0.0001", "0.001",  "0.01", "10",
                                     "1e+05", "100000", "10000", "0.50",   "00",     "01",     "1.",   "1.0",
-                                    "-0.0",  "0.1",    "1e-05", "123.45", "-1000",  "5e-324", "1e3"};
+                                    "-0.0",  "0.1",    "1e-05", "123.45", "-1000",  "5e-324", "1e3",
+                                    "4.9e-324", "2.2250738585072014e-308", "2.225073858507201e-308",
+                                    "1e-03", "1.2e-04", "1.2e-05", "1e+04", "1.5e+05", "1e+16", "1e+100",
+                                    "1e+308", "1e+00", "1e-00", "1.5e+00", "1e+005", "1e+5", "1E+05",
+                                    "1.10e+05", "-1.5e-200", "1.e+05", "1e-100", "1e-010"};
   std::mt19937_64 rng(85);
   auto shortest = [](double x) {
     char b[32];
     const auto w = std::to_chars(b, b + sizeof b, x);
     return std::string(b, w.ptr);
   };
-  for (int i = 0; i < 30000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     double x = 0;
-    switch (i % 3) {
+    switch (i % 4) {
+      case 3: {  // a short mantissa over the whole range of exponents
+        std::string text = std::to_string(1 + rng() % 9);
+        const int digits = static_cast<int>(rng() % 17);
+        if (digits > 0) text += '.';
+        for (int d = 0; d < digits; ++d) text += static_cast<char>('0' + rng() % 10);
+        text += "e" + std::to_string(static_cast<int>(rng() % 640) - 330);
+        std::from_chars(text.data(), text.data() + text.size(), x);
+        if (!std::isfinite(x)) continue;
+        break;
+      }
       case 0: {  // a short decimal
         const long long digits = static_cast<long long>(rng() % 1000000000000000ull) >> (rng() % 50);
         x = static_cast<double>(digits) / std::pow(10.0, static_cast<double>(rng() % 22));

@@ -117,7 +117,7 @@ void xt_put_binary_integer(long long value, int bytes, std::string& out);
 // number equal to its null, a null byte, a short out of range).
 bool xt_emit_binary(const Xt_node& node, std::string& out);
 
-// Whether the text of a real is the one std::to_chars gives its value in
+// Whether the text of a real (value, as read from it) is the one std::to_chars gives its value in
 // the shortest form (the writer's form of it).
 bool xt_shortest_real(const char* text, std::size_t length, double value);
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -285,6 +286,57 @@ bool xt_emit_binary(const Xt_node& node, std::string& out) {
   return sound;
 }
 
+namespace {
+
+// True when the text is a scientific form [-]d[.digits]e(+|-)dd[d] that is
+// the shortest one of its value: a first digit 1-9, no trailing zero after
+// the point, at most 15 significant digits (no other decimal of that many
+// digits or fewer gives the same normal double), an exponent of two digits
+// or of three without a leading zero, and shorter than the fixed form of
+// the same digits (the fixed form is written on a tie).  False tells
+// nothing: the caller then compares with the written form.
+bool shortest_scientific(const char* text, std::size_t length, double value) {
+  if (!(std::fabs(value) >= DBL_MIN)) return false;  // a subnormal has fewer digits
+  const char* p = text;
+  const char* end = text + length;
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  if (p == end || *p < '1' || *p > '9') return false;
+  ++p;
+  std::size_t significant = 1;
+  if (p < end && *p == '.') {
+    ++p;
+    const char* fraction = p;
+    while (p < end && *p >= '0' && *p <= '9') ++p;
+    if (p == fraction || p[-1] == '0') return false;
+    significant += static_cast<std::size_t>(p - fraction);
+  }
+  if (significant > 15 || end - p < 4 || *p != 'e' || (p[1] != '+' && p[1] != '-')) return false;
+  const bool below_one = p[1] == '-';
+  p += 2;
+  const std::size_t exponent_digits = static_cast<std::size_t>(end - p);
+  if (exponent_digits > 3 || (exponent_digits == 3 && *p == '0')) return false;
+  long exponent = 0;
+  for (; p < end; ++p) {
+    if (*p < '0' || *p > '9') return false;
+    exponent = exponent * 10 + (*p - '0');
+  }
+  // The fixed form: the digits with zeros up to the point, or the digits
+  // with a point inside, or 0. with zeros before them.
+  std::size_t fixed = (negative ? 1 : 0);
+  if (below_one) {
+    if (exponent == 0) return false;  // "e-00" is never written
+    fixed += 2 + static_cast<std::size_t>(exponent - 1) + significant;
+  } else if (significant <= static_cast<std::size_t>(exponent) + 1) {
+    fixed += static_cast<std::size_t>(exponent) + 1;
+  } else {
+    fixed += significant + 1;
+  }
+  return length < fixed;
+}
+
+}  // namespace
+
 bool xt_shortest_real(const char* text, std::size_t length, double value) {
   // The plain forms, told by their digits: [-]digits or [-]digits.digits
   // of at most 15 significant digits, no leading zero before other digits,
@@ -323,6 +375,7 @@ bool xt_shortest_real(const char* text, std::size_t length, double value) {
                                    (significant > 1 ? 1 : 0) + 4;
     if (length < scientific) return true;
   }
+  if (!plain && shortest_scientific(text, length, value)) return true;
   char shortest[32];
   const auto w = std::to_chars(shortest, shortest + sizeof shortest, value);
   return w.ec == std::errc() && static_cast<std::size_t>(w.ptr - shortest) == length &&
