@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <unordered_set>
 #include <utility>
 
 namespace {
@@ -275,48 +274,6 @@ void store_erase(Store& store, int tag) {
   if (!store.objects.count(tag)) return;
   journal(store, tag);
   put(store, tag, false, Store_object{});
-}
-
-void store_erase_all(Store& store, const std::vector<int>& tags) {
-  std::unordered_set<int> gone;
-  std::vector<int> order;
-  order.reserve(tags.size());
-  for (int tag : tags)
-    if (store.objects.count(tag) && gone.insert(tag).second) order.push_back(tag);
-  if (order.empty()) return;
-  bool stamped = false, watch = false;
-  for (int tag : order) {
-    journal(store, tag);
-    const Store_object& object = store.objects.find(tag)->second;
-    stamped = stamped || !unstamped(store, object.type);
-    watch = watch || watched(store, object.type);
-    reindex(store, tag, &object, nullptr);
-    // Links to the objects going are left to the pass below: their users
-    // lists lose every user that goes.
-    for (const Store_property& p : object.properties) {
-      if (p.kind != Store_kind::links) continue;
-      for (int target : p.ints) {
-        if (target == 0 || gone.count(target)) continue;
-        auto it = store.users.find(target);
-        if (it == store.users.end()) continue;
-        std::vector<int>& list = it->second;
-        auto at = std::find(list.begin(), list.end(), tag);
-        if (at != list.end()) list.erase(at);
-        if (list.empty()) store.users.erase(it);
-      }
-    }
-  }
-  for (int tag : order) {
-    if (auto it = store.users.find(tag); it != store.users.end()) {
-      std::vector<int>& list = it->second;
-      list.erase(std::remove_if(list.begin(), list.end(), [&](int user) { return gone.count(user) != 0; }),
-                 list.end());
-      if (list.empty()) store.users.erase(it);
-    }
-    store.objects.erase(tag);
-  }
-  if (stamped) touch(store);
-  if (watch) touch_watched(store);
 }
 
 const std::vector<int>& store_users(const Store& store, int tag) {

@@ -171,11 +171,6 @@ const Store_object* store_find(const Store& store, int tag);
 void store_replace(Store& store, int tag, Store_object object);
 // Removes the object under a live tag; the caller has removed its users.
 void store_erase(Store& store, int tag);
-// Removes the objects under the tags, in their order, as one store_erase
-// each would (the same journal, users, children, counts and stamps), the
-// links among them dropped at once; tags that name nothing, or that came
-// before in the list, are passed over.
-void store_erase_all(Store& store, const std::vector<int>& tags);
 // The tags whose objects link to the tag (a tag twice for two links).
 const std::vector<int>& store_users(const Store& store, int tag);
 // Builds the users index afresh from the objects (after a load), and the

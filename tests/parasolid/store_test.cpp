@@ -11,7 +11,6 @@
 #include <map>
 #include <string>
 #include <thread>
-#include <tuple>
 #include <vector>
 
 #if defined(__GLIBC__)
@@ -249,9 +248,7 @@ TEST(StoreStamps, AnObjectAddedUnderAFreshTagLeavesTheEditStamp) {
 // A node stands under its first link at the position its first real
 // gives; notes are counted by their text.  After every kind of change the
 // children and counts the store keeps are those of its objects.
-// The small layer with its nodes placed under the first node they link to
-// (at the position of their first real) and its notes counted by text.
-Store_schema placed_schema() {
+TEST(StoreChildren, ChildrenAndCountsFollowEveryChange) {
   Store_schema schema = test_schema();
   schema.placed = [](const Store_object& o, int& position) {
     if (o.type != 0 || o.properties[1].ints.empty()) return 0;
@@ -259,11 +256,6 @@ Store_schema placed_schema() {
     return o.properties[1].ints[0];
   };
   schema.counted = [](const Store_object& o) { return o.type == 1 ? &o.properties[0].text : nullptr; };
-  return schema;
-}
-
-TEST(StoreChildren, ChildrenAndCountsFollowEveryChange) {
-  const Store_schema schema = placed_schema();
   Store store;
   store_reset(store, &schema);
   store.settings["mode"].ints = {2};
@@ -729,69 +721,3 @@ TEST_F(StoreTest, ManyObjectsMadeAndErasedKeepTheirValues) {
 }
 
 }  // namespace
-
-// Erasing many objects in one call leaves the store as erasing them one by
-// one in the same order: objects, users (in their order), children, counts,
-// journal and marks, with and without a mark, and after rolling back.
-TEST(StoreEraseAll, LeavesTheStoreAsErasingOneByOne) {
-  const Store_schema schema = placed_schema();
-  struct Case {
-    const char* name;
-    bool mark;
-    bool roll_back;
-  };
-  const Case cases[] = {{"no mark", false, false}, {"under a mark", true, false}, {"rolled back", true, true}};
-  auto text_of = [](const Store_object& o) {
-    std::string t = std::to_string(o.type);
-    for (const Store_property& q : o.properties) {
-      t += ' ' + std::string(1, static_cast<char>(q.kind)) + q.text;
-      for (int i : q.ints) t += ' ' + std::to_string(i);
-      for (double r : q.reals) t += ' ' + std::to_string(r);
-    }
-    return t;
-  };
-  auto state_of = [&](const Store& s) {
-    std::map<int, std::string> objects;
-    for (const auto& [tag, o] : s.objects) objects[tag] = text_of(o);
-    std::map<int, std::vector<int>> users(s.users.begin(), s.users.end());
-    std::map<int, std::vector<std::pair<int, int>>> children;
-    for (const auto& [father, c] : s.children) children[father].assign(c.order.begin(), c.order.end());
-    std::map<std::string, int> counts(s.counts.begin(), s.counts.end());
-    std::vector<std::string> journal;
-    for (const Store_change& c : s.journal)
-      journal.push_back(std::to_string(c.tag) + (c.existed ? " was " + text_of(c.before) : " new"));
-    std::vector<std::pair<int, std::size_t>> marks;
-    for (const Store_mark& m : s.marks) marks.emplace_back(m.tag, m.journal_size);
-    return std::make_tuple(objects, users, children, counts, journal, marks, s.next_tag);
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    Store one_by_one, at_once;
-    std::vector<int> gone;
-    for (Store* s : {&one_by_one, &at_once}) {
-      store_reset(*s, &schema);
-      s->settings["mode"].ints = {2};
-      const int root = store_insert(*s, node({0}, {}));
-      const int a = store_insert(*s, node({1}, {root}));
-      const int b = store_insert(*s, node({2}, {root, a}));
-      const int d = store_insert(*s, node({3}, {a, b, a, root}));
-      const int kept = store_insert(*s, node({4}, {root, b, a}));  // stays, linking to what goes
-      const int word = store_insert(*s, note("Point", {a}));
-      store_insert(*s, note("Point", {}));
-      store_insert(*s, node({5}, {kept, d}));
-      const int mark = c.mark ? store_mark(*s, 1) : 0;
-      gone = {d, b, word, d, a, 9999};
-      if (s == &at_once) {
-        const long long stamp = s->stamp;
-        store_erase_all(*s, gone);
-        EXPECT_NE(s->stamp, stamp);
-        EXPECT_EQ(s->edit_stamp, s->stamp);
-      } else {
-        for (int tag : gone) store_erase(*s, tag);
-      }
-      if (c.roll_back) store_roll_back(*s, store_find_mark(*s, mark));
-    }
-    EXPECT_EQ(state_of(at_once), state_of(one_by_one));
-    EXPECT_EQ(at_once.objects.size(), c.roll_back ? 8U : 4U);
-  }
-}

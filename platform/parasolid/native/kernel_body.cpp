@@ -244,19 +244,15 @@ void kernel_turn_face(Store& store, int face) {
 
 namespace {
 
-// The attributes on the record, then the record: the order they go in.
-void add_owned(const Store& store, int tag, std::vector<int>& order) {
+void erase_owned(Store& store, int tag) {
+  std::vector<int> owned;
   for (int user : store_users(store, tag)) {
     const Store_object* u = store_find(store, user);
-    if (u && u->type == KT_ATTRIBUTE) order.push_back(user);
+    if (u && u->type == KT_ATTRIBUTE) owned.push_back(user);
   }
-  order.push_back(tag);
-}
-
-void erase_owned(Store& store, int tag) {
-  std::vector<int> order;
-  add_owned(store, tag, order);
-  store_erase_all(store, order);
+  for (int attribute : owned)
+    if (store_find(store, attribute)) store_erase(store, attribute);
+  store_erase(store, tag);
 }
 
 }  // namespace
@@ -280,14 +276,11 @@ void kernel_erase_body(Store& store, int tag) {
   for (int edge : parts.edges) attached(edge, KE_CURVE);
   for (int face : parts.faces) attached(face, KF_SURFACE);
   for (int vertex : parts.vertices) attached(vertex, KV_POINT);
-  // Owners first, so that nothing erased is still linked from a record;
-  // the topology goes in one pass.
-  std::vector<int> order;
-  add_owned(store, tag, order);
+  // Owners first, so that nothing erased is still linked from a record.
+  erase_owned(store, tag);
   for (const std::vector<int>* level :
        {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices})
-    for (int t : *level) add_owned(store, t, order);
-  store_erase_all(store, order);
+    for (int t : *level) erase_owned(store, t);
   // The geometry nothing uses any more goes, and then what it was made of
   // (the basis of a piece, the surface of an SP curve) when nothing else
   // uses that; passes until none goes.
