@@ -3,6 +3,7 @@
 // deletion, assemblies and the text form of a body.
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -508,6 +509,50 @@ TEST_F(BodyTest, DeletingABodyTakesItsTopologyAndOwnGeometry) {
   for (const char* word : {" body ", " face ", " edge ", " vertex ", " plane ", " line ", " point "})
     EXPECT_EQ(left.find(word), std::string::npos) << word;
   EXPECT_NE(left, empty);
+}
+
+// Deleting bodies one after another leaves the users of every record as
+// the records' links give them, with no mark and under one, and a roll-back
+// to the mark gives the session back as it was.
+TEST_F(BodyTest, DeletedBodiesLeaveTheUsersAsTheLinksGiveThem) {
+  // Each record's users, sorted (a roll-back or a rebuild gives them in
+  // another order).
+  auto users_of = [](const Store& store) {
+    std::map<int, std::vector<int>> users(store.users.begin(), store.users.end());
+    for (auto& [tag, list] : users) std::sort(list.begin(), list.end());
+    return users;
+  };
+  auto rebuilt_users = [&](const Store& store) {
+    Store copy = store;
+    EXPECT_TRUE(store_rebuild_users(copy));
+    return users_of(copy);
+  };
+  for (bool marked : {false, true}) {
+    SCOPED_TRACE(marked ? "under a mark" : "no mark");
+    const kb::Made cube = kb::cube(0.1), cylinder = kb::cylinder(0.05, 0.2), torus = kb::torus(0.3, 0.1);
+    ASSERT_TRUE(cube.ok() && cylinder.ok() && torus.ok());
+    const Store& store = kernel_session().store;
+    const std::string before = kernel_save_text();
+    const auto users_before = users_of(store);
+    int ifail = -1;
+    if (marked) {
+      ROLSMK(&ifail);
+      ASSERT_EQ(ifail, 0);
+    }
+    for (int body : {cylinder.body, cube.body, torus.body}) {
+      DELENT(&body, &ifail);
+      ASSERT_EQ(ifail, 0);
+      EXPECT_EQ(users_of(store), rebuilt_users(store));
+    }
+    for (int tag : {cube.faces[2], cylinder.edges[0], torus.vertices.empty() ? torus.faces[0] : torus.vertices[0],
+                    cube.surfaces[1], cylinder.curves[0]})
+      EXPECT_EQ(store_find(store, tag), nullptr) << tag;
+    if (!marked) continue;
+    ROLBLM(&ifail);
+    ASSERT_EQ(ifail, 0);
+    EXPECT_EQ(kernel_save_text(), before);
+    EXPECT_EQ(users_of(store), users_before);
+  }
 }
 
 TEST_F(BodyTest, ABodySavesAndLoadsWithEveryLinkChecked) {
