@@ -138,6 +138,20 @@ struct Caa_session {
   int next_container = caa_first_container;
   int next_document = 1;
   int new_count = 0;
+  // The last document caa_find_document found in `documents`: document
+  // numbers are never used twice in a session, so only an erase from
+  // `documents` can make it wrong, and every erase goes through
+  // erase_document (the whole session, cache and all, goes at its end).
+  int found_id = 0;
+  Caa_doc* found = nullptr;
+  std::map<int, std::unique_ptr<Caa_doc>>::iterator erase_document(std::map<int, std::unique_ptr<Caa_doc>>::iterator it) {
+    found_id = 0;
+    found = nullptr;
+    return documents.erase(it);
+  }
+  void erase_document(int id) {
+    if (const auto it = documents.find(id); it != documents.end()) erase_document(it);
+  }
 };
 
 struct Caa_setting_value {

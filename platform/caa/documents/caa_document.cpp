@@ -656,8 +656,12 @@ Caa_doc* caa_find_document(const Caa_ref& ref) {
     const auto it = s->containers.find(ref.document);
     return it == s->containers.end() ? nullptr : it->second.get();
   }
+  if (ref.document == s->found_id) return s->found;
   const auto it = s->documents.find(ref.document);
-  return it == s->documents.end() ? nullptr : it->second.get();
+  if (it == s->documents.end()) return nullptr;
+  s->found_id = ref.document;
+  s->found = it->second.get();
+  return s->found;
 }
 
 bool caa_answers(const Caa_ref& ref, const char* name) { return name && caa_answers(ref, std::string(name)); }
@@ -1390,7 +1394,7 @@ Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<
     why = absolute + ": " + why;
     for (auto it = s->documents.lower_bound(made->id); it != s->documents.end();) {
       caa_release_kernel_bodies(*it->second);
-      it = s->documents.erase(it);
+      it = s->erase_document(it);
     }
     return nullptr;
   }
@@ -1470,7 +1474,7 @@ HRESULT CATDocumentServices::New(const char* type, CATDocument*& document) {
     if (const HRESULT rc = caa_construction_new_part(*document); FAILED(rc)) {
       document->Release();
       document = nullptr;
-      s->documents.erase(made->id);
+      s->erase_document(made->id);
       return rc;
     }
   }
@@ -1560,7 +1564,7 @@ HRESULT CATDocumentServices::Remove(CATDocument& document) {
     for (auto& [tag, link] : other->links)
       if (link.document == doc->id) link.document = 0;
   caa_release_kernel_bodies(*doc);
-  session()->documents.erase(doc->id);
+  session()->erase_document(doc->id);
   return S_OK;
 }
 
