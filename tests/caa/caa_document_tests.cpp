@@ -645,3 +645,25 @@ TEST_F(CaaDocuments, HandlesOfARemovedDocumentStayDead) {
   b->Release();
   c->Release();
 }
+
+// The same when the session ends with the document found just before.
+TEST_F(CaaDocuments, HandlesOfAnEndedSessionStayDead) {
+  CATDocument* a = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Product", a), S_OK);
+  CATIProduct_var root_a = root_of(a);
+  ASSERT_TRUE(root_a);
+  ASSERT_TRUE(root_a->AddNewProduct("a1"));
+  EXPECT_EQ(root_a->GetChildrenCount(), 1);
+  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
+  EXPECT_EQ(root_a->check(), CAA_E_DEAD);
+  EXPECT_EQ(a->check(), CAA_E_DEAD);
+  ASSERT_EQ(Create_Session("TestSession", session_), S_OK);
+  CATDocument* b = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Product", b), S_OK);
+  EXPECT_EQ(root_a->check(), CAA_E_DEAD);
+  EXPECT_EQ(root_a->GetChildrenCount(), 0);
+  EXPECT_EQ(root_of(b)->GetChildrenCount(), 0);
+  EXPECT_EQ(a->check(), CAA_E_DEAD);
+  a->Release();
+  b->Release();
+}

@@ -129,6 +129,12 @@ constexpr int caa_volatile_document = -1;
 // and never saved.
 constexpr int caa_first_container = -2;
 
+// caa_find_document keeps the last document it found in a session's
+// documents.  Document numbers are never used twice in a session, nor
+// session numbers in a run, so only an erase from the documents or the
+// session's end can make it wrong: each forgets it.
+void caa_forget_found_document();
+
 struct Caa_session {
   std::string name;
   long long generation = 0;
@@ -138,15 +144,10 @@ struct Caa_session {
   int next_container = caa_first_container;
   int next_document = 1;
   int new_count = 0;
-  // The last document caa_find_document found in `documents`: document
-  // numbers are never used twice in a session, so only an erase from
-  // `documents` can make it wrong, and every erase goes through
-  // erase_document (the whole session, cache and all, goes at its end).
-  int found_id = 0;
-  Caa_doc* found = nullptr;
+  // Every erase from `documents` goes through here: caa_find_document's
+  // last find may be the one erased.
   std::map<int, std::unique_ptr<Caa_doc>>::iterator erase_document(std::map<int, std::unique_ptr<Caa_doc>>::iterator it) {
-    found_id = 0;
-    found = nullptr;
+    caa_forget_found_document();
     return documents.erase(it);
   }
   void erase_document(int id) {

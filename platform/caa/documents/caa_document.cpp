@@ -648,7 +648,22 @@ int caa_load_document_file_text(std::string_view bytes, Store& store, const std:
   return load_file_bytes(bytes, store, name, why);
 }
 
+namespace {
+
+struct Found_document {
+  long long session = 0;
+  int document = 0;
+  Caa_doc* doc = nullptr;
+};
+Found_document found_document;
+
+}  // namespace
+
+void caa_forget_found_document() { found_document = Found_document{}; }
+
 Caa_doc* caa_find_document(const Caa_ref& ref) {
+  if (found_document.doc && ref.document == found_document.document && ref.session == found_document.session)
+    return found_document.doc;
   Caa_session* s = session();
   if (!s || s->generation != ref.session) return nullptr;
   if (ref.document == caa_volatile_document) return s->volatile_parameters.get();
@@ -656,12 +671,10 @@ Caa_doc* caa_find_document(const Caa_ref& ref) {
     const auto it = s->containers.find(ref.document);
     return it == s->containers.end() ? nullptr : it->second.get();
   }
-  if (ref.document == s->found_id) return s->found;
   const auto it = s->documents.find(ref.document);
   if (it == s->documents.end()) return nullptr;
-  s->found_id = ref.document;
-  s->found = it->second.get();
-  return s->found;
+  found_document = Found_document{ref.session, ref.document, it->second.get()};
+  return found_document.doc;
 }
 
 bool caa_answers(const Caa_ref& ref, const char* name) { return name && caa_answers(ref, std::string(name)); }
