@@ -610,3 +610,60 @@ TEST_F(CaaDocuments, ShapeRepresentationModesDocIdsAndEnvironments) {
 }
 
 }  // namespace
+
+// A removed document's handles stay dead though the call before was on
+// the same document, and its neighbours keep answering as themselves.
+TEST_F(CaaDocuments, HandlesOfARemovedDocumentStayDead) {
+  CATDocument* a = nullptr;
+  CATDocument* b = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Product", a), S_OK);
+  ASSERT_EQ(CATDocumentServices::New("Product", b), S_OK);
+  CATIProduct_var root_a = root_of(a);
+  CATIProduct_var root_b = root_of(b);
+  ASSERT_TRUE(root_a);
+  ASSERT_TRUE(root_b);
+  ASSERT_TRUE(root_b->AddNewProduct("b1"));
+  CATListValCATUnicodeString reps;
+  ASSERT_EQ(root_b->GetShapeRepresentations(reps), S_OK);
+  ASSERT_EQ(root_a->GetShapeRepresentations(reps), S_OK);
+  EXPECT_EQ(root_a->GetChildrenCount(), 0);
+  EXPECT_EQ(root_b->GetChildrenCount(), 1);
+  ASSERT_EQ(CATDocumentServices::Remove(*a), S_OK);
+  EXPECT_EQ(root_a->check(), CAA_E_DEAD);
+  EXPECT_EQ(a->check(), CAA_E_DEAD);
+  EXPECT_EQ(root_a->GetShapeRepresentations(reps), CAA_E_DEAD);
+  EXPECT_EQ(CATDocumentServices::Remove(*a), CAA_E_DEAD);
+  EXPECT_EQ(root_b->GetChildrenCount(), 1);
+  EXPECT_EQ(root_a->check(), CAA_E_DEAD);
+  // A document made after it has a number of its own.
+  CATDocument* c = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Product", c), S_OK);
+  EXPECT_EQ(root_a->check(), CAA_E_DEAD);
+  EXPECT_EQ(root_of(c)->GetChildrenCount(), 0);
+  EXPECT_EQ(a->check(), CAA_E_DEAD);
+  a->Release();
+  b->Release();
+  c->Release();
+}
+
+// The same when the session ends with the document found just before.
+TEST_F(CaaDocuments, HandlesOfAnEndedSessionStayDead) {
+  CATDocument* a = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Product", a), S_OK);
+  CATIProduct_var root_a = root_of(a);
+  ASSERT_TRUE(root_a);
+  ASSERT_TRUE(root_a->AddNewProduct("a1"));
+  EXPECT_EQ(root_a->GetChildrenCount(), 1);
+  ASSERT_EQ(Delete_Session("TestSession"), S_OK);
+  EXPECT_EQ(root_a->check(), CAA_E_DEAD);
+  EXPECT_EQ(a->check(), CAA_E_DEAD);
+  ASSERT_EQ(Create_Session("TestSession", session_), S_OK);
+  CATDocument* b = nullptr;
+  ASSERT_EQ(CATDocumentServices::New("Product", b), S_OK);
+  EXPECT_EQ(root_a->check(), CAA_E_DEAD);
+  EXPECT_EQ(root_a->GetChildrenCount(), 0);
+  EXPECT_EQ(root_of(b)->GetChildrenCount(), 0);
+  EXPECT_EQ(a->check(), CAA_E_DEAD);
+  a->Release();
+  b->Release();
+}

@@ -780,6 +780,7 @@ void caa_end_session() {
     for (auto& [id, doc] : state.session->documents) caa_release_kernel_bodies(*doc);
     for (auto& [id, doc] : state.session->containers) caa_release_kernel_bodies(*doc);
   }
+  caa_forget_found_document();
   state.session.reset();
 }
 

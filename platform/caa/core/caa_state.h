@@ -129,6 +129,12 @@ constexpr int caa_volatile_document = -1;
 // and never saved.
 constexpr int caa_first_container = -2;
 
+// caa_find_document keeps the last document it found in a session's
+// documents.  Document numbers are never used twice in a session, nor
+// session numbers in a run, so only an erase from the documents or the
+// session's end can make it wrong: each forgets it.
+void caa_forget_found_document();
+
 struct Caa_session {
   std::string name;
   long long generation = 0;
@@ -138,6 +144,15 @@ struct Caa_session {
   int next_container = caa_first_container;
   int next_document = 1;
   int new_count = 0;
+  // Every erase from `documents` goes through here: caa_find_document's
+  // last find may be the one erased.
+  std::map<int, std::unique_ptr<Caa_doc>>::iterator erase_document(std::map<int, std::unique_ptr<Caa_doc>>::iterator it) {
+    caa_forget_found_document();
+    return documents.erase(it);
+  }
+  void erase_document(int id) {
+    if (const auto it = documents.find(id); it != documents.end()) erase_document(it);
+  }
 };
 
 struct Caa_setting_value {

@@ -648,7 +648,22 @@ int caa_load_document_file_text(std::string_view bytes, Store& store, const std:
   return load_file_bytes(bytes, store, name, why);
 }
 
+namespace {
+
+struct Found_document {
+  long long session = 0;
+  int document = 0;
+  Caa_doc* doc = nullptr;
+};
+Found_document found_document;
+
+}  // namespace
+
+void caa_forget_found_document() { found_document = Found_document{}; }
+
 Caa_doc* caa_find_document(const Caa_ref& ref) {
+  if (found_document.doc && ref.document == found_document.document && ref.session == found_document.session)
+    return found_document.doc;
   Caa_session* s = session();
   if (!s || s->generation != ref.session) return nullptr;
   if (ref.document == caa_volatile_document) return s->volatile_parameters.get();
@@ -657,7 +672,9 @@ Caa_doc* caa_find_document(const Caa_ref& ref) {
     return it == s->containers.end() ? nullptr : it->second.get();
   }
   const auto it = s->documents.find(ref.document);
-  return it == s->documents.end() ? nullptr : it->second.get();
+  if (it == s->documents.end()) return nullptr;
+  found_document = Found_document{ref.session, ref.document, it->second.get()};
+  return found_document.doc;
 }
 
 bool caa_answers(const Caa_ref& ref, const char* name) { return name && caa_answers(ref, std::string(name)); }
@@ -1390,7 +1407,7 @@ Caa_doc* open_document(const std::string& absolute, bool read_only, std::vector<
     why = absolute + ": " + why;
     for (auto it = s->documents.lower_bound(made->id); it != s->documents.end();) {
       caa_release_kernel_bodies(*it->second);
-      it = s->documents.erase(it);
+      it = s->erase_document(it);
     }
     return nullptr;
   }
@@ -1470,7 +1487,7 @@ HRESULT CATDocumentServices::New(const char* type, CATDocument*& document) {
     if (const HRESULT rc = caa_construction_new_part(*document); FAILED(rc)) {
       document->Release();
       document = nullptr;
-      s->documents.erase(made->id);
+      s->erase_document(made->id);
       return rc;
     }
   }
@@ -1560,7 +1577,7 @@ HRESULT CATDocumentServices::Remove(CATDocument& document) {
     for (auto& [tag, link] : other->links)
       if (link.document == doc->id) link.document = 0;
   caa_release_kernel_bodies(*doc);
-  session()->documents.erase(doc->id);
+  session()->erase_document(doc->id);
   return S_OK;
 }
 
