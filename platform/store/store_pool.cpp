@@ -134,12 +134,8 @@ struct Lists {
   Free_block* foreign[SIZES] = {};
 };
 
-// Initial-exec: the lists are reached without a call into the dynamic
-// loader on every take and give of a shared build.  The library is loaded
-// with its program or with a module that needs it, and the few hundred
-// bytes fit the static TLS room the loader keeps for late loads.
 Lists& lists() {
-  __attribute__((tls_model("initial-exec"))) thread_local Lists l;
+  thread_local Lists l;
   return l;
 }
 
