@@ -1,5 +1,6 @@
 #include "catia5/commands/installation.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/caa/core/caa_system.h"
@@ -9,7 +10,12 @@ std::string env_text(const char* name) {
   return value ? value : "";
 }
 
-bool readable_file(const std::string& path) { return !path.empty() && ::access(path.c_str(), R_OK) == 0; }
+// A file that can be opened for reading: a folder standing at the path is
+// not one.
+bool readable_file(const std::string& path) {
+  struct stat st {};
+  return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), R_OK) == 0;
+}
 
 bool is_nx_type(const std::string& type) { return type.rfind("UGNX ", 0) == 0; }
 

@@ -377,6 +377,17 @@ TEST_F(Export, DirectRouteFailuresInErrorBoxes) {
   EXPECT_EQ(log.find("Every entity read was written"), std::string::npos) << log;
   EXPECT_NE(log.find("  The write failed: GCO file " + gcv + " not written"), std::string::npos) << log;
   EXPECT_NE(log.find(") not written : GCO file " + gcv + " not written"), std::string::npos) << log;
+
+  // A folder standing where the .gcv file goes is no .gcv file: the write
+  // fails and the JT leg is not run on it.
+  const std::string in_the_way = in_folder("Wing Panel.jt.gcv");
+  fs::create_directory(in_the_way);
+  run("select Combo104 JT\nok\n", {{"VX_CATIA5_RUN_DIRECT", "1"}});
+  ASSERT_EQ(messages().size(), 1u) << state();
+  EXPECT_EQ(messages()[0], "message 1 style 0x10100200 \"JTExport\" \"" + in_the_way +
+                               " does not exist would appear Export failed.\" answer 1");
+  EXPECT_EQ(args("gcv_jt"), "(not run)");
+  fs::remove(in_the_way);
 }
 
 }  // namespace
