@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catia5/annotation_wrappers/fdt_accessors.h"
+#include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/leg/entity_driver.h"
 #include "catia5/write/pmi/part_annotations.h"
@@ -233,17 +234,30 @@ TEST_F(Part_annotations, each_first_line_sub_text_is_an_annotation_with_the_whol
 }
 
 // The justification a text takes: its own (justification) for a block of
-// another read leg, horiz_just where the CATIA V5 reader keeps it and for
-// a block of no read leg.
+// another read leg, horiz_just where the CATIA V5 reader keeps it (a part's
+// read, or a product's loaded from its .gco file: read leg 10, its first
+// DESIGN carrying the CATIA V5 code) and for a block of no read leg.
 TEST_F(Part_annotations, the_justification_is_where_the_read_leg_keeps_it) {
-  const int cases[][2] = {{7, 3}, {34, 2}, {0, 2}};
+  const struct {
+    const char* name;
+    int read_leg, design_code;  // design_code -1: none
+    int justification;
+  } cases[] = {
+      {"another reader's block", 7, -1, 3},
+      {"a CATIA V5 part's read", 34, 34, 2},
+      {"a CATIA V5 product's read loaded", 10, 34, 2},
+      {"a GCO block", 10, 10, 3},
+      {"no read leg", 0, -1, 2},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c[0]);
+    SCOPED_TRACE(c.name);
     if (again_) again_->Release();  // the part read back last time
     again_ = nullptr;
     Test_block block;
-    block.add(GCO_DESIGN);
-    block.block()->read_leg = c[0];
+    const int design = block.add(GCO_DESIGN);
+    if (c.design_code >= 0)
+      VXC_add_integer_attribute(nullptr, 0, block.slots(), design, "VX_ATTR_READ_LEG_CODE", c.design_code);
+    block.block()->read_leg = c.read_leg;
     Gco_char_block2* t = text_of({sub_text(codes_of("C"), 1, 1, 0)}, 1);
     t->params.horiz_just = 'c';
     const int note = block.add(GCO_DIMENSION2, dimension(9, {t}, false));
@@ -252,7 +266,7 @@ TEST_F(Part_annotations, the_justification_is_where_the_read_leg_keeps_it) {
     ASSERT_FALSE(made.empty());
     int justification = 0;
     CATVar<CATIDrwTextProperties>(made.back())->GetJustification(justification);
-    EXPECT_EQ(justification, c[1]);
+    EXPECT_EQ(justification, c.justification);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "catia5/write/geometry/display_attributes.h"
 #include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/services/feature_search.h"
+#include "catia5/write/services/read_source.h"
 #include "model_repair/colour_systems.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/annotations/caa_tps_strings.h"
@@ -25,7 +26,6 @@ constexpr const char* points_alias = "PMIPartPoints";
 constexpr int utf8_font = -2;
 constexpr int rgb_system = 100;
 constexpr int text_factory = 13;
-constexpr int catia5_read_leg = 34;  // the CAD system code of blocks the CATIA V5 reader fills
 constexpr int vertices = 1;
 
 // a X + b Y + c N.
@@ -241,10 +241,10 @@ int set_pmi_text_properties_CATIA5(CATBaseUnknown* annotation, const GCO_block_s
   p->SetFontSize(s * sub.params.height);
   p->SetAutoFlip(1);
   if (sub.params.height != 0) p->SetRatio(sub.params.width / sub.params.height);
-  // A read leg's justification, except the CATIA V5 reader's own: it keeps
-  // the text's in horiz_just (its justification names the corner the text
-  // stands on).
-  const bool by_justification = block && block->read_leg != 0 && block->read_leg != catia5_read_leg;
+  // A read leg's justification, except the CATIA V5 reader's own (a part's
+  // or a product's read): it keeps the text's in horiz_just (its
+  // justification names the corner the text stands on).
+  const bool by_justification = block && block->read_leg != 0 && !filled_by_catia5_read(block);
   const int justification = justification_of(by_justification ? text.params.justification : text.params.horiz_just);
   if (justification) p->SetJustification(justification);
   const int row = text.params.vjustification == 't' ? 1 : text.params.vjustification == 'm' ? 2
