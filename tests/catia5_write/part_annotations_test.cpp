@@ -461,4 +461,43 @@ TEST_F(Part_annotations, a_notes_characters_come_back_as_themselves) {
   }
 }
 
+// A UTF-8 note's characters read back in the 8-bit form: each special
+// character the read knows as its GCO code (held as its signed byte), any
+// other as its low byte; the degree sign, whose low byte is the envelope
+// symbol's code, as the degree's code.
+TEST_F(Part_annotations, a_utf8_notes_characters_read_in_the_8_bit_form_keep_their_meaning) {
+  const struct {
+    const char* utf8;
+    int code;  // the GCO code, modulo 256
+  } cases[] = {
+      {"A", 'A'},
+      {"\xC3\x98", 131},      // a capital O with stroke: the diameter
+      {"\xE2\x8C\x80", 131},  // the diameter sign
+      {"\xC2\xB0", 130},      // the degree sign
+      {"\xE2\x92\xBA", 176},  // the circled E: the envelope
+      {"\xC2\xB1", 177},      // the plus-minus sign, as itself
+  };
+  Test_block block;
+  block.add(GCO_DESIGN);
+  std::string text;
+  for (const auto& c : cases) text += c.utf8;
+  Gco_dim2_stxt* utf8 = sub_text(std::vector<int>(text.size() / 4 + 2, 0), 1, 0, 0);
+  std::memcpy(utf8->string->gco_chars, text.data(), text.size());
+  utf8->string->nchars = static_cast<int>(text.size());
+  utf8->params.font_id = -2;
+  const int note = block.add(GCO_DIMENSION2, dimension(9, {text_of({utf8}, 1)}, false));
+  const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+  ASSERT_EQ(made.size(), 1u);
+  char* bytes = nullptr;
+  VXC_read_fdt_text_text(0, made[0].get(), bytes);
+  ASSERT_NE(bytes, nullptr);
+  const int n = static_cast<int>(std::strlen(bytes));
+  ASSERT_EQ(n, static_cast<int>(std::size(cases)));
+  std::vector<int> back(static_cast<std::size_t>(n), 0);
+  VXC_read_fdt_text_symbol(0, made[0].get(), n, bytes, back.data());
+  std::free(bytes);
+  for (int i = 0; i < n; ++i)
+    EXPECT_EQ((back[static_cast<std::size_t>(i)] + 256) % 256, cases[i].code) << cases[i].utf8;
+}
+
 }  // namespace

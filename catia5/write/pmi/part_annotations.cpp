@@ -155,6 +155,14 @@ std::string pmi_annotation_text(const Gco_char_block2& text) {
   return any_utf8 ? utf8 : out;
 }
 
+bool pmi_text_from_utf8(const Gco_char_block2& text) {
+  for (int j = 0; j < text.nstxt && text.stxt; ++j) {
+    const Gco_dim2_stxt* sub = text.stxt[j];
+    if (sub && sub->string && sub->string->gco_chars && sub->params.font_id == utf8_font) return true;
+  }
+  return false;
+}
+
 int wr_pmi_annotation_CATIA5(const catia5_write_args&, const CATISpecObject_var& anchor, const double origin[3],
                              const double x_axis[3], const double y_axis[3], const double[3],
                              const Gco_char_block2& text, CATVar<CATITPSText>& annotation) {
@@ -303,7 +311,7 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     if (set_pmi_leader_CATIA5(annotation.get(), ntext, text_index, i, ngraphics) != 0 ||
         set_pmi_text_properties_CATIA5(annotation.get(), block, text, *sub, graphics, ngraphics, text_index) != 0)
       return CATISpecObject_var();
-    rd_drawing_text_strings(annotation.get());
+    if (!pmi_text_from_utf8(text)) rd_drawing_text_strings(annotation.get());
     last = CATISpecObject_var(CATBaseUnknown_var(annotation.get()));
   }
   return last;

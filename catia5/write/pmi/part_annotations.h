@@ -84,6 +84,11 @@ int set_pmi_leader_CATIA5(CATBaseUnknown* annotation, int ntext, int text_index,
 // symbols (nothing for one without sub-strings).  Always 0.
 int rd_drawing_text_strings(CATBaseUnknown* annotation);
 
+// Whether the text is written from UTF-8 sub-texts (font -2): its
+// characters are themselves, not GCO codes, and take no symbols (a degree
+// sign is not the envelope symbol of the same code).
+bool pmi_text_from_utf8(const Gco_char_block2& text);
+
 // The frame, font, size, ratio, justification, anchor point and colours of
 // the sub-text on the annotation (nothing without text properties): 0.
 int set_pmi_text_properties_CATIA5(CATBaseUnknown* annotation, const GCO_block_struct* block,
