@@ -270,6 +270,39 @@ TEST_F(Part_annotations, the_justification_is_where_the_read_leg_keeps_it) {
   }
 }
 
+// A leader without a terminator ends where the reader that made it puts
+// its tip: the CATIA V5 reader's (a part's or a product's read) at the
+// line's start, its first point, any other reader's at the line's end.
+TEST_F(Part_annotations, a_leader_without_a_terminator_ends_at_the_readers_tip) {
+  set_catia5_write_unit_scale(1);
+  const struct {
+    const char* name;
+    int read_leg, design_code;  // design_code -1: none
+    std::vector<double> anchor;
+  } cases[] = {
+      {"another reader's block", 7, -1, {-9, 8, 5}},
+      {"a CATIA V5 part's read", 34, 34, {-4, 3, 5}},
+      {"a CATIA V5 product's read loaded", 10, 34, {-4, 3, 5}},
+      {"a GCO block", 10, 10, {-9, 8, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (again_) again_->Release();  // the part read back last time
+    again_ = nullptr;
+    Test_block block;
+    const int design = block.add(GCO_DESIGN);
+    if (c.design_code >= 0)
+      VXC_add_integer_attribute(nullptr, 0, block.slots(), design, "VX_ATTR_READ_LEG_CODE", c.design_code);
+    block.block()->read_leg = c.read_leg;
+    DIMENSION2* d = dimension(9, {text_of({sub_text(codes_of("C"), 1, 1, 0)}, 1)}, true);
+    d->graphics[0]->nsymbols = 0;  // the line from (3, 4) to (8, 9) alone
+    const int note = block.add(GCO_DIMENSION2, d);
+    const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+    ASSERT_FALSE(made.empty());
+    expect_near(anchor_point(made.back()), c.anchor);
+  }
+}
+
 // A datum target of UTF-8 text without graphics, turned by its angle, read
 // by another leg (justification from the text's own, origin added); and
 // the leaders of the five texts of a note with graphics.

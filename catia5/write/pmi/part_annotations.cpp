@@ -83,7 +83,8 @@ CATISpecObject_var pmi_points_set(std::FILE* progress, const catia5_write_args& 
 
 int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], const double y_axis[3],
                                const double normal[3], const DIMENSION2& d, Gco_dim_graphics** graphics,
-                               CATIGSMFactory* gsm, int ntext, int text_index, CATISpecObject_var& point) {
+                               CATIGSMFactory* gsm, int ntext, int text_index, CATISpecObject_var& point,
+                               bool leader_from_start) {
   point = CATISpecObject_var();
   const double s = catia5_write_unit_scale();
   const Gco_dim2_stxt* first = d.ntext > 0 && d.text && d.text[0] && d.text[0]->nstxt > 0 && d.text[0]->stxt
@@ -109,7 +110,9 @@ int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], c
       a = end.x, b = end.y, found = true;
     }
     if (!found && graphics[0]) {
-      a = graphics[0]->dim_graphics.dim_line.end.x, b = graphics[0]->dim_graphics.dim_line.end.y, found = true;
+      const Gco_line2d& line = graphics[0]->dim_graphics.dim_line;
+      const Gco_xy& tip = leader_from_start ? line.start : line.end;
+      a = tip.x, b = tip.y, found = true;
     }
   }
   if (!found || !gsm) return 0;
@@ -292,7 +295,8 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     double at[3];
     combine_plane_axes_to_point(u, v, origin[2], x, y, n, at);
     CATISpecObject_var point;
-    wr_pmi_anchor_point_CATIA5(origin, x, y, n, d, graphics, gsm.get(), ntext, text_index, point);
+    wr_pmi_anchor_point_CATIA5(origin, x, y, n, d, graphics, gsm.get(), ntext, text_index, point,
+                               filled_by_catia5_read(block));
     if (!point) return CATISpecObject_var();
     if (!points) points = pmi_points_set(progress, options, container.get(), points_alias);
     if (!points) return CATISpecObject_var();
