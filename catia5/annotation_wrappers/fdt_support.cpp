@@ -34,9 +34,13 @@ char* host_8bit(const CATUnicodeString& text, std::size_t extra) {
 }
 
 int gco_byte(int character) {
+  // The degree sign's low byte is the envelope symbol's code: it takes the
+  // GCO degree code instead, the character the writers give it back as.
+  constexpr int degree_sign = 0xB0, gco_degree = 130;
   int code = 0, count = 0;
   VXC_convert_CATIA5_wchar_to_gco_char(character, &code, &count);
-  return count > 0 ? code : character;
+  if (count > 0) return code;
+  return character == degree_sign ? gco_degree : character;
 }
 
 char* gco_8bit(const CATUnicodeString& text, std::size_t extra) {

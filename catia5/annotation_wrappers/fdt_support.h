@@ -46,7 +46,8 @@ char* host_8bit(const CATUnicodeString& text, std::size_t extra = 1);
 // One byte a character, a GCO symbol's character as its code, in a buffer
 // of the length plus `extra`.
 char* gco_8bit(const CATUnicodeString& text, std::size_t extra = 1);
-// The GCO code of a wide character, or its low byte.
+// The GCO code of a wide character, or its low byte (the degree sign, whose
+// low byte is a GCO symbol's code, its GCO code).
 int gco_byte(int character);
 // The text's characters (code points).
 std::vector<int> wide_of(const CATUnicodeString& text);

@@ -281,6 +281,37 @@ TEST_F(Semantic_read, TheKindsOfThePartInBothForms) {
   }
 }
 
+// A frame placed at (20, 30) in its plane: its upper and lower texts stand
+// there too, in both forms (with "utf8" the frame's block holds the place,
+// its sub-texts relative; without, its first sub-text).
+TEST_F(Semantic_read, TheUpperAndLowerTextsStandWhereTheFrameDoes) {
+  for (const int utf8 : {1, 0}) {
+    SCOPED_TRACE(utf8);
+    TearDown();
+    SetUp();
+    args.set_read_arg(107, utf8);
+    read({{"end 351", "352 attribute l1 143 t12:TPSPositionX i3 7 0 1 r1 20 t0: l0\n"
+                      "353 attribute l1 143 t12:TPSPositionY i3 7 0 1 r1 30 t0: l0\nend 353"}});
+    const DIMENSION2* frame = record("Position.1");
+    ASSERT_NE(frame, nullptr) << progress;
+    const Gco_char_block2* first = frame->text[0];
+    const Gco_xy at = utf8 ? Gco_xy{first->origin.x, first->origin.y} : first->stxt[0]->origin;
+    EXPECT_DOUBLE_EQ(at.x, 20);
+    EXPECT_DOUBLE_EQ(at.y, 30);
+    int added = 0;
+    for (int i = 0; i < frame->ntext; ++i) {
+      const Gco_char_block2* t = frame->text[i];
+      if (t->text_type != 9 && t->text_type != 10) continue;
+      ++added;
+      ASSERT_EQ(t->nstxt, 1);
+      EXPECT_EQ(t->stxt[0]->origin_in_use, 1);
+      EXPECT_DOUBLE_EQ(t->stxt[0]->origin.x, 20) << t->text_type;
+      EXPECT_DOUBLE_EQ(t->stxt[0]->origin.y, 30) << t->text_type;
+    }
+    EXPECT_EQ(added, 2);
+  }
+}
+
 TEST_F(Semantic_read, TheRowsOfAToleranceFrame) {
   const std::string rows = "t10:TPSGdtRows i4 28 0 1 2 ";
   struct Case {

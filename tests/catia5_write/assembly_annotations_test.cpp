@@ -87,6 +87,7 @@ class Assembly_annotations : public Write_part_test {
     for (Gco_dim2_stxt* s : subs) s->origin = {5, 0};
     return d;
   }
+  CATVar<CATITPSText> plain_part_annotation(Gco_dim2_stxt* sub);
   CATIProduct_var product_;
   std::string path_;
   Catia5_reference record_{};
@@ -179,7 +180,9 @@ TEST_F(Assembly_annotations, the_anchor_line_runs_from_the_leader_end_by_a_hundr
             1);
 }
 
-TEST_F(Assembly_annotations, a_plain_part_annotation_has_its_plane_carried_into_the_part) {
+// The annotation of a plain part's text of the sub-text, written into the
+// part under VXC_ADD_PMI_TO_PART (the part's only annotation).
+CATVar<CATITPSText> Assembly_annotations::plain_part_annotation(Gco_dim2_stxt* sub) {
   Scoped_env env;
   env.set("VXC_ADD_PMI_TO_PART", "1");
   parts_.push_back("bracket");
@@ -187,19 +190,24 @@ TEST_F(Assembly_annotations, a_plain_part_annotation_has_its_plane_carried_into_
   const double move[3] = {10, 0, 0};
   DIMENSION2* d = create_dimension2(0);
   d->dim_type = 9;
-  add_dim2_text(d, dim2_text_of(9, {dim2_stxt_codes({'A', 160}, 1)}, {5, 0, 0}));
+  add_dim2_text(d, dim2_text_of(9, {sub}, {5, 0, 0}));
   d->text[0]->origin = {15, 1, 2};
   d->text[0]->stxt[0]->origin = {15, 1};
   const int dim = add_assembly(block, d, "INST_1", move);
-  ASSERT_EQ(wr_assembly_pmi_CATIA5(progress_stream(), options_, nullptr, dim, block.block(), targets_, nullptr), 0);
+  EXPECT_EQ(wr_assembly_pmi_CATIA5(progress_stream(), options_, nullptr, dim, block.block(), targets_, nullptr), 0);
   EXPECT_NE(progress_text().find("Info: Adding Assembly PMI to Part\n"), std::string::npos);
   CATVar<CATITPSDocument> tps{CATBaseUnknown_var(document_)};
   CATListValCATBaseUnknown_var sets, members;
   tps->GetSets(sets);
-  ASSERT_GE(sets.Size(), 1);
+  if (sets.Size() < 1) return {};
   CATVar<CATITPSSet>(sets[1])->GetTPSs(members);
-  ASSERT_EQ(members.Size(), 1);
-  CATVar<CATITPSText> text(members[1]);
+  EXPECT_EQ(members.Size(), 1);
+  return members.Size() == 1 ? CATVar<CATITPSText>(members[1]) : CATVar<CATITPSText>();
+}
+
+TEST_F(Assembly_annotations, a_plain_part_annotation_has_its_plane_carried_into_the_part) {
+  CATVar<CATITPSText> text = plain_part_annotation(dim2_stxt_codes({'A', 160}, 1));
+  ASSERT_TRUE(text);
   CATMathPlane plane;
   ASSERT_EQ(text->GetPlane(plane), S_OK);
   const CATMathPoint o = plane.GetOrigin();
@@ -211,12 +219,26 @@ TEST_F(Assembly_annotations, a_plain_part_annotation_has_its_plane_carried_into_
   EXPECT_NEAR(first.GetX(), 1, 1e-9);
   EXPECT_NEAR(first.GetY(), 0, 1e-9);
   // Its text's symbol character (code 160) is given its symbol.
-  CATVar<CATIDrwSubString> characters(members[1]);
+  CATVar<CATIDrwSubString> characters(text);
   ASSERT_TRUE(characters);
   int symbol = -5;
   EXPECT_EQ(characters->GetSymbol(2, symbol), S_OK);
   EXPECT_EQ(symbol, 1);
   EXPECT_EQ(characters->GetSymbol(1, symbol), S_FALSE);
+}
+
+// A UTF-8 sub-text's characters are themselves: its no-break space (code
+// point 160, the position symbol's GCO code) takes no symbol.
+TEST_F(Assembly_annotations, a_utf8_sub_texts_characters_take_no_symbols) {
+  CATVar<CATITPSText> text = plain_part_annotation(dim2_utf8_stxt("A\xC2\xA0", 1));
+  ASSERT_TRUE(text);
+  CATUnicodeString value;
+  text->GetText(value);
+  EXPECT_EQ(value.utf8(), "A\xC2\xA0");
+  CATVar<CATIDrwSubString> characters(text);
+  ASSERT_TRUE(characters);
+  int symbol = -5;
+  EXPECT_EQ(characters->GetSymbol(2, symbol), S_FALSE);
 }
 
 TEST(Assembly_pmi_text, codes_kept_and_utf8_sub_texts_whole) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "catia5/annotation_wrappers/fdt_accessors.h"
+#include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/leg/entity_driver.h"
 #include "catia5/write/pmi/part_annotations.h"
@@ -233,17 +234,30 @@ TEST_F(Part_annotations, each_first_line_sub_text_is_an_annotation_with_the_whol
 }
 
 // The justification a text takes: its own (justification) for a block of
-// another read leg, horiz_just where the CATIA V5 reader keeps it and for
-// a block of no read leg.
+// another read leg, horiz_just where the CATIA V5 reader keeps it (a part's
+// read, or a product's loaded from its .gco file: read leg 10, its first
+// DESIGN carrying the CATIA V5 code) and for a block of no read leg.
 TEST_F(Part_annotations, the_justification_is_where_the_read_leg_keeps_it) {
-  const int cases[][2] = {{7, 3}, {34, 2}, {0, 2}};
+  const struct {
+    const char* name;
+    int read_leg, design_code;  // design_code -1: none
+    int justification;
+  } cases[] = {
+      {"another reader's block", 7, -1, 3},
+      {"a CATIA V5 part's read", 34, 34, 2},
+      {"a CATIA V5 product's read loaded", 10, 34, 2},
+      {"a GCO block", 10, 10, 3},
+      {"no read leg", 0, -1, 2},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c[0]);
+    SCOPED_TRACE(c.name);
     if (again_) again_->Release();  // the part read back last time
     again_ = nullptr;
     Test_block block;
-    block.add(GCO_DESIGN);
-    block.block()->read_leg = c[0];
+    const int design = block.add(GCO_DESIGN);
+    if (c.design_code >= 0)
+      VXC_add_integer_attribute(nullptr, 0, block.slots(), design, "VX_ATTR_READ_LEG_CODE", c.design_code);
+    block.block()->read_leg = c.read_leg;
     Gco_char_block2* t = text_of({sub_text(codes_of("C"), 1, 1, 0)}, 1);
     t->params.horiz_just = 'c';
     const int note = block.add(GCO_DIMENSION2, dimension(9, {t}, false));
@@ -252,7 +266,40 @@ TEST_F(Part_annotations, the_justification_is_where_the_read_leg_keeps_it) {
     ASSERT_FALSE(made.empty());
     int justification = 0;
     CATVar<CATIDrwTextProperties>(made.back())->GetJustification(justification);
-    EXPECT_EQ(justification, c[1]);
+    EXPECT_EQ(justification, c.justification);
+  }
+}
+
+// A leader without a terminator ends where the reader that made it puts
+// its tip: the CATIA V5 reader's (a part's or a product's read) at the
+// line's start, its first point, any other reader's at the line's end.
+TEST_F(Part_annotations, a_leader_without_a_terminator_ends_at_the_readers_tip) {
+  set_catia5_write_unit_scale(1);
+  const struct {
+    const char* name;
+    int read_leg, design_code;  // design_code -1: none
+    std::vector<double> anchor;
+  } cases[] = {
+      {"another reader's block", 7, -1, {-9, 8, 5}},
+      {"a CATIA V5 part's read", 34, 34, {-4, 3, 5}},
+      {"a CATIA V5 product's read loaded", 10, 34, {-4, 3, 5}},
+      {"a GCO block", 10, 10, {-9, 8, 5}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (again_) again_->Release();  // the part read back last time
+    again_ = nullptr;
+    Test_block block;
+    const int design = block.add(GCO_DESIGN);
+    if (c.design_code >= 0)
+      VXC_add_integer_attribute(nullptr, 0, block.slots(), design, "VX_ATTR_READ_LEG_CODE", c.design_code);
+    block.block()->read_leg = c.read_leg;
+    DIMENSION2* d = dimension(9, {text_of({sub_text(codes_of("C"), 1, 1, 0)}, 1)}, true);
+    d->graphics[0]->nsymbols = 0;  // the line from (3, 4) to (8, 9) alone
+    const int note = block.add(GCO_DIMENSION2, d);
+    const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+    ASSERT_FALSE(made.empty());
+    expect_near(anchor_point(made.back()), c.anchor);
   }
 }
 
@@ -445,6 +492,45 @@ TEST_F(Part_annotations, a_notes_characters_come_back_as_themselves) {
     EXPECT_EQ(back[static_cast<std::size_t>(i)], c.back) << "code " << c.code;
     EXPECT_EQ((back[static_cast<std::size_t>(i)] + 256) % 256, (c.code + 256) % 256) << "code " << c.code;
   }
+}
+
+// A UTF-8 note's characters read back in the 8-bit form: each special
+// character the read knows as its GCO code (held as its signed byte), any
+// other as its low byte; the degree sign, whose low byte is the envelope
+// symbol's code, as the degree's code.
+TEST_F(Part_annotations, a_utf8_notes_characters_read_in_the_8_bit_form_keep_their_meaning) {
+  const struct {
+    const char* utf8;
+    int code;  // the GCO code, modulo 256
+  } cases[] = {
+      {"A", 'A'},
+      {"\xC3\x98", 131},      // a capital O with stroke: the diameter
+      {"\xE2\x8C\x80", 131},  // the diameter sign
+      {"\xC2\xB0", 130},      // the degree sign
+      {"\xE2\x92\xBA", 176},  // the circled E: the envelope
+      {"\xC2\xB1", 177},      // the plus-minus sign, as itself
+  };
+  Test_block block;
+  block.add(GCO_DESIGN);
+  std::string text;
+  for (const auto& c : cases) text += c.utf8;
+  Gco_dim2_stxt* utf8 = sub_text(std::vector<int>(text.size() / 4 + 2, 0), 1, 0, 0);
+  std::memcpy(utf8->string->gco_chars, text.data(), text.size());
+  utf8->string->nchars = static_cast<int>(text.size());
+  utf8->params.font_id = -2;
+  const int note = block.add(GCO_DIMENSION2, dimension(9, {text_of({utf8}, 1)}, false));
+  const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+  ASSERT_EQ(made.size(), 1u);
+  char* bytes = nullptr;
+  VXC_read_fdt_text_text(0, made[0].get(), bytes);
+  ASSERT_NE(bytes, nullptr);
+  const int n = static_cast<int>(std::strlen(bytes));
+  ASSERT_EQ(n, static_cast<int>(std::size(cases)));
+  std::vector<int> back(static_cast<std::size_t>(n), 0);
+  VXC_read_fdt_text_symbol(0, made[0].get(), n, bytes, back.data());
+  std::free(bytes);
+  for (int i = 0; i < n; ++i)
+    EXPECT_EQ((back[static_cast<std::size_t>(i)] + 256) % 256, cases[i].code) << cases[i].utf8;
 }
 
 }  // namespace

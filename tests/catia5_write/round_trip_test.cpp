@@ -641,21 +641,45 @@ TEST_F(Cv5_sample_trip, catia5_ditto_history) {
           "whole 0, changed 3, wrong 0, lost 0, new 12, also made 3",
           "whole 15, changed 3, wrong 0, lost 0, new 0, also made 0"});
 }
-// A product of a model in inches holding an annotation: the solid of the
-// instance's detail comes back where the product places it.  Wrong: the
-// instance, placed at 254 for 10 (the product read back in millimetres,
-// which the table does not scale) and holding other members.  Lost: the
+// A product of a model in inches holding an annotation (compared in the
+// millimetres it is written and read back in): the solid of the instance's
+// detail comes back where the product places it.  Wrong: the instance,
+// holding other members.  Lost: the
 // annotation of the product (named not written: no part is listed to
 // carry it) and the untagged nested ditto with its line and point, which
 // come back as an instance named "Bracket.1.1" that the pairing by name
 // does not take, and a line and a point (new).  The second trip equals
 // the first.
 TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
+  Trips t;
   sample({"catia5/pmi_assembly.gco",
           "",
           {},
           "whole 0, changed 1, wrong 1, lost 4, new 3, also made 0",
-          "whole 6, changed 0, wrong 0, lost 0, new 0, also made 0"});
+          "whole 6, changed 0, wrong 0, lost 0, new 0, also made 0"},
+         t);
+  // The instance where the product placed it, in millimetres.
+  for (const cv5trip::Row& r : t.one.rows)
+    for (const cv5trip::Difference& d : r.differences) EXPECT_NE(d.field, "placement") << t.one.text();
+}
+// A part of a model in inches (compared in the millimetres it is written
+// and read back in) with four notes, its axis system (changed: written
+// without its scale) and its open box.  The notes are wrong as the texts
+// sample's are (a semantic text of another kind and layout), and the
+// pairing by order shifts: the note whose first line holds two sub-texts
+// is written as an annotation for each, both with its whole text (the
+// second, "Text.2", takes the datum target's place), the datum target
+// comes back in the rendered note's, whose drawing comes back as a
+// sketch's string (new).  On the second trip the two texts of that note,
+// of two lines each, come back with their blocks' origins at their
+// absolute sub-texts' points (50.8 to -63.5), their texts and their
+// leaders where they were.
+TEST_F(Cv5_sample_trip, catia5_pmi_part) {
+  sample({"catia5/pmi_part.gco",
+          "",
+          {},
+          "whole 0, changed 2, wrong 4, lost 0, new 1, also made 0",
+          "whole 5, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 // Four notes, each written as a 3D text and read as a semantic text: wrong
 // by their text kind (9 read as 0) and their line layout (a note of three

@@ -296,6 +296,16 @@ int gdt_utf8(std::FILE* progress, catia5_read_args& args, GCO_block_struct* bloc
   frame->nlines = rows;
   frame->origin.x += p.x;
   frame->origin.y += p.y;
+  // The upper and lower texts stand where the frame does (the annotation's
+  // position in its plane), as without "utf8": their sub-texts copied the
+  // frame's relative (0, 0), which as an absolute place is the plane's own
+  // origin, away from the frame.
+  for (int i = 1; i < record->ntext; ++i) {
+    Gco_char_block2* added = record->text[i];
+    if (!added || added->nstxt < 1 || !added->stxt || !added->stxt[0]) continue;
+    added->stxt[0]->origin.x = frame->origin.x;
+    added->stxt[0]->origin.y = frame->origin.y;
+  }
   return fdt_close_annotation(args, block, annotation, record, extents, "GDT_EXTENTS", false);
 }
 

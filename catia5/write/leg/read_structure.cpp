@@ -15,23 +15,11 @@
 
 namespace {
 
-constexpr int catia5_read_leg = 34;  // the CAD system code of blocks the CATIA V5 reader fills
-constexpr int set_absent = -99999;   // "GEOMETRIC_SET" of a ditto without it: a product instance
+constexpr int set_absent = -99999;  // "GEOMETRIC_SET" of a ditto without it: a product instance
 constexpr int set_geometrical = 1;
 constexpr int set_body = 5;
 // The name the CATIA V5 layer gives every part's main body.
 constexpr const char* main_body_name = "PartBody";
-
-}  // namespace
-
-bool filled_by_catia5_read(GCO_block_struct* block) {
-  if (block->read_leg == catia5_read_leg) return true;
-  const ENTITY_HEADER* first = block->num_ents > 0 ? block->gco_data[0].header : nullptr;
-  return first && first->entity_type == GCO_DESIGN &&
-         VXC_get_integer_attribute(block->gco_data, 0, "VX_ATTR_READ_LEG_CODE") == catia5_read_leg;
-}
-
-namespace {
 
 DITTO* ditto_at(GCO_block_struct* block, int id) {
   if (gco_slot_type(block, id) != GCO_DITTO) return nullptr;

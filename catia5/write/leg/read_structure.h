@@ -12,12 +12,8 @@
 // them for what they stand for instead: their members go into the part,
 // its main body and its open body.
 
+#include "catia5/write/services/read_source.h"
 #include "gco/model/gco_block.h"
-
-// The block the CATIA V5 reader filled.  A product read keeps the DESIGN
-// of every part it read beside its own, and a load takes the block's read
-// leg from the last DESIGN: the first slot's read-leg code tells too.
-bool filled_by_catia5_read(GCO_block_struct* block);
 
 enum class Read_structure_role {
   none,       // written as the other dittos are

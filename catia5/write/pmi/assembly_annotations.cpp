@@ -256,7 +256,7 @@ CATISpecObject_var wr_assembly_pmi_in_part_CATIA5(std::FILE* progress, const cat
       last = CATISpecObject_var();
       break;
     }
-    rd_drawing_text_strings(annotation.get());
+    if (sub->params.font_id != utf8_font) rd_drawing_text_strings(annotation.get());
     if (part_object) part_object->Update();
     CATDocumentServices::SaveAs(*document, CATUnicodeString((part_path + ".CATPart").c_str()), "CATPart");
     last = CATISpecObject_var(CATBaseUnknown_var(annotation.get()));

@@ -11,6 +11,7 @@
 #include "catia5/write/geometry/display_attributes.h"
 #include "catia5/write/geometry/option_slots.h"
 #include "catia5/write/services/feature_search.h"
+#include "catia5/write/services/read_source.h"
 #include "model_repair/colour_systems.h"
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/annotations/caa_tps_strings.h"
@@ -25,7 +26,6 @@ constexpr const char* points_alias = "PMIPartPoints";
 constexpr int utf8_font = -2;
 constexpr int rgb_system = 100;
 constexpr int text_factory = 13;
-constexpr int catia5_read_leg = 34;  // the CAD system code of blocks the CATIA V5 reader fills
 constexpr int vertices = 1;
 
 // a X + b Y + c N.
@@ -83,7 +83,8 @@ CATISpecObject_var pmi_points_set(std::FILE* progress, const catia5_write_args& 
 
 int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], const double y_axis[3],
                                const double normal[3], const DIMENSION2& d, Gco_dim_graphics** graphics,
-                               CATIGSMFactory* gsm, int ntext, int text_index, CATISpecObject_var& point) {
+                               CATIGSMFactory* gsm, int ntext, int text_index, CATISpecObject_var& point,
+                               bool leader_from_start) {
   point = CATISpecObject_var();
   const double s = catia5_write_unit_scale();
   const Gco_dim2_stxt* first = d.ntext > 0 && d.text && d.text[0] && d.text[0]->nstxt > 0 && d.text[0]->stxt
@@ -109,7 +110,9 @@ int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], c
       a = end.x, b = end.y, found = true;
     }
     if (!found && graphics[0]) {
-      a = graphics[0]->dim_graphics.dim_line.end.x, b = graphics[0]->dim_graphics.dim_line.end.y, found = true;
+      const Gco_line2d& line = graphics[0]->dim_graphics.dim_line;
+      const Gco_xy& tip = leader_from_start ? line.start : line.end;
+      a = tip.x, b = tip.y, found = true;
     }
   }
   if (!found || !gsm) return 0;
@@ -153,6 +156,14 @@ std::string pmi_annotation_text(const Gco_char_block2& text) {
     }
   }
   return any_utf8 ? utf8 : out;
+}
+
+bool pmi_text_from_utf8(const Gco_char_block2& text) {
+  for (int j = 0; j < text.nstxt && text.stxt; ++j) {
+    const Gco_dim2_stxt* sub = text.stxt[j];
+    if (sub && sub->string && sub->string->gco_chars && sub->params.font_id == utf8_font) return true;
+  }
+  return false;
 }
 
 int wr_pmi_annotation_CATIA5(const catia5_write_args&, const CATISpecObject_var& anchor, const double origin[3],
@@ -241,10 +252,10 @@ int set_pmi_text_properties_CATIA5(CATBaseUnknown* annotation, const GCO_block_s
   p->SetFontSize(s * sub.params.height);
   p->SetAutoFlip(1);
   if (sub.params.height != 0) p->SetRatio(sub.params.width / sub.params.height);
-  // A read leg's justification, except the CATIA V5 reader's own: it keeps
-  // the text's in horiz_just (its justification names the corner the text
-  // stands on).
-  const bool by_justification = block && block->read_leg != 0 && block->read_leg != catia5_read_leg;
+  // A read leg's justification, except the CATIA V5 reader's own (a part's
+  // or a product's read): it keeps the text's in horiz_just (its
+  // justification names the corner the text stands on).
+  const bool by_justification = block && block->read_leg != 0 && !filled_by_catia5_read(block);
   const int justification = justification_of(by_justification ? text.params.justification : text.params.horiz_just);
   if (justification) p->SetJustification(justification);
   const int row = text.params.vjustification == 't' ? 1 : text.params.vjustification == 'm' ? 2
@@ -284,7 +295,8 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     double at[3];
     combine_plane_axes_to_point(u, v, origin[2], x, y, n, at);
     CATISpecObject_var point;
-    wr_pmi_anchor_point_CATIA5(origin, x, y, n, d, graphics, gsm.get(), ntext, text_index, point);
+    wr_pmi_anchor_point_CATIA5(origin, x, y, n, d, graphics, gsm.get(), ntext, text_index, point,
+                               filled_by_catia5_read(block));
     if (!point) return CATISpecObject_var();
     if (!points) points = pmi_points_set(progress, options, container.get(), points_alias);
     if (!points) return CATISpecObject_var();
@@ -303,7 +315,7 @@ CATISpecObject_var wr_pmi_part_points_CATIA5(std::FILE* progress, const catia5_w
     if (set_pmi_leader_CATIA5(annotation.get(), ntext, text_index, i, ngraphics) != 0 ||
         set_pmi_text_properties_CATIA5(annotation.get(), block, text, *sub, graphics, ngraphics, text_index) != 0)
       return CATISpecObject_var();
-    rd_drawing_text_strings(annotation.get());
+    if (!pmi_text_from_utf8(text)) rd_drawing_text_strings(annotation.get());
     last = CATISpecObject_var(CATBaseUnknown_var(annotation.get()));
   }
   return last;

@@ -44,11 +44,14 @@ CATISpecObject_var pmi_points_set(std::FILE* progress, const catia5_write_args& 
 // text; for text 3 of several, that origin moved by (1.42 h, -0.9 h), h the
 // sub-text's height; else the start or end of the first graphics item whose
 // first terminator symbol lies there, or the end of the first graphics
-// item.  `origin` is the scaled text origin.  0 (the point null when it
-// was not made).
+// item (its start with `leader_from_start`: the CATIA V5 reader gives a
+// leader without a terminator from its first point, the one on the
+// geometry, to the text).  `origin` is the scaled text origin.  0 (the
+// point null when it was not made).
 int wr_pmi_anchor_point_CATIA5(const double origin[3], const double x_axis[3], const double y_axis[3],
                                const double normal[3], const DIMENSION2& dimension, Gco_dim_graphics** graphics,
-                               CATIGSMFactory* gsm, int ntext, int text_index, CATISpecObject_var& point);
+                               CATIGSMFactory* gsm, int ntext, int text_index, CATISpecObject_var& point,
+                               bool leader_from_start = false);
 
 // The UTF-8 string of a sub-text of font -2: its bytes packed in the
 // character elements, up to the first NUL.
@@ -83,6 +86,11 @@ int set_pmi_leader_CATIA5(CATBaseUnknown* annotation, int ntext, int text_index,
 // Turns the symbol characters of a made annotation's text into annotation
 // symbols (nothing for one without sub-strings).  Always 0.
 int rd_drawing_text_strings(CATBaseUnknown* annotation);
+
+// Whether the text is written from UTF-8 sub-texts (font -2): its
+// characters are themselves, not GCO codes, and take no symbols (a degree
+// sign is not the envelope symbol of the same code).
+bool pmi_text_from_utf8(const Gco_char_block2& text);
 
 // The frame, font, size, ratio, justification, anchor point and colours of
 // the sub-text on the annotation (nothing without text properties): 0.

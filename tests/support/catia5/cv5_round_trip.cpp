@@ -25,7 +25,9 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
+#include "model_ops/block_scaling.h"
 #include "model_ops/transform.h"
+#include "runtime/core/run_state.h"
 #include "tests/support/catia5/geometry_compare.h"
 #include "tests/support/catia5/solid_volume.h"
 #include "tests/support/platform/run_program.h"
@@ -942,8 +944,14 @@ bool run_trip(const Programs& programs, const std::string& gco_file, const std::
   trip.read_screen = r.out + r.err;
   trip.read_log = read_whole_file(trip.output + ".progya.log");
   if (load_gco_file(gco_file.c_str(), trip.in.block()) <= 0) return false;
+  const double written_units = run_settings.units;
   // A read that wrote nothing leaves the read block empty: every entity lost.
   if (fs::exists(trip.output)) load_gco_file(trip.output.c_str(), trip.out.block());
+  // A model in other units is written in millimetres and read back so: the
+  // written block is compared in the read's units.
+  const double read_units = run_settings.units;
+  if (trip.out.block()->num_ents > 0 && written_units > 0 && read_units > 0 && written_units != read_units)
+    scale_gco_block(trip.in.block(), written_units / read_units);
   return true;
 }
 

@@ -112,7 +112,9 @@ void stamp_colours(GCO_block_struct& block, bool missing_only = false);
 // the CGR file it writes instead: "<base>_<tag>.cgr"; of a block with
 // top-level dittos the product "<base>_<tag>.CATProduct", its parts beside
 // it) and cv5_gcv on that document (the product when there is one) into
-// "<base>_<tag>.gco", and loads both .gco files.  True when
+// "<base>_<tag>.gco", and loads both .gco files, the written block scaled
+// into the read's units when they differ (a model in inches is written and
+// read back in millimetres).  True when
 // the input loaded (the exit codes are in the trip; a read that wrote no
 // file leaves the read block empty).
 bool run_trip(const Programs& programs, const std::string& gco_file, const std::string& folder,
