@@ -748,8 +748,12 @@ TEST_F(Cv5_sample_trip, nx_blends) {
 }
 // Sweeps of spline profiles.  Lost: the three whose rational or parabolic
 // profile's sweep makes nothing (named, their histories removed).  The
-// second trip is no fixed point: VASE_CONE_QUARTER's B-rep comes back as
-// an open solid (the read exits 4).
+// second trip is no fixed point: VASE_CONE_QUARTER's B-rep, read back on a
+// cone of negative angle, is written with that face inside out (its face
+// record turned for the negative angle and turned back by comparing its
+// surface's normal with the written cone's, which alone accounts for the
+// cone written about its reversed axis), so the read finds its loop inner
+// and omits the face: an open solid (the read exits 4).
 TEST_F(Cv5_sample_trip, nx_splines) {
   sample({"nx/csg_splines.gco",
           "",
