@@ -74,6 +74,23 @@ struct Solid_case {
   bool seams;                    // whether a face uses an edge twice
 };
 
+// Volume, area and centre of gravity of the half x >= 0 of a frustum of
+// radii r0 at z = 0 and r1 at z = h (add_half_frustum_brep).
+std::array<double, 5> half_frustum_mprops(double r0, double r1, double h) {
+  const double volume = pi * h / 6 * (r0 * r0 + r0 * r1 + r1 * r1);
+  const double slant = std::hypot(h, r0 - r1);
+  const double area = pi * (r0 + r1) * slant / 2 + pi * (r0 * r0 + r1 * r1) / 2 + (r0 + r1) * h;
+  // Half discs of radius rho(z) = r0 - k z: area pi rho^2 / 2, centroid at
+  // x = 4 rho / (3 pi).
+  const double k = (r0 - r1) / h;
+  const double x = h * (r0 + r1) * (r0 * r0 + r1 * r1) / (6 * volume);
+  const double z = pi / 2 * (r0 * r0 * h * h / 2 - 2 * r0 * k * h * h * h / 3 + k * k * h * h * h * h / 4) / volume;
+  return {volume, area, x, 0, z};
+}
+
+// A wall of five degrees' draft, as a drafted pad's.
+const double drafted_top = 2 - 5 * std::tan(5 * pi / 180);
+
 const Solid_case solid_cases[] = {
     {"cube", [](Test_block& b) { return add_cube_brep(b, 10.0); }, {1000, 600, 5, 5, 5}, true, false},
     {"capped cylinder", [](Test_block& b) { return add_capped_cylinder_brep(b, 2.0, 5.0); },
@@ -89,6 +106,13 @@ const Solid_case solid_cases[] = {
      {4.0 / 3 * pi * 27, 4 * pi * 9, 0, 0, 0}, true, true},
     {"torus without loops", [](Test_block& b) { return add_loopless_torus_brep(b, 5.0, 1.5); },
      {2 * pi * pi * 5 * 1.5 * 1.5, 4 * pi * pi * 5 * 1.5, 0, 0, 0}, true, true},
+    // The wall on a cone of negative angle, and on the same cone about the
+    // reversed axis (a positive angle): one loop across the cone's seam.
+    {"drafted wall, a cone of negative angle", [](Test_block& b) { return add_half_frustum_brep(b, 2, drafted_top, 5); },
+     half_frustum_mprops(2, drafted_top, 5), true, false},
+    {"drafted wall, a cone of positive angle",
+     [](Test_block& b) { return add_half_frustum_brep(b, 2, drafted_top, 5, true); },
+     half_frustum_mprops(2, drafted_top, 5), true, false},
     {"holed block", [](Test_block& b) { return add_holed_block_brep(b, 20, 10, 5, 10, 5, 2); },
      {20 * 10 * 5 - pi * 4 * 5, 2 * (200 + 100 + 50) - 2 * pi * 4 + 2 * pi * 2 * 5, 10, 5, 2.5}, true, false},
 };

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <numbers>
 
 #include "catia5/helper_library/gco_block_helpers.h"
 #include "catia5/options/read_args.h"
@@ -25,6 +26,8 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "geometry/eval/conic_to_pcurve.h"
+#include "geometry/surface/surface_dispatch.h"
+#include "geometry/surface/surface_inversion.h"
 #include "platform/caa/features/caa_geometry_access.h"
 #include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/brep_fixtures.h"
@@ -93,6 +96,7 @@ class Face_writer : public Write_part_test {
   void written_and_read_back(int dirn);
   void face_read_back_whole(int face_id, Test_block& block);
   void circle_cap_read_back_whole(bool nurbs);
+  void drafted_wall_faces_out(bool from_top);
 
   CATISpecObject_var open_body_;
   CATVar<CATIDescendants> descendants_, failed_;
@@ -268,6 +272,33 @@ void Face_writer::face_read_back_whole(int face_id, Test_block& block) {
   const auto* face = static_cast<FACE*>(read_.gco_data[faces[0]].entity);
   ASSERT_EQ(face->ndom, 1);
   EXPECT_EQ(face->nedges[0], written->nedges[0]);
+}
+
+// A drafted wall alone, on a cone of negative angle or on the same cone
+// about its reversed axis: read back as one face of its four uses facing
+// where it faced, out of the half frustum it bounds (its normal at the
+// middle of its height at angle 0, the surface's own by the side).
+void Face_writer::drafted_wall_faces_out(bool from_top) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const double top = 2 - 5 * std::tan(5 * std::numbers::pi / 180);
+  const Brep_fixture_ids frustum = add_half_frustum_brep(block, 2, top, 5, from_top);
+  face_read_back_whole(frustum.faces[0], block);
+  const std::vector<int> faces = read_of_type(GCO_FACE);
+  ASSERT_EQ(faces.size(), 1u);
+  const auto* face = static_cast<FACE*>(read_.gco_data[faces[0]].entity);
+  const double middle[3] = {(2 + top) / 2, 0, 2.5};
+  double eval[9], uv[2] = {0, 0}, normal[3];
+  ASSERT_EQ(surface_point_to_uv(middle, &read_, face->surfid, 1e-6, 0, 0, eval, uv), 0);
+  ASSERT_EQ(eval_surface_normal(&read_, face->surfid, uv, normal), 0);
+  EXPECT_GT(face->dirn * normal[0], 0.99) << progress_text();
+}
+
+TEST_F(Face_writer, a_drafted_wall_on_a_cone_of_negative_angle_reads_back_facing_out) {
+  drafted_wall_faces_out(false);
+}
+TEST_F(Face_writer, a_drafted_wall_on_a_cone_of_positive_angle_reads_back_facing_out) {
+  drafted_wall_faces_out(true);
 }
 
 // A face whose outer loop is one closed edge (the cap on top of a capped

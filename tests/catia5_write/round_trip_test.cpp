@@ -620,15 +620,16 @@ TEST_F(Cv5_sample_trip, catia5_geometry) {
 // give (changed in form).  Wrong: the sweep and pad, whose volumes the
 // fixture cannot tell from their records; each sketch comes back as an
 // entity of its own (new).  On the second trip the sphere's and torus's
-// faces, read without loops, are bounded by their seams and both come back
-// renamed by the names rule, as the others do.  Lost: the cone's B-rep
-// solid (its datum refused: "the kernel finds no volume in the body").
+// faces, read without loops, are bounded by their seams, and the cone's
+// wall, read on a cone of negative angle, is written on that cone about
+// its reversed axis, still facing out of the solid; every solid comes back
+// renamed by the names rule.
 TEST_F(Cv5_sample_trip, catia5_primitives) {
   sample({"catia5/primitives.gco",
           "",
           {},
           "whole 0, changed 5, wrong 2, lost 0, new 9, also made 0",
-          "whole 9, changed 6, wrong 0, lost 1, new 0, also made 0"});
+          "whole 9, changed 7, wrong 0, lost 0, new 0, also made 0"});
 }
 // CSG solids with dittos as operands: each ditto's detail written as a
 // part of its own and its solid copied into the part, in a body removed
@@ -771,19 +772,16 @@ TEST_F(Cv5_sample_trip, nx_blends) {
           "whole 4, changed 3, wrong 0, lost 0, new 0, also made 0"});
 }
 // Sweeps of spline profiles.  Lost: the three whose rational or parabolic
-// profile's sweep makes nothing (named, their histories removed).  The
-// second trip is no fixed point: VASE_CONE_QUARTER's B-rep, read back on a
-// cone of negative angle, is written with that face inside out (its face
-// record turned for the negative angle and turned back by comparing its
-// surface's normal with the written cone's, which alone accounts for the
-// cone written about its reversed axis), so the read finds its loop inner
-// and omits the face: an open solid (the read exits 4).
+// profile's sweep makes nothing (named, their histories removed).  On the
+// second trip VASE_CONE_QUARTER's wall, read on a cone of negative angle,
+// is written on that cone about its reversed axis, still facing out of
+// the solid; both solids come back renamed by the names rule.
 TEST_F(Cv5_sample_trip, nx_splines) {
   sample({"nx/csg_splines.gco",
           "",
           {},
           "whole 0, changed 2, wrong 0, lost 3, new 0, also made 2",
-          "whole 2, changed 1, wrong 1, lost 0, new 0, also made 0"});
+          "whole 2, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 
 // A pipe of radius 2 along a line, then a quarter turn of radius 10: its

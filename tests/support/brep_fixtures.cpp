@@ -410,6 +410,31 @@ Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius, do
   return add_curved_shape(block, s);
 }
 
+Brep_fixture_ids add_half_frustum_brep(Test_block& block, double bottom, double top, double height,
+                                       bool from_top) {
+  Curved_shape s;
+  s.complet = 0;
+  s.vertices = {{0, -bottom, 0}, {0, bottom, 0}, {0, -top, height}, {0, top, height}};
+  const Point minus_y = {0, -1, 0}, up = {0, 0, height};
+  s.edges = {line_edge(s.vertices[0], s.vertices[2], 0, 2), line_edge(s.vertices[1], s.vertices[3], 1, 3),
+             arc_edge(kOrigin, minus_y, kX, bottom, 0, kPi, 0, 1), arc_edge(up, minus_y, kX, top, 0, kPi, 2, 3),
+             line_edge(s.vertices[1], s.vertices[0], 1, 0), line_edge(s.vertices[2], s.vertices[3], 2, 3)};
+  // Either cone's loop, counter-clockwise in its (u, v): the line at angle
+  // -pi/2 along u, the circle at the u end, the line back, the circle at u 0.
+  const double draft = std::atan2(bottom - top, height);
+  const Point down = {0, 0, -1};
+  void* cone = from_top ? create_cone(CREATE_CONE_FULL, top, draft, up.data(), kX.data(), down.data())
+                        : create_cone(CREATE_CONE_FULL, bottom, -draft, kOrigin.data(), kX.data(), kZ.data());
+  std::vector<Curved_use> wall = {along(0, 1), along(3, 1), along(1, -1), along(2, -1)};
+  if (from_top) wall = {along(1, -1), along(2, -1), along(0, 1), along(3, 1)};
+  s.faces = {{GCO_CONE, cone, -1, {wall}},
+             {GCO_PLANE, plane_record(kOrigin, {-1, 0, 0}, minus_y), 1,
+              {{along(4, 1), along(0, 1), along(5, 1), along(1, -1)}}},
+             {GCO_PLANE, plane_record(up, kZ, kX), 1, {{along(3, 1), along(5, -1)}}},
+             {GCO_PLANE, plane_record(kOrigin, down, kX), 1, {{along(2, -1), along(4, -1)}}}};
+  return add_curved_shape(block, s);
+}
+
 Brep_fixture_ids add_holed_block_brep(Test_block& block, double length, double width, double height, double cx,
                                       double cy, double radius) {
   Curved_shape s;

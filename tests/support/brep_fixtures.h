@@ -166,6 +166,20 @@ Brep_fixture_ids add_cylinder_quarters_brep(Test_block& block, double radius = 2
 Brep_fixture_ids add_holed_block_brep(Test_block& block, double length, double width, double height, double cx,
                                       double cy, double radius);
 
+// The half x >= 0 of a frustum about the z axis, `bottom` its radius at
+// z = 0 and `top` at z = `height` (a drafted wall): faces wall (CONE, dirn
+// -1, one loop of four edges, its angles -pi/2 to pi/2 across the cone's
+// seam), cut (PLANE x = 0, normal -x), top (+z) and bottom (-z) half discs.
+// The wall's cone runs from the bottom circle up its axis (a negative cone
+// angle: the radius shrinks along u) or, `from_top`, from the top circle
+// down its reversed axis (a positive angle).  Vertices 0 (0, -bottom, 0),
+// 1 (0, bottom, 0), 2 (0, -top, height), 3 (0, top, height); edges 0 the
+// line 0 to 2, 1 the line 1 to 3, 2 the bottom half circle and 3 the top
+// one (each counter-clockwise about +z, from -y to +y), 4 the line 1 to 0,
+// 5 the line 2 to 3.
+Brep_fixture_ids add_half_frustum_brep(Test_block& block, double bottom, double top, double height,
+                                       bool from_top = false);
+
 // An OPENSOL of one face on the biquadratic PSURFACE of
 // surface_fixtures::collapsed_row_psurface (u and v 0 to 2; the row v = 0
 // is one point, the pole (0, 0, -1)).  Vertex 0 the pole, 1 S(2, 2), 2

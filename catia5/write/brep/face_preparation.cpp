@@ -151,7 +151,6 @@ void process_face_CATIA5(std::FILE* progress, catia5_write_args& options, int so
   const int debug = options.get_write_arg(write_slot::debug);
   const int print_info = options.get_write_arg(write_slot::print_info);
   const int edge_curves = options.get_write_arg(write_slot::edge_curves);
-  const int simplify = options.get_write_arg(write_slot::simplify);
   *status = 0;
   try {
     CATXHContext frame;
@@ -177,8 +176,10 @@ void process_face_CATIA5(std::FILE* progress, catia5_write_args& options, int so
         if (auto* edge = face->edgeptr[k] >= before ? brep_record<EDGE>(block, face->edgeptr[k]) : nullptr)
           for (int side = 0; side < 2; ++side) pcurve_ref(edge)[side] = aux_ref(edge)[side] = -1;
     }
-    const auto* cone = brep_slot_type(block, face->surfid) == GCO_CONE ? brep_record<CONE>(block, face->surfid) : nullptr;
-    if (cone && cone->angle < 0 && simplify == 0) flip_face_record(face);
+    // A cone of negative angle is not turned here: its surface is written
+    // where the face lies (about its reversed axis), so comparing the two
+    // surfaces' normals below orients the face as for any other surface,
+    // and turning it first as well would leave it against its surface.
     const bool psurface = brep_slot_type(block, face->surfid) == GCO_PSURFACE;
     for (int pass = 1; pass <= 10; ++pass) {
       if (pass > 1 && psurface) {
