@@ -50,8 +50,10 @@
 // together), a facetted solid by its point and facet counts; a primitive
 // or CSG solid read back as a B-rep solid by its volume (solid_volume.h:
 // the one its record holds or its sweep gives against the kernel's measure
-// of the B-rep), a volume that differs or that cannot be had a "volume"
-// difference no row explains.  Curves,
+// of the B-rep; of a body of volumes apart read as a solid of each, the
+// one paired and the B-rep solids also made for it together: "pieces"), a
+// volume that differs or that cannot be had a "volume" difference no row
+// explains.  Curves,
 // planes, free surfaces and faces (against the one-face open solids read
 // for them) are compared by their shapes too (geometry_compare.h), within
 // 1e-6 of their size: a record that differs but gives the same shape is
