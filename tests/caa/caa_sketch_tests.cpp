@@ -95,12 +95,14 @@ TEST_F(CaaSketch, ElementsNeedAnOpenEditionAndValidValues) {
   EXPECT_EQ(types, std::vector<int>{CATCst2DType_Horizontal});
 }
 
-// A sketch's result: a sheet of a planar face per closed loop, else a
-// wire of its chains, in the sketch's plane.
+// A sketch's result: a sheet of a planar face per closed loop of material
+// (a loop inside another a hole in it, one inside the hole a face again),
+// else a wire of its chains, in the sketch's plane.
 TEST_F(CaaSketch, TheResultIsAFaceForEachClosedLoopElseAWire) {
   struct Case {
     const char* what;
-    int shape;  // 0 two circles apart, 1 an open polyline of two lines and an arc, 2 a rectangle
+    int shape;  // 0 two circles apart, 1 an open polyline of two lines and an arc, 2 a rectangle,
+                // 3 a circle inside another, 4 three circles each inside the next
     std::size_t faces, edges, vertices;
     double area;
   };
@@ -108,6 +110,8 @@ TEST_F(CaaSketch, TheResultIsAFaceForEachClosedLoopElseAWire) {
       {"two circles", 0, 2, 2, 2, pi + 4 * pi},
       {"open polyline", 1, 0, 3, 4, 0},
       {"rectangle", 2, 1, 4, 4, 200},
+      {"a ring", 3, 1, 2, 2, 9 * pi - pi},
+      {"a ring about a disc", 4, 2, 3, 3, 9 * pi - 4 * pi + pi},
   };
   const double o[3] = {0, 0, 7}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
   for (const Case& c : cases) {
@@ -121,6 +125,11 @@ TEST_F(CaaSketch, TheResultIsAFaceForEachClosedLoopElseAWire) {
       if (c.shape == 0) {
         wf->CreateCircle(a, 1, 0, 2 * pi);
         wf->CreateCircle(b, 2, 0, 2 * pi);
+      } else if (c.shape >= 3) {
+        // The inner circles first: a loop's depth does not follow the order.
+        wf->CreateCircle(a, 1, 0, 2 * pi);
+        if (c.shape == 4) wf->CreateCircle(a, 2, 0, 2 * pi);
+        wf->CreateCircle(a, 3, 0, 2 * pi);
       } else {
         // The arc first: the chain grows from it both ways.
         wf->CreateCircle(a, 5, 0, pi / 2);

@@ -11,6 +11,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catia5/helper_library/gco_block_helpers.h"
@@ -108,6 +109,39 @@ class Part_read : public ::testing::Test {
     replace_progress_stream(before);
     std::fclose(file);
     progress = read_whole_file(path);
+  }
+  // A new part of one solid for each kernel body, named, in its main body,
+  // read as `name`; the document released after the read (the kernel
+  // session is started afresh to measure).
+  void read_kernel_solids(const std::vector<std::pair<const char*, int>>& solids, const char* name) {
+    CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
+    CATISpecObject_var part = container->GetPart();
+    CATISpecObject_var body = CATVar<CATIPrtPart>(part)->GetMainTool();
+    for (const auto& [solid_name, kernel_body] : solids) {
+      CATISpecObject_var solid = container->CreateFeature("Solid", CATUnicodeString(solid_name));
+      ASSERT_EQ(CATVar<CATIDescendants>(body)->Append(solid), S_OK);
+      ASSERT_EQ(CATVar<CATIGeometricalElement>(solid)->SetResultFromKernel(kernel_body), S_OK);
+    }
+    ASSERT_EQ(part->Update(), 0);
+    read(name);
+    ASSERT_EQ(result, 0) << progress;
+    document->Release();
+    document = nullptr;
+  }
+  // The read solid of that name, checked sound; -1 when there is none.
+  int sound_solid(const char* name) {
+    const int solid = solid_named(name);
+    EXPECT_GE(solid, 0) << progress;
+    if (solid >= 0) {
+      EXPECT_EQ(check_brep_validity(&block, solid), 0);
+    }
+    return solid;
+  }
+  // The kernel's measure of the read solid against the volume its body has.
+  void expect_kernel_volume(int solid, double volume) {
+    const std::optional<double> measured = cv5trip::kernel_volume(&block, solid);
+    ASSERT_TRUE(measured.has_value());
+    EXPECT_NEAR(*measured, volume, 1e-6 * volume);
   }
   std::vector<int> of_type(int type) const {
     std::vector<int> ids;
@@ -331,26 +365,13 @@ TEST_F(Part_read, ABallAndABallsVoidMeasureTheVolumesOfTheirBodies) {
     int body;
     double volume;
   } cases[] = {{"Ball", ball, 4.0 / 3 * pi * 64}, {"Hollow block", hollow, 1000 - 4.0 / 3 * pi * 27}};
-  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
-  CATISpecObject_var part = container->GetPart();
-  CATISpecObject_var body = CATVar<CATIPrtPart>(part)->GetMainTool();
-  for (const auto& c : cases) {
-    CATISpecObject_var solid = container->CreateFeature("Solid", CATUnicodeString(c.name));
-    ASSERT_EQ(CATVar<CATIDescendants>(body)->Append(solid), S_OK);
-    ASSERT_EQ(CATVar<CATIGeometricalElement>(solid)->SetResultFromKernel(c.body), S_OK);
-  }
-  ASSERT_EQ(part->Update(), 0);
-  read("balls.CATPart");
-  ASSERT_EQ(result, 0) << progress;
-  // The kernel session is started afresh to measure: the document goes
-  // first.
-  document->Release();
-  document = nullptr;
+  std::vector<std::pair<const char*, int>> solids;
+  for (const auto& c : cases) solids.push_back({c.name, c.body});
+  ASSERT_NO_FATAL_FAILURE(read_kernel_solids(solids, "balls.CATPart"));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const int solid = solid_named(c.name);
-    ASSERT_GE(solid, 0) << progress;
-    EXPECT_EQ(check_brep_validity(&block, solid), 0);
+    const int solid = sound_solid(c.name);
+    ASSERT_GE(solid, 0);
     const BREPSOL* s = static_cast<const BREPSOL*>(block.gco_data[solid].entity);
     const int sphere_face = s->faceid[s->nshells == 1 ? 0 : s->nfaces[0]];
     const FACE* f = static_cast<const FACE*>(block.gco_data[sphere_face].entity);
@@ -364,9 +385,60 @@ TEST_F(Part_read, ABallAndABallsVoidMeasureTheVolumesOfTheirBodies) {
     double n[3];
     ASSERT_TRUE(face_normal(sphere_face, at, n));
     EXPECT_GT(n[0] * (s->nshells == 1 ? 1 : -1), 0) << "dirn " << f->dirn;
-    const std::optional<double> volume = cv5trip::kernel_volume(&block, solid);
-    ASSERT_TRUE(volume.has_value());
-    EXPECT_NEAR(*volume, c.volume, 1e-6 * c.volume);
+    expect_kernel_volume(solid, c.volume);
+  }
+}
+
+// Half a ball standing on a block's top (the ball less the block) and the
+// dent it leaves in the block (the block less the ball): each solid's
+// sphere face, a cap bounded by the equator, points out of its matter (out
+// of the half ball, into the dent) and each solid measures what its body
+// does.  A cap's point nearest the middle of its box is its pole, where
+// the read could not tell its face from its surface.
+TEST_F(Part_read, AHalfBallAndItsDentPointOutOfTheirMatter) {
+  ASSERT_EQ(Create_Session("PartReadSession", session), S_OK);
+  ASSERT_EQ(CATDocumentServices::New("Part", document), S_OK);
+  constexpr double mm = 0.001, pi = 3.141592653589793;
+  const double centre[3] = {5 * mm, 5 * mm, 10 * mm}, radius = 4 * mm;
+  const double half = 2.0 / 3 * pi * 64;
+  int ball = 0, tool = 0, ifail = 0;
+  CRSPSO(centre, &radius, &ball, &ifail);
+  ASSERT_EQ(ifail, 0);
+  CRSPSO(centre, &radius, &tool, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const kernel_bodies::Made under = kernel_bodies::cube(10 * mm), cube = kernel_bodies::cube(10 * mm);
+  ASSERT_TRUE(under.ok() && cube.ok());
+  const int cap = caa_kernel_subtract(ball, under.body), dented = caa_kernel_subtract(cube.body, tool);
+  ASSERT_NE(cap, 0);
+  ASSERT_NE(dented, 0);
+  const struct {
+    const char* name;
+    int body;
+    double volume;
+    int outwards;  // the cap's normal against the way from the centre: 1 out, -1 in
+  } cases[] = {{"Half ball", cap, half, 1}, {"Dented block", dented, 1000 - half, -1}};
+  std::vector<std::pair<const char*, int>> solids;
+  for (const auto& c : cases) solids.push_back({c.name, c.body});
+  ASSERT_NO_FATAL_FAILURE(read_kernel_solids(solids, "caps.CATPart"));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int solid = sound_solid(c.name);
+    ASSERT_GE(solid, 0);
+    const BREPSOL* s = static_cast<const BREPSOL*>(block.gco_data[solid].entity);
+    int sphere_face = -1;
+    for (int k = 0; k < s->nfaces[0]; ++k)
+      if (gco_slot_type(&block, static_cast<const FACE*>(block.gco_data[s->faceid[k]].entity)->surfid) == GCO_SPHERE)
+        sphere_face = s->faceid[k];
+    ASSERT_GE(sphere_face, 0);
+    // At 45 degrees from the equator over x: the cap's normal along the
+    // way from the centre (the half ball) or against it (the dent).
+    const double z = c.outwards > 0 ? 1 : -1, r = radius / mm / std::sqrt(2.0);
+    const double at[3] = {centre[0] / mm + r, centre[1] / mm, centre[2] / mm + z * r};
+    double n[3];
+    ASSERT_TRUE(face_normal(sphere_face, at, n));
+    EXPECT_GT((n[0] + z * n[2]) * c.outwards, 0)
+        << "dirn " << static_cast<const FACE*>(block.gco_data[sphere_face].entity)->dirn;
+    expect_kernel_volume(solid, c.volume);
   }
 }
 

@@ -24,6 +24,7 @@
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
 #include "gco/records/structure.h"
+#include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/catia5/cv5_round_trip.h"
@@ -49,6 +50,10 @@ TEST(Cv5_trip_rules, TheDatumsOfAWriteComeFromItsSolidLines) {
     EXPECT_EQ(datums[k].tag, expected[k][1]);
     EXPECT_EQ(datums[k].name, expected[k][2]);
   }
+  // Each with the id of its source.
+  EXPECT_EQ(datums[0].he_id, 1028);
+  EXPECT_EQ(datums[1].he_id, 0);
+  EXPECT_EQ(datums[2].he_id, 1140);
   // By the gco id of the solid written, or a copy's datum by its data tag.
   EXPECT_TRUE(cv5trip::datum_named(datums, 31, "Pad.1", "Solid.1"));
   EXPECT_TRUE(cv5trip::datum_named(datums, 31, "other", "Solid.1"));
@@ -248,6 +253,94 @@ TEST(Cv5_trip_rules, ASolidOfAnotherKindIsItsBrepOnlyOfTheSameVolume) {
       volume_told = volume_told || d.field == "volume";
     }
     EXPECT_EQ(volume_told, c.verdict == cv5trip::Verdict::wrong && !*c.read_name) << t.text();
+  }
+}
+
+// A CSG solid of operands that do not meet is one body of volumes apart,
+// read back as a B-rep solid of each: the solid paired and those also made
+// for it (its colour) are it only when their volumes together are its
+// mass properties' (10 mm cubes read, 1000 mm^3 each).
+TEST(Cv5_trip_rules, ACsgSolidReadAsASolidOfEachVolumeIsThemTogether) {
+  struct Case {
+    const char* what;
+    double volume;  // the CSG solid's mass properties
+    int cubes;      // read in its colour
+    cv5trip::Verdict verdict;
+    const char* field;  // the difference told
+  };
+  const Case cases[] = {
+      {"two volumes of its volume together", 2000, 2, cv5trip::Verdict::changed, "pieces"},
+      {"three volumes of its volume together", 3000, 3, cv5trip::Verdict::changed, "pieces"},
+      {"two volumes of less than its volume", 3000, 2, cv5trip::Verdict::wrong, "volume"},
+      {"one volume of half its volume", 2000, 1, cv5trip::Verdict::wrong, "volume"},
+  };
+  constexpr int colour = 0x204060;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const int solid = written.add(GCO_CSGSOL, create_csol(0));
+    written.add_reals(solid, 80001, "MPROPS", {c.volume, 600.0 * c.cubes, 5, 5, 5});
+    set_colour_attribute(written.slots(), solid, 100, colour);
+    std::vector<int> cubes;
+    for (int k = 0; k < c.cubes; ++k) {
+      cubes.push_back(add_cube_brep(read, 10.0).solid);
+      set_colour_attribute(read.slots(), cubes.back(), 100, colour);
+    }
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    const cv5trip::Row* row = t.row_of(solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->out_id, cubes[0]) << t.text();
+    EXPECT_EQ(row->also_made.size(), cubes.size() - 1) << t.text();
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    bool told = false;
+    for (const cv5trip::Difference& d : row->differences) told = told || d.field == c.field;
+    EXPECT_TRUE(told) << t.text();
+  }
+}
+
+// A pyramid, an operand of a CSG solid without a feature of its own, is
+// written as a B-rep solid datum from a converted copy (its line at gco id
+// 0, its source the operand's id): the CSG solid read back under that
+// datum's name is changed in form; under a datum of another source, or of
+// a solid written at its own gco id, wrong.
+TEST(Cv5_trip_rules, ACsgSolidIsReadUnderItsOperandsDatumName) {
+  struct Case {
+    const char* what;
+    const char* line;
+    cv5trip::Verdict verdict;
+  };
+  const Case cases[] = {
+      {"the operand's datum", "Info: Created Solid tag 1742 gco id 0 GCO id 77  Alias \"Solid.1\"\n",
+       cv5trip::Verdict::changed},
+      {"a datum of another source", "Info: Created Solid tag 1742 gco id 0 GCO id 78  Alias \"Solid.1\"\n",
+       cv5trip::Verdict::wrong},
+      {"a datum of a solid at its own id", "Info: Created Solid tag 1742 gco id 3 GCO id 77  Alias \"Solid.1\"\n",
+       cv5trip::Verdict::wrong},
+      {"the operand's datum of another name", "Info: Created Solid tag 1742 gco id 0 GCO id 77  Alias \"Solid.2\"\n",
+       cv5trip::Verdict::wrong},
+  };
+  constexpr int colour = 0x204060;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const int operand = written.add(GCO_POINT, point_at(0, 0, 0), {.usage = 'g', .he_id = 77});
+    const int ops[1][3] = {{0, operand, 0}}, status[2] = {0, 0};
+    const int solid = written.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, 1, ops, status));
+    written.add_reals(solid, 80001, "MPROPS", {1000, 600, 5, 5, 5});
+    written.add_text(solid, 1001, "TAG", "PYRAMID");
+    set_colour_attribute(written.slots(), solid, 100, colour);
+    const int cube = add_cube_brep(read, 10.0).solid;
+    read.add_text(cube, 1001, "TAG", "Solid.1");
+    set_colour_attribute(read.slots(), cube, 100, colour);
+    const cv5trip::Table t =
+        cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true, cv5trip::datum_names(c.line));
+    const cv5trip::Row* row = t.row_of(solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
   }
 }
 

@@ -853,5 +853,30 @@ TEST_F(Cv5_sample_trip, nx_kinds) {
           "whole 35, changed 7, wrong 0, lost 0, new 0, also made 0"});
 }
 
+// The CSG solids of primitives, written as their histories and read back
+// as the B-rep of their bodies, each under its last feature's name (the
+// intersected blocks under their intersect feature's) and of the volume of
+// its mass properties (changed in form), the discs of its sketches also
+// made.  SPHERE_CONE, a sphere and a cone apart, is one body of two
+// volumes, read as a B-rep solid of each (the cone's also made): their
+// volumes together are the union's.  PYRAMID, which has no feature of its
+// own, is written as a B-rep solid datum in its body and read under the
+// datum's name.  The shafts' sketches of the sphere and the cone, open
+// profiles closed along their axes, are wires: read as an arc and two
+// lines (new).  TUBE's sketch of two circles is a ring, its inner circle a
+// hole.  The second trip renames every solid by the names rule.  Wrong:
+// SPHERE_CONE's cone, whose face runs from its base circle, its only
+// edge, to its apex: the cone's surface takes its length along the axis
+// from the face's edge curves, which give none, and is refused ("a bad
+// radius, angle, lengths or angles"), so its solid is not written (the
+// write exits 1) and its base face comes back alone as an open solid.
+TEST_F(Cv5_sample_trip, nx_primitives) {
+  sample({"nx/csg_primitives.gco",
+          "",
+          {},
+          "whole 0, changed 12, wrong 0, lost 0, new 3, also made 12",
+          "whole 14, changed 12, wrong 1, lost 0, new 0, also made 0"});
+}
+
 
 }  // namespace

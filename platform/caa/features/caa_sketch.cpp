@@ -274,6 +274,37 @@ bool chains_of(const std::vector<Element>& elements, std::vector<Chain>& chains,
   return all_closed && !chains.empty();
 }
 
+// Whether the point lies inside the loop (its sampled outline).
+bool inside_loop(const std::vector<Element>& elements, const std::vector<Use>& loop, const std::array<double, 2>& p) {
+  std::vector<std::array<double, 2>> points;
+  for (const Use& u : loop) {
+    const Element& e = elements[u.element];
+    for (int i = 0; i < 64; ++i) points.push_back(e.point(e.first() + i / 64.0 * (e.last() - e.first())));
+  }
+  bool in = false;
+  for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
+    if ((points[i][1] > p[1]) != (points[j][1] > p[1]) &&
+        p[0] < (points[j][0] - points[i][0]) * (p[1] - points[i][1]) / (points[j][1] - points[i][1]) + points[i][0])
+      in = !in;
+  return in;
+}
+
+// Per closed chain, the number of other chains it lies in (a loop inside
+// an even number of others is material, inside an odd number a hole): each
+// chain is taken at the middle of its first element.
+std::vector<int> chain_depths(const std::vector<Element>& elements, const std::vector<Chain>& chains) {
+  std::vector<int> depths;
+  for (std::size_t i = 0; i < chains.size(); ++i) {
+    const Element& e = elements[chains[i].uses[0].element];
+    const auto at = e.point((e.first() + e.last()) / 2);
+    int depth = 0;
+    for (std::size_t j = 0; j < chains.size(); ++j)
+      if (j != i && inside_loop(elements, chains[j].uses, at)) ++depth;
+    depths.push_back(depth);
+  }
+  return depths;
+}
+
 // Twice the loop's signed area about the sketch's normal.
 double loop_area(const std::vector<Element>& elements, const std::vector<Use>& loop) {
   std::vector<std::array<double, 2>> points;
@@ -309,9 +340,11 @@ int kernel_list(int type, const std::vector<int>& values, std::vector<int>& made
 }
 
 // A body of the chains in the sketch's plane, or 0: all closed, a sheet of
-// one planar face per chain (each a front face bounded anticlockwise and
-// its back, which goes); else a wire of every chain (one loop each, along
-// the chain and back).
+// one planar face per chain of material (bounded anticlockwise, a chain
+// lying in it one level deeper a hole in it: its loop run clockwise); else
+// a wire of every chain (one loop each, along the chain and back).  The
+// sheet is built closed and then opened: each chain's front face (a hole's
+// goes) and the back face of each outermost chain (which goes).
 int profile_body(const Frame& f, const std::vector<Element>& elements, const std::vector<Chain>& chains) {
   bool closed = true;
   for (const Chain& c : chains) closed = closed && c.closed;
@@ -320,16 +353,40 @@ int profile_body(const Frame& f, const std::vector<Element>& elements, const std
   std::vector<int> classes{KERNEL_CLASS_BODY, KERNEL_CLASS_SHELL};
   std::vector<std::vector<int>> children{{2}, {}};
   const int n_chains = static_cast<int>(chains.size());
-  const int n_faces = closed ? 2 * n_chains : 1, n_loops = closed ? 2 * n_chains : n_chains;
+  // Each chain's depth and the chain it lies in next (-1: none).
+  std::vector<int> depth(static_cast<std::size_t>(n_chains), 0), within(static_cast<std::size_t>(n_chains), -1);
+  if (closed && n_chains > 1) {
+    depth = chain_depths(elements, chains);
+    for (int c = 0; c < n_chains; ++c) {
+      const Element& e = elements[chains[c].uses[0].element];
+      const auto at = e.point((e.first() + e.last()) / 2);
+      for (int j = 0; j < n_chains; ++j)
+        if (j != c && depth[j] == depth[c] - 1 && inside_loop(elements, chains[j].uses, at)) within[c] = j;
+    }
+  }
+  // Faces: the chains' front faces in chain order, then the back faces of
+  // the outermost chains; loops: front then back per chain.
+  std::vector<int> back_face(static_cast<std::size_t>(n_chains), -1);
+  int n_faces = closed ? n_chains : 1;
+  if (closed)
+    for (int c = 0; c < n_chains; ++c)
+      if (within[c] < 0) back_face[c] = n_faces++;
+  const int n_loops = closed ? 2 * n_chains : n_chains;
   const int first_face = 3, first_loop = first_face + n_faces;
   int next = first_loop + n_loops;
   for (int i = 0; i < n_faces; ++i) {
     classes.push_back(KERNEL_CLASS_FACE);
     children[1].push_back(first_face + i);
-    if (closed) children.push_back({first_loop + i});
-    else {
-      children.push_back({});
+    children.push_back({});
+    if (!closed) {
       for (int l = 0; l < n_loops; ++l) children.back().push_back(first_loop + l);
+    } else if (i < n_chains) {
+      children.back().push_back(first_loop + 2 * i);
+      for (int c = 0; c < n_chains; ++c)
+        if (within[c] == i) children.back().push_back(first_loop + 2 * c + 1);
+    } else {
+      for (int c = 0; c < n_chains; ++c)
+        if (back_face[c] == i) children.back().push_back(first_loop + 2 * c + 1);
     }
   }
   std::vector<std::vector<int>> loops, edges;  // edges: their two vertices
@@ -418,9 +475,11 @@ int profile_body(const Frame& f, const std::vector<Element>& elements, const std
   if (closed) {
     int plane = 0;
     CRPLSU(caa_to_kernel(f.origin.data()).data(), f.n.data(), &plane, &ifail);
+    for (int c = 0; c < n_chains && ifail == 0; ++c)
+      if (depth[c] % 2 == 0) ATTGEO(&tags[first_face - 1 + c], &plane, &along, &ifail);
     for (int c = 0; c < n_chains && ifail == 0; ++c) {
-      ATTGEO(&tags[first_face - 1 + 2 * c], &plane, &along, &ifail);
-      if (ifail == 0) PIERCE(&tags[first_face + 2 * c], &ifail);
+      if (depth[c] % 2 != 0) PIERCE(&tags[first_face - 1 + c], &ifail);
+      if (ifail == 0 && back_face[c] >= 0) PIERCE(&tags[first_face - 1 + back_face[c]], &ifail);
     }
   }
   for (std::size_t j = 0; j < edge_ids.size() && ifail == 0; ++j) {
@@ -833,21 +892,6 @@ int caa_sketch_validate(const Store& store, const Store_object& o) {
   }
 }
 
-// Whether the point lies inside the loop (its sampled outline).
-bool inside_loop(const std::vector<Element>& elements, const std::vector<Use>& loop, const std::array<double, 2>& p) {
-  std::vector<std::array<double, 2>> points;
-  for (const Use& u : loop) {
-    const Element& e = elements[u.element];
-    for (int i = 0; i < 64; ++i) points.push_back(e.point(e.first() + i / 64.0 * (e.last() - e.first())));
-  }
-  bool in = false;
-  for (std::size_t i = 0, j = points.size() - 1; i < points.size(); j = i++)
-    if ((points[i][1] > p[1]) != (points[j][1] > p[1]) &&
-        p[0] < (points[j][0] - points[i][0]) * (p[1] - points[i][1]) / (points[j][1] - points[i][1]) + points[i][0])
-      in = !in;
-  return in;
-}
-
 // The sketch's profile: a kernel sheet of one face per closed loop (the
 // caller's), each with the number of loops it lies in (a loop inside an
 // even number of others is material, inside an odd number a hole), or
@@ -906,12 +950,8 @@ bool caa_sketch_profiles(const Caa_doc& doc, int sketch, std::vector<int>& sheet
   std::vector<Chain> chains;
   if (!chains_of(elements, chains, why)) return false;
   const Frame frame = frame_of(doc.store, sketch);
+  const std::vector<int> depth = chain_depths(elements, chains);
   for (std::size_t i = 0; i < chains.size(); ++i) {
-    const Element& e = elements[chains[i].uses[0].element];
-    const auto at = e.point((e.first() + e.last()) / 2);
-    int depth = 0;
-    for (std::size_t j = 0; j < chains.size(); ++j)
-      if (j != i && inside_loop(elements, chains[j].uses, at)) ++depth;
     const int sheet = profile_body(frame, elements, {chains[i]});
     if (sheet == 0) {
       for (int s : sheets) delete_kernel(s);
@@ -920,7 +960,7 @@ bool caa_sketch_profiles(const Caa_doc& doc, int sketch, std::vector<int>& sheet
       return false;
     }
     sheets.push_back(sheet);
-    depths.push_back(depth);
+    depths.push_back(depth[i]);
   }
   return true;
 }

@@ -11,8 +11,9 @@
 // computed by its update, is a kernel body of its curves in the plane
 // (elements meet where their ends lie within 1e-6 mm): when every element
 // but the axes chains into closed loops, a sheet of one planar face per
-// loop (loops inside others are faces of their own, not holes), else a
-// wire of its chains.  In the document:
+// loop of material (a loop inside another a hole in it, one inside the hole
+// a face again, as pads take them), else a wire of its chains.  In the
+// document:
 //   <tag> sketch l1 <the sketch feature> r9 <origin> <first axis> <second axis>
 //   <tag> element2d l2 <the element feature> <its sketch> t:<line|circle|ellipse|axis>
 //         r.. <the kind's values> i.. <its constraint types>

@@ -738,6 +738,25 @@ HRESULT CATFaceTopo::EstimateCenterParam(CATSurParam& param) const {
       uv[0] = (box[0] + box[2]) / 2;
       uv[1] = (box[1] + box[3]) / 2;
     }
+  } else if (collapsed_at(f, uv)) {
+    // A face with loops may find it there too (a sphere's cap bounded by a
+    // circle of latitude: its pole): its centre is then half way from that
+    // point to the middle of the parameter box its boundary spans, along
+    // the parameter that leaves the point, at the box's middle of the
+    // other, which the point leaves free.
+    int surface = 0, sense = 0;
+    IDSOFF(&f, &surface, &sense, &ifail);
+    double box[4], p[12];
+    if (ifail == 0 && surface != 0 && PK_FACE_find_uvbox(f, box) == 0 && PK_SURF_eval(surface, uv, 1, 1, 0, p) == 0) {
+      const double middle_uv[2] = {(box[0] + box[2]) / 2, (box[1] + box[3]) / 2};
+      const V3 du{p[3], p[4], p[5]}, dv{p[6], p[7], p[8]};
+      double centre[2] = {middle_uv[0], middle_uv[1]};
+      if (dot(du, du) < dot(dv, dv)) centre[1] = (uv[1] + middle_uv[1]) / 2;
+      else centre[0] = (uv[0] + middle_uv[0]) / 2;
+      if (collapsed_at(f, centre)) centre[0] = middle_uv[0], centre[1] = middle_uv[1];
+      uv[0] = centre[0];
+      uv[1] = centre[1];
+    }
   }
   const std::array<double, 2> scale = face_parameter_scale(f);
   param = CATSurParam(scale[0] * uv[0], scale[1] * uv[1]);

@@ -16,6 +16,7 @@
 #include "gco/file/gco_file.h"
 #include "gco/model/gco_alloc.h"
 #include "gco/model/gco_block.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/comp_crv_cst.h"
 #include "gco/records/dimension2.h"
@@ -761,10 +762,25 @@ void compare_shape(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_
 }
 
 // A solid of another kind read back as the B-rep of its body: the same
-// solid only when the volumes agree.
-void compare_volume(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, std::vector<Difference>& out) {
+// solid only when the volumes agree.  `pieces` are the volumes of the other
+// B-rep solids read for it (a body of volumes apart read as a solid of
+// each): with them the volumes together are its.
+void compare_volume(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id,
+                    const std::vector<std::optional<double>>& pieces, std::vector<Difference>& out) {
   const std::optional<double> was = stored_or_swept_volume(w, in_id), now = kernel_volume(r, out_id);
   if (was && now && same_volume(*was, *now)) return;
+  if (was && now && !pieces.empty()) {
+    double together = *now;
+    bool known = true;
+    for (const std::optional<double>& v : pieces) {
+      known = known && v.has_value();
+      if (v) together += *v;
+    }
+    if (known && same_volume(*was, together)) {
+      add(out, "pieces", "1 solid", std::to_string(1 + pieces.size()) + " solids");
+      return;
+    }
+  }
   const auto text = [](const std::optional<double>& v) {
     std::ostringstream s;
     if (v) s << *v;
@@ -998,6 +1014,9 @@ std::vector<Form_change> form_changes() {
           "1 1 1"),
       row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
           "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
+      row(GCO_CSGSOL, GCO_BREPSOL, "pieces",
+          "a CSG solid whose operands do not meet is written as one body of volumes apart, which is read as a solid "
+          "of each volume"),
       row(GCO_FCETSOL, GCO_BREPSOL, "kind",
           "a facetted solid beside other geometry is written face by face as a solid"),
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
@@ -1017,6 +1036,10 @@ std::vector<Form_change> form_changes() {
        "a CSG solid whose history ends joining two bodies is read under the name of its add, remove or intersect "
        "feature",
        "", "", false, false, true},
+      {GCO_CSGSOL, GCO_BREPSOL, "name",
+       "a CSG solid's operand without a feature of its own (a pyramid) is written as a B-rep solid datum in the "
+       "history's body, which is read under the datum's name",
+       "", "", false, false, false, true},
       row(GCO_STRING, GCO_PCURVE, "kind", "a polyline is written as a NURBS curve of degree 1"),
       row(GCO_STRING, 0, "sections as curves",
           "a polyline of several sections is written as one wire of its sections and read as one curve each"),
@@ -1097,7 +1120,8 @@ std::vector<Form_change> second_trip_changes() {
 std::vector<Datum> datum_names(const std::string& write_log) {
   std::vector<Datum> datums;
   std::istringstream lines(write_log);
-  const std::string start = "Info: Created Solid ", at = " gco id ", tag = " :tag ", alias = " Alias \"";
+  const std::string start = "Info: Created Solid ", at = " gco id ", source = " GCO id ", tag = " :tag ",
+                    alias = " Alias \"";
   const std::string created = "Info: Created ", primitive = " primitive ", chamfer = "Info: Created chamfer ";
   for (std::string line; std::getline(lines, line);) {
     // "Info: Created chamfer NAME": the chamfer writer's line.
@@ -1122,6 +1146,11 @@ std::vector<Datum> datum_names(const std::string& write_log) {
     } catch (const std::exception&) {
       continue;
     }
+    if (const std::size_t h = line.find(source, id + at.size()); h != std::string::npos && h < name) try {
+        d.he_id = std::stoi(line.substr(h + source.size()));
+      } catch (const std::exception&) {
+        d.he_id = -1;
+      }
     const std::size_t from = name + alias.size();
     d.name = line.substr(from, line.size() - 1 - from);
     if (const std::size_t t = line.find(tag, id); t != std::string::npos && t < name)
@@ -1147,6 +1176,20 @@ bool boolean_feature_name(const std::string& name) {
 
 bool feature_named(const std::vector<Datum>& datums, const std::string& now) {
   return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) { return d.feature && d.name == now; });
+}
+
+bool operand_datum_named(const std::vector<Datum>& datums, GCO_block_struct* block, int gco_id,
+                         const std::string& now) {
+  if (type_of(block, gco_id) != GCO_CSGSOL || !block->gco_data[gco_id].entity) return false;
+  const auto* csg = static_cast<const CSGSOL*>(block->gco_data[gco_id].entity);
+  std::vector<int> sources;
+  for (int k = 0; k < csg->noper; ++k)
+    for (int operand : {csg->oper[k][1], csg->oper[k][2]})
+      if (operand > 0 && operand < block->num_ents) sources.push_back(block->gco_data[operand].he_id);
+  return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) {
+    return !d.feature && d.gco_id == 0 && d.name == now && d.he_id >= 0 &&
+           std::find(sources.begin(), sources.end(), d.he_id) != sources.end();
+  });
 }
 
 const char* verdict_name(Verdict v) {
@@ -1275,13 +1318,21 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
       else if (row.kind == row.read_kind || (row.kind == GCO_GROUP && row.read_kind == GCO_DITTO))
         compare_record(w, r, id, row.out_id, scope, row.differences);
       if (!sections || sections->nsections <= 1) compare_shape(w, r, id, row.out_id, row.differences);
-      if ((row.kind == GCO_PRIMSOL || row.kind == GCO_CSGSOL) && row.read_kind == GCO_BREPSOL)
-        compare_volume(w, r, id, row.out_id, row.differences);
+      if ((row.kind == GCO_PRIMSOL || row.kind == GCO_CSGSOL) && row.read_kind == GCO_BREPSOL) {
+        std::vector<std::optional<double>> pieces;
+        for (int other : row.also_made)
+          if (type_of(read, other) == GCO_BREPSOL && scope.r_places.count(other)) {
+            const Placed_copy piece(read, other, scope.r_places.at(other));
+            pieces.push_back(kernel_volume(piece.block(), other));
+          }
+        compare_volume(w, r, id, row.out_id, pieces, row.differences);
+      }
       bool explained = true;
       for (Difference& d : row.differences) {
         for (const Form_change& c : changes)
           if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now)) &&
-              (!c.feature_name || feature_named(datums, d.now)) && (!c.boolean_name || boolean_feature_name(d.now))) {
+              (!c.feature_name || feature_named(datums, d.now)) && (!c.boolean_name || boolean_feature_name(d.now)) &&
+              (!c.operand_datum_name || operand_datum_named(datums, written, id, d.now))) {
             d.behaviour = c.behaviour;
             break;
           }

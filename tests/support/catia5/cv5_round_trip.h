@@ -50,8 +50,10 @@
 // together), a facetted solid by its point and facet counts; a primitive
 // or CSG solid read back as a B-rep solid by its volume (solid_volume.h:
 // the one its record holds or its sweep gives against the kernel's measure
-// of the B-rep), a volume that differs or that cannot be had a "volume"
-// difference no row explains.  Curves,
+// of the B-rep; of a body of volumes apart read as a solid of each, the
+// one paired and the B-rep solids also made for it together: "pieces"), a
+// volume that differs or that cannot be had a "volume" difference no row
+// explains.  Curves,
 // planes, free surfaces and faces (against the one-face open solids read
 // for them) are compared by their shapes too (geometry_compare.h), within
 // 1e-6 of their size: a record that differs but gives the same shape is
@@ -140,6 +142,10 @@ struct Form_change {
   // ("Add.N", "Remove.N", "Intersect.N"): a history's boolean between two
   // bodies, made without a line of its own.
   bool boolean_name = false;
+  // A name explained only when it is the one the write gave the solid datum
+  // of an operand of the CSG solid written as a B-rep of its own (a
+  // pyramid: a datum line of gco id 0 whose GCO id is the operand's).
+  bool operand_datum_name = false;
 };
 // The changes the CATIA V5 legs make on a first trip.
 std::vector<Form_change> form_changes();
@@ -152,9 +158,10 @@ std::vector<Form_change> form_changes();
 std::vector<Form_change> second_trip_changes();
 
 // A solid datum a write made: the gco id of the solid written (0 for one
-// written from a copy, prepared or converted, that holds it at 0), its
-// data tag and the datum's name, from the progress file's line
-// "Info: Created Solid tag T gco id N <label> H :tag TAG Alias "NAME"";
+// written from a copy, prepared or converted, that holds it at 0), the id
+// of its source (H, its header's he_id), its data tag and the datum's name,
+// from the progress file's line
+// "Info: Created Solid tag T gco id N GCO id H :tag TAG Alias "NAME"";
 // or a feature it made of a primitive or of a step of a history, from the
 // line "Info: Created <kind> primitive NAME" or "Info: Created chamfer
 // NAME" (no gco id, `feature` set).
@@ -162,6 +169,7 @@ struct Datum {
   int gco_id = -1;
   std::string tag, name;
   bool feature = false;
+  int he_id = -1;
 };
 std::vector<Datum> datum_names(const std::string& write_log);
 // Whether the write named the datum of the solid at `gco_id`, named `was`,
@@ -169,6 +177,11 @@ std::vector<Datum> datum_names(const std::string& write_log);
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now);
 // Whether the write named a feature `now`.
 bool feature_named(const std::vector<Datum>& datums, const std::string& now);
+// Whether the write named `now` the datum of a B-rep it made for an operand
+// of the CSG solid at `gco_id` (a datum of gco id 0 whose source is the
+// operand's he_id).
+bool operand_datum_named(const std::vector<Datum>& datums, GCO_block_struct* block, int gco_id,
+                         const std::string& now);
 // Whether `name` is an add, remove or intersect feature's ("Remove.2").
 bool boolean_feature_name(const std::string& name);
 
