@@ -319,6 +319,35 @@ TEST_F(Closed_brep_writer, failed_attempts_end_in_separate_faces_sewn) {
   }
 }
 
+// A solid written as its faces stands for all of them: when one face is
+// not made the solid is failed (and so named not written), though the
+// other faces stay in the part.
+TEST_F(Closed_brep_writer, a_solid_of_which_a_face_is_not_made_is_failed) {
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const Brep_fixture_ids cube = add_cube_brep(block, 10.0);
+  for (const bool one_refused : {false, true}) {
+    SCOPED_TRACE(one_refused ? "a face datum refused" : "every face made");
+    caa_faults_off();
+    for (int run = 1; run <= 8; ++run) caa_fault_set("CATEdgeCurveComputation::Run", run, E_FAIL);
+    if (one_refused) caa_fault_set("CATIDatumFactory::InstanciateDatum", 2, CAA_E_TOPOLOGY);
+    const std::size_t before = progress_text().size();
+    const int entries = flags_.count();
+    Catia5_write_context c = context(block, cube.solid);
+    wr_open_bodies_and_solids_CATIA5(c);
+    caa_faults_off();
+    const std::string added = progress_text().substr(before);
+    EXPECT_NE(added.find("Info: Converting as separate faces\n"), std::string::npos) << added;
+    ASSERT_EQ(flags_.count(), entries + 1);
+    EXPECT_EQ(flags_.get_value_a(entries + 1), 6);
+    EXPECT_EQ(flags_.get_value_b(entries + 1), one_refused ? 5 : 6);
+    if (one_refused)
+      EXPECT_NE(c.error_flag, 0) << added;
+    else
+      EXPECT_EQ(c.error_flag, 0) << added;
+  }
+}
+
 // Under "name_solids" the main body takes the first named solid and each
 // further one a body of its own under it, named after the solid; a solid
 // without a name goes into the main body as without the option; a datum

@@ -518,7 +518,7 @@ CATISpecObject_var finish_skin(Brep_write& w, CATBody* body) {
 
 // The solid's faces (but those of `skip`) written one by one into a
 // container of its name and, with `sew`, sewn into one surface: the status
-// -1 when a face was written, else 5.
+// -1 when every face was written, else 5.
 void write_separate_faces(Brep_write& w, int face_mode, Created_geometry_list& list, bool sew,
                           const std::set<int>& skip, int* status) {
   catia5_write_args& options = w.options;
@@ -615,7 +615,9 @@ void write_separate_faces(Brep_write& w, int face_mode, Created_geometry_list& l
   }
   w.flags.set_value_a(w.entry, attempted);
   w.flags.set_value_b(w.entry, written);
-  *status = written > 0 ? -1 : 5;
+  // The solid stands for all its faces: one face not made leaves it not
+  // written, whatever was made of the others.
+  *status = written > 0 && written == attempted ? -1 : 5;
 }
 
 // The attempts of either writer on the solid of `w`, then its fallback.

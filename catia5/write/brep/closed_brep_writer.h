@@ -43,7 +43,7 @@ class wr_entity_flags;
 // completed open, a face without its surface left out; 11 for one with an
 // edge that names that face on neither side, bound with the previous
 // edge's P-curve); a face preparation's status; then the fallback's -1
-// (faces written) or 5 (none).  A body once completed is the solid: no
+// (every face written) or 5 (a face or all of them not made).  A body once completed is the solid: no
 // further attempt and no fallback, whatever follows.
 CATBody* WR_BREP(std::FILE* progress, catia5_write_args& options, int solid_id, GCO_block_struct* block,
                  CATIPrtPart* part, CATIDatumFactory* datums, CATGeoFactory_var& factory,
