@@ -39,11 +39,18 @@ int place_seam_returns(GCO_block_struct* block, int face_id) {
   if (!slot.header || slot.header->entity_type != GCO_FACE || !slot.entity) return 0;
   auto* face = static_cast<FACE*>(slot.entity);
   if (!face->edgecurve || !face->nedges) return 0;
-  int uclosed = 0, vclosed = 0;
-  double box[4] = {0, 0, 0, 0};
-  if (check_surface_closed(block, face->surfid, &uclosed, &vclosed, box) != 0) return 0;
-  const bool closed[2] = {uclosed == 1, vclosed == 1};
-  const double period[2] = {box[2] - box[0], box[3] - box[1]};
+  // The surface's closure, asked when a domain needs it.
+  bool asked = false, closed[2] = {false, false};
+  double period[2] = {0, 0};
+  auto ask = [&] {
+    if (asked) return;
+    asked = true;
+    int uclosed = 0, vclosed = 0;
+    double box[4] = {0, 0, 0, 0};
+    if (check_surface_closed(block, face->surfid, &uclosed, &vclosed, box) != 0) return;
+    closed[0] = uclosed == 1, closed[1] = vclosed == 1;
+    period[0] = box[2] - box[0], period[1] = box[3] - box[1];
+  };
   int moved = 0;
   for (int d = 0, first = 0; d < face->ndom; first += face->nedges[d], ++d) {
     // The seam's two uses are the domain's only edges; the others, if any,
@@ -57,6 +64,8 @@ int place_seam_returns(GCO_block_struct* block, int face_id) {
     if (edges != 2) continue;
     const PCURVE* a = face->edgecurve[uses[0]];
     PCURVE* b = face->edgecurve[uses[1]];
+    if (!a || !b) continue;
+    ask();
     for (int c = 0; c < 2; ++c) {
       const double P = period[c];
       if (!closed[c] || !(P > 0) || !there_and_back(a, b, c, 1e-6 * P)) continue;
