@@ -24,10 +24,14 @@
 #include "gco/records/brep_topology.h"
 #include "gco/records/pcurve.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/psurface_plane.h"
+#include "geometry/brep/curves/degenerate_side_domains.h"
+#include "geometry/convert/primitive_brep.h"
 #include "geometry/eval/conic_to_pcurve.h"
 #include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_inversion.h"
+#include "geometry/surface/surface_trim.h"
 #include "platform/caa/features/caa_geometry_access.h"
 #include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/brep_fixtures.h"
@@ -367,6 +371,54 @@ TEST_F(Face_writer, a_whole_torus_without_loops_reads_back_whole) {
   const auto* face = static_cast<FACE*>(read_.gco_data[faces[0]].entity);
   EXPECT_EQ(face->ndom, 1);
   EXPECT_EQ(read_.gco_data[face->surfid].header->entity_type, GCO_TORUS);
+}
+
+// A face bounded by its seam alone, whose other sides collapse (a whole
+// sphere, a spindle torus), is read back as two edges along the seam
+// there and back: the read lays the return a period over, so that the
+// face's (u, v) loop holds the whole period.
+TEST_F(Face_writer, a_face_bounded_by_its_seam_alone_reads_back_round_the_period) {
+  constexpr double pi = 3.14159265358979323846;
+  const double c[3] = {0.5, -1, 2}, x[3] = {0, 1, 0}, z[3] = {0.6, 0, 0.8};
+  struct Case {
+    const char* name;
+    int type;
+    void* (*make)(const double*, const double*, const double*);
+  };
+  const Case cases[] = {
+      {"sphere", GCO_SPHERE,
+       [](const double* o, const double* a, const double* n) -> void* {
+         return create_sphere(CREATE_SPHERE_FULL, 1.5, o, a, n);
+       }},
+      {"spindle torus", GCO_TORUS,
+       [](const double* o, const double* a, const double* n) -> void* {
+         return create_torus(CREATE_TORUS_FULL, 1.0, 2.0, o, a, n);
+       }},
+  };
+  std::size_t written = 0;  // the part keeps the faces of the cases before
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    Test_block block;
+    block.add(GCO_DESIGN);
+    const int surface = block.add(k.type, k.make(c, x, z));
+    int solid = 0, next = block.count();
+    ASSERT_EQ(surface_to_brep_solid(block.block(), surface, &solid, &next), 0);
+    const int face_id = static_cast<const BREPSOL*>(block[solid].entity)->faceid[0];
+    int status = -1;
+    ASSERT_NE(write(block, face_id, &status), nullptr) << progress_text();
+    EXPECT_EQ(status, 0) << progress_text();
+    free_gco_block(&read_);
+    read_back();
+    const std::vector<int> faces = read_of_type(GCO_FACE);
+    ASSERT_EQ(faces.size(), ++written) << progress_text();
+    const auto* face = static_cast<FACE*>(read_.gco_data[faces.back()].entity);
+    ASSERT_EQ(face->ndom, 1);
+    double box[4] = {0, 0, 0, 0}, area = 0;
+    ASSERT_EQ(uv_box_of_face_curves(face, box), 0);
+    EXPECT_NEAR(box[3] - box[1], 2 * pi, 1e-6);
+    ASSERT_EQ(domain_signed_area(face, 0, &area), 0);
+    EXPECT_GT(std::fabs(area), 1.0);
+  }
 }
 
 TEST_F(Face_writer, a_whole_sphere_without_loops_alone_is_refused) {

@@ -222,11 +222,10 @@ TEST_F(Cv5_fixed_point, every_surface_kind_reads_back_as_a_face_of_its_kind) {
   Test_block source;
   fill_source(source, true);
   Loaded_block first;
-  // The surface of revolution of a line cannot become a face ("Error:
-  // Converting surface gco_id ... to face", written as a surface instead)
-  // and a P-curve projection fails ("Error: While creating projection
-  // curve"): error lines of the write, which ends 1.
-  ASSERT_TRUE(first_round(source, first, 1));
+  // The surfaces of revolution whose profiles end on their axes (a disc's
+  // line, a quarter arc up to the pole) become faces whose sides there are
+  // points: the write meets no error.
+  ASSERT_TRUE(first_round(source, first));
   int surfaces = 0;
   for (int id : source_entities(source)) {
     const ENTITY_HEADER* h = source[id].header;

@@ -604,16 +604,17 @@ TEST_F(Cv5_sample_trip, caa_features) {
 // Every curve and surface kind of the CATIA V5 sample, unnamed: each comes
 // back under the name of the feature made for it, off layer 0, changed in
 // form as the generated models' are; the plane's face also gives its axis
-// system (new).  Wrong: the third surface of revolution, read back over
-// another range of its profile.  The second trip loses two faces: that
-// surface's face, whose edge curves cannot be split at its seam ("trim
-// value outside curve range"), and the second torus's face.
+// system (new).  The third surface of revolution, whose profile ends on
+// its axis, is written as a face whose side there is a point.  The faces
+// of the sphere and of the second (spindle) torus are bounded by their
+// seams alone: read back, the seam's return lies a period over, and the
+// second trip writes them again as they came.
 TEST_F(Cv5_sample_trip, catia5_geometry) {
   sample({"catia5/geometry.gco",
           "",
           {},
-          "whole 0, changed 23, wrong 1, lost 0, new 1, also made 1",
-          "whole 24, changed 0, wrong 0, lost 2, new 0, also made 0"});
+          "whole 0, changed 24, wrong 0, lost 0, new 1, also made 1",
+          "whole 26, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Primitive solids without mass properties: the sphere, box, cylinder,
 // cone and torus come back as B-rep solids of the volumes their dimensions

@@ -295,3 +295,52 @@ TEST_F(OneFaceSheetTest, TorusAndSurfaceOfRevolution) {
     EXPECT_LT(distance(p, start), 1e-9);
   }
 }
+
+// A surface of revolution whose profile ends on its axis has no parallel
+// circle there to measure: that side is a point, the vertex where the seam
+// meets the axis, and the face keeps its (u, v) side without an edge.
+TEST_F(OneFaceSheetTest, AProfileEndingOnTheAxisGivesThatSideAsAPoint) {
+  struct Case {
+    const char* name;
+    void* (*make)();
+    int point_side;         // the side that collapses
+    double point[3];        // where it lies
+    double rim[3];          // the other end of the seam
+  };
+  const Case cases[] = {
+      {"quarter arc up to the pole", surface_fixtures::arc_on_axis_srevolution, 1, {0, 0, 3}, {2, 0, 1}},
+      {"disc's line out from the centre", surface_fixtures::disc_srevolution, 3, {0, 0, 0}, {2, 0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Test_block block;
+    const int srev = block.add(GCO_SREVOLUTION, c.make(), {.layer = 7});
+    int uc = 0, vc = 0;
+    double box[4];
+    ASSERT_EQ(check_surface_closed(block.block(), srev, &uc, &vc, box), 0);
+    ASSERT_EQ(uc, 0);
+    ASSERT_EQ(vc, 1);
+    int solid = 0, next = block.count();
+    ASSERT_EQ(create_brep_topology(block.block(), srev, uc, vc, box, &solid, &next), 0);
+    const Made m = made_slots(block, srev + 1);
+    EXPECT_EQ(m.solid, solid);
+    ASSERT_EQ(m.edges.size(), 2u);  // the seam and the rim circle
+    ASSERT_EQ(m.vertices.size(), 2u);
+    const EDGE* seam = rec<EDGE>(block, m.edges[0]);
+    EXPECT_EQ(seam->nface, 2);
+    // The vertex on the axis holds the seam alone.
+    int on_axis = -1;
+    for (int v : m.vertices)
+      if (distance(rec<VERTEX>(block, v)->org, c.point) < 1e-9) on_axis = v;
+    ASSERT_GE(on_axis, 0);
+    EXPECT_EQ(edge_list(rec<VERTEX>(block, on_axis)), (std::vector<int>{m.edges[0]}));
+    const int rim = m.vertices[0] == on_axis ? m.vertices[1] : m.vertices[0];
+    EXPECT_LT(distance(rec<VERTEX>(block, rim)->org, c.rim), 1e-9);
+    EXPECT_EQ(rec<VERTEX>(block, rim)->solid, solid);
+    const FACE* face = rec<FACE>(block, m.face);
+    ASSERT_EQ(face->nedges[0], 4);
+    EXPECT_EQ(face->edgeptr[c.point_side], 0);
+    EXPECT_NE(face->edgecurve[c.point_side], nullptr);
+    EXPECT_EQ(block[srev].header->usage, 'g');
+  }
+}

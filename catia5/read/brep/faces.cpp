@@ -19,6 +19,7 @@
 #include "gco/records/pcurve.h"
 #include "geometry/brep/curves/degenerate_side_domains.h"
 #include "geometry/brep/curves/face_curvelist.h"
+#include "geometry/brep/curves/seam_returns.h"
 #include "geometry/eval/curve_projection.h"
 #include "geometry/eval/reverse.h"
 #include "geometry/convert/plane_recognition.h"
@@ -81,6 +82,7 @@ int curve_list(GCO_block_struct* block, int face, double tolerance, int report, 
   try {
     CATXHContext frame;
     const int rc = make_face_curvelist_checked(block, face, tolerance, report);
+    if (rc == 0) place_seam_returns(block, face);
     const FACE* f = static_cast<const FACE*>(block->gco_data[face].entity);
     return rc == 0 && f->edgecurve && f->edgecurve[0] ? 0 : -1;
   } catch (CATError* error) {

@@ -1,6 +1,7 @@
 #include "geometry/brep/splits/seam_pcurve_splits.h"
 
 #include "gco/records/brep_topology.h"
+#include "geometry/brep/curves/seam_returns.h"
 #include "geometry/brep/topology/brep_slots.h"
 #include "geometry/brep/splits/closed_face_edge_splits.h"
 #include "geometry/surface/surface_boxes.h"
@@ -24,7 +25,12 @@ int split_closed_face_pcurves(GCO_block_struct* block, int face) {
   int next_free = block->num_ents;
   bool failed = closed_u == 1 && split_face_edges_at_iso_lines(block, face, &next_free, 1, lines) != 0;
   if (!failed && closed_v == 1) failed = split_face_edges_at_iso_lines(block, face, &next_free, 2, lines) != 0;
-  if (!failed) return 0;
+  if (!failed) {
+    // Curves along the seam there and back, each shifted into the period,
+    // lie on one line: the return goes back a period over.
+    place_seam_returns(block, face);
+    return 0;
+  }
   log_error("Error - face %d edge curves cannot be split at the surface seam\n", face);
   block->gco_data[face].he_id = -1;
   return -1;

@@ -12,6 +12,8 @@
 #include "geometry/eval/curve_eval.h"
 #include "geometry/eval/curve_length.h"
 #include "geometry/eval/reverse.h"
+#include "geometry/surface/surface_boxes.h"
+#include "geometry/surface/surface_dispatch.h"
 #include "geometry/surface/surface_trim.h"
 
 namespace {
@@ -140,6 +142,25 @@ bool extract_side(GCO_block_struct* block, Sheet_builder& sheet, int surface_id,
   return true;
 }
 
+// Side s as a point where the surface collapses onto it and no iso curve
+// can be had there (the parallel of a surface of revolution whose profile
+// ends on its axis): the corner where the side starts.  False when the
+// surface does not collapse there or the corner cannot be evaluated.
+bool collapsed_side(GCO_block_struct* block, int surface_id, int s, const double box[4], Side& side) {
+  int udegen = 0, vdegen = 0;
+  double range[4] = {box[0], box[1], box[2], box[3]};
+  get_gco_surface_uv_range_tol(block, surface_id, DEGENERATE_SIDE, &udegen, &vdegen, range);
+  const bool collapsed[4] = {vdegen == 1 || vdegen == 3, udegen == 2 || udegen == 3,
+                             vdegen == 2 || vdegen == 3, udegen == 1 || udegen == 3};
+  if (!collapsed[s]) return false;
+  // Corners counter-clockwise from (umin, vmin).
+  const double corner[4][2] = {{box[0], box[1]}, {box[2], box[1]}, {box[2], box[3]}, {box[0], box[3]}};
+  if (eval_gco_surface(block, surface_id, 1, corner[s], side.corner) != 0) return false;
+  side.extracted = true;
+  side.degenerate = true;
+  return true;
+}
+
 int find(std::array<int, 4>& parent, int c) {
   while (parent[c] != c) c = parent[c] = parent[parent[c]];
   return c;
@@ -167,7 +188,8 @@ int create_brep_topology(GCO_block_struct* block, int surface_id, int closed1, i
   if (closed1) sides[3].reuses = 1;
   for (int s = 0; s < 4; ++s) {
     if (sides[s].reuses >= 0) continue;
-    if (!extract_side(block, sheet, surface_id, s, sides[s])) {
+    if (!extract_side(block, sheet, surface_id, s, sides[s]) &&
+        !collapsed_side(block, surface_id, s, box, sides[s])) {
       sheet.undo();
       return -1;
     }
