@@ -617,10 +617,10 @@ TEST_F(Cv5_sample_trip, catia5_geometry) {
           "whole 24, changed 0, wrong 0, lost 2, new 0, also made 0"});
 }
 // Primitive solids without mass properties: the sphere, box, cylinder,
-// cone and torus come back as B-rep solids of the volumes their dimensions
-// give (changed in form).  Wrong: the sweep and pad, whose volumes the
-// fixture cannot tell from their records; each sketch comes back as an
-// entity of its own (new).  On the second trip the sphere's and torus's
+// cone, torus, sweep and pad come back as B-rep solids of the volumes
+// their records give (changed in form): the sweep its half disc's area
+// times its length, the pad its rounded rectangle's times its height.
+// Each sketch comes back as an entity of its own (new).  On the second trip the sphere's and torus's
 // faces, read without loops, are bounded by their seams and both come back
 // renamed by the names rule, as the others do.  Lost: the cone's B-rep
 // solid (its datum refused: "the kernel finds no volume in the body").
@@ -628,7 +628,7 @@ TEST_F(Cv5_sample_trip, catia5_primitives) {
   sample({"catia5/primitives.gco",
           "",
           {},
-          "whole 0, changed 5, wrong 2, lost 0, new 9, also made 0",
+          "whole 0, changed 7, wrong 0, lost 0, new 9, also made 0",
           "whole 9, changed 6, wrong 0, lost 1, new 0, also made 0"});
 }
 // CSG solids with dittos as operands: each ditto's detail written as a
