@@ -29,6 +29,7 @@
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/catia5/cv5_round_trip.h"
 #include "tests/support/dimension2_builder.h"
+#include "tests/support/primitive_fixtures.h"
 
 namespace {
 
@@ -138,7 +139,8 @@ TEST(Cv5_trip_rules, AnAnnotationIsChangedOnlyWhenReadWithoutAColour) {
 // A primitive or CSG solid read back as a B-rep solid is changed in form
 // only when the B-rep has its volume: the mass properties a CSG solid
 // holds, a pipe's ring area times its centre line's length, or what a
-// sphere's, box's, cylinder's, cone's or torus's dimensions give, against
+// sphere's, box's, cylinder's, cone's, torus's, untapered prism's or
+// pad's dimensions give, against
 // the kernel's measure of the 10 mm cube read for it (1000 mm^3).  A CSG
 // solid is read under its last feature's name: one the write says it made,
 // or the add, remove or intersect feature that joins two bodies.
@@ -150,6 +152,7 @@ TEST(Cv5_trip_rules, ASolidOfAnotherKindIsItsBrepOnlyOfTheSameVolume) {
     double volume;  // of a CSG solid's mass properties (< 0: none); of a pipe, its own
     cv5trip::Verdict verdict;
     const char* read_name = "";  // the read cube's, the written solid named "TRANSLATED"
+    double taper = 0;            // of a prism or pad (degrees)
   };
   const Case cases[] = {
       {"a CSG solid of the cube's volume", GCO_CSGSOL, 1000, cv5trip::Verdict::changed},
@@ -173,6 +176,15 @@ TEST(Cv5_trip_rules, ASolidOfAnotherKindIsItsBrepOnlyOfTheSameVolume) {
       {"a cone of the cube's volume", -PSOL_CONE, 1000, cv5trip::Verdict::changed},
       {"a torus of the cube's volume", -PSOL_TORUS, 1000, cv5trip::Verdict::changed},
       {"a torus of half its volume", -PSOL_TORUS, 500, cv5trip::Verdict::wrong},
+      // Of a prism its contour's area (its outer loop less its hole) by its
+      // length and the cosine of its direction to the contour's plane, of
+      // a pad its rounded rectangle by its height; none when tapered.
+      {"a prism of the cube's volume", -PSOL_PRISM, 1000, cv5trip::Verdict::changed},
+      {"a prism of twice its volume", -PSOL_PRISM, 2000, cv5trip::Verdict::wrong},
+      {"a tapered prism", -PSOL_PRISM, 1000, cv5trip::Verdict::wrong, "", 5},
+      {"a pad of the cube's volume", -PSOL_PAD, 1000, cv5trip::Verdict::changed},
+      {"a pad a tenth larger", -PSOL_PAD, 1100, cv5trip::Verdict::wrong},
+      {"a tapered pad", -PSOL_PAD, 1000, cv5trip::Verdict::wrong, "", 5},
   };
   const std::vector<cv5trip::Datum> features = cv5trip::datum_names(
       "Info: Created cuboid primitive Pad.1\n"
@@ -190,7 +202,32 @@ TEST(Cv5_trip_rules, ASolidOfAnotherKindIsItsBrepOnlyOfTheSameVolume) {
     written.add(GCO_DESIGN, nullptr);
     read.add(GCO_DESIGN, nullptr);
     int solid = 0;
-    if (c.kind < 0) {
+    if (c.kind == -PSOL_PRISM) {
+      // A 20 x 10 rectangle (its bottom line drawn the other way) less a
+      // circle of radius 2, in z = 0, swept along (0, 0.6, 0.8) from 1.
+      namespace pf = primitive_fixtures;
+      const std::vector<int> outer = {pf::add_line(written, {20, 0, 0}, {0, 0, 0}),
+                                      pf::add_line(written, {20, 0, 0}, {20, 10, 0}),
+                                      pf::add_line(written, {20, 10, 0}, {0, 10, 0}),
+                                      pf::add_line(written, {0, 10, 0}, {0, 0, 0})};
+      const std::vector<int> hole = {pf::add_arc(written, {10, 5, 0}, 2, 0, 2 * pi)};
+      const double length = c.volume / ((200 - 4 * pi) * 0.8);
+      solid = pf::add_prism(written, {pf::Contour_solid{{outer, hole}}}, {0, 0, 0, 1, 0, 0, 0, 1, 0},
+                            {0, 0.6, 0.8}, 1, 1 + length);
+      static_cast<PLSWP*>(static_cast<PRIMSOL*>(written.slots()[solid].entity)->primitive)->taper_angle = c.taper;
+    } else if (c.kind == -PSOL_PAD) {
+      // 20 x 10, its corners rounded by 2, of the height the volume gives.
+      const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+      FEATURE_INFO* finfo =
+          create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 0, nullptr, nullptr, origin, axis, x);
+      const double height = c.volume / (200 - (4 - pi) * 4);
+      PRIMSOL* pad = create_psol(GCO_PSOL_MODE, PSOL_PAD);
+      pad->primitive = create_ppad(GCO_PSOL_MODE, finfo, 1, 20, nullptr, 10, nullptr, height, nullptr, 2, nullptr,
+                                   c.taper, nullptr);
+      free_feature_info(&finfo);
+      ASSERT_TRUE(pad->primitive);
+      solid = written.add(GCO_PRIMSOL, pad);
+    } else if (c.kind < 0) {
       // The dimensions that give the volume: a box 10 x 10 x volume / 100,
       // a sphere's radius, a cylinder of radius 5, a cone of radii 6 and 4,
       // a torus of radius 8 around its axis.

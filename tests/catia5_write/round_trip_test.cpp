@@ -560,8 +560,11 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
 // have the volumes of their mass properties (changed in form).  Lost:
 // TRANSLATED, whose translation the write does not make (named not
 // written, nothing of its history left in the part).  Wrong by its volume:
-// BLOCK_BOSS_SLOT, whose history the write warns differs from its mass
-// properties (24251.3 for 24131.3).  The sketches of their grooves and
+// BLOCK_BOSS_SLOT (24141.6 for 24131.3; the write warns its history
+// differs from its mass properties): its slot, cut into the block along
+// its axis, is written with rounded ends, pocketed between its end
+// centres and closed by two half turns, where the mass properties take
+// its cross-section along its whole length.  The sketches of their grooves and
 // slots come back as strings of their own (new), and the mirrored block's
 // body (its transformation written) is one more.  On the second trip
 // every solid is a solid again (the faces that cross a seam cut before any
@@ -617,19 +620,19 @@ TEST_F(Cv5_sample_trip, catia5_geometry) {
           "whole 26, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Primitive solids without mass properties: the sphere, box, cylinder,
-// cone and torus come back as B-rep solids of the volumes their dimensions
-// give (changed in form).  Wrong: the sweep and pad, whose volumes the
-// fixture cannot tell from their records; each sketch comes back as an
-// entity of its own (new).  On the second trip the sphere's and torus's
-// faces, read without loops, are bounded by their seams, and the cone's
-// wall, read on a cone of negative angle, is written on that cone about
-// its reversed axis, still facing out of the solid; every solid comes back
-// renamed by the names rule.
+// cone, torus, sweep and pad come back as B-rep solids of the volumes
+// their records give (changed in form): the sweep its half disc's area
+// times its length, the pad its rounded rectangle's times its height.
+// Each sketch comes back as an entity of its own (new).  On the second
+// trip the sphere's and torus's faces, read without loops, are bounded by
+// their seams, and the cone's wall, read on a cone of negative angle, is
+// written on that cone about its reversed axis, still facing out of the
+// solid; every solid comes back renamed by the names rule.
 TEST_F(Cv5_sample_trip, catia5_primitives) {
   sample({"catia5/primitives.gco",
           "",
           {},
-          "whole 0, changed 5, wrong 2, lost 0, new 9, also made 0",
+          "whole 0, changed 7, wrong 0, lost 0, new 9, also made 0",
           "whole 9, changed 7, wrong 0, lost 0, new 0, also made 0"});
 }
 // CSG solids with dittos as operands: each ditto's detail written as a
@@ -841,8 +844,14 @@ TEST_F(Cv5_round_trip, a_ring_turned_about_its_axis_comes_back_closed_on_both_tr
 // between two circles, listed hole first by the kernel, and the shaft's
 // band across its sphere, both of whose circles measure as holes, once
 // lost their faces (read as open solids).  Wrong: SHAFT_GROOVES,
-// BLOCK_U_BALL_SLOTS and PRISM_LIMIT_BSURFACE by their volumes (the first
-// 17667.6 for 17678.2); BLOCK_DEEP_ROUNDED_POCKETS and
+// BLOCK_U_BALL_SLOTS and PRISM_LIMIT_BSURFACE by their volumes: the ball
+// groove is written with straight walls from the shaft's face down to its
+// ball's half circle, where the mass properties take the ball's torus
+// alone (17667.6 for 17678.2); the slots, cut into the block along their
+// axis, with rounded ends, where the mass properties take their
+// cross-sections along their whole lengths (47343 for 47267.2); the
+// prism's limit surface is not written (12000 for 7663.89).
+// BLOCK_DEEP_ROUNDED_POCKETS and
 // BLOCK_TAPERED_ROUNDED_POCKET, whose fillet and draft the write cannot
 // compute (named not written), pair with sketches.  The second trip
 // renames solids by the names rule.

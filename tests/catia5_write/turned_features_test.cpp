@@ -330,18 +330,20 @@ TEST_F(Turned_feature_sketches, holes_through_and_blind) {
 }
 
 TEST_F(Turned_feature_sketches, slots_by_kind) {
-  // Origin at 0, cut towards -A = -z, along X = x: U = X x A = (0, -1, 0).
-  const double origin[3] = {0, 0, 0}, up[3] = {0, 0, 1}, x[3] = {1, 0, 0};
+  // Origin at 0, the axis A = -z into the material, along X = x: U = X x A
+  // = (0, 1, 0); the sketches' axes -U and -A, the profile below its top
+  // line cut along A.
+  const double origin[3] = {0, 0, 0}, down[3] = {0, 0, -1}, x[3] = {1, 0, 0};
   {
-    PRIMSOL* p = slot(1, 10, 5, 40, 0, 0, 0, 0, 0, origin, up, x);
+    PRIMSOL* p = slot(1, 10, 5, 40, 0, 0, 0, 0, 0, origin, down, x);
     const PSLOT& r = *static_cast<const PSLOT*>(p->primitive);
     sketch_def s, start, end;
     slot_cross_section(r, s);
     expect_elements(s, {L(-5, 0, -5, -5, 2), L(-5, -5, 5, -5, 1), L(5, -5, 5, 0, 2), L(5, 0, -5, 0, 1)});
     EXPECT_FALSE(s.axis_line);
     expect_vector(s.origin, {-15, 0, 0}, "S");
-    expect_vector(s.first_axis, {0, -1, 0}, "U");
-    expect_vector(s.second_axis, {0, 0, 1}, "A");
+    expect_vector(s.first_axis, {0, -1, 0}, "-U");
+    expect_vector(s.second_axis, {0, 0, 1}, "-A");
     slot_half_section(r, false, start);
     slot_half_section(r, true, end);
     for (const sketch_def* h : {&start, &end}) {
@@ -377,7 +379,7 @@ TEST_F(Turned_feature_sketches, slots_by_kind) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     PRIMSOL* p = slot(row.kind, row.width, row.depth, row.distance, 0, row.bottom_width, row.bottom_depth, row.u,
-                      row.angle, origin, up, x);
+                      row.angle, origin, down, x);
     sketch_def s;
     slot_cross_section(*static_cast<const PSLOT*>(p->primitive), s);
     expect_elements(s, row.section);
@@ -387,7 +389,7 @@ TEST_F(Turned_feature_sketches, slots_by_kind) {
   }
   // In inches: the T slot's lengths by 25.4, its start centre too.
   set_catia5_write_unit_scale(25.4);
-  PRIMSOL* p = slot(4, 10, 4, 60, 0, 20, 6, 0, 0, origin, up, x);
+  PRIMSOL* p = slot(4, 10, 4, 60, 0, 20, 6, 0, 0, origin, down, x);
   sketch_def s;
   slot_cross_section(*static_cast<const PSLOT*>(p->primitive), s);
   ASSERT_EQ(s.elements.size(), 8u);
@@ -652,10 +654,14 @@ TEST_F(Turned_features_in_a_part, holes_take_their_volumes_from_the_block) {
             std::string::npos);
 }
 
-// Slots in the top of a 60 x 40 x 20 block, their axis up (cut towards
-// -A): a blind slot's rounded ends by its two end grooves.
+// Slots in the top of a 60 x 40 x 20 block, their axis down into it (as
+// the placed features read from NX have it; cut along A), and one in its
+// front face along y: a blind slot's rounded ends by its two end grooves.
+// Each takes its volume away from the block (a slot cut the other way
+// takes nothing: the block's volume).
 TEST_F(Turned_features_in_a_part, slots_take_their_volumes_from_the_block) {
-  const double corner[3] = {0, 0, 0}, up[3] = {0, 0, 1}, x[3] = {1, 0, 0}, top[3] = {30, 20, 20};
+  const double corner[3] = {0, 0, 0}, down[3] = {0, 0, -1}, x[3] = {1, 0, 0}, top[3] = {30, 20, 20};
+  const double into_front[3] = {0, 1, 0}, front[3] = {30, 0, 10};
   const double block = 60 * 40 * 20;
   struct Row {
     const char* name;
@@ -665,6 +671,8 @@ TEST_F(Turned_features_in_a_part, slots_take_their_volumes_from_the_block) {
     double bottom_width, bottom_depth, u, angle;
     double removed;
     const char* type;
+    const double* origin = nullptr;  // the top's middle when none
+    const double* axis = nullptr;    // down when none
   };
   const Row rows[] = {
       {"rectangular", 1, 4, 3, 10, 0, 0, 0, 0, 0, 6 * 4 * 3 + pi * 4 * 3, "Groove"},
@@ -672,12 +680,15 @@ TEST_F(Turned_features_in_a_part, slots_take_their_volumes_from_the_block) {
       // its ends a frustum of radii 2 and 5.
       {"dovetail", 5, 4, 3, 10, 0, 0, 0, 0, 45, (4 + 10) / 2.0 * 3 * 6 + pi * 3 / 3 * (4 + 10 + 25), "Groove"},
       {"through", 1, 4, 3, 10, 1, 0, 0, 0, 0, 60 * 4 * 3, "Pocket"},
+      {"rectangular in the front face", 1, 4, 3, 10, 0, 0, 0, 0, 0, 6 * 4 * 3 + pi * 4 * 3, "Groove", front,
+       into_front},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     block_body(corner, 60, 40, 20);
     PRIMSOL* s = slot(row.kind, row.width, row.depth, row.distance, row.through, row.bottom_width,
-                      row.bottom_depth, row.u, row.angle, top, up, x);
+                      row.bottom_depth, row.u, row.angle, row.origin ? row.origin : top, row.axis ? row.axis : down,
+                      x);
     const std::size_t before = progress_text().size();
     int status = 9;
     const CATISpecObject_var made = wr_slot_CATIA5(nullptr, options_, 1, *s, nullptr, f_, status);
@@ -1055,7 +1066,7 @@ TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
   Test_block b;
   b.add(GCO_DESIGN);
   const double centre[3] = {0, 0, 0}, x[3] = {1, 0, 0}, mid[3] = {20, 0, 0}, down[3] = {0, 0, -1},
-               up[3] = {0, 0, 1}, top[3] = {30, 20, 20};
+               top[3] = {30, 20, 20};
   const int face = cylinder_face(b, 15, centre, x);
   const int guide = b.add(GCO_STRING, string_of({0, 0, 0, 10, 0, 0}));
   struct Row {
@@ -1123,7 +1134,7 @@ TEST_F(Turned_features_in_a_part, update_failures_write_each_writers_line) {
       }
       free_cont_def(&contour);
     } else if (name == "slot" || name == "slot groove") {
-      p = slot(1, 4, 3, 10, 0, 0, 0, 0, 0, top, up, x);
+      p = slot(1, 4, 3, 10, 0, 0, 0, 0, 0, top, down, x);
       made = wr_slot_CATIA5(nullptr, options_, 1, *p, nullptr, f_, status);
     } else {
       const double none[3] = {0, 0, 0};

@@ -62,13 +62,18 @@ Slot_values values_of(const PSLOT& p) {
   return v;
 }
 
-// The sketch frame at the start (end false) or end centre.
+// The sketch frame at the start (end false) or end centre.  The feature's
+// axis points into the material, as the placed features read from NX give
+// it: the sketches' second axis is -A, so that the profile, drawn below
+// its top line (negative V), is cut along A; the first axis is -U, which
+// keeps the sketch plane's normal and the end grooves' turning sense
+// about X as they are with U and A.
 void frame(const Slot_values& v, bool end, sketch_def& s) {
   const double along = end ? v.F : -v.F;
   for (int i = 0; i < 3; ++i) {
     s.origin[i] = v.origin[i] + along * v.x[i];
-    s.first_axis[i] = v.across[i];
-    s.second_axis[i] = v.axis[i];
+    s.first_axis[i] = -v.across[i];
+    s.second_axis[i] = -v.axis[i];
   }
 }
 

@@ -7,8 +7,9 @@
 // centres (a through slot up to the next face both ways); a blind slot's
 // ends are then two grooves of its right half cross-section turned half a
 // turn each about the axis lines through S (angles 0 and 180, the "slot
-// groove") and E = O + F X (180 and 0, the "slot end").  The sketches'
-// second axis is the feature's axis A, the slot cut towards -A.  A kind
+// groove") and E = O + F X (180 and 0, the "slot end").  The feature's
+// axis A points into the material (the tool axis): the sketches' axes are
+// -U and -A (U = X x A), the slot cut along A.  A kind
 // outside 1 to 5 is built as a rectangular slot.  Update failures stop
 // the chain and deactivate nothing.
 #include "catia5/write/features/feature_writers.h"

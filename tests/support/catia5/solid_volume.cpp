@@ -1,13 +1,16 @@
 #include "tests/support/catia5/solid_volume.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
+#include "gco/records/feature_info.h"
 #include "gco/records/features.h"
+#include "gco/records/point_conic_string.h"
 #include "geometry/eval/curve_eval.h"
 #include "platform/parasolid/api/kernel_measure.h"
 #include "platform/parasolid/core/kernel_session.h"
@@ -68,6 +71,129 @@ std::optional<double> primitive_volume(const PRIMSOL& solid) {
   }
 }
 
+// The vector area of a closed loop of curves, (1/2) the integral of
+// P x dP along it (its area times its plane's unit normal), each curve
+// taken the way the loop runs (reversed when its end, not its start,
+// meets the end of the one before).  A string's points are its polygon's;
+// a conic's integrand, from its points and derivatives, by 16-point
+// Gauss-Legendre over 32 equal spans of its range: exact to rounding for
+// arcs; another curve by the polygon of its points at 4097 parameters.
+// None when a curve cannot be evaluated.
+std::optional<std::array<double, 3>> loop_vector_area(GCO_block_struct* b, const CONT_DOM& loop) {
+  static constexpr double nodes[8] = {0.0950125098376374, 0.2816035507792589, 0.4580167776572274,
+                                      0.6178762444026438, 0.7554044083550030, 0.8656312023878318,
+                                      0.9445750230732326, 0.9894009349916499};
+  static constexpr double weights[8] = {0.1894506104550685, 0.1826034150449236, 0.1691565193950025,
+                                        0.1495959888165767, 0.1246289712555339, 0.0951585116824928,
+                                        0.0622535239386479, 0.0271524594117541};
+  constexpr int spans = 32;
+  std::array<double, 3> area{0, 0, 0};
+  double last_end[3] = {0, 0, 0};
+  for (int c = 0; c < loop.ncurves; ++c) {
+    const int id = loop.curve_ids[c];
+    double ends[6];
+    if (eval_gco_curve_ends(b, id, ends) != 0) return std::nullopt;
+    bool reversed = false;
+    if (c == 0 && loop.ncurves > 1) {
+      // The first curve runs towards the second's nearer end.
+      double next[6];
+      if (eval_gco_curve_ends(b, loop.curve_ids[1], next) != 0) return std::nullopt;
+      const auto gap = [&](int at) {
+        return std::min(std::hypot(ends[at] - next[0], ends[at + 1] - next[1], ends[at + 2] - next[2]),
+                        std::hypot(ends[at] - next[3], ends[at + 1] - next[4], ends[at + 2] - next[5]));
+      };
+      reversed = gap(0) < gap(3);
+    } else if (c > 0) {
+      reversed = std::hypot(ends[3] - last_end[0], ends[4] - last_end[1], ends[5] - last_end[2]) <
+                 std::hypot(ends[0] - last_end[0], ends[1] - last_end[1], ends[2] - last_end[2]);
+    }
+    for (int k = 0; k < 3; ++k) last_end[k] = ends[reversed ? k : 3 + k];
+    std::array<double, 3> piece{0, 0, 0};
+    const auto add_cross = [&piece](const double* p, const double* d, double w) {
+      piece[0] += w * (p[1] * d[2] - p[2] * d[1]);
+      piece[1] += w * (p[2] * d[0] - p[0] * d[2]);
+      piece[2] += w * (p[0] * d[1] - p[1] * d[0]);
+    };
+    if (type_of(b, id) == GCO_STRING) {
+      const auto* string = static_cast<const STRING*>(b->gco_data[id].entity);
+      for (int s = 0; s < string->nsections; ++s) {
+        const STRING_SECTION& section = string->sections[s];
+        for (int k = 1; k < section.npoints; ++k) {
+          const GCO_XYZ& from = section.points[k - 1];
+          const GCO_XYZ& to = section.points[k];
+          const double p[3] = {from.x, from.y, from.z};
+          const double d[3] = {to.x - from.x, to.y - from.y, to.z - from.z};
+          add_cross(p, d, 1);
+        }
+      }
+    } else if (type_of(b, id) == GCO_CONIC) {
+      // The derivatives are by the conic's own parameter (its angle): by
+      // the fraction of its range, times the range.
+      const auto* conic = static_cast<const CONIC*>(b->gco_data[id].entity);
+      std::vector<double> params, out;
+      for (int span = 0; span < spans; ++span)
+        for (int g = 0; g < 8; ++g)
+          for (double sign : {-1.0, 1.0}) params.push_back((span + 0.5 + 0.5 * sign * nodes[g]) / spans);
+      out.resize(6 * params.size());
+      if (eval_curve_points(b, id, static_cast<int>(params.size()), params.data(), 1, out.data()) != 0)
+        return std::nullopt;
+      const double range = conic->end_angle - conic->start_angle;
+      for (std::size_t k = 0; k < params.size(); ++k)
+        add_cross(&out[6 * k], &out[6 * k + 3], range * weights[(k / 2) % 8] / (2.0 * spans));
+    } else {
+      // Another curve: the polygon of its points at 4097 parameters.
+      constexpr int n = 4097;
+      std::vector<double> params(n), out(3 * n);
+      for (int k = 0; k < n; ++k) params[k] = static_cast<double>(k) / (n - 1);
+      if (eval_gco_curve(b, id, n, params.data(), 1, out.data()) != 0) return std::nullopt;
+      for (int k = 1; k < n; ++k) {
+        const double d[3] = {out[3 * k] - out[3 * k - 3], out[3 * k + 1] - out[3 * k - 2],
+                             out[3 * k + 2] - out[3 * k - 1]};
+        add_cross(&out[3 * k - 3], d, 1);
+      }
+    }
+    for (int k = 0; k < 3; ++k) area[k] += (reversed ? -0.5 : 0.5) * piece[k];
+  }
+  return area;
+}
+
+// The volume a prism's record gives: its contour's area (each contour
+// solid's largest loop less its others) times its length along its
+// direction, by the direction's cosine to the contour's plane; none for a
+// tapered or thin-walled prism.
+std::optional<double> prism_volume(GCO_block_struct* b, const PLSWP& prism) {
+  if (prism.taper_angle != 0 || prism.offset1 != 0 || prism.offset2 != 0 || !prism.contour) return std::nullopt;
+  const double* d = prism.direction;
+  const double length = std::hypot(d[0], d[1], d[2]);
+  if (!(length > 0)) return std::nullopt;
+  double volume = 0;
+  for (int s = 0; s < prism.contour->ncsols; ++s) {
+    const CONT_SOL* solid = prism.contour->csols[s];
+    if (!solid) return std::nullopt;
+    std::vector<double> loops;
+    for (int l = 0; l < solid->ndoms; ++l) {
+      if (!solid->doms[l] || solid->doms[l]->ncurves < 1) return std::nullopt;
+      const std::optional<std::array<double, 3>> a = loop_vector_area(b, *solid->doms[l]);
+      if (!a) return std::nullopt;
+      loops.push_back(std::fabs((*a)[0] * d[0] + (*a)[1] * d[1] + (*a)[2] * d[2]) / length);
+    }
+    if (loops.empty()) return std::nullopt;
+    std::sort(loops.begin(), loops.end());
+    volume += loops.back();
+    for (std::size_t l = 0; l + 1 < loops.size(); ++l) volume -= loops[l];
+  }
+  return volume * std::fabs(prism.limit2 - prism.limit1);
+}
+
+// A rectangular pad's volume: its length by its width, less what its
+// rounded corners leave of their squares, by its height; none for a
+// tapered pad or another kind.
+std::optional<double> pad_volume(const PPAD& pad) {
+  if (pad.pad_type != 1 || pad.taper_angle != 0) return std::nullopt;
+  const double r = pad.corner_radius;
+  return (pad.length * pad.width - (4 - std::numbers::pi) * r * r) * pad.height;
+}
+
 }  // namespace
 
 std::optional<double> stored_or_swept_volume(GCO_block_struct* block, int id) {
@@ -76,6 +202,8 @@ std::optional<double> stored_or_swept_volume(GCO_block_struct* block, int id) {
   const auto* primitive = static_cast<const PRIMSOL*>(block->gco_data[id].entity);
   if (!primitive->primitive) return std::nullopt;
   if (const std::optional<double> v = primitive_volume(*primitive)) return v;
+  if (primitive->prim_type == PSOL_PRISM) return prism_volume(block, *static_cast<const PLSWP*>(primitive->primitive));
+  if (primitive->prim_type == PSOL_PAD) return pad_volume(*static_cast<const PPAD*>(primitive->primitive));
   if (primitive->prim_type != PSOL_PIPE) return std::nullopt;
   const auto* pipe = static_cast<const PPIPE*>(primitive->primitive);
   if (pipe->ncurves < 1 || !pipe->curve_ids) return std::nullopt;

@@ -14,7 +14,11 @@ namespace cv5trip {
 // record holds (a B-rep, open, facetted or CSG solid's MPROPS), else, of a
 // sphere, box, cylinder, cone or torus primitive, the one its dimensions
 // give, of a pipe primitive the area of its ring of radii times the length
-// of its centre line (its curves' samples).  None for another solid.
+// of its centre line (its curves' samples), of an untapered prism without
+// thin walls its contour's area times its length along its direction (by
+// the direction's cosine to the contour's plane), of an untapered
+// rectangular pad its rounded rectangle times its height.  None for
+// another solid.
 std::optional<double> stored_or_swept_volume(GCO_block_struct* block, int id);
 
 // The volume of a B-rep solid measured through the kernel (the solid made
