@@ -291,19 +291,14 @@ const std::vector<Row>& rows() {
        {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       // In a session, or a product structure, BOLT is a sub-part model of
       // its own, written from a copy of its detail: its empty text is
-      // named as the entity of the input all the same (the master of the
-      // session holds nothing but the dittos: "No data written").
-      // The master holds nothing but the dittos: the write leg ends as one
-      // that wrote no entity of the master, and the account says the write
-      // failed.
+      // named as the entity of the input all the same.  The master of the
+      // session holds nothing but the dittos ("No data written"): a model
+      // of no element, which the session's procedures fill, and the
+      // session is written.
       {"gcv_cvdat: an empty text of a session's sub-part is named",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "session", "progress_file", "@/p.log"}, nullptr, 1,
-       {"Texts"},
-       "  The write failed: session @/ASSY.model not written whole - the output may not hold every entity counted "
-       "as written",
-       "",
-       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write",
-        "  1 of 6 entities not written - see progress file"}},
+       {"Texts"}, "  1 of 6 entities not written - see progress file", "No data written to CATIA file",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       {"gcv_cvdat: an empty text of a product structure's sub-part is named",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"}, nullptr, 1,
        {"Texts"}, "  1 of 6 entities not written - see progress file", "",

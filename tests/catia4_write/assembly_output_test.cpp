@@ -511,6 +511,18 @@ TEST_F(Assembly_write_test, SessionWritesSubpartsMasterAndProcedures) {
   EXPECT_EQ(p.find("Error"), std::string::npos) << p;
 }
 
+// A master of dittos alone is still a model, holding no element: the
+// procedures place the sub-parts into it.
+TEST_F(Assembly_write_test, AMasterOfDittosAloneIsAModelWithoutElements) {
+  Test_block b;
+  build_assembly(b);
+  b[1].he_id = -1;  // the master's own point
+  ASSERT_EQ(write(b, 2, "asm.model"), 0) << progress_text();
+  EXPECT_TRUE(exists(dir_ + "/BRACKET_LEFT.model"));
+  EXPECT_TRUE(read_shapes("ASM.model").empty());
+  EXPECT_NE(progress_text().find("No data written to CATIA file"), std::string::npos) << progress_text();
+}
+
 TEST_F(Assembly_write_test, SolideSessionWritesTheUpdateVariant) {
   Test_block b;
   build_assembly(b);

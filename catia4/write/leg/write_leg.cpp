@@ -570,8 +570,10 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
     staging.stage(path);
     for (const std::string& name : session_procedure_paths(path)) staging.stage(name);
   }
+  // A session's master is a model also when it holds none of the
+  // elements: its procedures place the sub-parts into it.
   const int session = write_model_session(path, assembly ? "" : title, D, 0, assembly ? 0 : 1, block, elements,
-                                          errors, failed, close_result);
+                                          errors, failed, close_result, assembly);
   // A model is kept only when closed whole with an element in it.
   if (!assembly && session == 0 && close_result == 0 && elements > 0) g_output_may_be_kept = true;
   errors += walk_errors + preparation_errors;
@@ -625,7 +627,8 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   if (close_result != 0 || session_files != 0 || walk_result != 0) return -2;
   if (run_settings.surf_check && !assembly && write_face_check_file(path) != 0) return -2;
   if (write_validation_props_file() != 0) return -2;
-  return elements > 0 ? 0 : -10;
+  // A session's elements may all be its sub-parts'.
+  return elements > 0 || (assembly && !subparts.empty()) ? 0 : -10;
 }
 
 }  // namespace
