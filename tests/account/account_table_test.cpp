@@ -330,12 +330,15 @@ const std::vector<Row>& rows() {
        "  The write failed: session @/blocked/ASSY.model not written - none of its files is kept", "",
        {"Error: gco id 49 (Texts) not written : session @/blocked/ASSY.model not written - none of its files is kept",
         "  6 of 6 entities not written - see progress file"}},
-      {"gcv_cvdat: a product structure that fails closes as a failed write",
+      // As a session, a product structure whose sub-part fails keeps none
+      // of its files.
+      {"gcv_cvdat: a product structure none of whose files is kept names every entity",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/blocked/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"},
-       prepare_blocked_folder, 1, {},
-       "  The write failed: product structure @/blocked/assy.model not written whole - the output may not hold "
-       "every entity counted as written",
-       ""},
+       prepare_blocked_folder, 1, {"Details", "Texts", "Details", "Dittos", "Dittos", "Dittos"},
+       "  The write failed: product structure @/blocked/assy.model not written - none of its files is kept", "",
+       {"Error: gco id 47 (Details) not written : product structure @/blocked/assy.model not written - none of its "
+        "files is kept",
+        "  6 of 6 entities not written - see progress file"}},
       {"gcoxt27: a transmit file that cannot be made names every entity",
        {GCOXT27, "%/jt/two_solids.gco", "@/blocked/out.x_t", "create_wire", "progress_file", "@/p.log"},
        prepare_blocked_folder, 255, {"Bsolids", "Bsolids", "Lines"},
