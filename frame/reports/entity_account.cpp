@@ -144,6 +144,12 @@ void account_stands_for(int made_id, int id) {
   mark_converted(id);
 }
 
+void account_copies(const HEntity_definition* slots, const std::vector<std::pair<int, int>>& copies) {
+  if (copy_slots || !account_of_slots(slots)) return;
+  for (const auto& [copy, source] : copies)
+    if (copy != source && entries.count(copy) == 0) stand_ins[copy] = source;
+}
+
 void account_written(int id) {
   id = block_slot(id);
   if (stand_ins.count(id) != 0) return;  // its entity is converted already
@@ -152,7 +158,7 @@ void account_written(int id) {
   it->second.mark = Mark::written;
 }
 
-void account_converted(int id) { mark_converted(block_slot(id)); }
+void account_converted(int id) { mark_converted(accounted_id(block_slot(id))); }
 
 void account_not_written(int id, const char* reason) {
   if (!open_account || (copy_slots && block_slot(id) < 0)) return;

@@ -17,6 +17,7 @@
 // (account_not_read).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -74,6 +75,11 @@ void account_not_written(int id, const char* reason);
 // surface's one-face open solid): the entity counts as converted, and as
 // not written when the slot that stands for it is named as not written.
 void account_stands_for(int made_id, int id);
+// Slots the write leg appended to the account's block as copies of slots
+// of the block (a scaled detail's members, as (copy, source)): a copy named
+// as not written names the entity it copies, and the copy counts as
+// nothing of its own.  Nothing for other slots than the account's.
+void account_copies(const HEntity_definition* slots, const std::vector<std::pair<int, int>>& copies);
 // An entity of the input that never reached the block (the read leg
 // passed it over): counted as read and not written under its kind, and
 // named with `what` in place of a gco id.

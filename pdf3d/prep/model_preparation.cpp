@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/reports/entity_account.h"
 #include "frame/reports/entity_listing.h"
@@ -146,7 +148,9 @@ int translate_gco_to_pdf(GcoModel& model, bool account_later) {
     create2dCurvesAndCheckMultUnits(model);
     log_debug("create2dCurvesAndCheckMultUnits - done\n");
     if (model.instance_removal == 1) {
-      remove_mirror_and_scale_details(model.block);
+      std::vector<std::pair<int, int>> copies;
+      remove_mirror_and_scale_details(model.block, &copies);
+      account_copies(model.block->gco_data, copies);
       log_debug("remove_mirror_and_scale_details - done\n");
     }
     if (model.output_mode == 9) {

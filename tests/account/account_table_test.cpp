@@ -360,6 +360,16 @@ const std::vector<Row>& rows() {
        {GCV_CV5, "%/jt/assembly.gco", "@/out/ASSY.CATProduct"}, nullptr, 1, {"Texts"},
        "  1 of 6 entities not written - see progress file", "Incomplete CATIA5",
        {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 2 type TEXT"}},
+      // A scaled detail is written from a scaled copy of its members in
+      // the block: what the copy leaves out is named as the input's entity.
+      {"gcv_cv5: an empty text of a scaled detail is named",
+       {GCV_CV5, "@/in.gco", "@/out/ASSY.CATProduct"}, prepare_scaled_assembly, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete CATIA5",
+       {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 2 type TEXT"}},
+      {"gcv_jt80: an empty text of a scaled detail is named",
+       {GCV_JT80, "@/in.gco", "-o", "@/out/assy.jt", "-z", "%/jt/tessGCO.config"}, prepare_scaled_assembly, 1,
+       {"Texts"}, "  1 of 6 entities not written - see progress file", "Incomplete JT",
+       {"Error: gco id 49 (Texts) not written : GCO Entity 102 type 4 currently not supported by the JT writer"}},
       // A detail no ditto places has its members written nowhere.
       {"gcv_cv5: a product's detail that no ditto places is named",
        {GCV_CV5, "@/in.gco", "@/out/ASSY.CATProduct"}, prepare_unplaced_detail, 1, {"Texts", "Details"},

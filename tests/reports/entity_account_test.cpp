@@ -173,6 +173,45 @@ TEST_F(EntityAccount, ACopysMarksGoToTheSlotsItsSlotsStandFor) {
   EXPECT_TRUE(account_of_slots(b.slots()));
 }
 
+// Slots appended to the block as copies of its slots (a scaled detail's
+// members): a copy named as not written names the entity it copies, a
+// converted copy converts it, a copy written leaves it as it is; nothing
+// for another block's slots or while a copy of the block is open.
+TEST_F(EntityAccount, ACopyAppendedToTheBlockIsAccountedOnWhatItCopies) {
+  Test_block b;
+  fill(b);
+  b.add(GCO_POINT, nullptr, Slot_spec{.usage = 'g'});  // 6: a copy of the subordinate point 4
+  b.add(GCO_STRING, nullptr, Slot_spec{.usage = 'g'});  // 7: a copy of the line
+  b.add(GCO_POINT, nullptr, Slot_spec{.usage = 'g'});  // 8: a copy of point 1
+  account_open(*b.block());
+  Test_block other;
+  other.add(GCO_POINT);
+  account_copies(other.slots(), {{0, 2}});
+  account_copies(b.slots(), {{6, 4}, {7, 3}, {8, 1}});
+  account_not_written(6, "the copy holds nothing to write");
+  account_converted(7);
+  account_written(8);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error: gco id 4 (Points) not written : the copy holds nothing to write\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(count_of(text, "not written : "), 1) << text;
+  EXPECT_TRUE(account_slot_not_written(4));
+  EXPECT_FALSE(account_slot_pending(3));
+  EXPECT_TRUE(account_slot_pending(1));
+  {
+    Stdout_capture quiet;
+    print_entity_account();
+  }
+  // The three points and the subordinate one named; the line converted.
+  int points = 0, converted_strings = 0;
+  for (const Account_row& r : account_rows()) {
+    if (r.kind == "Points") points = r.read;
+    if (r.kind == "Strings") converted_strings = r.converted;
+  }
+  EXPECT_EQ(points, 4);
+  EXPECT_EQ(converted_strings, 1);
+}
+
 TEST_F(EntityAccount, PrintsTheTableAndItsClosingLine) {
   Test_block b;
   fill(b);
