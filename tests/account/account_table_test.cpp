@@ -370,6 +370,12 @@ const std::vector<Row>& rows() {
        {GCV_JT80, "@/in.gco", "-o", "@/out/assy.jt", "-z", "%/jt/tessGCO.config"}, prepare_scaled_assembly, 1,
        {"Texts"}, "  1 of 6 entities not written - see progress file", "Incomplete JT",
        {"Error: gco id 49 (Texts) not written : GCO Entity 102 type 4 currently not supported by the JT writer"}},
+      // Exploded, the block is renumbered: what the explosion's copies
+      // leave out is named as the input's entity, once.
+      {"gcv_cv5: an empty text of an exploded assembly is named",
+       {GCV_CV5, "%/jt/assembly.gco", "@/out/ASSY.CATPart", "off_ditto"}, nullptr, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete CATIA5",
+       {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 48 type TEXT"}},
       // A detail no ditto places has its members written nowhere.
       {"gcv_cv5: a product's detail that no ditto places is named",
        {GCV_CV5, "@/in.gco", "@/out/ASSY.CATProduct"}, prepare_unplaced_detail, 1, {"Texts", "Details"},

@@ -212,6 +212,43 @@ TEST_F(EntityAccount, ACopyAppendedToTheBlockIsAccountedOnWhatItCopies) {
   EXPECT_EQ(converted_strings, 1);
 }
 
+// A block rebuilt in place (exploded: renumbered, with copies): marks on
+// its slots go to the entities they stand for, a subordinate one named
+// under the kind it had; slots of nothing take no mark.
+TEST_F(EntityAccount, ABlockRebuiltInPlaceIsAccountedOnItsEntities) {
+  Test_block b;
+  fill(b);
+  account_open(*b.block());
+  account_renumber_begin(b.slots());
+  // The rebuild: the line (3) becomes slot 0, point 1 slot 1, the
+  // subordinate point (4) slots 2 and 3 (a copy), the solid slot 4 a
+  // string, slot 5 nothing of the input.
+  b[4].header->entity_type = GCO_STRING;
+  account_renumber_end({3, 1, 4, 4, -1, -1});
+  account_not_written(2, "the first copy");
+  account_not_written(3, "the second copy");
+  account_not_written(0, "the line");
+  account_not_written(5, "nothing of the input");
+  account_converted(1);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error: gco id 4 (Points) not written : the first copy\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Error: gco id 3 (Strings) not written : the line\n"), std::string::npos) << text;
+  EXPECT_EQ(count_of(text, "not written : "), 2) << text;
+  EXPECT_TRUE(account_slot_not_written(0));
+  EXPECT_FALSE(account_slot_pending(1));
+  EXPECT_TRUE(account_holds(1));
+  EXPECT_FALSE(account_holds(5));
+  // A copy appended after the rebuild stands for what its source stands for.
+  account_copies(b.slots(), {{6, 1}});
+  account_not_written(6, "a later copy");
+  EXPECT_NE(progress_text().find("Error: gco id 1 (Points) not written : a later copy\n"), std::string::npos);
+  EXPECT_EQ(account_not_written_count(), 3);
+  // Another account forgets the rebuild.
+  account_reset();
+  account_open(*b.block());
+  EXPECT_TRUE(account_holds(5));
+}
+
 TEST_F(EntityAccount, PrintsTheTableAndItsClosingLine) {
   Test_block b;
   fill(b);

@@ -171,7 +171,13 @@ int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_
     bool exploded = false;
     if (n > 0 && off_ditto) {
       if (options.get_write_arg(arg_remove_groups) != 0) remove_groups(block);
-      if (explode_details(block) == 0) {
+      // The account stays on the input's entities: the explosion renumbers
+      // every slot.
+      account_renumber_begin(block->gco_data);
+      std::vector<int> sources;
+      const int exploding = explode_details(block, &sources);
+      account_renumber_end(std::move(sources));
+      if (exploding == 0) {
         int count = block->num_ents;
         log_info("\nInfo:Following explosion of structure:-\n");
         log_screen("  Following explosion of structure:-\n");
