@@ -585,6 +585,36 @@ std::size_t accounts_shown(const std::string& screen) {
 // gcv_re100 with tess_output hands the block to the JT program: the CSG
 // solids the child cannot carry are named in the run's progress file and
 // counted in the run's one account on the screen.
+// A JT child that cannot be run, or ends without a JT file, keeps nothing
+// of the block: every entity is named, and the account closes as a failed
+// write.
+TEST_F(AccountReadBack, TessOutputWithoutItsJtFileNamesEveryEntity) {
+  for (const bool script : {false, true}) {
+    SCOPED_TRACE(script ? "the script writes nothing" : "no script");
+    const std::string dir = temp_path(script ? "tess_nothing" : "tess_none");
+    fs::create_directories(dir + "/inst/bin");
+    fs::create_directories(dir + "/inst/etc");
+    if (script) {
+      std::ofstream(dir + "/inst/bin/gcv_jt.sh") << "#!/bin/sh\nexit 0\n";
+      fs::permissions(dir + "/inst/bin/gcv_jt.sh", fs::perms::owner_all);
+    }
+    fs::copy_file(data_dir + "jt/tessGCO.config", dir + "/inst/etc/tessUG.config");
+    Program_setup setup;
+    setup.folder = dir;
+    setup.env = {{"TEMP", dir}, {"VX_TEMP_DIR", dir}, {"VXC_TEMP_DIR", std::nullopt},
+                 {"VXC_PROG_FILE", std::nullopt}, {"VX_INST", dir + "/inst"}, {"VXC_DEBUG", std::nullopt}};
+    const Program_run r = run_program({GCV_RE100, data_dir + "jt/two_solids.gco", dir + "/out.prt", "tess_output",
+                                       "progress_file", dir + "/p.log"},
+                                      setup);
+    const std::string log = read_whole_file(dir + "/p.log");
+    SCOPED_TRACE(log + r.out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir + "/out.jt"));
+    EXPECT_EQ(named_kinds(log), (std::vector<std::string>{"Bsolids", "Bsolids", "Lines"}));
+    EXPECT_NE(r.out.find("The write failed: JT file " + dir + "/out.jt not written"), std::string::npos);
+  }
+}
+
 TEST_F(AccountReadBack, TessOutputTakesOverWhatTheJtChildNames) {
   const std::string dir = temp_path("tess");
   fs::create_directories(dir + "/inst/bin");
