@@ -110,7 +110,23 @@ void list_entities(GcoModel& model) {
 
 }  // namespace
 
+namespace {
+
+// A model read whose account waits for the output.
+bool account_waits = false;
+
+}  // namespace
+
+void print_account_of_output(bool written, const std::string& output) {
+  if (!account_waits) return;
+  account_waits = false;
+  if (!written) account_output_not_kept(((output.empty() ? std::string("the output") : output) + " not written").c_str());
+  print_entity_account();
+}
+
 int translate_gco_to_pdf(GcoModel& model, bool account_later) {
+  // The model read before (another 3D field's) goes as it stands.
+  print_account_of_output(true, "");
   const Pdf_options& o = model_options(model);
   const int read_errors = run_read_error_flag, write_errors = run_error_flag;
   const double units = run_settings.units;
@@ -244,6 +260,7 @@ int translate_gco_to_pdf(GcoModel& model, bool account_later) {
   // The account of the model: an entity the document leaves out makes
   // the output incomplete and the run a failed write (compute_exit_code).
   if (!account_later) print_entity_account();
+  account_waits = account_later;
   account_release_block();
   return 1;
 }
