@@ -10,8 +10,8 @@
 //   - a model written opens as a CATIA V4 model, its element walk ends and
 //     its read gives back every element written, of its kind (but a ditto
 //     or group of a workspace that holds no element, which the read makes
-//     nothing of, and a solid whose face boundaries do not close, whose
-//     body the read names as not read);
+//     nothing of, and a solid or face whose face boundaries do not close,
+//     which the read names as not read);
 //   - without drafts, a curve or surface comes back rational exactly when
 //     it was written as a rational element (with "nurbs", of the rational
 //     form, its weights none negative and not all 1);
@@ -127,44 +127,48 @@ void add_use_ends(std::vector<double>& ends, const double p[6], bool back) {
   ends.insert(ends.end(), p + (back ? 0 : 3), p + (back ? 3 : 6));
 }
 
-// Whether a face of solid slot `id` has a loop whose edges do not meet end
-// to start, by their 3D curves or by their curves in the surface's
-// parameters (or cannot be evaluated): the write checks a face's boundary
-// within its own tolerance, and the read, finding the gap, reads the
-// solid's faces apart and names the body.
+// Whether face slot `f` has a loop whose edges do not meet end to start,
+// by their 3D curves or by their curves in the surface's parameters (or
+// cannot be evaluated): the write checks a face's boundary within its own
+// tolerance, and the read, finding the gap, names the face (and reads a
+// solid of it face by face, naming its body).
+bool face_has_gaps(GCO_block_struct& block, int f) {
+  if (f < 0 || f >= block.num_ents || block.gco_data[f].header == nullptr ||
+      block.gco_data[f].header->entity_type != GCO_FACE || block.gco_data[f].entity == nullptr)
+    return false;
+  const auto* face = static_cast<const FACE*>(block.gco_data[f].entity);
+  if (face->nedges == nullptr || face->edgeptr == nullptr || face->direction == nullptr) return false;
+  int first = 0;
+  for (int loop = 0; loop < face->ndom; first += std::max(face->nedges[loop], 0), ++loop) {
+    std::vector<double> ends, uv_ends;
+    for (int u = first; u < first + face->nedges[loop]; ++u) {
+      const int e = face->edgeptr[u];
+      if (e <= 0 || e >= block.num_ents || block.gco_data[e].header == nullptr ||
+          block.gco_data[e].header->entity_type != GCO_EDGE || block.gco_data[e].entity == nullptr)
+        continue;
+      const bool back = face->direction[u] < 0;
+      double p[6];
+      if (eval_gco_curve_ends(&block, static_cast<const EDGE*>(block.gco_data[e].entity)->curvid, p) != 0)
+        return true;
+      add_use_ends(ends, p, back);
+      if (face->edgecurve == nullptr || face->edgecurve[u] == nullptr) return true;
+      if (get_pcurve_end_points(face->edgecurve[u], p) != 0) return true;
+      p[2] = p[5] = 0.0;
+      add_use_ends(uv_ends, p, back);
+    }
+    if (!loop_closes(ends, 1e-3) || !loop_closes(uv_ends, 1e-6)) return true;
+  }
+  return false;
+}
+
+// Whether a face of solid slot `id` has such a loop.
 bool solid_has_gaps(GCO_block_struct& block, int id) {
   const auto* solid = static_cast<const BREPSOL*>(block.gco_data[id].entity);
   if (solid == nullptr || solid->nfaces == nullptr || solid->faceid == nullptr) return false;
   int faces = 0;
   for (int k = 0; k < solid->nshells; ++k) faces += std::max(solid->nfaces[k], 0);
-  for (int k = 0; k < faces; ++k) {
-    const int f = solid->faceid[k];
-    if (f < 0 || f >= block.num_ents || block.gco_data[f].header == nullptr ||
-        block.gco_data[f].header->entity_type != GCO_FACE || block.gco_data[f].entity == nullptr)
-      continue;
-    const auto* face = static_cast<const FACE*>(block.gco_data[f].entity);
-    if (face->nedges == nullptr || face->edgeptr == nullptr || face->direction == nullptr) continue;
-    int first = 0;
-    for (int loop = 0; loop < face->ndom; first += std::max(face->nedges[loop], 0), ++loop) {
-      std::vector<double> ends, uv_ends;
-      for (int u = first; u < first + face->nedges[loop]; ++u) {
-        const int e = face->edgeptr[u];
-        if (e <= 0 || e >= block.num_ents || block.gco_data[e].header == nullptr ||
-            block.gco_data[e].header->entity_type != GCO_EDGE || block.gco_data[e].entity == nullptr)
-          continue;
-        const bool back = face->direction[u] < 0;
-        double p[6];
-        if (eval_gco_curve_ends(&block, static_cast<const EDGE*>(block.gco_data[e].entity)->curvid, p) != 0)
-          return true;
-        add_use_ends(ends, p, back);
-        if (face->edgecurve == nullptr || face->edgecurve[u] == nullptr) return true;
-        if (get_pcurve_end_points(face->edgecurve[u], p) != 0) return true;
-        p[2] = p[5] = 0.0;
-        add_use_ends(uv_ends, p, back);
-      }
-      if (!loop_closes(ends, 1e-3) || !loop_closes(uv_ends, 1e-6)) return true;
-    }
-  }
+  for (int k = 0; k < faces; ++k)
+    if (face_has_gaps(block, solid->faceid[k])) return true;
   return false;
 }
 
@@ -175,9 +179,10 @@ bool solid_has_gaps(GCO_block_struct& block, int id) {
 // with (its dittos bring it back), so it is not looked for (-1).  Nor is a
 // ditto or group whose workspace holds no element (the read makes no
 // detail of an empty workspace, nor dittos of it), nor a solid whose faces
-// do not close in 3D when the read named its body as not read
-// (`unread_body`).
-int read_type(GCO_block_struct& block, const HEntity_definition& slot, bool (*unread_body)(int element)) {
+// do not close when the read named its body as not read (`read_names`:
+// "body"), nor such a face that the read named ("face").
+int read_type(GCO_block_struct& block, const HEntity_definition& slot,
+              bool (*read_names)(const char* what, int element)) {
   const int written = slot.header->entity_type;
   const int id = static_cast<int>(&slot - block.gco_data);
   if (written == GCO_DETAIL) return -1;
@@ -186,8 +191,10 @@ int read_type(GCO_block_struct& block, const HEntity_definition& slot, bool (*un
     const int placed = placed_workspace(block, id);
     return placed >= 0 && workspace_holds_element(block, placed, seen) ? GCO_DITTO : -1;
   }
-  if ((written == GCO_BREPSOL || written == GCO_OPENSOL) && unread_body(slot.tg_id) && solid_has_gaps(block, id))
+  if ((written == GCO_BREPSOL || written == GCO_OPENSOL) && read_names("body", slot.tg_id) &&
+      solid_has_gaps(block, id))
     return -1;
+  if (written == GCO_FACE && read_names("face", slot.tg_id) && face_has_gaps(block, id)) return -1;
   if (written == GCO_DRAWING) return GCO_VIEW;
   if (written == GCO_STRING && slot.entity != nullptr) {
     const auto* s = static_cast<const STRING*>(slot.entity);
@@ -285,15 +292,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (open_catia_model(title, model.c_str(), nullptr, 0) != 0) broken("the model does not open", 0);
       GCO_block_struct read{nullptr, 0, 0, 1};
       if (get_cat_gco(read) != 0) broken("the model is not read", 0);
-      // What the read has said so far: the bodies it could not read.
+      // What the read has said so far: the bodies and faces it could not
+      // read.
       std::fflush(progress_stream());
       static std::string read_log;
       read_log = read_text(progress);
-      auto unread_body = [](int element) {
-        return read_log.find("Error: processing body " + std::to_string(element) + "\n") != std::string::npos;
+      auto read_names = [](const char* what, int element) {
+        const std::string line = std::strcmp(what, "body") == 0
+                                     ? "Error: processing body " + std::to_string(element) + "\n"
+                                     : "Error: in reading face data - catia id " + std::to_string(element) + "\n";
+        return read_log.find(line) != std::string::npos;
       };
       const int i = first_slot_not_read_back(
-          block, read, [&](const HEntity_definition& slot) { return read_type(block, slot, unread_body); });
+          block, read, [&](const HEntity_definition& slot) { return read_type(block, slot, read_names); });
       if (i >= 0) {
         const HEntity_definition& s = block.gco_data[i];
         std::fprintf(stderr, "slot %d type %d element %d\n", i, s.header->entity_type, s.tg_id);
