@@ -29,10 +29,11 @@ inline int first_element_not_read_back(const GCO_block_struct& written, const GC
   return -1;
 }
 
-// The same with the kind read back chosen from the written slot itself; a
-// slot whose kind is negative is not looked for.
-inline int first_element_not_read_back(const GCO_block_struct& written, const GCO_block_struct& read,
-                                       int (*read_type)(const HEntity_definition& written_slot)) {
+// The same with the kind read back chosen from the written slot itself by
+// `read_type` (a callable taking the slot); a slot whose kind is negative
+// is not looked for.
+template <typename Kind_of_slot>
+int first_slot_not_read_back(const GCO_block_struct& written, const GCO_block_struct& read, Kind_of_slot read_type) {
   for (int i = 0; i < written.num_ents; ++i) {
     const HEntity_definition& s = written.gco_data[i];
     if (s.tg_id <= 0 || s.header == nullptr) continue;

@@ -310,8 +310,31 @@ int transform_detail(GCO_block_struct* block, int detail_id, const Gco_transform
   return sum;
 }
 
-int explode_details(GCO_block_struct* block) {
+int explode_details(GCO_block_struct* block, std::vector<int>* sources) {
   if (!block) return -1;
+  // While the explosion runs every slot carries its own index as its target
+  // id, which copies and the compaction carry along.
+  const int before = block->num_ents;
+  std::vector<int> saved_targets;
+  if (sources) {
+    sources->clear();
+    saved_targets.reserve(static_cast<std::size_t>(before > 0 ? before : 0));
+    for (int i = 0; i < before; ++i) {
+      saved_targets.push_back(block->gco_data[i].tg_id);
+      block->gco_data[i].tg_id = i;
+    }
+  }
+  // Each slot's source, and the target ids put back.
+  const auto settle = [&] {
+    if (!sources) return;
+    sources->assign(static_cast<std::size_t>(block->num_ents > 0 ? block->num_ents : 0), -1);
+    for (int k = 0; k < block->num_ents; ++k) {
+      const int source = block->gco_data[k].tg_id;
+      if (source < 0 || source >= before) continue;
+      (*sources)[static_cast<std::size_t>(k)] = source;
+      block->gco_data[k].tg_id = saved_targets[static_cast<std::size_t>(source)];
+    }
+  };
   GCO_block_struct target{nullptr, 0, 0, block->read_leg};
   bool failed = false;
   const int walked = block->num_ents;
@@ -356,12 +379,14 @@ int explode_details(GCO_block_struct* block) {
   // Compaction: only live slots are carried, every id renumbered.
   if (move_gco_block(block, &target) != 0) {
     free_gco_block(&target);
+    settle();
     return -1;
   }
   free_gco_block(block);
   block->gco_data = target.gco_data;
   block->num_ents = target.num_ents;
   block->n_alloc = target.n_alloc;
+  settle();
   return failed ? -1 : 0;
 }
 

@@ -6,6 +6,8 @@
 // and removes the DETAIL and DITTO entities.  The ditto listing prints the
 // dittos of a block grouped by detail in the entity listing.
 
+#include <vector>
+
 #include "gco/model/gco_block.h"
 #include "model_ops/transform.h"
 
@@ -24,7 +26,10 @@
 // "Error in processing copy of detail - gco id %d\n", "Error in return copy
 // detail - gco id %d\n", "Error in detail transformation - gco id %d\n") or
 // the compaction failed (the block is then left uncompacted).
-int explode_details(GCO_block_struct* block);
+// With `sources`, each slot of the exploded block gets the slot of the
+// block as it was that it is or copies (-1: none); the target ids are as
+// they were, a copy carrying its source's.
+int explode_details(GCO_block_struct* block, std::vector<int>* sources = nullptr);
 
 // Flattens the nested dittos of one detail, from the inside out: each is
 // replaced by the entities it places (a transformed copy of its detail when

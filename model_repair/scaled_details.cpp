@@ -198,7 +198,44 @@ int resolve_members(GCO_block_struct* block, int detail_id, int source_id, doubl
 
 }  // namespace
 
-int remove_mirror_and_scale_details(GCO_block_struct* block) {
+namespace {
+
+// While the pass runs, every slot of the block carries its own index as its
+// target id, which the copies take along: afterwards each slot appended
+// tells the slot it copies, and every target id is put back.
+class Copy_sources {
+ public:
+  Copy_sources(GCO_block_struct* block, std::vector<std::pair<int, int>>* copies)
+      : block_(block), copies_(copies), count_(block->num_ents) {
+    saved_.reserve(static_cast<std::size_t>(count_));
+    for (int id = 0; id < count_; ++id) {
+      saved_.push_back(block->gco_data[id].tg_id);
+      block->gco_data[id].tg_id = id;
+    }
+  }
+  ~Copy_sources() {
+    for (int id = count_; id < block_->num_ents; ++id) {
+      HEntity_definition& slot = block_->gco_data[id];
+      const int source = slot.tg_id;
+      if (source < 0 || source >= count_) continue;
+      if (copies_ && slot.header) copies_->emplace_back(id, source);
+      slot.tg_id = saved_[static_cast<std::size_t>(source)];
+    }
+    for (int id = 0; id < count_; ++id) block_->gco_data[id].tg_id = saved_[static_cast<std::size_t>(id)];
+  }
+  Copy_sources(const Copy_sources&) = delete;
+  Copy_sources& operator=(const Copy_sources&) = delete;
+
+ private:
+  GCO_block_struct* block_;
+  std::vector<std::pair<int, int>>* copies_;
+  int count_;
+  std::vector<int> saved_;
+};
+
+}  // namespace
+
+int remove_mirror_and_scale_details(GCO_block_struct* block, std::vector<std::pair<int, int>>* copies) {
   if (!block || !block->gco_data) return 0;
   const int n = block->num_ents;
   if (n <= 0) return 0;
@@ -212,6 +249,7 @@ int remove_mirror_and_scale_details(GCO_block_struct* block) {
     }
   }
   if (scaled == 0 || details == 0) return 0;
+  Copy_sources sources(block, copies);
   Scale_table table;
   try {
     const size_t capacity = static_cast<size_t>(details) * static_cast<size_t>(scaled + 1);
@@ -355,6 +393,7 @@ int make_scaled_detail_copy(GCO_block_struct* block, int detail_id, const char* 
   HEntity_definition& slot = block->gco_data[id];
   const int source_he_id = block->gco_data[detail_id].he_id;
   slot.he_id = source_he_id < 0 ? 0 : source_he_id;
+  slot.tg_id = block->gco_data[detail_id].tg_id;
   slot.header = header;
   slot.entity = record;
   ++block->num_ents;
@@ -402,4 +441,6 @@ int adjust_pmi_attrs(GCO_block_struct* block, int source_detail, int copy_detail
   return result;
 }
 
-int resolve_scaled_dittos(GCO_block_struct* block) { return remove_mirror_and_scale_details(block); }
+int resolve_scaled_dittos(GCO_block_struct* block, std::vector<std::pair<int, int>>* copies) {
+  return remove_mirror_and_scale_details(block, copies);
+}

@@ -15,6 +15,7 @@
 // than 1e-5 and mirrors when it is negative.  A resolved ditto has scale 1
 // and its matrix divided by c (determinant +1).
 
+#include <utility>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -37,10 +38,15 @@ constexpr int ORPHAN_DETAIL_MARK = -1010;
 // detail: nothing changes), or -1 when a ditto fails (a failed copy, a
 // table that cannot grow, a view link that could not be moved); what was
 // changed until then stays, and marked details are then not deleted.
-int remove_mirror_and_scale_details(GCO_block_struct* block);
+// With `copies`, every slot the pass appended that copies a slot of the
+// block (a copied detail's members and the entities they use, its member
+// dittos, the new DETAIL itself) is listed with the slot it copies, as
+// (copy, source): what befalls a copy befalls the input's entity.  The
+// target ids of the block are as they were; a copy has its source's.
+int remove_mirror_and_scale_details(GCO_block_struct* block, std::vector<std::pair<int, int>>* copies = nullptr);
 // The writers' name for the same pass: each scaled ditto gets its own
 // scaled copy of its detail.
-int resolve_scaled_dittos(GCO_block_struct* block);
+int resolve_scaled_dittos(GCO_block_struct* block, std::vector<std::pair<int, int>>* copies = nullptr);
 
 // Resolves ditto `ditto_id` under the parent factor p (1 for a top-level
 // ditto): its translation is multiplied by p, and it is pointed at a copy of

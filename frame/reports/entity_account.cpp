@@ -38,6 +38,12 @@ const GCO_block_struct* account_block = nullptr;
 // stands for.
 const HEntity_definition* copy_slots = nullptr;
 std::vector<int> copy_sources;
+// A block rebuilt in place: the kinds of its slots as the account was
+// opened on them, and the slot each slot of the rebuilt block stands for.
+std::vector<std::string> kept_kinds;
+bool kinds_kept = false;
+std::vector<int> renumbered_sources;
+bool renumbered = false;
 // What the write leg said failed ("" nothing), and whether it did.
 bool write_failed = false;
 std::string write_failure;
@@ -54,10 +60,24 @@ std::string one_line(const char* reason) {
 void raise_not_written() { run_entities_not_written = account_not_written_count(); }
 
 // The block's slot a mark on `id` goes to: while a copy is open, the slot
-// its slot stands for (-1: none).
+// its slot stands for; in a block rebuilt in place, the slot it was opened
+// on (-1: none).
 int block_slot(int id) {
-  if (!copy_slots) return id;
-  return id >= 0 && id < static_cast<int>(copy_sources.size()) ? copy_sources[static_cast<std::size_t>(id)] : -1;
+  if (copy_slots)
+    id = id >= 0 && id < static_cast<int>(copy_sources.size()) ? copy_sources[static_cast<std::size_t>(id)] : -1;
+  if (renumbered && id >= 0)
+    id = id < static_cast<int>(renumbered_sources.size()) ? renumbered_sources[static_cast<std::size_t>(id)] : -1;
+  return id;
+}
+
+// Whether slot ids pass through a map (a copy, a rebuilt block).
+bool slots_mapped() { return copy_slots != nullptr || renumbered; }
+
+void forget_renumbering() {
+  kept_kinds.clear();
+  kinds_kept = false;
+  renumbered_sources.clear();
+  renumbered = false;
 }
 
 }  // namespace
@@ -79,6 +99,7 @@ void account_reset() {
   stand_ins.clear();
   account_block = nullptr;
   account_copy_close();
+  forget_renumbering();
   write_failed = false;
   write_failure.clear();
   run_entities_not_written = 0;
@@ -88,6 +109,7 @@ void account_open(const GCO_block_struct& block) {
   // What the read leg could not bring in stays in the account.
   entries.clear();
   stand_ins.clear();
+  forget_renumbering();
   open_account = true;
   account_block = &block;
   write_failed = false;
@@ -127,8 +149,25 @@ int accounted_id(int id) {
 }
 }  // namespace
 
+void account_renumber_begin(const HEntity_definition* slots_now) {
+  forget_renumbering();
+  if (copy_slots || !account_of_slots(slots_now)) return;
+  HEntity_definition* slots = account_block->gco_data;
+  kept_kinds.assign(static_cast<std::size_t>(account_block->num_ents > 0 ? account_block->num_ents : 0), "");
+  for (int i = 0; i < account_block->num_ents; ++i)
+    if (slots[i].he_id >= 0)
+      if (const char* kind = entity_listing_kind(slots, i)) kept_kinds[static_cast<std::size_t>(i)] = kind;
+  kinds_kept = true;
+}
+
+void account_renumber_end(std::vector<int> sources) {
+  if (!kinds_kept) return;
+  renumbered_sources = std::move(sources);
+  renumbered = true;
+}
+
 void account_stands_for(int made_id, int id) {
-  if (copy_slots) {
+  if (slots_mapped()) {
     id = block_slot(id);
     if (!open_account || id < 0) return;
     // A slot the leg made in the copy is of no slot of the block: the
@@ -144,6 +183,22 @@ void account_stands_for(int made_id, int id) {
   mark_converted(id);
 }
 
+void account_copies(const HEntity_definition* slots, const std::vector<std::pair<int, int>>& copies) {
+  if (copy_slots || !account_of_slots(slots)) return;
+  for (const auto& [copy, source] : copies) {
+    if (copy < 0 || copy == source) continue;
+    if (renumbered) {
+      // The copy stands for what its source stands for.
+      const int entity = block_slot(source);
+      if (copy >= static_cast<int>(renumbered_sources.size()))
+        renumbered_sources.resize(static_cast<std::size_t>(copy) + 1, -1);
+      renumbered_sources[static_cast<std::size_t>(copy)] = entity;
+    } else if (entries.count(copy) == 0) {
+      stand_ins[copy] = source;
+    }
+  }
+}
+
 void account_written(int id) {
   id = block_slot(id);
   if (stand_ins.count(id) != 0) return;  // its entity is converted already
@@ -152,18 +207,25 @@ void account_written(int id) {
   it->second.mark = Mark::written;
 }
 
-void account_converted(int id) { mark_converted(block_slot(id)); }
+void account_converted(int id) { mark_converted(accounted_id(block_slot(id))); }
 
 void account_not_written(int id, const char* reason) {
-  if (!open_account || (copy_slots && block_slot(id) < 0)) return;
+  if (!open_account || (slots_mapped() && block_slot(id) < 0)) return;
   id = block_slot(id);
   id = accounted_id(id);
   auto it = entries.find(id);
   if (it == entries.end()) {
-    // A subordinate entity of the block named on its own.
+    // A subordinate entity of the block named on its own (of the kind it
+    // had before a rebuild of the block).
     HEntity_definition* slots = account_block ? account_block->gco_data : nullptr;
     const int count = account_block ? account_block->num_ents : 0;
-    const char* kind = slots && id >= 0 && id < count && slots[id].he_id >= 0 ? entity_listing_kind(slots, id) : nullptr;
+    const char* kind = nullptr;
+    if (renumbered) {
+      if (id >= 0 && id < static_cast<int>(kept_kinds.size()) && !kept_kinds[static_cast<std::size_t>(id)].empty())
+        kind = kept_kinds[static_cast<std::size_t>(id)].c_str();
+    } else if (slots && id >= 0 && id < count && slots[id].he_id >= 0) {
+      kind = entity_listing_kind(slots, id);
+    }
     it = entries.emplace(id, Entry{kind ? kind : "Other", Mark::pending}).first;
   }
   if (it->second.mark == Mark::not_written) return;
@@ -196,7 +258,17 @@ bool account_write_has_failed() { return open_account && write_failed; }
 void account_gco_omissions(const GCO_block_struct& block) {
   if (!open_account || !block.gco_data) return;
   std::vector<int> left_out;
+  if (renumbered) {
+    // The rebuilt block's slots, each on the entity it stands for.
+    for (int k = 0; k < block.num_ents; ++k) {
+      const HEntity_definition& slot = block.gco_data[k];
+      if (slot.he_id < 0 || !slot.header || slot.header->entity_type != GCO_UNKNOWN) continue;
+      auto it = entries.find(block_slot(k));
+      if (it != entries.end() && it->second.mark != Mark::not_written) left_out.push_back(k);
+    }
+  }
   for (const auto& [id, e] : entries) {
+    if (renumbered) break;
     if (id >= block.num_ents || e.mark == Mark::not_written) continue;
     const HEntity_definition& slot = block.gco_data[id];
     if (slot.he_id >= 0 && slot.header && slot.header->entity_type == GCO_UNKNOWN) left_out.push_back(id);

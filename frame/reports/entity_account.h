@@ -17,6 +17,7 @@
 // (account_not_read).
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/model/gco_block.h"
@@ -74,6 +75,20 @@ void account_not_written(int id, const char* reason);
 // surface's one-face open solid): the entity counts as converted, and as
 // not written when the slot that stands for it is named as not written.
 void account_stands_for(int made_id, int id);
+// A write leg that rebuilds the account's block in place (a detail
+// explosion: copies appended, the block compacted and every slot
+// renumbered) keeps the account on the input's entities: before the
+// rebuild `account_renumber_begin` keeps the kinds of the block's slots,
+// after it `account_renumber_end` sends every mark on slot k to the slot
+// sources[k] that k is or copies (-1 or beyond the list: none), from then
+// on.  Nothing for other slots than the account's.
+void account_renumber_begin(const HEntity_definition* slots);
+void account_renumber_end(std::vector<int> sources);
+// Slots the write leg appended to the account's block as copies of slots
+// of the block (a scaled detail's members, as (copy, source)): a copy named
+// as not written names the entity it copies, and the copy counts as
+// nothing of its own.  Nothing for other slots than the account's.
+void account_copies(const HEntity_definition* slots, const std::vector<std::pair<int, int>>& copies);
 // An entity of the input that never reached the block (the read leg
 // passed it over): counted as read and not written under its kind, and
 // named with `what` in place of a gco id.

@@ -65,6 +65,26 @@ double sum_of_estimates(const std::vector<double>& samples) {
   return total;
 }
 
+// The most steps a conic's span is sampled in.
+constexpr double kMostConicSteps = 1 << 20;
+constexpr double kPi = 3.14159265358979323846;
+
+// The length of a conic over [from, from + span] from n >= 2 samples at
+// equal steps: the estimates of consecutive pairs summed in order.
+double sampled_conic_length(const CONIC& c, double from, double span, int n) {
+  double previous[6], next[6];
+  conic_sample(c, from, previous);
+  double total = 0.0;
+  for (int i = 1; i < n; ++i) {
+    conic_sample(c, from + span * i / (n - 1), next);
+    double piece = 0.0;
+    arc_length_estimate(previous, next, &piece);
+    total += piece;
+    std::copy(next, next + 6, previous);
+  }
+  return total;
+}
+
 int length_of(HEntity_definition* slots, int index, double* length, std::vector<int>& path);
 
 int composite_length(HEntity_definition* slots, int id, double* length, std::vector<int>& path) {
@@ -149,10 +169,26 @@ void conic_length(const CONIC* conic, double* length) {
     case 'p': {
       // Limits that run backwards measure the same curve, sampled forwards.
       const double from = std::fmin(conic->start_angle, conic->end_angle), span = std::fabs(range);
-      const int n = static_cast<int>(span * 10.0) + 2;
-      std::vector<double> samples(6 * static_cast<std::size_t>(n));
-      for (int i = 0; i < n; ++i) conic_sample(*conic, from + span * i / (n - 1), &samples[6 * i]);
-      *length = sum_of_estimates(samples);
+      // Limits that cannot be measured give what they are: an infinite or
+      // undefined length.
+      if (!std::isfinite(span)) {
+        *length = span;
+        return;
+      }
+      if (span * 10.0 < kMostConicSteps) {
+        *length = sampled_conic_length(*conic, from, span, static_cast<int>(span * 10.0) + 2);
+        return;
+      }
+      // Beyond the sampling's reach: an ellipse or hyperbola repeats itself
+      // every turn of its angle, so whole turns are measured once; a
+      // parabola's span is sampled in at most that many steps.
+      if (conic->type == 'p') {
+        *length = sampled_conic_length(*conic, from, span, static_cast<int>(kMostConicSteps) + 2);
+        return;
+      }
+      const double turn = 2.0 * kPi, turns = std::floor(span / turn), rest = span - turns * turn;
+      *length = turns * sampled_conic_length(*conic, from, turn, static_cast<int>(turn * 10.0) + 2) +
+                sampled_conic_length(*conic, from, rest, static_cast<int>(rest * 10.0) + 2);
       return;
     }
     default:

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -454,10 +455,13 @@ int translate_gco_to_jt(GCO_block_struct* block, const std::string& output, JtkC
   // fix-up when nothing is collapsed, else after it.
   int fix_failures = 0;
   auto resolve = [&] {
-    if (!J.disable_scale_mirror && resolve_scaled_dittos(block) != 0) {
+    if (J.disable_scale_mirror) return;
+    std::vector<std::pair<int, int>> copies;
+    if (resolve_scaled_dittos(block, &copies) != 0) {
       log_error("Error - scaled dittos could not be resolved\n");
       ++jt_error_count;
     }
+    account_copies(block->gco_data, copies);
   };
   if (jt_config.collapse_hierarchy == 0) {
     resolve();

@@ -350,7 +350,8 @@ int read_template_3d(GcoModel& model, Pdf_document_run& run, Template_run& t, Pd
     model = fresh;
     // The listing of the model writes the HTML table of its entities.
     html_data_report_file = t.entity_table_file;
-    const int read = translate_gco_to_pdf(model);
+    // Its account waits for the document.
+    const int read = translate_gco_to_pdf(model, true);
     html_data_report_file.clear();
     if (!read) {
       log_error("GCO Read issue\n");

@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "frame/reports/entity_account.h"
 #include "frame/reports/entity_listing.h"
@@ -108,7 +110,23 @@ void list_entities(GcoModel& model) {
 
 }  // namespace
 
+namespace {
+
+// A model read whose account waits for the output.
+bool account_waits = false;
+
+}  // namespace
+
+void print_account_of_output(bool written, const std::string& output) {
+  if (!account_waits) return;
+  account_waits = false;
+  if (!written) account_output_not_kept(((output.empty() ? std::string("the output") : output) + " not written").c_str());
+  print_entity_account();
+}
+
 int translate_gco_to_pdf(GcoModel& model, bool account_later) {
+  // The model read before (another 3D field's) goes as it stands.
+  print_account_of_output(true, "");
   const Pdf_options& o = model_options(model);
   const int read_errors = run_read_error_flag, write_errors = run_error_flag;
   const double units = run_settings.units;
@@ -146,7 +164,9 @@ int translate_gco_to_pdf(GcoModel& model, bool account_later) {
     create2dCurvesAndCheckMultUnits(model);
     log_debug("create2dCurvesAndCheckMultUnits - done\n");
     if (model.instance_removal == 1) {
-      remove_mirror_and_scale_details(model.block);
+      std::vector<std::pair<int, int>> copies;
+      remove_mirror_and_scale_details(model.block, &copies);
+      account_copies(model.block->gco_data, copies);
       log_debug("remove_mirror_and_scale_details - done\n");
     }
     if (model.output_mode == 9) {
@@ -240,6 +260,7 @@ int translate_gco_to_pdf(GcoModel& model, bool account_later) {
   // The account of the model: an entity the document leaves out makes
   // the output incomplete and the run a failed write (compute_exit_code).
   if (!account_later) print_entity_account();
+  account_waits = account_later;
   account_release_block();
   return 1;
 }

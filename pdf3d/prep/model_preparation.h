@@ -15,6 +15,8 @@
 // are carried over into the progress file.  Read and write errors counted
 // during the preparation never change the run's exit code.
 
+#include <string>
+
 #include "pdf3d/prep/gco_model.h"
 
 // 1 when the preparation has run; 0 when the .gco file could not be read
@@ -22,3 +24,8 @@
 // account of the model's entities is printed at its end, unless the caller
 // prints it once its output is written (`account_later`).
 int translate_gco_to_pdf(GcoModel& model, bool account_later = false);
+// The account of a model read with `account_later`, printed once: an output
+// that was not written holds none of its entities (each entity not named
+// yet is named, with `output` not written).  Nothing when none waits.  A
+// model read while an account waits prints that one first, as written.
+void print_account_of_output(bool written, const std::string& output);

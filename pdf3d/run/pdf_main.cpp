@@ -8,7 +8,6 @@
 #include "pdf3d/base/a3d_calls.h"
 #include "pdf3d/base/pdf_issues.h"
 #include "pdf3d/base/pdf_strings.h"
-#include "frame/reports/entity_account.h"
 #include "frame/reports/entity_listing.h"
 #include "pdf3d/document/pdf_document.h"
 #include "pdf3d/document/template_document.h"
@@ -40,27 +39,16 @@ constexpr const char* not_dirty_script =
     "\tthis.dirty = false;\n"
     "}\n";
 
-// A model read in a GCO mode whose account waits for its output.
-bool account_waits = false;
-
-// The account of that model, printed once its output is written or not:
-// an output that is not there holds none of its entities.
-void print_account_of_output(bool written) {
-  if (!account_waits) return;
-  account_waits = false;
-  if (!written) {
-    const std::string& out = pdf_run_settings.output_file;
-    account_output_not_kept(((out.empty() ? std::string("the output") : out) + " not written").c_str());
-  }
-  print_entity_account();
-}
+// The account of the model read (in a GCO mode or for a template's 3D
+// field), printed once the output is written or not.
+void account_of_output(bool written) { print_account_of_output(written, pdf_run_settings.output_file); }
 
 // Ends the run from inside: issue 299, the banners, the exit code, the
 // summary and the confirm line.
 [[noreturn]] void terminate_early(int argc, char** argv, bool close_write_leg) {
   // Nothing is written: a model's account that waits for the output
   // names every entity.
-  print_account_of_output(false);
+  account_of_output(false);
   if (close_write_leg && pdf_run_settings.options.sub_process == 0) end_write_leg_xml();
   record_issue(299, "");
   const std::string wide(77, '*'), narrow(75, '*');
@@ -278,7 +266,6 @@ void write_document(const char* lib_dir, const char* res_dir, int argc, char** a
         log_error("Cannot write the entity report %s\n", s.report_file.c_str());
       }
       const int read = translate_gco_to_pdf(model, true);
-      account_waits = read != 0;
       if (report) html_data_report_file.clear();
       if (!read) {
         log_error("GCO Read issue\n");
@@ -433,7 +420,7 @@ int run_gcv_3dpdf(int argc, char** argv) {
     }
     log_debug("loaded library - okay \n");
     write_document(lib_dir, res_dir, argc, argv);
-    print_account_of_output(check_output_written());
+    account_of_output(check_output_written());
   }
   const int code = compute_exit_code(s.options.read_error);
   if (s.options.sub_process == 0) end_write_leg_xml();

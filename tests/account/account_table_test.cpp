@@ -291,19 +291,14 @@ const std::vector<Row>& rows() {
        {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       // In a session, or a product structure, BOLT is a sub-part model of
       // its own, written from a copy of its detail: its empty text is
-      // named as the entity of the input all the same (the master of the
-      // session holds nothing but the dittos: "No data written").
-      // The master holds nothing but the dittos: the write leg ends as one
-      // that wrote no entity of the master, and the account says the write
-      // failed.
+      // named as the entity of the input all the same.  The master of the
+      // session holds nothing but the dittos ("No data written"): a model
+      // of no element, which the session's procedures fill, and the
+      // session is written.
       {"gcv_cvdat: an empty text of a session's sub-part is named",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "session", "progress_file", "@/p.log"}, nullptr, 1,
-       {"Texts"},
-       "  The write failed: session @/ASSY.model not written whole - the output may not hold every entity counted "
-       "as written",
-       "",
-       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write",
-        "  1 of 6 entities not written - see progress file"}},
+       {"Texts"}, "  1 of 6 entities not written - see progress file", "No data written to CATIA file",
+       {"Error: gco id 49 (Texts) not written : the text holds no character: nothing to write"}},
       {"gcv_cvdat: an empty text of a product structure's sub-part is named",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"}, nullptr, 1,
        {"Texts"}, "  1 of 6 entities not written - see progress file", "",
@@ -335,12 +330,15 @@ const std::vector<Row>& rows() {
        "  The write failed: session @/blocked/ASSY.model not written - none of its files is kept", "",
        {"Error: gco id 49 (Texts) not written : session @/blocked/ASSY.model not written - none of its files is kept",
         "  6 of 6 entities not written - see progress file"}},
-      {"gcv_cvdat: a product structure that fails closes as a failed write",
+      // As a session, a product structure whose sub-part fails keeps none
+      // of its files.
+      {"gcv_cvdat: a product structure none of whose files is kept names every entity",
        {GCV_CVDAT, "%/jt/assembly.gco", "@/blocked/ASSY.model", "ASSY", "ps_assy", "progress_file", "@/p.log"},
-       prepare_blocked_folder, 1, {},
-       "  The write failed: product structure @/blocked/assy.model not written whole - the output may not hold "
-       "every entity counted as written",
-       ""},
+       prepare_blocked_folder, 1, {"Details", "Texts", "Details", "Dittos", "Dittos", "Dittos"},
+       "  The write failed: product structure @/blocked/assy.model not written - none of its files is kept", "",
+       {"Error: gco id 47 (Details) not written : product structure @/blocked/assy.model not written - none of its "
+        "files is kept",
+        "  6 of 6 entities not written - see progress file"}},
       {"gcoxt27: a transmit file that cannot be made names every entity",
        {GCOXT27, "%/jt/two_solids.gco", "@/blocked/out.x_t", "create_wire", "progress_file", "@/p.log"},
        prepare_blocked_folder, 255, {"Bsolids", "Bsolids", "Lines"},
@@ -362,6 +360,22 @@ const std::vector<Row>& rows() {
        {GCV_CV5, "%/jt/assembly.gco", "@/out/ASSY.CATProduct"}, nullptr, 1, {"Texts"},
        "  1 of 6 entities not written - see progress file", "Incomplete CATIA5",
        {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 2 type TEXT"}},
+      // A scaled detail is written from a scaled copy of its members in
+      // the block: what the copy leaves out is named as the input's entity.
+      {"gcv_cv5: an empty text of a scaled detail is named",
+       {GCV_CV5, "@/in.gco", "@/out/ASSY.CATProduct"}, prepare_scaled_assembly, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete CATIA5",
+       {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 2 type TEXT"}},
+      {"gcv_jt80: an empty text of a scaled detail is named",
+       {GCV_JT80, "@/in.gco", "-o", "@/out/assy.jt", "-z", "%/jt/tessGCO.config"}, prepare_scaled_assembly, 1,
+       {"Texts"}, "  1 of 6 entities not written - see progress file", "Incomplete JT",
+       {"Error: gco id 49 (Texts) not written : GCO Entity 102 type 4 currently not supported by the JT writer"}},
+      // Exploded, the block is renumbered: what the explosion's copies
+      // leave out is named as the input's entity, once.
+      {"gcv_cv5: an empty text of an exploded assembly is named",
+       {GCV_CV5, "%/jt/assembly.gco", "@/out/ASSY.CATPart", "off_ditto"}, nullptr, 1, {"Texts"},
+       "  1 of 6 entities not written - see progress file", "Incomplete CATIA5",
+       {"Error: gco id 49 (Texts) not written : Error: Unprocessed entity gco id 48 type TEXT"}},
       // A detail no ditto places has its members written nowhere.
       {"gcv_cv5: a product's detail that no ditto places is named",
        {GCV_CV5, "@/in.gco", "@/out/ASSY.CATProduct"}, prepare_unplaced_detail, 1, {"Texts", "Details"},
@@ -571,6 +585,36 @@ std::size_t accounts_shown(const std::string& screen) {
 // gcv_re100 with tess_output hands the block to the JT program: the CSG
 // solids the child cannot carry are named in the run's progress file and
 // counted in the run's one account on the screen.
+// A JT child that cannot be run, or ends without a JT file, keeps nothing
+// of the block: every entity is named, and the account closes as a failed
+// write.
+TEST_F(AccountReadBack, TessOutputWithoutItsJtFileNamesEveryEntity) {
+  for (const bool script : {false, true}) {
+    SCOPED_TRACE(script ? "the script writes nothing" : "no script");
+    const std::string dir = temp_path(script ? "tess_nothing" : "tess_none");
+    fs::create_directories(dir + "/inst/bin");
+    fs::create_directories(dir + "/inst/etc");
+    if (script) {
+      std::ofstream(dir + "/inst/bin/gcv_jt.sh") << "#!/bin/sh\nexit 0\n";
+      fs::permissions(dir + "/inst/bin/gcv_jt.sh", fs::perms::owner_all);
+    }
+    fs::copy_file(data_dir + "jt/tessGCO.config", dir + "/inst/etc/tessUG.config");
+    Program_setup setup;
+    setup.folder = dir;
+    setup.env = {{"TEMP", dir}, {"VX_TEMP_DIR", dir}, {"VXC_TEMP_DIR", std::nullopt},
+                 {"VXC_PROG_FILE", std::nullopt}, {"VX_INST", dir + "/inst"}, {"VXC_DEBUG", std::nullopt}};
+    const Program_run r = run_program({GCV_RE100, data_dir + "jt/two_solids.gco", dir + "/out.prt", "tess_output",
+                                       "progress_file", dir + "/p.log"},
+                                      setup);
+    const std::string log = read_whole_file(dir + "/p.log");
+    SCOPED_TRACE(log + r.out);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_FALSE(fs::exists(dir + "/out.jt"));
+    EXPECT_EQ(named_kinds(log), (std::vector<std::string>{"Bsolids", "Bsolids", "Lines"}));
+    EXPECT_NE(r.out.find("The write failed: JT file " + dir + "/out.jt not written"), std::string::npos);
+  }
+}
+
 TEST_F(AccountReadBack, TessOutputTakesOverWhatTheJtChildNames) {
   const std::string dir = temp_path("tess");
   fs::create_directories(dir + "/inst/bin");

@@ -511,6 +511,18 @@ TEST_F(Assembly_write_test, SessionWritesSubpartsMasterAndProcedures) {
   EXPECT_EQ(p.find("Error"), std::string::npos) << p;
 }
 
+// A master of dittos alone is still a model, holding no element: the
+// procedures place the sub-parts into it.
+TEST_F(Assembly_write_test, AMasterOfDittosAloneIsAModelWithoutElements) {
+  Test_block b;
+  build_assembly(b);
+  b[1].he_id = -1;  // the master's own point
+  ASSERT_EQ(write(b, 2, "asm.model"), 0) << progress_text();
+  EXPECT_TRUE(exists(dir_ + "/BRACKET_LEFT.model"));
+  EXPECT_TRUE(read_shapes("ASM.model").empty());
+  EXPECT_NE(progress_text().find("No data written to CATIA file"), std::string::npos) << progress_text();
+}
+
 TEST_F(Assembly_write_test, SolideSessionWritesTheUpdateVariant) {
   Test_block b;
   build_assembly(b);
@@ -897,6 +909,41 @@ TEST_F(Assembly_write_test, SessionNameChecks) {
 
 // ---------------------------------------------------------------------------
 // The product structure.
+
+// A session or product structure whose sub-part model cannot be made keeps
+// none of its files: the sub-parts made before it go again, and every
+// entity is named.
+TEST_F(Assembly_write_test, AStructureWhoseSubpartFailsKeepsNoneOfItsFiles) {
+  for (int file_type : {2, 5}) {
+    SCOPED_TRACE(file_type == 2 ? "session" : "product structure");
+    Test_block b;
+    build_assembly(b);
+    const std::string dir = temp_path("asm");
+    ::mkdir(dir.c_str(), 0777);
+    // The second sub-part's name holds a folder (not a model the write
+    // could use: it writes every sub-part anew).
+    ASSERT_EQ(::mkdir((dir + "/BRACKET_LEFT_2.model").c_str(), 0777), 0);
+    run_settings.delete_parts = 1;
+    account_open(*b.block());
+    EXPECT_NE(write(b, file_type, "asm.model"), 0);
+    EXPECT_FALSE(exists(dir + "/BRACKET_LEFT.model"));
+    EXPECT_FALSE(exists(dir + "/ASM.model"));
+    EXPECT_FALSE(exists(dir + "/asm/_ps"));
+    const std::string p = progress_text();
+    // (The session's master in capitals, the structure's name in small
+    // letters.)
+    EXPECT_NE(p.find(std::string("Error: ") + (file_type == 2 ? "session " : "product structure ") + dir +
+                     (file_type == 2 ? "/ASM.model" : "/asm.model") + " not written - none of its files is kept\n"),
+              std::string::npos)
+        << p;
+    int read = 0;
+    for (const Account_row& r : account_rows()) read += r.read;
+    EXPECT_GT(read, 0);
+    EXPECT_EQ(account_not_written_count(), read);
+    account_reset();
+    ::rmdir((dir + "/BRACKET_LEFT_2.model").c_str());
+  }
+}
 
 TEST_F(Assembly_write_test, ProductStructureFile) {
   Test_block b;

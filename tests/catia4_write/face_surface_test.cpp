@@ -287,8 +287,9 @@ void expect_face_read_back(const Surface_case& c, GCO_block_struct& read) {
 TEST_F(Face_surface_test, FacesOnSweptSurfacesReadBackOnTheirSurface) {
   for (const Surface_case& c : surface_cases())
     for (bool mvs : {false, true})
-      for (bool prepared : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + (mvs ? " (MVS)" : " (AIX)") + (prepared ? " prepared" : ""));
+      for (int prepared : {0, 1, 2}) {
+        SCOPED_TRACE(std::string(c.name) + (mvs ? " (MVS)" : " (AIX)") +
+                     (prepared == 1 ? " prepared" : prepared == 2 ? " prepared, nurbs" : ""));
         Test_block b;
         c4w::add_design(b);
         const int surface = c.add(b);
@@ -297,8 +298,10 @@ TEST_F(Face_surface_test, FacesOnSweptSurfacesReadBackOnTheirSurface) {
         options.mvs = mvs;
         // Unprepared: the face writer's own patch grids on the swept
         // surfaces.  Prepared: the surfaces become psurfaces first, the
-        // face's curves put on them.
-        options.prepared = prepared;
+        // face's curves put on them; with "nurbs" a rational one is still
+        // a face's polynomial surface.
+        options.prepared = prepared > 0;
+        options.nurbs = prepared == 2;
         GCO_block_struct read{nullptr, 0, 0, 1};
         ASSERT_EQ(c4rt::write_and_read(*b.block(), temp_path("swept.model"), options, read), 0);
         expect_face_read_back(c, read);

@@ -16,6 +16,7 @@
 
 #include "gco/file/gco_file.h"
 #include "gco/records/structure.h"
+#include "gco/records/text_hatch.h"
 #include "tests/catia5_write/primitive_fixture.h"
 #include "platform/os/os_file.h"
 #include "tests/support/block_builder.h"
@@ -134,6 +135,30 @@ TEST_F(Primitive_macro, a_ditto_operand_is_its_detail_moved_onto_the_ditto) {
   };
   EXPECT_EQ(lines("\\* \\S*/BLOCK\\.CATPart +\\*"), 1) << written.out;
   EXPECT_EQ(lines("Using existing part \\S*/BLOCK\\.CATPart\\n"), 3) << written.out;
+}
+
+// A member of the detail that the detail's part cannot hold (a text of no
+// line) is named as not written, by its own gco id, and the run says so.
+TEST_F(Primitive_macro, a_member_the_details_part_leaves_out_is_named) {
+  Temp_folder folder;
+  Test_block block;
+  block.add(GCO_DESIGN, create_design(900, "ditto_history", 0, 0, 0, 1.0));
+  const int members[2] = {add_box(block, 0, 0, 0, 10, 4, 10), block.add(GCO_TEXT, create_text(0), {0, 'm', 'g'})};
+  const int detail = block.add(GCO_DETAIL, create_detail(2700, 2, members), {0, 'm', 'g'});
+  block.add_text(detail, 1001, "TAG", "BLOCK");
+  const int box = add_box(block, 0, 0, 0, 20, 20, 20);
+  const double quarter[12] = {0, 1, 0, -1, 0, 0, 0, 0, 1, 22, 5, 5};
+  const int ditto = block.add(GCO_DITTO, create_ditto(2710, detail, 1.0, quarter), {0, 'm', 'g'});
+  add_csg(block, {{3, box, ditto}});
+  const std::string input = folder.path("member.gco"), part = folder.path("m.CATPart"), log = folder.path("m.log");
+  ASSERT_EQ(put_gco(input.c_str(), 1, block.slots(), block.count()), 0);
+  const Program_run written = run_program({GCV_CV5, input, part}, {{{"VXC_PROG_FILE", log}}, folder.path(), ""});
+  const std::string progress = text_of(log);
+  EXPECT_EQ(written.status, 1) << written.out << progress;
+  EXPECT_TRUE(os_file_exists(folder.path("BLOCK.CATPart").c_str()));
+  EXPECT_NE(progress.find("Error: gco id " + std::to_string(members[1]) + " (Texts) not written : "), std::string::npos)
+      << progress;
+  EXPECT_NE(written.out.find("1 of "), std::string::npos) << written.out;
 }
 
 }  // namespace

@@ -268,6 +268,60 @@ TEST_F(CurveEvalTest, ConicLimitsRunningBackwardsMeasureTheSameArc) {
   free_conic(&backward);
 }
 
+// Spans far beyond a sampling of ten steps a radian: an ellipse measures
+// its whole turns once (a turn repeats), a parabola is sampled in a bounded
+// number of steps; limits that cannot be measured give what they are.
+TEST_F(CurveEvalTest, ConicSpansBeyondTheSamplingStayBounded) {
+  CONIC* e = ellipse(6, 3, 0.25, 0.25 + 2 * M_PI);
+  double turn = 0;
+  conic_length(e, &turn);
+  ASSERT_GT(turn, 2 * M_PI * 3);
+  ASSERT_LT(turn, 2 * M_PI * 6);
+  struct Case {
+    const char* what;
+    char form;
+    double span;
+  } cases[] = {
+      {"an ellipse of 4e13 radians", 'e', 4e13},
+      {"an ellipse of 1e6 radians", 'e', 1e6},
+      {"an ellipse of a turn and a half past the steps", 'e', 16384 * 2 * M_PI + M_PI},
+      {"a parabola of 1e12 along its axis", 'p', 1e12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    e->type = c.form;
+    e->start_angle = c.form == 'p' ? 0 : 0.25;
+    e->end_angle = e->start_angle + c.span;
+    double length = -1;
+    conic_length(e, &length);
+    if (c.form == 'e') {
+      // Its whole turns and the arc of what is left past them.
+      const double turns = std::floor(c.span / (2 * M_PI));
+      CONIC* rest = ellipse(6, 3, 0.25, 0.25 + (c.span - turns * 2 * M_PI));
+      double rest_length = 0;
+      conic_length(rest, &rest_length);
+      free_conic(&rest);
+      EXPECT_NEAR(length, turns * turn + rest_length, length * 1e-6);
+    } else {
+      // From its vertex the parabola is nearly its chord: no shorter, and
+      // longer by a hundredth at most.
+      const double chord = std::hypot(c.span * c.span / 6, c.span);
+      EXPECT_GE(length, chord * (1 - 1e-9));
+      EXPECT_LT(length, chord * 1.01);
+    }
+  }
+  e->type = 'e';
+  e->start_angle = 0;
+  e->end_angle = std::nan("");
+  double length = 0;
+  conic_length(e, &length);
+  EXPECT_TRUE(std::isnan(length));
+  e->end_angle = INFINITY;
+  conic_length(e, &length);
+  EXPECT_EQ(length, INFINITY);
+  free_conic(&e);
+}
+
 TEST_F(CurveEvalTest, EndPointsAndComparison) {
   // Moving an ellipse's end fails unless the point is its own end.
   CONIC* e = ellipse(2, 1, 0, M_PI / 2);

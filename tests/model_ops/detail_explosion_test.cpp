@@ -114,6 +114,29 @@ TEST_F(DetailExplosionTest, TwoDittosOfOneDetailGiveTwoPlacedSets) {
   EXPECT_EQ(get_colour_attribute(block.slots(), 3, &c[0], &c[1]), -1);
 }
 
+// Asked for, the explosion gives each slot of the exploded block the slot
+// it was or copies, and puts the target ids back, a copy with its
+// source's.
+TEST_F(DetailExplosionTest, EachExplodedSlotNamesTheSlotItIsOrCopies) {
+  Test_block block;
+  block.add(GCO_DESIGN, create_design(-1));
+  block.add(GCO_POINT, point(-5.0));          // 1, standalone
+  block.add(GCO_POINT, point(1.0), kMember);  // 2
+  block.add(GCO_STRING,
+            create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, STRING_ITEM_END),
+            kMember);                     // 3
+  block.add(GCO_DETAIL, detail({2, 3}));  // 4
+  block.add(GCO_DITTO, ditto(4, 10, 0));  // 5
+  block.add(GCO_DITTO, ditto(4, 0, 20));  // 6
+  for (int id = 0; id < block.count(); ++id) block[id].tg_id = 100 + id;
+  std::vector<int> sources;
+  ASSERT_EQ(explode_details(block.block(), &sources), 0);
+  // As in TwoDittosOfOneDetailGiveTwoPlacedSets: the detail's own two,
+  // then the earlier ditto's copies of them.
+  EXPECT_EQ(sources, (std::vector<int>{0, 1, 2, 3, 2, 3}));
+  for (int id = 0; id < block.count(); ++id) EXPECT_EQ(block[id].tg_id, 100 + sources[static_cast<std::size_t>(id)]);
+}
+
 TEST_F(DetailExplosionTest, ScaleMultipliesTheAxesButNotTheTranslation) {
   Test_block block;
   block.add(GCO_DESIGN, create_design(-1));

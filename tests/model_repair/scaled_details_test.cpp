@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gco/access/attribute_access.h"
@@ -202,6 +203,41 @@ TEST_F(ScaledDetailsTest, PlacementsOfTheBracket) {
       EXPECT_EQ(placed.header->entity_type, GCO_DETAIL);
     }
   }
+}
+
+// The pass lists what it copied: each slot it appended with the slot of
+// the block it copies, of the same type (the new detail of the detail it
+// copies); the target ids stay as they were, a copy carrying its source's.
+TEST_F(ScaledDetailsTest, TheCopiesNameTheSlotsTheyCopy) {
+  Test_block block(64);
+  with_design(block);
+  const Bracket_ids ids = add_bracket(block);
+  const int top = add_placement(block, ids.bracket, 2, kIdentityPlacement, {0, 0, 0});
+  const int before = block.block()->num_ents;
+  std::vector<int> types;  // (a detail no ditto places any more is deleted)
+  for (int id = 0; id < before; ++id) {
+    block[id].tg_id = 1000 + id;
+    types.push_back(block[id].header->entity_type);
+  }
+  std::vector<std::pair<int, int>> copies;
+  ASSERT_EQ(remove_mirror_and_scale_details(block.block(), &copies), 0);
+  ASSERT_FALSE(copies.empty());
+  std::vector<int> sources;
+  for (const auto& [copy, source] : copies) {
+    ASSERT_GE(copy, before);
+    ASSERT_LT(copy, block.block()->num_ents);
+    ASSERT_GE(source, 0);
+    ASSERT_LT(source, before);
+    EXPECT_EQ(block[copy].header->entity_type, types[static_cast<std::size_t>(source)]) << copy << " " << source;
+    EXPECT_EQ(block[copy].tg_id, 1000 + source);
+    sources.push_back(source);
+  }
+  for (int id = 0; id < before; ++id) EXPECT_EQ(block[id].tg_id, 1000 + id);
+  // The detail placed, its solid and its member ditto each have a copy.
+  const int placed = ditto_record(block, top)->detail_id;
+  EXPECT_NE(std::find(copies.begin(), copies.end(), std::make_pair(placed, ids.bracket)), copies.end());
+  for (int source : {ids.cube, ids.inner_ditto})
+    EXPECT_NE(std::find(sources.begin(), sources.end(), source), sources.end()) << source;
 }
 
 // Two placements with one factor share one copy: the second is matched to

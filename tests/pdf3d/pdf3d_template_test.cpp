@@ -298,6 +298,33 @@ TEST_F(Pdf3d_templates, MissingThreeDDataLeavesTheFieldOrEndsTheRun) {
   }
 }
 
+// A 3D field's model is accounted once the document is written: a document
+// that cannot be written holds none of its entities.
+TEST_F(Pdf3d_templates, AFieldsModelIsNamedWhenTheDocumentIsNotWritten) {
+  write_template("tpl.pdf", "page 300 300\nfield imported_3d_main text 10 10 290 290\n");
+  write_file(dir.path("defaultManifest.XML"),
+             manifest("<VX_PDF:TemplateField field_name=\"imported_3d_main\"><VX_PDF:Import3D data_type=\"gcv\">" +
+                      dir.path() + "</VX_PDF:Import3D></VX_PDF:TemplateField><VX_PDF:TemplateField field_name=\"x\"/>"));
+  write_file(dir.path("imported_3d_main.gcv"), read_whole_file(data_file("jt/two_solids.gco")));
+  for (const bool written : {true, false}) {
+    SCOPED_TRACE(written ? "written" : "its folder a file");
+    write_file(dir.path("blocked"), "a file\n");
+    const std::string out = written ? dir.path("out.pdf") : dir.path("blocked/out.pdf");
+    const Program_run r = run({"TEMPLATE_DIR", dir.path(), "tpl.pdf", out});
+    const std::string text = log();
+    EXPECT_EQ(text.find("Account of gco entities"), text.rfind("Account of gco entities")) << "one account";
+    if (written) {
+      EXPECT_NE(r.out.find("Every entity read was written"), std::string::npos) << r.out << text;
+      continue;
+    }
+    EXPECT_NE(r.status, 0);
+    // (The progress file is the XML form here.)
+    EXPECT_NE(text.find("gco id 91 (Lines) not written : " + out + " not written </vx_error>"), std::string::npos)
+        << text;
+    EXPECT_NE(r.out.find("The write failed: " + out + " not written"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(Pdf3d_templates, ListingsTakeEachFieldUnderOneCategory) {
   write_template("cover.rev.pdf",
                  "page 612 792\n"

@@ -173,6 +173,82 @@ TEST_F(EntityAccount, ACopysMarksGoToTheSlotsItsSlotsStandFor) {
   EXPECT_TRUE(account_of_slots(b.slots()));
 }
 
+// Slots appended to the block as copies of its slots (a scaled detail's
+// members): a copy named as not written names the entity it copies, a
+// converted copy converts it, a copy written leaves it as it is; nothing
+// for another block's slots or while a copy of the block is open.
+TEST_F(EntityAccount, ACopyAppendedToTheBlockIsAccountedOnWhatItCopies) {
+  Test_block b;
+  fill(b);
+  b.add(GCO_POINT, nullptr, Slot_spec{.usage = 'g'});  // 6: a copy of the subordinate point 4
+  b.add(GCO_STRING, nullptr, Slot_spec{.usage = 'g'});  // 7: a copy of the line
+  b.add(GCO_POINT, nullptr, Slot_spec{.usage = 'g'});  // 8: a copy of point 1
+  account_open(*b.block());
+  Test_block other;
+  other.add(GCO_POINT);
+  account_copies(other.slots(), {{0, 2}});
+  account_copies(b.slots(), {{6, 4}, {7, 3}, {8, 1}});
+  account_not_written(6, "the copy holds nothing to write");
+  account_converted(7);
+  account_written(8);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error: gco id 4 (Points) not written : the copy holds nothing to write\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(count_of(text, "not written : "), 1) << text;
+  EXPECT_TRUE(account_slot_not_written(4));
+  EXPECT_FALSE(account_slot_pending(3));
+  EXPECT_TRUE(account_slot_pending(1));
+  {
+    Stdout_capture quiet;
+    print_entity_account();
+  }
+  // The three points and the subordinate one named; the line converted.
+  int points = 0, converted_strings = 0;
+  for (const Account_row& r : account_rows()) {
+    if (r.kind == "Points") points = r.read;
+    if (r.kind == "Strings") converted_strings = r.converted;
+  }
+  EXPECT_EQ(points, 4);
+  EXPECT_EQ(converted_strings, 1);
+}
+
+// A block rebuilt in place (exploded: renumbered, with copies): marks on
+// its slots go to the entities they stand for, a subordinate one named
+// under the kind it had; slots of nothing take no mark.
+TEST_F(EntityAccount, ABlockRebuiltInPlaceIsAccountedOnItsEntities) {
+  Test_block b;
+  fill(b);
+  account_open(*b.block());
+  account_renumber_begin(b.slots());
+  // The rebuild: the line (3) becomes slot 0, point 1 slot 1, the
+  // subordinate point (4) slots 2 and 3 (a copy), the solid slot 4 a
+  // string, slot 5 nothing of the input.
+  b[4].header->entity_type = GCO_STRING;
+  account_renumber_end({3, 1, 4, 4, -1, -1});
+  account_not_written(2, "the first copy");
+  account_not_written(3, "the second copy");
+  account_not_written(0, "the line");
+  account_not_written(5, "nothing of the input");
+  account_converted(1);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error: gco id 4 (Points) not written : the first copy\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Error: gco id 3 (Strings) not written : the line\n"), std::string::npos) << text;
+  EXPECT_EQ(count_of(text, "not written : "), 2) << text;
+  EXPECT_TRUE(account_slot_not_written(0));
+  EXPECT_FALSE(account_slot_pending(1));
+  EXPECT_TRUE(account_holds(1));
+  EXPECT_FALSE(account_holds(5));
+  // A copy appended after the rebuild stands for what its source stands for.
+  account_copies(b.slots(), {{6, 1}});
+  account_not_written(6, "a later copy");
+  EXPECT_NE(progress_text().find("Error: gco id 1 (Points) not written : a later copy\n"), std::string::npos);
+  EXPECT_EQ(account_not_written_count(), 3);
+  // Another account forgets the rebuild.
+  account_reset();
+  account_open(*b.block());
+  EXPECT_TRUE(account_holds(5));
+}
+
 TEST_F(EntityAccount, PrintsTheTableAndItsClosingLine) {
   Test_block b;
   fill(b);

@@ -390,12 +390,13 @@ class Session_staging {
   std::vector<std::string> names_;
 };
 
-// The screen's word on a session that was not written whole.
-// Every entity of the input is then named as not written.
-void report_session_not_written(const char* path) {
-  log_screen("\nError: session %s not written - none of its files is kept\n", path);
-  log_error("Error: session %s not written - none of its files is kept\n", path);
-  const std::string reason = std::string("session ") + path + " not written - none of its files is kept";
+// The screen's word on a session (or product structure: `what`) that was
+// not written whole.  Every entity of the input is then named as not
+// written.
+void report_session_not_written(const char* path, const char* what = "session") {
+  log_screen("\nError: %s %s not written - none of its files is kept\n", what, path);
+  log_error("Error: %s %s not written - none of its files is kept\n", what, path);
+  const std::string reason = std::string(what) + " " + path + " not written - none of its files is kept";
   account_output_not_kept(reason.c_str());
 }
 
@@ -540,16 +541,24 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
       // The root's own geometry: the model that its node names (with
       // "struct_read" the names alone, as for the sub-parts).
       int geometry = 0;
+      const std::string geometry_model = ps_geometry_model_path(ps_folder);
       if (walk == 0 && !run_settings.struct_read && ps_top_level_geometry_count(block) > 0) {
         ::mkdir(ps_folder.c_str(), 0777);
-        const std::string model = ps_geometry_model_path(ps_folder);
-        const int rc = write_model_session(model.c_str(), "", D, 0, 0, block, elements, errors, failed, close_result);
+        const int rc =
+            write_model_session(geometry_model.c_str(), "", D, 0, 0, block, elements, errors, failed, close_result);
         g_counts.errors += errors;
         geometry = rc != 0 || close_result != 0 ? -1 : 0;
       }
       const int ps = walk == 0 && geometry == 0 ? write_ps_structure(ps_folder.c_str(), block, subparts) : -1;
       print_solid_summary();
-      return ps == 0 && walk == 0 && geometry == 0 ? 0 : -2;
+      if (ps == 0 && walk == 0 && geometry == 0) return 0;
+      // As a session, a product structure is written whole or not at all:
+      // without its `_ps` file the models this run made go again.
+      remove_written_subparts();
+      if (std::remove(geometry_model.c_str()) == 0)
+        log_info("Info: sub-part model %s removed\n", geometry_model.c_str());
+      report_session_not_written(path, "product structure");
+      return -2;
     }
   }
   // A session is written whole or not at all: a sub-part that failed
@@ -570,8 +579,10 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
     staging.stage(path);
     for (const std::string& name : session_procedure_paths(path)) staging.stage(name);
   }
+  // A session's master is a model also when it holds none of the
+  // elements: its procedures place the sub-parts into it.
   const int session = write_model_session(path, assembly ? "" : title, D, 0, assembly ? 0 : 1, block, elements,
-                                          errors, failed, close_result);
+                                          errors, failed, close_result, assembly);
   // A model is kept only when closed whole with an element in it.
   if (!assembly && session == 0 && close_result == 0 && elements > 0) g_output_may_be_kept = true;
   errors += walk_errors + preparation_errors;
@@ -625,7 +636,8 @@ int write_catia_model_at(const char* path, const char* title, GCO_block_struct& 
   if (close_result != 0 || session_files != 0 || walk_result != 0) return -2;
   if (run_settings.surf_check && !assembly && write_face_check_file(path) != 0) return -2;
   if (write_validation_props_file() != 0) return -2;
-  return elements > 0 ? 0 : -10;
+  // A session's elements may all be its sub-parts'.
+  return elements > 0 || (assembly && !subparts.empty()) ? 0 : -10;
 }
 
 }  // namespace

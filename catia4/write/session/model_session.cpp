@@ -238,14 +238,14 @@ void free_session_memory() {
   s.view_pairs.clear();
 }
 
-int finish_model(int element_count) {
+int finish_model(int element_count, bool keep_empty) {
   Catia4_writer_state& s = writer_state();
   set_text(s.title, s.title_text, 80, true);
   int rc = write_closing_records();
   if (rc == 0) rc = write_header_cards();
   if (rc == 0) rc = write_model_file(s.model_file.file);
   if (rc == 0) rc = remove_temporary_streams();
-  if (rc == 0 && element_count > 0) {
+  if (rc == 0 && (element_count > 0 || keep_empty)) {
     if (os_output_commit(&s.model_file) != OS_OK) rc = 99;
   } else {
     os_output_discard(&s.model_file);
@@ -254,16 +254,16 @@ int finish_model(int element_count) {
   return rc;
 }
 
-int close_model(const char* title, int element_count) {
+int close_model(const char* title, int element_count, bool keep_empty) {
   std::string t = upper(title ? title : "");
   t.resize(80, ' ');
   writer_state().title_text = t;
-  return finish_model(element_count);
+  return finish_model(element_count, keep_empty);
 }
 
 int write_model_session(const char* path, const char* title, double model_dimension, int kind, int details,
                         GCO_block_struct& block, int& element_count, int& error_count, int& failed_count,
-                        int& close_result) {
+                        int& close_result, bool keep_empty) {
   Catia4_writer_state& s = writer_state();
   element_count = 0;
   error_count = 0;
@@ -322,7 +322,7 @@ int write_model_session(const char* path, const char* title, double model_dimens
     free_session_memory();
     return 0;
   }
-  close_result = close_model(model_title.c_str(), element_count);
+  close_result = close_model(model_title.c_str(), element_count, keep_empty);
   if (kind == 1) {
     s.drafts = drafts;
     if (close_result != 0 || element_count > 0)

@@ -14,10 +14,12 @@
 // through the error summary), -1 when the model file cannot be allocated,
 // -2 when the model cannot be opened.  The counts are the elements written,
 // the errors and the entities that failed; `close_result` is the close
-// sequence's result (-1 when the model was not closed).
+// sequence's result (-1 when the model was not closed).  A model closed
+// without an element is kept only with `keep_empty` (a session's master,
+// which its procedures fill).
 int write_model_session(const char* path, const char* title, double model_dimension, int kind, int details,
                         GCO_block_struct& block, int& element_count, int& error_count, int& failed_count,
-                        int& close_result);
+                        int& close_result, bool keep_empty = false);
 
 // Opens the model file for writing under a temporary name and takes its
 // base name: 0, or -1 with the messages.
@@ -35,11 +37,12 @@ int start_output_streams();
 // Writes the start elements into the streams: their result.
 int open_output_streams();
 // Closes the model: the title upper-cased and padded, then finish_model.
-int close_model(const char* title, int element_count);
+int close_model(const char* title, int element_count, bool keep_empty = false);
 // Closing records, header cards, the model file assembled and, when
-// elements were written, renamed onto its name (else discarded): 0, or the
-// first failure (98, 99, 101 to 124, 201 to 224, 610 to 650, 801 to 806).
-int finish_model(int element_count);
+// elements were written or `keep_empty` asks, renamed onto its name (else
+// discarded): 0, or the first failure (98, 99, 101 to 124, 201 to 224, 610
+// to 650, 801 to 806).
+int finish_model(int element_count, bool keep_empty = false);
 // With the setting "tmp_files" the streams are left as files in the
 // temporary directory; 98 when one cannot be written, else 0.
 int remove_temporary_streams();

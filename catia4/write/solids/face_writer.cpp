@@ -411,8 +411,10 @@ int wr_face_surface_catia(GCO_block_struct& block, int surface_id, int& element,
     }
     return 0;
   }
-  if (type == GCO_PSURFACE)
-    return create_surface_element(*static_cast<PSURFACE*>(entity), run_settings.catia4_writer.nurbs != 0, element, nu, nv);
+  // A face's surface is a polynomial surface element whatever "nurbs"
+  // says: the read takes a face's surface by the size of a polynomial
+  // one, and a face on a rational element would not read back.
+  if (type == GCO_PSURFACE) return create_surface_element(*static_cast<PSURFACE*>(entity), false, element, nu, nv);
   if (type == GCO_PLANE) {
     const PLANE& p = *static_cast<const PLANE*>(entity);
     int positions[2] = {0, 0};

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <set>
+#include <vector>
 
 #include "catia5/helper_library/lookups.h"
 #include "catia5/options/write_args.h"
@@ -37,10 +38,14 @@ struct Macro_parts {
     }
     const std::string name = path.substr(static_cast<std::size_t>(VXC_find_directory_separator(path.c_str()) + 1));
     GCO_block_struct copy{};
-    if (copy_detail_block(block, detail, &copy) != 0) {
+    // The copy's entities are accounted on the members they copy (the
+    // detail itself, slot 0, by the ditto that places it).
+    std::vector<int> sources;
+    if (copy_detail_block(block, detail, &copy, sources) != 0) {
       free_gco_block(&copy);
       return nullptr;
     }
+    if (!sources.empty()) sources[0] = -1;
     copy.read_leg = block->read_leg;
     const bool again = written.count(record) != 0;
     const int mode = options.get_write_arg(arg_part_mode);
@@ -53,7 +58,7 @@ struct Macro_parts {
     s.power_copy = 0;
     s.destination = nullptr;
     s.document_type = "CATPart";
-    s.account_ids = nullptr;
+    s.account_ids = &sources;
     CATDocument* document = wr_3dxml_and_cgr_output(s);
     if (again) options.set_write_arg(arg_part_mode, mode);
     else if (document) written.insert(record);

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "catia5/helper_library/gco_block_helpers.h"
@@ -950,7 +951,9 @@ CATDocument* wr_product_CATIA5(Catia5_product_write& c) {
   const bool as_3dxml = product_type && std::strcmp(product_type, "3dxml") == 0;
   // The write entry resolved the block's scaled and mirrored dittos
   // already; a block resolved finds nothing more to do.
-  if (resolve_scaled_dittos(block) != 0) log_error("Error: During removal of mirror and scaled details\n");
+  std::vector<std::pair<int, int>> copies;
+  if (resolve_scaled_dittos(block, &copies) != 0) log_error("Error: During removal of mirror and scaled details\n");
+  account_copies(block->gco_data, copies);
   // The parts that may carry assembly PMI; the instance map lives for this
   // write.
   char** listed = nullptr;

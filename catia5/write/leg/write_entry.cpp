@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "catia5/helper_library/lookups.h"
 #include "catia5/read/state/read_log.h"
@@ -21,6 +23,7 @@
 #include "catia5/write/leg/read_structure.h"
 #include "catia5/write/leg/product_writer.h"
 #include "catia5/write/leg/write_run.h"
+#include "frame/reports/entity_account.h"
 #include "frame/reports/entity_listing.h"
 #include "model_ops/detail_explosion.h"
 #include "model_repair/scaled_details.h"
@@ -155,7 +158,10 @@ int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_
     // before anything is counted or named, so that the command file's
     // sub-runs (which do the same on the same file) and this run name and
     // number the details alike.
-    if (resolve_scaled_dittos(block) != 0) log_error("Error: During removal of mirror and scaled details\n");
+    // What befalls a detail's scaled copy befalls the input's entity.
+    std::vector<std::pair<int, int>> copies;
+    if (resolve_scaled_dittos(block, &copies) != 0) log_error("Error: During removal of mirror and scaled details\n");
+    account_copies(block->gco_data, copies);
     int solids = 0;
     int n = count_sub_products(options, block, &solids);
     if (options.get_write_arg(arg_part_per_solid) != 0 && solids > 1 &&
@@ -165,7 +171,13 @@ int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_
     bool exploded = false;
     if (n > 0 && off_ditto) {
       if (options.get_write_arg(arg_remove_groups) != 0) remove_groups(block);
-      if (explode_details(block) == 0) {
+      // The account stays on the input's entities: the explosion renumbers
+      // every slot.
+      account_renumber_begin(block->gco_data);
+      std::vector<int> sources;
+      const int exploding = explode_details(block, &sources);
+      account_renumber_end(std::move(sources));
+      if (exploding == 0) {
         int count = block->num_ents;
         log_info("\nInfo:Following explosion of structure:-\n");
         log_screen("  Following explosion of structure:-\n");

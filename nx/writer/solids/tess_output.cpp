@@ -1,10 +1,12 @@
 #include "nx/writer/solids/tess_output.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "frame/reports/entity_account.h"
@@ -170,18 +172,42 @@ int run_gcv_jt_script(const std::string& gco_file, const std::string& jt_file) {
   return status == 0 ? 0 : -1;
 }
 
+namespace {
+
+// The modification time of a file, or -1 when there is none.
+long long modified_at(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return -1;
+  return static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+}
+
+// Without a JT file of this run nothing of the block is kept: every entity
+// that the child did not name already is named as not written.
+int tess_output_result(const std::string& jt_file, long long before, int result) {
+  const long long after = modified_at(jt_file);
+  if (after < 0 || after == before) {
+    const std::string reason = "JT file " + jt_file + " not written";
+    account_output_not_kept(reason.c_str());
+    return -1;
+  }
+  return result;
+}
+
+}  // namespace
+
 int wr_tess_output(const char* output, GCO_block_struct& block) {
   std::string base = output ? output : "";
   if (base.size() > 4 && base.compare(base.size() - 4, 4, ".prt") == 0) base.resize(base.size() - 4);
+  const std::string jt_file = base + ".jt";
+  const long long jt_before = modified_at(jt_file);
   std::string gco_file = base + ".gcv";
   if (exists(gco_file)) {
     gco_file = base + "_jjtt.gcv";
     if (exists(gco_file)) {
       log_error("ERROR : Temporary GCO file %s already exists \n", gco_file.c_str());
-      return -1;
+      return tess_output_result(jt_file, jt_before, -1);
     }
   }
-  const std::string jt_file = base + ".jt";
   const int screen = progress_switches.screen_print;
   progress_switches.screen_print = 0;
   const int put = put_gco(gco_file.c_str(), 1, block.gco_data, block.num_ents);
@@ -189,9 +215,9 @@ int wr_tess_output(const char* output, GCO_block_struct& block) {
   if (put != 0) {
     log_error("ERROR : Temporary GCO file %s could not be written \n", gco_file.c_str());
     run_error_flag = 1;
-    return -1;
+    return tess_output_result(jt_file, jt_before, -1);
   }
-  const int result = run_gcv_jt_script(gco_file, jt_file);
+  const int result = tess_output_result(jt_file, jt_before, run_gcv_jt_script(gco_file, jt_file));
   if (!os_getenv("VXC_RETAIN_GCO") && std::remove(gco_file.c_str()) != 0) {
     log_error("ERROR : in Deleting Temporary GCO file %s \n", gco_file.c_str());
     run_error_flag = 1;
