@@ -104,19 +104,49 @@ void put_texts(std::string& out, const std::vector<std::string>& texts) {
   for (const std::string& t : texts) put_text(out, t);
 }
 
-bool read_text(int fd, std::string& text) {
+// The texts of a run's request as the server reads them: whatever the
+// socket holds at each read, so that the argument vector, the environment
+// and the folder come in a read or two, not two reads a text.  The parent
+// sends nothing more before the run's process id, so a request read whole
+// leaves nothing over.
+class Request_reader {
+ public:
+  explicit Request_reader(int fd) : fd_(fd) {}
+  bool take(void* data, std::size_t size) {
+    while (held_.size() - at_ < size) {
+      held_.erase(0, at_);
+      at_ = 0;
+      char chunk[65536];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      held_.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (size > 0) std::memcpy(data, held_.data() + at_, size);
+    at_ += size;
+    return true;
+  }
+  bool empty() const { return at_ == held_.size(); }
+
+ private:
+  int fd_;
+  std::string held_;
+  std::size_t at_ = 0;
+};
+
+bool read_text(Request_reader& in, std::string& text) {
   std::uint32_t size = 0;
-  if (!read_all(fd, &size, sizeof size)) return false;
+  if (!in.take(&size, sizeof size)) return false;
   text.resize(size);
-  return size == 0 || read_all(fd, text.data(), size);
+  return size == 0 || in.take(text.data(), size);
 }
 
-bool read_texts(int fd, std::vector<std::string>& texts) {
+bool read_texts(Request_reader& in, std::vector<std::string>& texts) {
   std::uint32_t count = 0;
-  if (!read_all(fd, &count, sizeof count)) return false;
+  if (!in.take(&count, sizeof count)) return false;
   texts.resize(count);
   for (std::string& t : texts)
-    if (!read_text(fd, t)) return false;
+    if (!read_text(in, t)) return false;
   return true;
 }
 
@@ -482,8 +512,9 @@ bool os_take_served_run(std::vector<std::string>& argv) {
       std::memcpy(streams, CMSG_DATA(rights), sizeof streams);
     std::vector<std::string> args, env;
     std::string folder;
-    const bool whole = tag == 'R' && streams[2] >= 0 && read_texts(fd, args) && read_texts(fd, env) &&
-                       read_text(fd, folder) && !args.empty();
+    Request_reader request(fd);
+    const bool whole = tag == 'R' && streams[2] >= 0 && read_texts(request, args) && read_texts(request, env) &&
+                       read_text(request, folder) && !args.empty() && request.empty();
     if (!whole) ::_exit(0);
     const pid_t run = ::fork();
     if (run == 0) {

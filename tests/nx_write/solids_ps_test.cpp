@@ -511,6 +511,36 @@ TEST_F(Solid_ps_test, AFailedSolidIsReadFromTheTextSummary) {
   EXPECT_EQ(r.faces_failed, 2);
 }
 
+// The child's lines come over in pieces of at most 255 characters: a
+// longer line is copied whole, a "gco id " line counts once a piece, and a
+// last line without its line end is read as the others.
+TEST_F(Solid_ps_test, TheChildsLongLinesAndLastLineWithoutEndCome) {
+  const std::string child = temp_path("child.loga6");
+  const std::string wide(600, 'w');
+  const std::string read_line = "gco id 4 - face entity read " + std::string(300, 'f') + "\n";
+  std::ofstream(child) << "head " << wide << "\n"
+                       << read_line << "after\n"
+                          "|------------------------------------------------|\n"
+                          "|     Solid Processing Summary                   |\n"
+                          "|------------------------------------------------|\n"
+                          "| B solids    | Successful       | Failed        |\n"
+                          "|------------------------------------------------|\n"
+                          "|      1      |      1           |      0        |";
+  const Gcoxt_progress r = copy_gcoxt_progress(child, "B-Rep", false);
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(r.processed, 1);
+  EXPECT_EQ(r.successes, 1);
+  EXPECT_EQ(r.failures, 0);
+  // The read line is 329 characters: its first piece holds "gco id ", the
+  // second does not and is copied.
+  EXPECT_EQ(r.suppressed, 1);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("head " + wide + "\n"), std::string::npos);
+  EXPECT_NE(text.find(std::string(read_line.substr(255))), std::string::npos);
+  EXPECT_NE(text.find("after\n"), std::string::npos);
+  EXPECT_NE(text.find("|      1      |      1           |      0        |"), std::string::npos);
+}
+
 TEST_F(Solid_ps_test, AMissingChildOrUnknownTypeFails) {
   Test_block b;
   const int solid = cube_block(b);

@@ -98,6 +98,29 @@ TEST_F(OsServedTest, EachRunHasTheParentsArgumentsEnvironmentFolderAndStreamsOfI
   EXPECT_EQ(read_whole_file(out), "out 3\nout 0\n");
 }
 
+// A request larger than the socket hands over in one read (three values
+// of 120,000 characters one after the other, many small variables) reaches
+// the run whole, and the next run gets its own, small one.
+TEST_F(OsServedTest, ALargeEnvironmentReachesTheRunWhole) {
+  std::string large;
+  for (int k = 0; large.size() < 120000; ++k) large += std::to_string(k) + ' ';
+  large.resize(120000);
+  const std::vector<std::string> names = {"SERVED_PROBE_WIDE_1", "SERVED_PROBE_WIDE_2", "SERVED_PROBE_VALUE"};
+  for (int k = 0; k < 200; ++k) ::setenv(("SERVED_PROBE_FILL_" + std::to_string(k)).c_str(), "fill", 1);
+  for (const std::string& name : names) ::setenv(name.c_str(), large.c_str(), 1);
+  const int first = run({path("one"), "exit", "0"});
+  ::setenv("SERVED_PROBE_VALUE", "small", 1);
+  const int second = run({path("two"), "exit", "0"});
+  for (const std::string& name : names) ::unsetenv(name.c_str());
+  for (int k = 0; k < 200; ++k) ::unsetenv(("SERVED_PROBE_FILL_" + std::to_string(k)).c_str());
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  const auto one = report_of(path("one")), two = report_of(path("two"));
+  EXPECT_EQ(one.at("value"), large);
+  EXPECT_EQ(two.at("value"), "small");
+  EXPECT_EQ(one.at("parent"), two.at("parent"));
+}
+
 // A run ends with its status and its streams flushed, without the exit's
 // destructors of the program (a plain start of it runs them); a sanitizer
 // build ends it through the exit, for the leak check.
