@@ -388,6 +388,7 @@ void become_run(const int streams[3], std::vector<std::string>& env, const std::
   for (std::string& v : values) pointers.push_back(v.data());
   pointers.push_back(nullptr);
   environ = pointers.data();
+  ::tzset();
   if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
     // Left where the server is, as a child whose folder went would be.
   }
@@ -485,6 +486,9 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     sigemptyset(&ignore.sa_mask);
     ::sigaction(run_signals[k], &ignore, &entry[k]);
   }
+  // The zone rules of the local time are read once here, not by every run
+  // (become_run reads them again only for a run whose TZ is another).
+  ::tzset();
   if (!send_word(fd, 'H', 0)) ::_exit(0);
   for (;;) {
     char tag = 0;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -119,6 +120,28 @@ TEST_F(OsServedTest, ALargeEnvironmentReachesTheRunWhole) {
   EXPECT_EQ(one.at("value"), large);
   EXPECT_EQ(two.at("value"), "small");
   EXPECT_EQ(one.at("parent"), two.at("parent"));
+}
+
+// Each run takes the local time in the zone its own environment names,
+// whichever zone the server started with.
+TEST_F(OsServedTest, EachRunHasTheTimeZoneOfItsEnvironment) {
+  const char* held = std::getenv("TZ");
+  const std::string before = held ? held : "";
+  ::setenv("TZ", "AAA-3", 1);
+  const int first = run({path("one"), "exit", "0"});
+  ::setenv("TZ", "BBB+4", 1);
+  const int second = run({path("two"), "exit", "0"});
+  ::unsetenv("TZ");
+  const int third = run({path("three"), "exit", "0"});
+  if (held) ::setenv("TZ", before.c_str(), 1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(third, 0);
+  const auto one = report_of(path("one")), two = report_of(path("two")), three = report_of(path("three"));
+  EXPECT_EQ(one.at("zone"), "AAA");
+  EXPECT_EQ(two.at("zone"), "BBB");
+  EXPECT_NE(three.at("zone"), "BBB");
+  EXPECT_EQ(one.at("parent"), three.at("parent"));
 }
 
 // A run ends with its status and its streams flushed, without the exit's
