@@ -249,6 +249,40 @@ TEST_F(Solid_ps_test, ABrepSolidIsImportedAndItsFilesGo) {
   EXPECT_NE(text.find(" : Type SOLID BODY : Ident ENT"), std::string::npos);
 }
 
+// The command that starts the child is logged on one line in the text
+// forms, a control character of a name shown as '?' as in any message; in
+// the XML form each argument is an element of its own.
+TEST_F(Solid_ps_test, TheChildsCommandIsLoggedAsItIsStarted) {
+  const std::string odd = temp_path("t\tmp");
+  ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+  env.set("VXC_TEMP_DIR", odd);
+  Test_block b;
+  const int solid = cube_block(b);
+  plan(SUMMARY_OK, {transmit[0]}, 0);
+  tag_t first = NULL_TAG;
+  ASSERT_EQ(write_solid_ps_ug(b.slots(), b.count(), solid, first), 0) << progress_text();
+  const std::vector<std::string> args = recorded_args();
+  ASSERT_GE(args.size(), 6u);
+  std::string line = "INFO : Invoking GCO->PS converter with the command : " + bin + "/gcoxt27";
+  for (std::size_t k = 0; k + 1 < args.size(); ++k) line += " " + args[k];
+  line += "\n";
+  for (char& c : line)
+    if (c == '\t') c = '?';
+  const std::string text = progress_text();
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+
+  progress_switches.xml = 1;
+  const std::size_t before = progress_text().size();
+  plan(SUMMARY_OK, {transmit[0]}, 0);
+  first = NULL_TAG;
+  const int written = write_solid_ps_ug(b.slots(), b.count(), solid, first);
+  progress_switches.xml = 0;
+  ASSERT_EQ(written, 0) << progress_text();
+  const std::string xml = progress_text().substr(before);
+  EXPECT_NE(xml.find("<vx_blank>  " + bin + "/gcoxt27 </vx_blank>\n<vx_blank>  "), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<vx_blank>  no_fix_pdegen </vx_blank>\n"), std::string::npos) << xml;
+}
+
 // The child's .gco file is a temporary in the binary form, written whole
 // without a sync (a sync that would fail leaves it alone), and the child
 // is told that its transmit file is one too; the run's own environment

@@ -921,8 +921,19 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
   std::vector<std::string> argv = {program, gco_file, base, "progress_file", child_progress};
   for (std::string& a : gcoxt_argument_tail(brep ? -1 : gco_id)) argv.push_back(std::move(a));
   log_info(own_text, "INFO : Invoking GCO->PS converter with the command :");
-  for (const std::string& a : argv) log_continue(" %s", a.c_str());
-  log_continue("\n");
+  if (progress_switches.xml) {
+    // Each argument an element of its own.
+    for (const std::string& a : argv) log_continue(" %s", a.c_str());
+    log_continue("\n");
+  } else {
+    // The same characters in one write.
+    std::string words;
+    for (const std::string& a : argv) {
+      words += ' ';
+      words += a;
+    }
+    log_continue("%s\n", words.c_str());
+  }
   if (progress_stream()) std::fflush(progress_stream());
 
   int code = 0;
