@@ -144,6 +144,45 @@ TEST_F(OsServedTest, EachRunHasTheTimeZoneOfItsEnvironment) {
   EXPECT_EQ(one.at("parent"), three.at("parent"));
 }
 
+// The server's children now, by their ids.
+std::vector<int> children_of(int process) {
+  std::ifstream in("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/children");
+  std::vector<int> ids;
+  for (int id = 0; in >> id;) ids.push_back(id);
+  return ids;
+}
+
+// The copy of the server for the next run is made while the parent goes
+// on after a run; that copy is the next run, and the server ends the one
+// still waiting before it ends itself.
+TEST_F(OsServedTest, TheNextRunIsMadeAheadAndGoesWithTheServer) {
+  ASSERT_EQ(run({path("one"), "exit", "0"}), 0);
+  const int server = std::stoi(report_of(path("one")).at("parent"));
+  const auto waiting = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<int> ids = children_of(server);
+    while (ids.size() != 1 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ids = children_of(server);
+    }
+    return ids.size() == 1 ? ids[0] : 0;
+  };
+  const int ahead = waiting();
+  ASSERT_GT(ahead, 0);
+  int child = 0;
+  ASSERT_EQ(os_spawn_start_served({SERVED_PROBE_PATH, path("two"), "exit", "5"}, &child), 0);
+  EXPECT_EQ(child, ahead);
+  EXPECT_EQ(os_wait_child(child), 5);
+  EXPECT_EQ(report_of(path("two")).at("fds"), "0,1,2");
+  const int next = waiting();
+  ASSERT_GT(next, 0);
+  EXPECT_NE(next, ahead);
+  // The server has waited for it by the time it has ended itself.
+  os_end_served_programs();
+  EXPECT_NE(::kill(next, 0), 0);
+  EXPECT_EQ(errno, ESRCH);
+}
+
 // A run ends with its status and its streams flushed, without the exit's
 // destructors of the program (a plain start of it runs them); a sanitizer
 // build ends it through the exit, for the leak check.
