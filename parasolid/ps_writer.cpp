@@ -9,6 +9,8 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -57,13 +59,38 @@ constexpr int OUT_OF_MEMORY = 901;
 constexpr int SCRATCH_SLOTS = 100;
 
 // The state of one write_ps_model run.
+// The body buffer: room for the bodies one entity makes, zeroed.  It is
+// taken zeroed from the allocator rather than filled, so that the pages of
+// a large buffer that a run never reaches are never touched (a fresh page
+// is a fault of its own in a run that is a copy of a server).
+class Body_buffer {
+ public:
+  void assign(std::size_t count) {
+    int* room = static_cast<int*>(std::calloc(count == 0 ? 1 : count, sizeof(int)));
+    if (!room) throw std::bad_alloc();
+    room_.reset(room);
+    size_ = count;
+  }
+  int* data() { return room_.get(); }
+  int* begin() { return room_.get(); }
+  std::size_t size() const { return size_; }
+  int& operator[](std::size_t k) { return room_[k]; }
+
+ private:
+  struct Free {
+    void operator()(int* p) const { std::free(p); }
+  };
+  std::unique_ptr<int[], Free> room_;
+  std::size_t size_ = 0;
+};
+
 struct Writer {
   std::string output;
   GCO_block_struct* block = nullptr;
   int count = 0;
   long long limit = 0;
   int assembly = 0;
-  std::vector<int> bodies;  // the body buffer
+  Body_buffer bodies;
   int body_count = 0;
   int failed = 0;
   int instances = 0;
@@ -662,7 +689,7 @@ int write_ps_model(const char* output_name, GCO_block_struct* block, int count) 
     log_screen("  Error creating assembly\n");
     log_error("  Error creating assembly\n");
   }
-  w.bodies.assign(static_cast<std::size_t>(body_capacity(count)), 0);
+  w.bodies.assign(static_cast<std::size_t>(body_capacity(count)));
   w.details.write_member = [&w](int id, std::vector<int>& bodies, const char** label) {
     return write_detail_member(w, id, bodies, label);
   };

@@ -27,10 +27,13 @@ namespace {
 // The longest last component kept in a temporary's name.
 constexpr std::size_t NAME_KEPT = 200;
 
-// One pending temporary.  `used` is set only once the name is in place and
-// cleared before the entry is reused, so that the handler reads whole names.
+// One pending temporary.  Its entry of `pending_used` is set only once the
+// name is in place and cleared before the entry is reused, so that the
+// handler reads whole names.  The flags stand apart from the entries (two
+// pages each), so that finding a free or staged entry reads one line of
+// them, not a page of every entry: in a run that is a copy of a server
+// (os_served.h) each page first read is a fault of its own.
 struct Pending_output {
-  volatile std::sig_atomic_t used;
   char temporary[PATH_MAX];
   char final_name[PATH_MAX];
   int fd;  // the temporary's descriptor while its stream is open
@@ -42,6 +45,13 @@ struct Pending_output {
   bool held;     // a scratch file of the run's own (os_output_hold_scratch_file)
 };
 Pending_output pending_outputs[OS_OUTPUT_MAX_PENDING];
+volatile std::sig_atomic_t pending_used[OS_OUTPUT_MAX_PENDING];
+
+// Whether the entry (0-based) is in use; marks it used or free.
+bool entry_used(int entry) { return pending_used[entry] != 0; }
+void set_entry_used(const Pending_output& p, bool used) {
+  pending_used[&p - pending_outputs] = used ? 1 : 0;
+}
 
 mode_t new_file_mode() {
   const mode_t mask = ::umask(0);
@@ -50,12 +60,12 @@ mode_t new_file_mode() {
 }
 
 void release(int entry) {
-  if (entry >= 1 && entry <= OS_OUTPUT_MAX_PENDING) pending_outputs[entry - 1].used = 0;
+  if (entry >= 1 && entry <= OS_OUTPUT_MAX_PENDING) pending_used[entry - 1] = 0;
 }
 
 int free_entry() {
   for (int i = 0; i < OS_OUTPUT_MAX_PENDING; ++i)
-    if (!pending_outputs[i].used) return i;
+    if (!entry_used(i)) return i;
   return -1;
 }
 
@@ -170,8 +180,9 @@ namespace {
 // The staged entry whose final name the path is (0-based), or -1.
 int staged_entry(const char* path) {
   for (int i = 0; i < OS_OUTPUT_MAX_PENDING; ++i) {
+    if (!entry_used(i)) continue;
     const Pending_output& p = pending_outputs[i];
-    if (p.used && p.staged && (std::strcmp(p.final_name, path) == 0 || os_same_file(path, p.final_name))) return i;
+    if (p.staged && (std::strcmp(p.final_name, path) == 0 || os_same_file(path, p.final_name))) return i;
   }
   return -1;
 }
@@ -226,16 +237,16 @@ int make_temporary(const std::string& target, mode_t mode, int& code) {
   p.held = false;
   // mkstemp fills the name in place before it creates the file, so a
   // signal that ends the run in between finds the name it must remove.
-  p.used = 1;
+  set_entry_used(p, true);
   const int fd = ::mkstemp(p.temporary);
   if (fd < 0) {
-    p.used = 0;
+    set_entry_used(p, false);
     return -1;
   }
   if (::fchmod(fd, mode) != 0) {
     ::close(fd);
     ::unlink(p.temporary);
-    p.used = 0;
+    set_entry_used(p, false);
     return -1;
   }
   p.fd = fd;
@@ -270,7 +281,7 @@ int os_output_open(const char* path, Os_output_file* output) {
   if (!file) {
     ::close(p.fd);
     ::unlink(p.temporary);
-    p.used = 0;
+    set_entry_used(p, false);
     return OS_ERR_FAILED;
   }
   output->file = file;
@@ -377,17 +388,18 @@ int os_output_hold_scratch_file(const char* path) {
   p.failed = false;
   p.scratch = true;
   p.held = true;
-  p.used = 1;
+  set_entry_used(p, true);
   return OS_OK;
 }
 
 void os_output_release_scratch_file(const char* path) {
   if (!path || !*path) return;
   for (int i = 0; i < OS_OUTPUT_MAX_PENDING; ++i) {
+    if (!entry_used(i)) continue;
     Pending_output& p = pending_outputs[i];
-    if (p.used && p.held && std::strcmp(p.temporary, path) == 0) {
+    if (p.held && std::strcmp(p.temporary, path) == 0) {
       p.held = false;
-      p.used = 0;
+      set_entry_used(p, false);
       return;
     }
   }
@@ -411,8 +423,8 @@ std::FILE* os_output_create_scratch_file(const std::string& directory, const cha
 }
 
 void os_output_remove_pending() {
-  for (Pending_output& p : pending_outputs)
-    if (p.used) ::unlink(p.temporary);
+  for (int i = 0; i < OS_OUTPUT_MAX_PENDING; ++i)
+    if (entry_used(i)) ::unlink(pending_outputs[i].temporary);
 }
 
 int os_output_write_whole(const char* path, const void* data, std::size_t size) {

@@ -8,6 +8,9 @@
 //   server to parent: 'H' once it serves; 'P' and the run's process id, or
 //     'F' and the system error number of a failed fork; 'S' and the run's
 //     wait status once it has ended.
+// The server passes each request on, in the same form, to the copy of
+// itself it made ahead for it (a socket pair of their own); without one it
+// makes the copy there and then.
 #include "platform/os/os_served.h"
 
 #include <fcntl.h>
@@ -104,19 +107,76 @@ void put_texts(std::string& out, const std::vector<std::string>& texts) {
   for (const std::string& t : texts) put_text(out, t);
 }
 
-bool read_text(int fd, std::string& text) {
-  std::uint32_t size = 0;
-  if (!read_all(fd, &size, sizeof size)) return false;
-  text.resize(size);
-  return size == 0 || read_all(fd, text.data(), size);
+// The texts of a run's request as the server reads them: whatever the
+// socket holds at each read, so that the argument vector, the environment
+// and the folder come in a read or two, not two reads a text.  The parent
+// sends nothing more before the run's process id, so a request read whole
+// leaves nothing over.
+class Request_reader {
+ public:
+  explicit Request_reader(int fd) : fd_(fd) {}
+  bool take(void* data, std::size_t size) {
+    while (held_.size() - at_ < size) {
+      held_.erase(0, at_);
+      at_ = 0;
+      char chunk[65536];
+      const ssize_t n = ::read(fd_, chunk, sizeof chunk);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      held_.append(chunk, static_cast<std::size_t>(n));
+    }
+    if (size > 0) std::memcpy(data, held_.data() + at_, size);
+    at_ += size;
+    return true;
+  }
+  bool empty() const { return at_ == held_.size(); }
+
+ private:
+  int fd_;
+  std::string held_;
+  std::size_t at_ = 0;
+};
+
+// A request: 'R' with the three streams, then its texts (the argument
+// vector, the environment, the folder).
+bool send_request(int fd, const int streams[3], const std::vector<std::string>& args,
+                  const std::vector<std::string>& env, const std::string& folder) {
+  std::string body;
+  put_texts(body, args);
+  put_texts(body, env);
+  put_text(body, folder);
+  char tag = 'R';
+  iovec part{&tag, 1};
+  alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  cmsghdr* rights = CMSG_FIRSTHDR(&message);
+  rights->cmsg_level = SOL_SOCKET;
+  rights->cmsg_type = SCM_RIGHTS;
+  rights->cmsg_len = CMSG_LEN(3 * sizeof(int));
+  std::memcpy(CMSG_DATA(rights), streams, 3 * sizeof(int));
+  ssize_t sent = 0;
+  while ((sent = ::sendmsg(fd, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
+  }
+  return sent == 1 && write_all(fd, body.data(), body.size());
 }
 
-bool read_texts(int fd, std::vector<std::string>& texts) {
+bool read_text(Request_reader& in, std::string& text) {
+  std::uint32_t size = 0;
+  if (!in.take(&size, sizeof size)) return false;
+  text.resize(size);
+  return size == 0 || in.take(text.data(), size);
+}
+
+bool read_texts(Request_reader& in, std::vector<std::string>& texts) {
   std::uint32_t count = 0;
-  if (!read_all(fd, &count, sizeof count)) return false;
+  if (!in.take(&count, sizeof count)) return false;
   texts.resize(count);
   for (std::string& t : texts)
-    if (!read_text(fd, t)) return false;
+    if (!read_text(in, t)) return false;
   return true;
 }
 
@@ -247,29 +307,9 @@ int hand_over(const Server& server, const std::vector<std::string>& argv, int* c
     folder = here;
     std::free(here);
   }
-  std::string body;
-  put_texts(body, argv);
-  put_texts(body, env);
-  put_text(body, folder);
-
-  char tag = 'R';
-  iovec part{&tag, 1};
-  alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
-  msghdr message{};
-  message.msg_iov = &part;
-  message.msg_iovlen = 1;
-  message.msg_control = control;
-  message.msg_controllen = sizeof control;
-  cmsghdr* rights = CMSG_FIRSTHDR(&message);
-  rights->cmsg_level = SOL_SOCKET;
-  rights->cmsg_type = SCM_RIGHTS;
-  rights->cmsg_len = CMSG_LEN(3 * sizeof(int));
   const int streams[3] = {0, 1, 2};
-  std::memcpy(CMSG_DATA(rights), streams, sizeof streams);
-  ssize_t sent = 0;
-  while ((sent = ::sendmsg(server.fd, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {
-  }
-  if (sent != 1 || !write_all(server.fd, body.data(), body.size())) return -1;
+  if (!send_request(server.fd, streams, argv, env, folder)) return -1;
+  char tag = 0;
   std::int32_t value = 0;
   if (!read_word(server.fd, tag, value)) return -1;
   if (tag == 'F') return value != 0 ? value : EAGAIN;
@@ -358,6 +398,7 @@ void become_run(const int streams[3], std::vector<std::string>& env, const std::
   for (std::string& v : values) pointers.push_back(v.data());
   pointers.push_back(nullptr);
   environ = pointers.data();
+  ::tzset();
   if (!folder.empty() && ::chdir(folder.c_str()) != 0) {
     // Left where the server is, as a child whose folder went would be.
   }
@@ -439,6 +480,50 @@ bool os_served_wait(int child, bool stop, int grace_ms, int* result) {
   return true;
 }
 
+namespace {
+
+// A copy of the server made ahead of its run (fork), while the parent goes
+// on with the run before, so that a run does not wait for its copy to be
+// made: it waits on a socket of its own for the request the server passes
+// on, and ends when the server goes first.
+struct Spare {
+  pid_t pid = -1;
+  int fd = -1;
+};
+
+// A request's tag byte with the streams it carries, and its texts: false
+// when the other side went or the request is not whole.
+bool take_request(int fd, char& tag, int streams[3], std::vector<std::string>& args, std::vector<std::string>& env,
+                  std::string& folder, bool& stop_request) {
+  stop_request = false;
+  alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
+  iovec part{&tag, 1};
+  msghdr message{};
+  message.msg_iov = &part;
+  message.msg_iovlen = 1;
+  message.msg_control = control;
+  message.msg_controllen = sizeof control;
+  ssize_t got = 0;
+  while ((got = ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+  }
+  if (got != 1) return false;
+  if (tag == 'K') {
+    // A stop that came after its run had ended.
+    std::int32_t grace = 0;
+    stop_request = true;
+    return read_all(fd, &grace, sizeof grace);
+  }
+  const cmsghdr* rights = CMSG_FIRSTHDR(&message);
+  if (rights && rights->cmsg_level == SOL_SOCKET && rights->cmsg_type == SCM_RIGHTS &&
+      rights->cmsg_len == CMSG_LEN(3 * sizeof(int)))
+    std::memcpy(streams, CMSG_DATA(rights), 3 * sizeof(int));
+  Request_reader request(fd);
+  return tag == 'R' && streams[2] >= 0 && read_texts(request, args) && read_texts(request, env) &&
+         read_text(request, folder) && !args.empty() && request.empty();
+}
+
+}  // namespace
+
 bool os_take_served_run(std::vector<std::string>& argv) {
   const char* given = std::getenv(serve_variable);
   if (!given || std::strcmp(given, "3") != 0) return false;
@@ -455,41 +540,81 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     sigemptyset(&ignore.sa_mask);
     ::sigaction(run_signals[k], &ignore, &entry[k]);
   }
+  // The zone rules of the local time are read once here, not by every run
+  // (become_run reads them again only for a run whose TZ is another).
+  ::tzset();
   if (!send_word(fd, 'H', 0)) ::_exit(0);
-  for (;;) {
-    char tag = 0;
-    alignas(cmsghdr) char control[CMSG_SPACE(3 * sizeof(int))] = {};
-    iovec part{&tag, 1};
-    msghdr message{};
-    message.msg_iov = &part;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t got = 0;
-    while ((got = ::recvmsg(fd, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
-    }
-    if (got != 1) ::_exit(0);
-    if (tag == 'K') {
-      // A stop that came after its run had ended.
-      std::int32_t grace = 0;
-      if (!read_all(fd, &grace, sizeof grace)) ::_exit(0);
-      continue;
-    }
-    int streams[3] = {-1, -1, -1};
-    const cmsghdr* rights = CMSG_FIRSTHDR(&message);
-    if (rights && rights->cmsg_level == SOL_SOCKET && rights->cmsg_type == SCM_RIGHTS &&
-        rights->cmsg_len == CMSG_LEN(3 * sizeof(int)))
-      std::memcpy(streams, CMSG_DATA(rights), sizeof streams);
-    std::vector<std::string> args, env;
-    std::string folder;
-    const bool whole = tag == 'R' && streams[2] >= 0 && read_texts(fd, args) && read_texts(fd, env) &&
-                       read_text(fd, folder) && !args.empty();
-    if (!whole) ::_exit(0);
-    const pid_t run = ::fork();
-    if (run == 0) {
+  Spare spare;
+  // Makes the spare: true in the spare once it has its run (argv set),
+  // false in the server (with no spare when it could not be made).
+  const auto make_spare = [&]() {
+    int ends[2];
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return false;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      // The parent's side stays the server's alone: the parent learns of
+      // the server's end from it.
+      ::close(fd);
+      ::close(ends[0]);
+      ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (::getppid() != server) ::_exit(0);
+      char tag = 0;
+      int streams[3] = {-1, -1, -1};
+      std::vector<std::string> args, env;
+      std::string folder;
+      bool stop_request = false;
+      if (!take_request(ends[1], tag, streams, args, env, folder, stop_request) || stop_request) ::_exit(0);
       become_run(streams, env, folder, entry, server);
       argv = std::move(args);
       return true;
+    }
+    ::close(ends[1]);
+    if (pid < 0) {
+      ::close(ends[0]);
+      return false;
+    }
+    spare = Spare{pid, ends[0]};
+    return false;
+  };
+  // The server's end (the parent's side closed): the spare is told by the
+  // end of its socket and waited for, so that it does not outlive it.
+  const auto leave = [&] {
+    if (spare.pid > 0) {
+      ::close(spare.fd);
+      while (::waitpid(spare.pid, nullptr, 0) < 0 && errno == EINTR) {
+      }
+    }
+    ::_exit(0);
+  };
+  if (make_spare()) return true;
+  for (;;) {
+    char tag = 0;
+    int streams[3] = {-1, -1, -1};
+    std::vector<std::string> args, env;
+    std::string folder;
+    bool stop_request = false;
+    const bool whole = take_request(fd, tag, streams, args, env, folder, stop_request);
+    if (!whole) leave();
+    if (stop_request) continue;
+    pid_t run = -1;
+    if (spare.pid > 0) {
+      if (send_request(spare.fd, streams, args, env, folder)) {
+        run = spare.pid;
+      } else {
+        ::kill(spare.pid, SIGKILL);
+        while (::waitpid(spare.pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
+      }
+      ::close(spare.fd);
+      spare = Spare{};
+    }
+    if (run < 0) {
+      run = ::fork();
+      if (run == 0) {
+        become_run(streams, env, folder, entry, server);
+        argv = std::move(args);
+        return true;
+      }
     }
     for (int s : streams) ::close(s);
     if (run < 0) {
@@ -499,5 +624,6 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     bool parent_there = send_word(fd, 'P', run);
     const int status = wait_for_run(fd, run, parent_there);
     if (!parent_there || !send_word(fd, 'S', status)) ::_exit(0);
+    if (make_spare()) return true;
   }
 }

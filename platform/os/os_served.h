@@ -4,7 +4,9 @@
 // for runs and makes each one a copy of itself (fork) taken before any of
 // the program's own work, so that each run starts from the state the
 // program has on entry to main, as a started program does, without the
-// loading of its shared libraries again.
+// loading of its shared libraries again.  The copy for the next run is made
+// as soon as a run has ended, while the parent goes on, and waits for its
+// run; it goes when the server goes.
 //
 // The parent hands over with each run its argument vector, its present
 // environment and current folder, and its three standard streams; the run

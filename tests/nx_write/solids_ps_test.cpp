@@ -249,6 +249,40 @@ TEST_F(Solid_ps_test, ABrepSolidIsImportedAndItsFilesGo) {
   EXPECT_NE(text.find(" : Type SOLID BODY : Ident ENT"), std::string::npos);
 }
 
+// The command that starts the child is logged on one line in the text
+// forms, a control character of a name shown as '?' as in any message; in
+// the XML form each argument is an element of its own.
+TEST_F(Solid_ps_test, TheChildsCommandIsLoggedAsItIsStarted) {
+  const std::string odd = temp_path("t\tmp");
+  ASSERT_EQ(::mkdir(odd.c_str(), 0700), 0);
+  env.set("VXC_TEMP_DIR", odd);
+  Test_block b;
+  const int solid = cube_block(b);
+  plan(SUMMARY_OK, {transmit[0]}, 0);
+  tag_t first = NULL_TAG;
+  ASSERT_EQ(write_solid_ps_ug(b.slots(), b.count(), solid, first), 0) << progress_text();
+  const std::vector<std::string> args = recorded_args();
+  ASSERT_GE(args.size(), 6u);
+  std::string line = "INFO : Invoking GCO->PS converter with the command : " + bin + "/gcoxt27";
+  for (std::size_t k = 0; k + 1 < args.size(); ++k) line += " " + args[k];
+  line += "\n";
+  for (char& c : line)
+    if (c == '\t') c = '?';
+  const std::string text = progress_text();
+  EXPECT_NE(text.find(line), std::string::npos) << text;
+
+  progress_switches.xml = 1;
+  const std::size_t before = progress_text().size();
+  plan(SUMMARY_OK, {transmit[0]}, 0);
+  first = NULL_TAG;
+  const int written = write_solid_ps_ug(b.slots(), b.count(), solid, first);
+  progress_switches.xml = 0;
+  ASSERT_EQ(written, 0) << progress_text();
+  const std::string xml = progress_text().substr(before);
+  EXPECT_NE(xml.find("<vx_blank>  " + bin + "/gcoxt27 </vx_blank>\n<vx_blank>  "), std::string::npos) << xml;
+  EXPECT_NE(xml.find("<vx_blank>  no_fix_pdegen </vx_blank>\n"), std::string::npos) << xml;
+}
+
 // The child's .gco file is a temporary in the binary form, written whole
 // without a sync (a sync that would fail leaves it alone), and the child
 // is told that its transmit file is one too; the run's own environment
@@ -509,6 +543,36 @@ TEST_F(Solid_ps_test, AFailedSolidIsReadFromTheTextSummary) {
   EXPECT_EQ(r.failures, 1);
   EXPECT_EQ(r.faces_ok, 4);
   EXPECT_EQ(r.faces_failed, 2);
+}
+
+// The child's lines come over in pieces of at most 255 characters: a
+// longer line is copied whole, a "gco id " line counts once a piece, and a
+// last line without its line end is read as the others.
+TEST_F(Solid_ps_test, TheChildsLongLinesAndLastLineWithoutEndCome) {
+  const std::string child = temp_path("child.loga6");
+  const std::string wide(600, 'w');
+  const std::string read_line = "gco id 4 - face entity read " + std::string(300, 'f') + "\n";
+  std::ofstream(child) << "head " << wide << "\n"
+                       << read_line << "after\n"
+                          "|------------------------------------------------|\n"
+                          "|     Solid Processing Summary                   |\n"
+                          "|------------------------------------------------|\n"
+                          "| B solids    | Successful       | Failed        |\n"
+                          "|------------------------------------------------|\n"
+                          "|      1      |      1           |      0        |";
+  const Gcoxt_progress r = copy_gcoxt_progress(child, "B-Rep", false);
+  EXPECT_TRUE(r.opened);
+  EXPECT_EQ(r.processed, 1);
+  EXPECT_EQ(r.successes, 1);
+  EXPECT_EQ(r.failures, 0);
+  // The read line is 329 characters: its first piece holds "gco id ", the
+  // second does not and is copied.
+  EXPECT_EQ(r.suppressed, 1);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("head " + wide + "\n"), std::string::npos);
+  EXPECT_NE(text.find(std::string(read_line.substr(255))), std::string::npos);
+  EXPECT_NE(text.find("after\n"), std::string::npos);
+  EXPECT_NE(text.find("|      1      |      1           |      0        |"), std::string::npos);
 }
 
 TEST_F(Solid_ps_test, AMissingChildOrUnknownTypeFails) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -96,6 +97,90 @@ TEST_F(OsServedTest, EachRunHasTheParentsArgumentsEnvironmentFolderAndStreamsOfI
   EXPECT_EQ(one.at("parent"), two.at("parent"));
   EXPECT_NE(one.at("parent"), std::to_string(::getpid()));
   EXPECT_EQ(read_whole_file(out), "out 3\nout 0\n");
+}
+
+// A request larger than the socket hands over in one read (three values
+// of 120,000 characters one after the other, many small variables) reaches
+// the run whole, and the next run gets its own, small one.
+TEST_F(OsServedTest, ALargeEnvironmentReachesTheRunWhole) {
+  std::string large;
+  for (int k = 0; large.size() < 120000; ++k) large += std::to_string(k) + ' ';
+  large.resize(120000);
+  const std::vector<std::string> names = {"SERVED_PROBE_WIDE_1", "SERVED_PROBE_WIDE_2", "SERVED_PROBE_VALUE"};
+  for (int k = 0; k < 200; ++k) ::setenv(("SERVED_PROBE_FILL_" + std::to_string(k)).c_str(), "fill", 1);
+  for (const std::string& name : names) ::setenv(name.c_str(), large.c_str(), 1);
+  const int first = run({path("one"), "exit", "0"});
+  ::setenv("SERVED_PROBE_VALUE", "small", 1);
+  const int second = run({path("two"), "exit", "0"});
+  for (const std::string& name : names) ::unsetenv(name.c_str());
+  for (int k = 0; k < 200; ++k) ::unsetenv(("SERVED_PROBE_FILL_" + std::to_string(k)).c_str());
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  const auto one = report_of(path("one")), two = report_of(path("two"));
+  EXPECT_EQ(one.at("value"), large);
+  EXPECT_EQ(two.at("value"), "small");
+  EXPECT_EQ(one.at("parent"), two.at("parent"));
+}
+
+// Each run takes the local time in the zone its own environment names,
+// whichever zone the server started with.
+TEST_F(OsServedTest, EachRunHasTheTimeZoneOfItsEnvironment) {
+  const char* held = std::getenv("TZ");
+  const std::string before = held ? held : "";
+  ::setenv("TZ", "AAA-3", 1);
+  const int first = run({path("one"), "exit", "0"});
+  ::setenv("TZ", "BBB+4", 1);
+  const int second = run({path("two"), "exit", "0"});
+  ::unsetenv("TZ");
+  const int third = run({path("three"), "exit", "0"});
+  if (held) ::setenv("TZ", before.c_str(), 1);
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 0);
+  EXPECT_EQ(third, 0);
+  const auto one = report_of(path("one")), two = report_of(path("two")), three = report_of(path("three"));
+  EXPECT_EQ(one.at("zone"), "AAA");
+  EXPECT_EQ(two.at("zone"), "BBB");
+  EXPECT_NE(three.at("zone"), "BBB");
+  EXPECT_EQ(one.at("parent"), three.at("parent"));
+}
+
+// The server's children now, by their ids.
+std::vector<int> children_of(int process) {
+  std::ifstream in("/proc/" + std::to_string(process) + "/task/" + std::to_string(process) + "/children");
+  std::vector<int> ids;
+  for (int id = 0; in >> id;) ids.push_back(id);
+  return ids;
+}
+
+// The copy of the server for the next run is made while the parent goes
+// on after a run; that copy is the next run, and the server ends the one
+// still waiting before it ends itself.
+TEST_F(OsServedTest, TheNextRunIsMadeAheadAndGoesWithTheServer) {
+  ASSERT_EQ(run({path("one"), "exit", "0"}), 0);
+  const int server = std::stoi(report_of(path("one")).at("parent"));
+  const auto waiting = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    std::vector<int> ids = children_of(server);
+    while (ids.size() != 1 && std::chrono::steady_clock::now() < deadline) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      ids = children_of(server);
+    }
+    return ids.size() == 1 ? ids[0] : 0;
+  };
+  const int ahead = waiting();
+  ASSERT_GT(ahead, 0);
+  int child = 0;
+  ASSERT_EQ(os_spawn_start_served({SERVED_PROBE_PATH, path("two"), "exit", "5"}, &child), 0);
+  EXPECT_EQ(child, ahead);
+  EXPECT_EQ(os_wait_child(child), 5);
+  EXPECT_EQ(report_of(path("two")).at("fds"), "0,1,2");
+  const int next = waiting();
+  ASSERT_GT(next, 0);
+  EXPECT_NE(next, ahead);
+  // The server has waited for it by the time it has ended itself.
+  os_end_served_programs();
+  EXPECT_NE(::kill(next, 0), 0);
+  EXPECT_EQ(errno, ESRCH);
 }
 
 // A run ends with its status and its streams flushed, without the exit's

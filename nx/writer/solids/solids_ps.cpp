@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cctype>
 #include <cerrno>
@@ -473,16 +474,28 @@ void report_schema_folder() {
   }
 }
 
-// One line of at most 255 characters (the longer ones come in pieces).
-bool read_piece(std::FILE* in, std::string& line) {
-  line.clear();
-  int c;
-  while (line.size() < 255 && (c = std::fgetc(in)) != EOF) {
-    line.push_back(static_cast<char>(c));
-    if (c == '\n') break;
+// A file's text read whole, handed out as lines of at most 255 characters
+// (the longer ones come in pieces).
+class Pieces {
+ public:
+  explicit Pieces(std::FILE* in) {
+    char chunk[65536];
+    std::size_t n = 0;
+    while ((n = std::fread(chunk, 1, sizeof chunk, in)) > 0) text_.append(chunk, n);
   }
-  return !line.empty();
-}
+  bool next(std::string& line) {
+    std::size_t end = std::min(text_.size(), at_ + 255);
+    const std::size_t newline = text_.find('\n', at_);
+    if (newline < end) end = newline + 1;
+    line.assign(text_, at_, end - at_);
+    at_ = end;
+    return !line.empty();
+  }
+
+ private:
+  std::string text_;
+  std::size_t at_ = 0;
+};
 
 int int_at(const std::string& line, std::size_t column) {
   if (column >= line.size()) return -1;
@@ -652,13 +665,15 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
     return r;
   }
   r.opened = true;
+  Pieces pieces(in);
+  std::fclose(in);
   std::FILE* out = progress_stream();
   auto copy = [&](const std::string& line) {
     if (out) std::fputs(line.c_str(), out);
   };
   int state = 0;  // 0 before the child's read lines, 1 in them, 2 after
   std::string line;
-  while (read_piece(in, line)) {
+  while (pieces.next(line)) {
     if (xml && line.find("xml version") != std::string::npos) continue;
     if (state < 2 && line.find("gco id ") != std::string::npos) {
       state = 1;
@@ -684,7 +699,7 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
       if (line.find("<Solid_Processing_Summary") != std::string::npos) {
         const std::size_t columns[3] = {53, 54, 50};
         int* fields[3] = {&r.processed, &r.successes, &r.failures};
-        for (int k = 0; k < 3 && read_piece(in, line); ++k) {
+        for (int k = 0; k < 3 && pieces.next(line); ++k) {
           copy(line);
           *fields[k] = int_at(line, columns[k]);
         }
@@ -694,7 +709,7 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
     copy(line);
     if (line.find("ParaSolids file created") != std::string::npos) r.file_created = true;
     if (line.find("Solid Processing Summary") != std::string::npos) {
-      for (int k = 0; k < 4 && read_piece(in, line); ++k) {
+      for (int k = 0; k < 4 && pieces.next(line); ++k) {
         copy(line);
         if (k == 3) {
           r.processed = int_at(line, 1);
@@ -703,7 +718,7 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
         }
       }
       if (r.failures > 0)
-        for (int k = 0; k < 4 && read_piece(in, line); ++k) {
+        for (int k = 0; k < 4 && pieces.next(line); ++k) {
           copy(line);
           if (k == 3) {
             r.faces_ok = int_at(line, 16);
@@ -712,7 +727,6 @@ Gcoxt_progress copy_gcoxt_progress(const std::string& path, const char* kind, bo
         }
     }
   }
-  std::fclose(in);
   if (out) std::fflush(out);
   return r;
 }
@@ -907,8 +921,19 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
   std::vector<std::string> argv = {program, gco_file, base, "progress_file", child_progress};
   for (std::string& a : gcoxt_argument_tail(brep ? -1 : gco_id)) argv.push_back(std::move(a));
   log_info(own_text, "INFO : Invoking GCO->PS converter with the command :");
-  for (const std::string& a : argv) log_continue(" %s", a.c_str());
-  log_continue("\n");
+  if (progress_switches.xml) {
+    // Each argument an element of its own.
+    for (const std::string& a : argv) log_continue(" %s", a.c_str());
+    log_continue("\n");
+  } else {
+    // The same characters in one write.
+    std::string words;
+    for (const std::string& a : argv) {
+      words += ' ';
+      words += a;
+    }
+    log_continue("%s\n", words.c_str());
+  }
   if (progress_stream()) std::fflush(progress_stream());
 
   int code = 0;

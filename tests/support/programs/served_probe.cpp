@@ -11,7 +11,7 @@
 // "value <SERVED_PROBE_VALUE or unset>", "fds <the open descriptors>",
 // "held <1 when SIGTERM is held back>", "term <default|other>", "bind
 // <LD_BIND_NOW or unset>", "server_bind <the same of the parent process's
-// own environment>"; a run that ends through the exit (not served, or a
+// own environment>", "zone <the local time's zone abbreviation>"; a run that ends through the exit (not served, or a
 // served run that returns) adds "ended yes" from a static object's
 // destructor.  A served run that exits ends through os_end_served_run.
 #include <dirent.h>
@@ -21,6 +21,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -84,12 +85,15 @@ int main(int argc, char** argv) {
     struct sigaction term {};
     sigaction(SIGTERM, nullptr, &term);
     const std::string fds = open_descriptors();
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    const char* zone = ::localtime_r(&now, &local) && local.tm_zone ? local.tm_zone : "?";
     std::ofstream report(argv[1]);
     report << "parent " << ::getppid() << "\nfolder " << folder << "\nvalue " << (value ? value : "unset")
            << "\nfds " << fds << "\nheld " << sigismember(&held, SIGTERM) << "\nterm "
            << (term.sa_handler == SIG_DFL ? "default" : "other") << "\nbind "
            << (std::getenv("LD_BIND_NOW") ? std::getenv("LD_BIND_NOW") : "unset") << "\nserver_bind "
-           << started_value(::getppid(), "LD_BIND_NOW") << "\n";
+           << started_value(::getppid(), "LD_BIND_NOW") << "\nzone " << zone << "\n";
   }
   const std::string action = argv[2];
   if (action == "exit" && argc > 3) {
