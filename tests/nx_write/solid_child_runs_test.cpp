@@ -183,6 +183,7 @@ TEST_F(Solid_child_runs, TheJtScriptsProgressFileIsNoFileOfTheRunAndTheShortCuts
   std::ofstream(script) << "#!/bin/sh\n"
                            "while [ $# -gt 0 ]; do\n"
                            "  if [ \"$1\" = progress_file ]; then printf 'JT LINE\\n' > \"$2\"; fi\n"
+                           "  if [ \"$1\" = -o ]; then : > \"$2\"; fi\n"
                            "  shift\n"
                            "done\n"
                            "exit 0\n";
@@ -190,14 +191,14 @@ TEST_F(Solid_child_runs, TheJtScriptsProgressFileIsNoFileOfTheRunAndTheShortCuts
   env.push_back("VX_INST=" + install);
   Folder_run r = run({"p.lai", "out.prt", "tess_output", "progress_file", "p.log"});
   EXPECT_EQ(r.status, 0) << r.screen;
-  expect_folder_kept(r, {"p.log"});
+  expect_folder_kept(r, {"p.log", "out.jt"});
   EXPECT_NE(text_of(dir + "/p.log").find("JT LINE"), std::string::npos);
   EXPECT_TRUE(fs::is_empty(temp));
   // The script's progress file beside the run's goes once copied.
   fs::rename(dir + "/p.lai", dir + "/in.gco");
   r = run({"in.gco", "out.prt", "tess_output", "progress_file", "p.log"});
   EXPECT_EQ(r.status, 0) << r.screen;
-  expect_folder_kept(r, {"p.log"});
+  expect_folder_kept(r, {"p.log", "out.jt"});
   // A script that is not there: the run ends with errors, not as a signal.
   env.back() = "VX_INST=" + temp_path("nowhere");
   r = run({"in.gco", "out.prt", "tess_output", "progress_file", "p.log"});

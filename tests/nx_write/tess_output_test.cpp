@@ -28,12 +28,14 @@ class Tess_output_test : public Nx_write_test {
     const std::string script = install + "/bin/gcv_jt.sh";
     std::ofstream out(script);
     // Each argument on a line of its own; the progress file after
-    // "progress_file" gets a header, read messages and a tail.
+    // "progress_file" gets a header, read messages and a tail, the JT
+    // file after "-o" is made.
     out << "#!/bin/sh\n"
            "log=\"$(dirname \"$0\")/args.txt\"\n"
            ": > \"$log\"\n"
            "for a in \"$@\"; do printf '%s\\n' \"$a\" >> \"$log\"; done\n"
            "while [ $# -gt 0 ]; do\n"
+           "  if [ \"$1\" = -o ]; then : > \"$2\"; fi\n"
            "  if [ \"$1\" = progress_file ]; then\n"
            "    printf 'HEADER\\ngco id 1 read\\ngco id 2 read\\nTAIL\\ngco id 3 late\\n' > \"$2\"\n"
            "  fi\n"
