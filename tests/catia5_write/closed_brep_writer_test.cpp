@@ -183,20 +183,22 @@ TEST_F(Closed_brep_writer, simple_solids_are_one_solid_datum_each_and_read_back_
 
 // The merge of an edge's P-curves retried at wider gaps: the cube's top
 // face on a plane moved up by the gap, so that its P-curves lie that far
-// from its neighbours'.  The first gap that merges ends the retries; none
-// that merges fails the attempt.
+// from its neighbours'.  Each gap that merges nothing is named on the
+// retries' line; the first gap that merges ends the retries unnamed, and
+// none that merges fails the attempt.
 TEST_F(Closed_brep_writer, merges_are_retried_at_wider_gaps) {
   constexpr int prepare_brep_slot = 16;
   struct Case {
     double gap;
-    const char* line;  // the retries' line
+    bool retried;      // the first merge failed
+    const char* line;  // the retries' line (none: no gap named)
     bool merged;
   } cases[] = {
-      {0, nullptr, true},
-      {0.03, "Error: Failed to merge with gap 0.05 \n", true},
-      {0.3, "Error: Failed to merge with gap 0.05 gap 0.5 \n", true},
-      {3, "Error: Failed to merge with gap 0.05 gap 0.5 gap 5 \n", true},
-      {30, "Error: Failed to merge with gap 0.05 gap 0.5 gap 5 \n", false},
+      {0, false, nullptr, true},
+      {0.03, true, nullptr, true},
+      {0.3, true, "Error: Failed to merge with gap 0.05 \n", true},
+      {3, true, "Error: Failed to merge with gap 0.05 gap 0.5 \n", true},
+      {30, true, "Error: Failed to merge with gap 0.05 gap 0.5 gap 5 \n", false},
   };
   options_.set_write_arg(prepare_brep_slot, 0);
   for (const Case& k : cases) {
@@ -210,12 +212,11 @@ TEST_F(Closed_brep_writer, merges_are_retried_at_wider_gaps) {
     Catia5_write_context c = context(block, cube.solid);
     wr_open_bodies_and_solids_CATIA5(c);
     const std::string added = progress_text().substr(before);
-    if (k.line) {
-      EXPECT_NE(added.find("Error: Failed to merge with curves\n"), std::string::npos) << added;
+    EXPECT_EQ(added.find("Error: Failed to merge with curves\n") != std::string::npos, k.retried) << added;
+    if (k.line)
       EXPECT_NE(added.find(k.line), std::string::npos) << added;
-    } else {
-      EXPECT_EQ(added.find("Failed to merge"), std::string::npos) << added;
-    }
+    else
+      EXPECT_EQ(added.find("Failed to merge with gap"), std::string::npos) << added;
     EXPECT_EQ(added.find("Error: Failed to merge curves tags") == std::string::npos, k.merged) << added;
     if (k.gap == 0) {
       EXPECT_EQ(c.error_flag, 0) << added;

@@ -27,7 +27,9 @@
 #include "tests/support/curve_records.h"
 #include "tests/support/drawing_builders.h"
 #include "tests/support/facet_solid_fixtures.h"
+#include "tests/support/nx_csg_sample.h"
 #include "tests/support/platform/run_program.h"
+#include "tests/support/primitive_fixtures.h"
 #include "tests/support/surface_fixtures.h"
 #include "tests/support/test_env.h"
 
@@ -770,14 +772,69 @@ TEST_F(Cv5_sample_trip, nx_blends) {
 }
 // Sweeps of spline profiles.  Lost: the three whose rational or parabolic
 // profile's sweep makes nothing (named, their histories removed).  The
-// second trip is no fixed point: VASE_CONE_QUARTER's B-rep comes back as
-// an open solid (the read exits 4).
+// second trip is no fixed point: VASE_CONE_QUARTER's B-rep, read back on a
+// cone of negative angle, is written with that face inside out (its face
+// record turned for the negative angle and turned back by comparing its
+// surface's normal with the written cone's, which alone accounts for the
+// cone written about its reversed axis), so the read finds its loop inner
+// and omits the face: an open solid (the read exits 4).
 TEST_F(Cv5_sample_trip, nx_splines) {
   sample({"nx/csg_splines.gco",
           "",
           {},
           "whole 0, changed 2, wrong 0, lost 3, new 0, also made 2",
           "whole 2, changed 1, wrong 1, lost 0, new 0, also made 0"});
+}
+
+// A pipe of radius 2 along a line, then a quarter turn of radius 10: its
+// history comes back as a B-rep solid of a cylinder's and a quarter
+// torus's faces, both read from CATIA V5, whose frame the write turns half
+// a revolution about the torus's axis.  On the second trip every edge's
+// P-curves on its two faces merge into one edge curve: the torus written
+// over the face, not half a turn away from it, where the tube circle the
+// faces share projected onto the far side of the tube (4 away) and merged
+// only at gap 5 ("Error: Failed to merge with curves", the write exiting 1).
+TEST_F(Cv5_round_trip, a_bent_pipe_read_back_is_written_again_with_its_edges_merged) {
+  Test_block source;
+  source.add(GCO_DESIGN, create_design(900, "BENT_PIPE", 'a', 0, 0, 1.0));
+  namespace pf = primitive_fixtures;
+  const double pi = 3.14159265358979323846;
+  const int line = pf::add_line(source, {0, 0, 0}, {30, 0, 0});
+  const int pipe = pf::add_pipe(source, {line, pf::add_arc(source, {30, 10, 0}, 10, -pi / 2, 0)}, 2);
+  source.slots()[pipe].header->usage = 'g';
+  const double straight = 120 * pi, bent = 20 * pi * pi, shift = 10.1 * 2 / pi;
+  nx_samples::add_csg_solid(source, "BENT_PIPE", {{{0, pipe, 0}}},
+                            {straight + bent, 4 * pi * (30 + 5 * pi) + 8 * pi,
+                             (straight * 15 + bent * (30 + shift)) / (straight + bent),
+                             bent * (10 - shift) / (straight + bent), 0});
+  Trips t;
+  trips(*source.block(), "bent_pipe", {}, t);
+  EXPECT_EQ(t.one.totals(), "whole 0, changed 1, wrong 0, lost 0, new 0, also made 2");
+  EXPECT_EQ(t.two.totals(), "whole 2, changed 1, wrong 0, lost 0, new 0, also made 0");
+  EXPECT_EQ(t.second.write_exit, 0) << t.second.write_screen;
+}
+
+// A rectangle from radius 10 to 20 turned a whole turn about z (the
+// sweeps samples' VASE_RING): its history comes back as a closed B-rep
+// solid of two rings on planes and two cylinders, each ring's loops (the
+// kernel lists the hole first) read outer loop first; it was once read as
+// an open solid without its rings ("Edgeloop 1 location isInner").  The
+// second trip writes that B-rep and reads it back as it was, renamed by
+// the names rule.
+TEST_F(Cv5_round_trip, a_ring_turned_about_its_axis_comes_back_closed_on_both_trips) {
+  Test_block source;
+  source.add(GCO_DESIGN, create_design(900, "RING", 'a', 0, 0, 1.0));
+  namespace pf = primitive_fixtures;
+  const double pi = 3.14159265358979323846;
+  const std::vector<int> ids = pf::add_polygon(source, {{10, 0, 0}, {20, 0, 0}, {20, 0, 10}, {10, 0, 10}});
+  const int vase =
+      pf::add_vase(source, {pf::Contour_solid{{ids}}}, {0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}, {0, 0, 1}, 0, 2 * pi);
+  source.slots()[vase].header->usage = 'g';
+  nx_samples::add_csg_solid(source, "VASE_RING", {{{0, vase, 0}}}, {3000 * pi, 1200 * pi, 0, 0, 5});
+  Trips t;
+  trips(*source.block(), "ring", {}, t);
+  EXPECT_EQ(t.one.totals(), "whole 0, changed 1, wrong 0, lost 0, new 0, also made 1");
+  EXPECT_EQ(t.two.totals(), "whole 1, changed 1, wrong 0, lost 0, new 0, also made 0");
 }
 
 // Solids of every feature kind.  SHAFT_GROOVES and VASE_HALF_DISC come

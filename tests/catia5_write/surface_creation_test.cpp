@@ -6,10 +6,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "catia5/write/geometry/creation_log.h"
 #include "catia5/write/geometry/surface_creation.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/curves.h"
+#include "geometry/surface/surface_dispatch.h"
 #include "tests/catia5_write/write_geometry_fixture.h"
 #include "tests/support/catia5/write_geometry_probe.h"
 #include "tests/support/curve_records.h"
@@ -153,6 +155,34 @@ TEST_F(Surface_creation, torus_limits_shift_for_proe_and_swap_for_cadds) {
     EXPECT_NEAR(t->GetMajorStart(), row.major_start, 1e-12);
     EXPECT_NEAR(t->GetMinorStart(), row.minor_start, 1e-12);
     EXPECT_DOUBLE_EQ(static_cast<const TORUS*>(block[id].entity)->major_radius, 3.0);
+    EXPECT_LT(written_surface_deviation(t, block.block(), id), 1e-12);
+  }
+}
+
+// A quarter of a ring, its major angles from pi/6 to 2pi/3: the written
+// torus's limits lie over the face whatever the source system's frame
+// (UG's is the block's; CATIA V5's and CATIA V4's are turned half a
+// revolution about the axis), so the middle of the surface is the face's.
+TEST_F(Surface_creation, a_torus_face_lies_within_its_surfaces_limits) {
+  for (int leg : {5, 34, 1}) {
+    SCOPED_TRACE(leg);
+    Test_block block;
+    const int id = add(block, GCO_TORUS, create_torus(CREATE_TORUS_FULL, 3.0, 1.0, centre, ref_axis, axis), leg);
+    Box_face face(0.5, pi / 6, 1.5, 2 * pi / 3);
+    CATTorus* t = wr_torus_surface_CATIA5(nullptr, options_, face.face, id, block.block(), factory_);
+    ASSERT_NE(t, nullptr);
+    EXPECT_NEAR(t->GetMajorEnd() - t->GetMajorStart(), pi / 2, 1e-12);
+    const double middle[2] = {1.0, 5 * pi / 12};
+    double want[9];
+    ASSERT_EQ(eval_gco_surface(block.block(), id, 1, middle, want), 0);
+    CATSurLimits limits;
+    t->GetLimits(limits);
+    double u0 = 0, v0 = 0, u1 = 0, v1 = 0;
+    limits.GetExtremities(u0, v0, u1, v1);
+    CATMathPoint at;
+    ASSERT_TRUE(SUCCEEDED(t->EvalPoint(CATSurParam((u0 + u1) / 2, (v0 + v1) / 2), at)));
+    const double s = catia5_write_unit_scale();
+    EXPECT_LT(at.DistanceTo(CATMathPoint(want[0] * s, want[1] * s, want[2] * s)) / s, 1e-9);
     EXPECT_LT(written_surface_deviation(t, block.block(), id), 1e-12);
   }
 }

@@ -56,13 +56,16 @@ CATEdgeCurve* merge_curves(CATGeoFactory* factory, CATCurve* first, CATCurve* se
   if (merge && !made) {
     log_error("Error: Failed to merge with curves\n");
     log_info("       Curve mid point %g,%g,%g\n", mid.GetX(), mid.GetY(), mid.GetZ());
+    // Each gap that merges nothing is named on one line; the gap that
+    // merges is not.
     bool logged = false;
-    for (double gap = 0.05; gap < 10 && !made; gap *= 10) {
+    for (double gap = 0.05; gap < 10; gap *= 10) {
+      merge->SetGapTolerance(gap);
+      if (SUCCEEDED(merge->Run())) made = merge->GetResult();
+      if (made) break;
       if (!logged) log_error("Error: Failed to merge with gap %g ", gap);
       else log_info("gap %g ", gap);
       logged = true;
-      merge->SetGapTolerance(gap);
-      if (SUCCEEDED(merge->Run())) made = merge->GetResult();
     }
     if (logged) log_info("\n");
   }

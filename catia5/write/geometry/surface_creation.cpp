@@ -348,6 +348,12 @@ CATTorus* wr_torus_surface_CATIA5(std::FILE* progress, catia5_write_args& option
     } else if (leg == leg_proe) {
       umin -= 0.1, vmin -= 0.1;
       umax = umin + two_pi, vmax = vmin + two_pi;
+    } else if (!direct_system(leg) && leg != leg_cadds) {
+      // The frame below is the block's turned half a revolution about the
+      // axis (its first direction minus the reference axis): the face's
+      // major angles are half a turn on in it, else the surface lies over
+      // the far side of the ring from the face.
+      vmin += pi, vmax += pi;
     }
   }
   const V3 z = unit(vec(t->centre_vector)), a = unit(vec(t->ref_axis));
