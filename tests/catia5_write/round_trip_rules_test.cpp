@@ -7,7 +7,9 @@
 // feature the write made); a note read as a semantic text takes the read's
 // blank appearance and text properties; a note's character read as its
 // signed byte for its code, and an absolute text's block origin read at
-// its sub-text's point, are changed in form.
+// its sub-text's point, are changed in form; so is a note the 8-bit read
+// gives as one text of line feeds, as codes, at absolute origins or with a
+// new text's fields, only where its characters and place are kept.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -479,6 +481,96 @@ TEST(Cv5_trip_rules, ANotesSignedCharacterAndAbsoluteTextsOriginAreChangedInForm
     if (c.verdict != cv5trip::Verdict::changed) continue;
     ASSERT_EQ(row->differences.size(), 1u) << t.text();
     EXPECT_EQ(row->differences[0].field, c.field) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A note written as one 3D text and read by the 8-bit read, first trip:
+// changed in form only where the read keeps every character and the place.
+// The note's text block stands at (10, 50), its sub-texts relative to it.
+TEST(Cv5_trip_rules, ANoteReadAsOneTextIsChangedOnlyWithItsCharactersAndPlace) {
+  struct Sub {
+    std::vector<int> codes;  // empty: the UTF-8 bytes
+    std::string bytes;
+    int nline;
+    Gco_xy origin;  // the read one's absolute origin; the written one's relative origin (0, 0)
+  };
+  struct Case {
+    const char* what;
+    std::vector<Sub> note, back;
+    int dim_type, back_dim_type, back_text_type, back_orientation;
+    double angle;  // of both texts
+    cv5trip::Verdict verdict;
+    const char* field;  // the difference looked for, when changed
+  };
+  const std::vector<int> a = {'A'}, b = {'B'}, ab = {'A', 10, 10, 'B'};
+  const std::string diameter = "\xC3\x98" "1";  // U+00D8 and '1'
+  const Case cases[] = {
+      {"a relative sub-text read absolute where it stood", {{a, "", 1, {}}}, {{a, "", 1, {10, 50}}}, 9, 9, 9, 3, 0,
+       cv5trip::Verdict::changed, "sub-text origin"},
+      {"a relative sub-text read absolute elsewhere", {{a, "", 1, {}}}, {{a, "", 1, {10, 45}}}, 9, 9, 9, 3, 0,
+       cv5trip::Verdict::wrong, ""},
+      {"lines 1 and 3 read as one sub-text at the anchor", {{a, "", 1, {}}, {b, "", 3, {}}},
+       {{ab, "", 1, {10, 41}}}, 9, 9, 9, 3, 0, cv5trip::Verdict::changed, "lines as line feeds"},
+      {"lines 1 and 3 read as one sub-text at the first line", {{a, "", 1, {}}, {b, "", 3, {}}},
+       {{ab, "", 1, {10, 50}}}, 9, 9, 9, 3, 0, cv5trip::Verdict::wrong, ""},
+      {"lines 1 and 3 read with one line feed", {{a, "", 1, {}}, {b, "", 3, {}}},
+       {{{'A', 10, 'B'}, "", 1, {10, 41}}}, 9, 9, 9, 3, 0, cv5trip::Verdict::wrong, ""},
+      {"a UTF-8 sub-text read as its codes", {{{}, diameter, 1, {}}}, {{{131 - 256, '1'}, "", 1, {10, 50}}}, 9, 9,
+       9, 3, 0, cv5trip::Verdict::changed, "UTF-8 as codes"},
+      {"a UTF-8 sub-text read as other codes", {{{}, diameter, 1, {}}}, {{{0xD8 - 256, '1'}, "", 1, {10, 50}}}, 9,
+       9, 9, 3, 0, cv5trip::Verdict::wrong, ""},
+      {"its text kind read as a new text's", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 9, 0, 3, 0,
+       cv5trip::Verdict::changed, "text defaults"},
+      {"its text kind read as another", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 9, 3, 3, 0,
+       cv5trip::Verdict::wrong, ""},
+      {"placed by an angle of 0, read without", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 9, 9, 0, 0,
+       cv5trip::Verdict::changed, "text defaults"},
+      {"placed by an angle, read without", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 9, 9, 0, 0.5,
+       cv5trip::Verdict::wrong, ""},
+      {"a datum target read as a text", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 12, 9, 9, 3, 0,
+       cv5trip::Verdict::changed, "datum target"},
+      {"a text read as a datum target", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 12, 9, 3, 0,
+       cv5trip::Verdict::wrong, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto block = [&](const std::vector<Sub>& subs, bool absolute, int dim_type, int text_type,
+                           int orientation) {
+      DIMENSION2* d = create_dimension2(1);
+      d->dim_type = dim_type;
+      std::vector<Gco_dim2_stxt*> list;
+      for (const Sub& s : subs) {
+        Gco_dim2_stxt* x = s.codes.empty() ? dim2_utf8_stxt(s.bytes, s.nline) : dim2_stxt_codes(s.codes, s.nline);
+        if (absolute) {
+          x->origin_in_use = 1;
+          x->origin = s.origin;
+        }
+        list.push_back(x);
+      }
+      Gco_char_block2* text = dim2_text_of(text_type, list, {10, 50, 0});
+      text->text_orientation = orientation;
+      text->params.base_angle = c.angle;
+      add_dim2_text(d, text);
+      return d;
+    };
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const bool absolute = c.note[0].origin.x != 0;  // the cases of one form or the other
+    const int id = written.add(GCO_DIMENSION2, block(c.note, absolute, c.dim_type, 9, 3));
+    read.add(GCO_DIMENSION2, block(c.back, true, c.back_dim_type, c.back_text_type, c.back_orientation));
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    if (c.verdict != cv5trip::Verdict::changed) continue;
+    bool told = false;
+    for (const cv5trip::Difference& d : row->differences) told = told || d.field == c.field;
+    EXPECT_TRUE(told) << t.text();
   }
 }
 

@@ -666,9 +666,9 @@ TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
 }
 // A part of a model in inches (compared in the millimetres it is written
 // and read back in) with four notes, its axis system (changed: written
-// without its scale) and its open box.  The notes are wrong as the texts
-// sample's are (a semantic text of another kind and layout), and the
-// pairing by order shifts: the note whose first line holds two sub-texts
+// without its scale) and its open box.  The first note is changed in form
+// as the texts sample's are; the others are wrong as the pairing by order
+// shifts: the note whose first line holds two sub-texts
 // is written as an annotation for each, both with its whole text (the
 // second, "Text.2", takes the datum target's place), the datum target
 // comes back in the rendered note's, whose drawing comes back as a
@@ -680,13 +680,17 @@ TEST_F(Cv5_sample_trip, catia5_pmi_part) {
   sample({"catia5/pmi_part.gco",
           "",
           {},
-          "whole 0, changed 2, wrong 4, lost 0, new 1, also made 0",
+          "whole 0, changed 3, wrong 3, lost 0, new 1, also made 0",
           "whole 5, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
-// Four notes, each written as a 3D text and read as a semantic text: wrong
-// by their text kind (9 read as 0) and their line layout (a note of three
-// lines comes back as one sub-text of line feeds at the annotation's
-// place, its bottom line, 9 below its first).  The second trip changes
+// Four notes, each written as a 3D text and read as a semantic text,
+// changed in form: the fields a 3D text does not carry (the text kind 9
+// "Above", its proportion, direction and reference) read as a new text's,
+// each relative sub-text at an absolute origin where it stood, the UTF-8
+// note as the codes of its characters, and the note of three lines,
+// written as one text of line feeds anchored at its bottom line, as one
+// sub-text of that text at the anchor (9 below its first line, the two
+// lines of 3 x 1.5 below it).  The second trip changes
 // two in form only: the diameter sign, read from the written UTF-8 text
 // as its signed byte (-125), is written as its code with its text symbol
 // and read back as the symbol's code (131); the note of three lines,
@@ -696,7 +700,7 @@ TEST_F(Cv5_sample_trip, catia5_texts) {
   sample({"catia5/texts.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 4, lost 0, new 0, also made 0",
+          "whole 0, changed 4, wrong 0, lost 0, new 0, also made 0",
           "whole 2, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 // The annotated CATIA V5 part: its notes come back without their colours

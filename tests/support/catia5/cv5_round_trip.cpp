@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/helper_library/symbols.h"
 #include "catia5/write/leg/read_structure.h"
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
@@ -486,16 +487,85 @@ bool text_step_field(const std::string& difference) {
   return std::find(std::begin(taken), std::end(taken), field) != std::end(taken);
 }
 
-// Two annotations compared field by field, a flag note's kind (sub_type
-// -2) read back as a text's (-1) apart, and two differences taken apart
-// that change no character and no place of the text:
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-6 * (1 + std::fabs(b)); }
+
+// One code and another the same character: equal, or a code and its
+// signed byte (a negative code taken plus 256).
+bool same_code(int w, int g) { return w == g || (w - g) % 256 == 0; }
+
+// The characters of a UTF-8 sub-text (its bytes) as the 8-bit read gives
+// them: each character the GCO code the reader's converter knows for it,
+// else its low byte; nothing when the bytes do not decode.
+std::optional<std::vector<int>> eight_bit_codes(const Gco_char_string* s) {
+  if (!s || !s->gco_chars || s->nchars < 0) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s->gco_chars);
+  std::vector<int> out;
+  for (int i = 0; i < s->nchars;) {
+    const unsigned char c = bytes[i];
+    const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || i + more >= s->nchars) return std::nullopt;
+    int point = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return std::nullopt;
+      point = point << 6 | (bytes[i + k] & 0x3F);
+    }
+    i += 1 + more;
+    int code = 0, count = 0;
+    VXC_convert_CATIA5_wchar_to_gco_char(point, &code, &count);
+    out.push_back(count == 1 ? code : point & 0xFF);
+  }
+  return out;
+}
+
+// The one text a text block is written as: its sub-texts' codes in order,
+// a sub-text below the line before it after a line feed for each line it
+// stands lower; nothing for a block with a UTF-8 sub-text.
+std::optional<std::vector<int>> written_text(const Gco_char_block2* t) {
+  std::vector<int> out;
+  int line = 1;
+  for (int j = 0; t->stxt && j < t->nstxt; ++j) {
+    const Gco_dim2_stxt* s = t->stxt[j];
+    if (!s || !s->string || s->params.font_id == -2) return std::nullopt;
+    if (j > 0 && s->nline > line && s->string->nchars > 0) {
+      out.insert(out.end(), static_cast<std::size_t>(s->nline - line), 10);
+      line = s->nline;
+    }
+    if (s->string->gco_chars) out.insert(out.end(), s->string->gco_chars, s->string->gco_chars + s->string->nchars);
+  }
+  return out;
+}
+
+// Where a sub-text stands in its text's plane: its own origin when
+// absolute, else the block's origin moved by it.
+Gco_xy sub_text_place(const Gco_char_block2* t, const Gco_dim2_stxt* s) {
+  if (s->origin_in_use == 1) return s->origin;
+  return {t->origin.x + s->origin.x, t->origin.y + s->origin.y};
+}
+
+std::string xy_text(Gco_xy p) {
+  std::ostringstream s;
+  s << p.x << " " << p.y;
+  return s.str();
+}
+
+// Two annotations compared field by field, with the changes the writing
+// of a note as a 3D text and its reading make taken apart, each only when
+// it keeps every character and the place of the text:
 // - a character code and its signed byte (the one code taken plus 256,
 //   as every reader of a GCO text takes a negative code): the read holds a
 //   character of its 8-bit text as its signed byte and one that carries a
 //   text symbol as the symbol's code;
 // - the origin of a text block whose sub-texts all stand at absolute
 //   origins: the write puts the annotation's plane through the first
-//   sub-text's point and the read gives the block the plane's origin.
+//   sub-text's point and the read gives the block the plane's origin;
+// - a flag note's kind (sub_type -2) read back as a text's (-1);
+// - a datum target (dim_type 12) read back as a text (9);
+// - a text block of several sub-texts or lines read as one sub-text of
+//   the written text, its lines apart by line feeds, standing where the
+//   write anchors the text (its first line lowered by the lines below it);
+// - a UTF-8 sub-text read as the codes of its characters;
+// - a relative sub-text read at an absolute origin at its place;
+// - the fields a 3D text does not carry, read as a new text's.
 void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std::vector<Difference>& out) {
   DIMENSION2 x = *a;
   std::vector<Gco_char_block2> blocks;
@@ -511,7 +581,13 @@ void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std:
   sub_lists.resize(static_cast<std::size_t>(ntext));
   strings.resize(static_cast<std::size_t>(ntext));
   chars.resize(static_cast<std::size_t>(ntext));
-  std::string signed_was, signed_now, origin_was, origin_now;
+  std::string signed_was, signed_now, origin_was, origin_now, lines_was, lines_now, utf8_was, utf8_now, place_was,
+      place_now, defaults_was, defaults_now;
+  const auto note_signed = [&](int w, int g) {
+    signed_was += (signed_was.empty() ? "" : " ") + std::to_string(w);
+    signed_now += (signed_now.empty() ? "" : " ") + std::to_string(g);
+  };
+  const auto listed = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
   for (int i = 0; i < ntext; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const Gco_char_block2* t = a->text[i];
@@ -521,42 +597,90 @@ void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std:
     blocks[at] = *t;
     block_list[at] = &blocks[at];
     const int nstxt = t->stxt && t->nstxt > 0 ? t->nstxt : 0;
-    subs[at].resize(static_cast<std::size_t>(nstxt));
-    sub_lists[at].resize(static_cast<std::size_t>(nstxt));
-    strings[at].resize(static_cast<std::size_t>(nstxt));
-    chars[at].resize(static_cast<std::size_t>(nstxt));
+    // Several sub-texts or lines written as one text of line feeds, which
+    // the 8-bit read gives one sub-text of one line, at the text's anchor:
+    // its first line lowered by its height and spacing for each line below.
+    const Gco_dim2_stxt* one = r->stxt && r->nstxt == 1 && r->nlines == 1 ? r->stxt[0] : nullptr;
+    const std::optional<std::vector<int>> joined = nstxt > 1 || t->nlines > 1 ? written_text(t) : std::nullopt;
+    if (one && one->string && t->stxt[0] && joined && static_cast<int>(joined->size()) == one->string->nchars &&
+        std::equal(joined->begin(), joined->end(), one->string->gco_chars, same_code)) {
+      const Gco_dim2_stxt* first = t->stxt[0];
+      const Gco_xy place = sub_text_place(t, first);
+      const double lowered =
+          place.y - first->params.height * first->params.line_spacing * (std::max(t->nlines, 1) - 1);
+      if (near(one->origin.x, place.x) && near(one->origin.y, lowered)) {
+        for (std::size_t c = 0; c < joined->size(); ++c)
+          if ((*joined)[c] != one->string->gco_chars[c]) note_signed((*joined)[c], one->string->gco_chars[c]);
+        subs[at].assign(1, *first);
+        strings[at].assign(1, *one->string);
+        subs[at][0].string = &strings[at][0];
+        subs[at][0].origin_in_use = one->origin_in_use;
+        subs[at][0].origin = one->origin;
+        sub_lists[at].assign(1, &subs[at][0]);
+        blocks[at].stxt = sub_lists[at].data();
+        blocks[at].nstxt = 1;
+        blocks[at].nlines = 1;
+        listed(lines_was, std::to_string(nstxt) + " sub-texts on " + std::to_string(t->nlines) + " lines at " +
+                              xy_text(place));
+        listed(lines_now, "1 of " + std::to_string(joined->size()) + " codes at " + xy_text(one->origin));
+      }
+    }
+    if (blocks[at].nstxt == nstxt) {
+      subs[at].resize(static_cast<std::size_t>(nstxt));
+      sub_lists[at].resize(static_cast<std::size_t>(nstxt));
+      strings[at].resize(static_cast<std::size_t>(nstxt));
+      chars[at].resize(static_cast<std::size_t>(nstxt));
+    }
     bool absolute = nstxt > 0;
-    for (int j = 0; j < nstxt; ++j) {
+    for (int j = 0; j < nstxt && blocks[at].nstxt == nstxt; ++j) {
       const auto k = static_cast<std::size_t>(j);
       const Gco_dim2_stxt* s = t->stxt[j];
       const Gco_dim2_stxt* q = r->stxt && j < r->nstxt ? r->stxt[j] : nullptr;
       sub_lists[at][k] = const_cast<Gco_dim2_stxt*>(s);
       absolute = absolute && s && s->origin_in_use == 1;
-      if (!s || !q || !s->string || !q->string || !s->string->gco_chars || !q->string->gco_chars ||
-          s->string->nchars != q->string->nchars || s->params.font_id == -2 || q->params.font_id == -2)
+      if (!s || !q) continue;
+      subs[at][k] = *s;
+      sub_lists[at][k] = &subs[at][k];
+      // A relative sub-text read at an absolute origin where it stood.
+      const Gco_xy place = sub_text_place(t, s);
+      if (s->origin_in_use == 0 && q->origin_in_use == 1 && near(q->origin.x, place.x) && near(q->origin.y, place.y)) {
+        subs[at][k].origin_in_use = 1;
+        subs[at][k].origin = q->origin;
+        listed(place_was, "relative " + xy_text(s->origin));
+        listed(place_now, "absolute " + xy_text(q->origin));
+      }
+      if (!s->string || !q->string || !s->string->gco_chars || !q->string->gco_chars) continue;
+      // A UTF-8 sub-text read by the 8-bit read: the codes of its characters.
+      if (s->params.font_id == -2 && q->params.font_id != -2) {
+        const std::optional<std::vector<int>> codes = eight_bit_codes(s->string);
+        if (codes && static_cast<int>(codes->size()) == q->string->nchars &&
+            std::equal(codes->begin(), codes->end(), q->string->gco_chars, same_code)) {
+          strings[at][k] = *q->string;
+          subs[at][k].string = &strings[at][k];
+          listed(utf8_was, std::to_string(s->string->nchars) + " bytes");
+          listed(utf8_now, std::to_string(q->string->nchars) + " codes");
+        }
         continue;
+      }
+      if (s->string->nchars != q->string->nchars || s->params.font_id == -2 || q->params.font_id == -2) continue;
       const int n = s->string->nchars;
       chars[at][k].assign(s->string->gco_chars, s->string->gco_chars + n);
       for (int c = 0; c < n; ++c) {
         int& w = chars[at][k][static_cast<std::size_t>(c)];
         const int g = q->string->gco_chars[c];
         if (w != g && (w < 0) != (g < 0) && (w - g) % 256 == 0) {
-          signed_was += (signed_was.empty() ? "" : " ") + std::to_string(w);
-          signed_now += (signed_now.empty() ? "" : " ") + std::to_string(g);
+          note_signed(w, g);
           w = g;
         }
       }
       strings[at][k] = *s->string;
       strings[at][k].gco_chars = chars[at][k].data();
-      subs[at][k] = *s;
       subs[at][k].string = &strings[at][k];
-      sub_lists[at][k] = &subs[at][k];
     }
-    blocks[at].stxt = nstxt ? sub_lists[at].data() : t->stxt;
+    if (blocks[at].nstxt == nstxt) blocks[at].stxt = nstxt ? sub_lists[at].data() : t->stxt;
     if (absolute && (t->origin.x != r->origin.x || t->origin.y != r->origin.y)) {
       const Gco_dim2_stxt* first = r->stxt && r->nstxt > 0 ? r->stxt[0] : nullptr;
-      if (first && std::fabs(first->origin.x - r->origin.x) <= 1e-6 * (1 + std::fabs(r->origin.x)) &&
-          std::fabs(first->origin.y - r->origin.y) <= 1e-6 * (1 + std::fabs(r->origin.y))) {
+      if (first && near(r->origin.x, first->origin.x) && near(r->origin.y, first->origin.y)) {
         std::ostringstream was, now;
         was << t->origin.x << " " << t->origin.y;
         now << r->origin.x << " " << r->origin.y;
@@ -566,15 +690,47 @@ void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std:
         blocks[at].origin.y = r->origin.y;
       }
     }
+    // What a 3D text does not carry, read as a new text block's: kind 0,
+    // proportional, no direction, placed relative to nothing, no distance
+    // to a dimension line, and by angle only for an angle.
+    Gco_char_block2& c = blocks[at];
+    const auto take = [&](bool when, const char* field, auto& written, auto now) {
+      if (!when || written == now) return;
+      listed(defaults_was, std::string(field) + " " + std::to_string(written));
+      listed(defaults_now, std::string(field) + " " + std::to_string(now));
+      written = now;
+    };
+    take(r->text_type == 0, "text_type", c.text_type, r->text_type);
+    take(r->params.proportional == 'y', "proportional", c.params.proportional, r->params.proportional);
+    take(r->params.direction == 0, "direction", c.params.direction, r->params.direction);
+    take(r->orientation_relative_to == 0, "orientation_relative_to", c.orientation_relative_to,
+         r->orientation_relative_to);
+    take(r->text_to_dim_line_dist == 0, "text_to_dim_line_dist", c.text_to_dim_line_dist, r->text_to_dim_line_dist);
+    take(r->text_orientation == 0 && c.text_orientation == 3 && c.params.base_angle == 0 && r->params.base_angle == 0,
+         "text_orientation", c.text_orientation, r->text_orientation);
   }
   if (ntext) x.text = block_list.data();
   // A flag note, written as a 3D text, is read back as a text.
   const bool flag_note = a->dim_type == 9 && b->dim_type == 9 && a->sub_type == -2 && b->sub_type == -1;
   if (flag_note) x.sub_type = b->sub_type;
+  // A datum target, written as a 3D text, is read back as a text.
+  const bool datum_target = a->dim_type == 12 && b->dim_type == 9;
+  if (datum_target) x.dim_type = b->dim_type;
+  // A note's own sub-type is not written: read as a new record's.
+  if (!flag_note && a->sub_type >= 0 && a->sub_type != 99 && b->sub_type == -1) {
+    listed(defaults_was, "sub_type " + std::to_string(a->sub_type));
+    listed(defaults_now, "sub_type -1");
+    x.sub_type = -1;
+  }
   compare_records(GCO_DIMENSION2, &x, b, d);
   if (flag_note) add(out, "flag note", "-2", "-1");
+  if (datum_target) add(out, "datum target", "12", "9");
   add(out, "signed character", signed_was, signed_now);
   add(out, "absolute text origin", origin_was, origin_now);
+  add(out, "lines as line feeds", lines_was, lines_now);
+  add(out, "UTF-8 as codes", utf8_was, utf8_now);
+  add(out, "sub-text origin", place_was, place_now);
+  add(out, "text defaults", defaults_was, defaults_now);
 }
 
 void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Scope& pairing,
@@ -988,6 +1144,25 @@ std::vector<Form_change> form_changes() {
           "absolute origin, its font as font id 0 without a name, line spacing 0.5, its justification, a frame"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "flag note",
           "a flag note is written as a 3D text (the write has no flag notes) and read back as a text", "-2", "-1"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "datum target",
+          "a datum target is written as a 3D text (the write makes text annotations of texts and datum targets "
+          "alike) and read back as a text",
+          "12", "9"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "lines as line feeds",
+          "a note is written as one 3D text of its sub-texts, a line feed for each line a sub-text stands below the "
+          "one before, anchored at its bottom line (lowered by its height times its line spacing for each line below "
+          "the first); the 8-bit read gives that text one sub-text on one line, at the anchor"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "UTF-8 as codes",
+          "a UTF-8 sub-text is written as its characters, which the 8-bit read gives as codes: a character the "
+          "converter knows as its GCO code, any other as its low byte"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "sub-text origin",
+          "a note is written at its sub-texts' places and read as a semantic text whose sub-texts stand at absolute "
+          "origins: a relative sub-text comes back absolute where it stood"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "text defaults",
+          "a note is written as a 3D text, which keeps no sub-type, text kind, proportion, direction, reference for "
+          "its orientation nor distance to a dimension line: the read's record and text block take a new one's "
+          "(sub-type -1, kind 0 \"Simple\", proportional, no direction, relative to nothing, no distance), placed by "
+          "angle only when it has an angle"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
           "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
           "blank"),

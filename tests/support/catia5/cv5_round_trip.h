@@ -43,7 +43,12 @@
 // properties", apart from the rest; a character read as its signed byte
 // for its code, "signed character", and the block origin of a text of
 // absolute sub-texts read at its first sub-text's point, "absolute text
-// origin", apart too); a group by its members (through the
+// origin", apart too; and of a note read by the 8-bit read, each where it
+// keeps the characters and their place: its sub-texts read as one of line
+// feeds, "lines as line feeds", a UTF-8 sub-text as codes, a relative
+// sub-text at an absolute origin, a datum target as a text and the fields
+// a 3D text does not carry as a new text's, "text defaults"); a group by
+// its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
