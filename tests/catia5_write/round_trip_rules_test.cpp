@@ -9,7 +9,8 @@
 // signed byte for its code, and an absolute text's block origin read at
 // its sub-text's point, are changed in form; so is a note the 8-bit read
 // gives as one text of line feeds, as codes, at absolute origins or with a
-// new text's fields, only where its characters and place are kept.
+// new text's fields, only where its characters and place are kept; and an
+// open solid the write says it left unsewn, back as its faces.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -21,6 +22,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
@@ -571,6 +573,68 @@ TEST(Cv5_trip_rules, ANoteReadAsOneTextIsChangedOnlyWithItsCharactersAndPlace) {
     bool told = false;
     for (const cv5trip::Difference& d : row->differences) told = told || d.field == c.field;
     EXPECT_TRUE(told) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An open solid of six faces (the cube's) read back as six one-face open
+// solids: changed in form only when the write says it left the faces
+// apart and the solid comes back under one of its faces' feature names,
+// every face there.
+TEST(Cv5_trip_rules, AnOpenSolidLeftUnsewnComesBackAsItsFaces) {
+  struct Case {
+    const char* what;
+    bool said;            // the write's line that the faces stay apart
+    const char* name;     // the read solid's; "" the first face's feature name
+    int pieces;           // the one-face open solids read
+    cv5trip::Verdict verdict;
+  };
+  const Case cases[] = {
+      {"left apart, said so", true, "", 6, cv5trip::Verdict::changed},
+      {"left apart, not said", false, "", 6, cv5trip::Verdict::wrong},
+      {"under another name", true, "Sheets.1", 6, cv5trip::Verdict::wrong},
+      {"a face short", true, "", 5, cv5trip::Verdict::wrong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const Brep_fixture_ids w = add_cube_brep(written, 10.0);
+    const Brep_fixture_ids r = add_cube_brep(read, 10.0);
+    written[w.solid].header->entity_type = GCO_OPENSOL;
+    written.add_text(w.solid, 1001, "TAG", "SHEETS");
+    set_colour_attribute(written.slots(), w.solid, 100, 0x123456);
+    // The read: the cube's slot holds the first face's solid, the others follow.
+    read[r.solid].header->entity_type = GCO_OPENSOL;
+    for (int k = 0; k < c.pieces; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      const int shell[1] = {1}, face[1] = {r.faces[at]};
+      BREPSOL* record = create_bsolid(CREATE_BSOLID_FULL, 1, 1, shell, face);
+      int id = r.solid;
+      if (k == 0) {
+        auto* cube = static_cast<BREPSOL*>(read[id].entity);
+        free_brep(&cube);
+        read[id].entity = record;
+      } else {
+        id = read.add(GCO_OPENSOL, record);
+      }
+      const std::string name = k == 0 && *c.name ? c.name : "Face " + std::to_string(w.faces[at]);
+      read.add_text(id, 1001, "TAG", name.c_str());
+      set_colour_attribute(read.slots(), id, 100, 0x123456);
+    }
+    const std::string log = c.said ? "Error: Open solid gco id " + std::to_string(w.solid) +
+                                         " is not sewn: its 6 faces stay apart\n"
+                                   : "";
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), false,
+                                               cv5trip::datum_names(log));
+    const cv5trip::Row* row = t.row_of(w.solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    EXPECT_EQ(row->also_made.size(), static_cast<std::size_t>(c.pieces - 1)) << t.text();
   }
 }
 

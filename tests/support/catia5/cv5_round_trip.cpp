@@ -779,6 +779,20 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
             std::to_string(pieces.size()) + " solids");
         return;
       }
+      // An open solid read back as one open solid of each of its faces: the
+      // same faces, one shell each.
+      const auto faces_of = [](const std::string& text) { return text.substr(text.find(" faces")); };
+      int count = 0;
+      for (int k = 0; k < shells; ++k) count += static_cast<const BREPSOL*>(a)->nfaces[k];
+      std::string ones = "shells";
+      for (int k = 0; k < count; ++k) ones += " 1";
+      const std::string read_pieces = pieces_faces(r, pieces);
+      if (type == GCO_OPENSOL && count > 1 && static_cast<int>(pieces.size()) == count &&
+          read_pieces.rfind(ones + " faces", 0) == 0 && faces_of(pieces_faces(w, {in_id})) == faces_of(read_pieces)) {
+        add(out, "faces apart", "1 open solid of " + std::to_string(count) + " faces",
+            std::to_string(count) + " open solids of one face");
+        return;
+      }
       add(out, "faces", solid_faces(w, in_id), solid_faces(r, out_id));
       return;
     }
@@ -1000,6 +1014,16 @@ bool matches(const Form_change& c, int kind, int read_kind, const Difference& d)
          (c.now.empty() || c.now == d.now);
 }
 
+// Whether `name` is the face feature's name the write gives a face of the
+// solid ("Face N", N its gco id).
+bool face_feature_name(const GCO_block_struct* b, int solid_id, const std::string& name) {
+  const auto* solid = static_cast<const BREPSOL*>(b->gco_data[solid_id].entity);
+  for (int k = 0, at = 0; solid && k < solid->nshells; ++k)
+    for (int f = 0; f < solid->nfaces[k]; ++f, ++at)
+      if (name == "Face " + std::to_string(solid->faceid[at])) return true;
+  return false;
+}
+
 std::string base_name(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 }  // namespace
@@ -1171,6 +1195,14 @@ std::vector<Form_change> form_changes() {
           "an axis system is written under its record's name, which is read back: its data tag is not written"),
       row(GCO_ESPACE, GCO_ESPACE, "scale", "an axis system is written as its origin and axes, without a scale", "",
           "1 1 1"),
+      {GCO_OPENSOL, GCO_OPENSOL, "faces apart",
+       "an open solid whose faces the join cannot make one (the update refuses the assemble, which is removed) is "
+       "named not translated and its faces stay in the part apart, each read back as a one-face open solid",
+       "", "", false, false, false, true},
+      {GCO_OPENSOL, GCO_OPENSOL, "name",
+       "an open solid left as its faces apart keeps its name on none of them: each face comes back under its face "
+       "feature's name",
+       "", "", false, false, false, true},
       row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
           "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
       row(GCO_FCETSOL, GCO_BREPSOL, "kind",
@@ -1274,7 +1306,15 @@ std::vector<Datum> datum_names(const std::string& write_log) {
   std::istringstream lines(write_log);
   const std::string start = "Info: Created Solid ", at = " gco id ", tag = " :tag ", alias = " Alias \"";
   const std::string created = "Info: Created ", primitive = " primitive ", chamfer = "Info: Created chamfer ";
+  const std::string unsewn = "Error: Open solid gco id ", not_sewn = " is not sewn: ";
   for (std::string line; std::getline(lines, line);) {
+    // "Error: Open solid gco id N is not sewn: ...": its faces left apart.
+    if (line.rfind(unsewn, 0) == 0 && line.find(not_sewn) != std::string::npos) {
+      const std::string number = line.substr(unsewn.size(), line.find(not_sewn) - unsewn.size());
+      if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+        datums.push_back({std::stoi(number), "", "", false, true});
+      continue;
+    }
     // "Info: Created chamfer NAME": the chamfer writer's line.
     if (line.rfind(chamfer, 0) == 0 && line.size() > chamfer.size() &&
         line.find(' ', chamfer.size()) == std::string::npos) {
@@ -1308,8 +1348,12 @@ std::vector<Datum> datum_names(const std::string& write_log) {
 
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now) {
   return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) {
-    return !d.feature && d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
+    return !d.feature && !d.unsewn && d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
   });
+}
+
+bool left_unsewn(const std::vector<Datum>& datums, int gco_id) {
+  return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) { return d.unsewn && d.gco_id == gco_id; });
 }
 
 bool boolean_feature_name(const std::string& name) {
@@ -1456,7 +1500,8 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
       for (Difference& d : row.differences) {
         for (const Form_change& c : changes)
           if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now)) &&
-              (!c.feature_name || feature_named(datums, d.now)) && (!c.boolean_name || boolean_feature_name(d.now))) {
+              (!c.feature_name || feature_named(datums, d.now)) && (!c.boolean_name || boolean_feature_name(d.now)) &&
+              (!c.unsewn || (left_unsewn(datums, id) && (d.field != "name" || face_feature_name(written, id, d.now))))) {
             d.behaviour = c.behaviour;
             break;
           }

@@ -52,7 +52,8 @@
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
-// together), a facetted solid by its point and facet counts; a primitive
+// together; an open solid the write left unsewn, read as a one-face open
+// solid of each face, so too), a facetted solid by its point and facet counts; a primitive
 // or CSG solid read back as a B-rep solid by its volume (solid_volume.h:
 // the one its record holds or its sweep gives against the kernel's measure
 // of the B-rep), a volume that differs or that cannot be had a "volume"
@@ -145,6 +146,10 @@ struct Form_change {
   // ("Add.N", "Remove.N", "Intersect.N"): a history's boolean between two
   // bodies, made without a line of its own.
   bool boolean_name = false;
+  // Explained only for an open solid the write says it left unsewn
+  // (datum_names' unsewn solids); a name only when it is the face feature's
+  // of one of its faces ("Face N").
+  bool unsewn = false;
 };
 // The changes the CATIA V5 legs make on a first trip.
 std::vector<Form_change> form_changes();
@@ -162,16 +167,21 @@ std::vector<Form_change> second_trip_changes();
 // "Info: Created Solid tag T gco id N <label> H :tag TAG Alias "NAME"";
 // or a feature it made of a primitive or of a step of a history, from the
 // line "Info: Created <kind> primitive NAME" or "Info: Created chamfer
-// NAME" (no gco id, `feature` set).
+// NAME" (no gco id, `feature` set); or an open solid whose faces the
+// write left apart, from the line "Error: Open solid gco id N is not
+// sewn: ..." (`unsewn` set).
 struct Datum {
   int gco_id = -1;
   std::string tag, name;
   bool feature = false;
+  bool unsewn = false;
 };
 std::vector<Datum> datum_names(const std::string& write_log);
 // Whether the write named the datum of the solid at `gco_id`, named `was`,
 // `now`: by its gco id, or for a copy's datum by its data tag.
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now);
+// Whether the write left the faces of the open solid at `gco_id` apart.
+bool left_unsewn(const std::vector<Datum>& datums, int gco_id);
 // Whether the write named a feature `now`.
 bool feature_named(const std::vector<Datum>& datums, const std::string& now);
 // Whether `name` is an add, remove or intersect feature's ("Remove.2").
