@@ -10,7 +10,9 @@
 // its sub-text's point, are changed in form; so is a note the 8-bit read
 // gives as one text of line feeds, as codes, at absolute origins or with a
 // new text's fields, only where its characters and place are kept; and an
-// open solid the write says it left unsewn, back as its faces.
+// open solid the write says it left unsewn, back as its faces.  A CSG
+// solid with no B-rep solid of its colour is lost; notes pair by their
+// texts, a rendered note with the string of its line.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -635,6 +637,110 @@ TEST(Cv5_trip_rules, AnOpenSolidLeftUnsewnComesBackAsItsFaces) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->verdict, c.verdict) << t.text();
     EXPECT_EQ(row->also_made.size(), static_cast<std::size_t>(c.pieces - 1)) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A CSG solid whose colour comes back only on what its history left beside
+// its body (a sketch's face and curve): no B-rep solid is read for it, so
+// it is lost and those entities are new; with the cube read too it pairs
+// with the cube, the others also made.
+TEST(Cv5_trip_rules, ACsgSolidWithoutABrepSolidOfItsColourIsLost) {
+  for (const bool body : {false, true}) {
+    SCOPED_TRACE(body ? "its body read" : "no body read");
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const int solid = written.add(GCO_CSGSOL, create_csol(0));
+    written.add_reals(solid, 80001, "MPROPS", {1000, 600, 5, 5, 5});
+    set_colour_attribute(written.slots(), solid, 100, 0x204060);
+    const Brep_fixture_ids sheet = add_square_sheet(read, 10.0);
+    set_colour_attribute(read.slots(), sheet.solid, 100, 0x204060);
+    const double line[6] = {0, 0, 0, 10, 0, 0};
+    const int curve = read.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END));
+    set_colour_attribute(read.slots(), curve, 100, 0x204060);
+    if (body) set_colour_attribute(read.slots(), add_cube_brep(read, 10.0).solid, 100, 0x204060);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    const cv5trip::Row* row = t.row_of(solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, body ? cv5trip::Verdict::changed : cv5trip::Verdict::lost) << t.text();
+    EXPECT_EQ(t.new_ids.size(), body ? 0u : 2u) << t.text();
+    EXPECT_EQ(row->also_made.size(), body ? 2u : 0u) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Notes paired by their texts, first trip: a note of two sub-texts on its
+// first line read as two annotations of its whole text (its leader on the
+// first, its name on the last) is changed in form, one of another text
+// stays apart; a rendered note read as the string of its line at the
+// line's place is changed in form, one elsewhere is lost.
+TEST(Cv5_trip_rules, NotesPairByTheirTextsAndARenderedNoteByItsLine) {
+  const auto annotation = [](const std::string& text, bool leader) {
+    DIMENSION2* d = create_dimension2(1);
+    d->dim_type = 9;
+    d->sub_type = -1;
+    Gco_dim2_stxt* sub = dim2_stxt_of(text, 1, {.line_spacing = 0.5, .font_name = ""});
+    sub->origin_in_use = 1;
+    sub->origin = {20, 20};
+    Gco_char_block2* block = dim2_text_of(0, {sub}, {20, 20, 0});
+    block->params.proportional = 'y';
+    block->params.direction = 0;
+    block->orientation_relative_to = 0;
+    block->text_orientation = 0;
+    block->text_to_dim_line_dist = 0;
+    block->frame = dim2_frame_of(-1, 0);
+    add_dim2_text(d, block);
+    if (leader) add_dim2_line(d, 2, {15, 15}, {20, 20});
+    return d;
+  };
+  for (const char* second : {"ABC", "XYZ"}) {
+    SCOPED_TRACE(second);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    DIMENSION2* note = create_dimension2(0);
+    note->dim_type = 9;
+    note->sub_type = 0;
+    add_dim2_text(note, dim2_text_of(9, {dim2_stxt_of("AB", 1), dim2_stxt_of("C", 1)}, {20, 20, 0}));
+    add_dim2_line(note, 2, {15, 15}, {20, 20});
+    const int id = written.add(GCO_DIMENSION2, note);
+    written.add_text(id, 1001, "TAG", "NOTE");
+    const int first = read.add(GCO_DIMENSION2, annotation(second, true));
+    const int last = read.add(GCO_DIMENSION2, annotation("ABC", false));
+    read.add_text(last, 1001, "TAG", "NOTE");
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->out_id, last) << t.text();
+    const bool same = std::string(second) == "ABC";
+    EXPECT_EQ(row->verdict, same ? cv5trip::Verdict::changed : cv5trip::Verdict::wrong) << t.text();
+    EXPECT_EQ(row->also_made, same ? std::vector<int>{first} : std::vector<int>{}) << t.text();
+  }
+  for (const double at : {0.0, 3.0}) {
+    SCOPED_TRACE(at);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    DIMENSION2* rendered = create_dimension2(0);
+    rendered->dim_type = 9;
+    rendered->sub_type = 99;
+    add_dim2_text(rendered, dim2_text_of(9, {dim2_stxt_of("R", 1)}, {4, 1, 0}));
+    add_dim2_line(rendered, 0, {0, 0}, {1, 0});
+    const int id = written.add(GCO_DIMENSION2, rendered);
+    const double line[6] = {at, 0, 0, at + 1, 0, 0};
+    const int curve = read.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END));
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, at == 0 ? cv5trip::Verdict::changed : cv5trip::Verdict::lost) << t.text();
+    EXPECT_EQ(row->out_id, at == 0 ? curve : -1) << t.text();
   }
 }
 

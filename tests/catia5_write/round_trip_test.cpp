@@ -666,21 +666,24 @@ TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
 }
 // A part of a model in inches (compared in the millimetres it is written
 // and read back in) with four notes, its axis system (changed: written
-// without its scale) and its open box.  The first note is changed in form
-// as the texts sample's are; the others are wrong as the pairing by order
-// shifts: the note whose first line holds two sub-texts
-// is written as an annotation for each, both with its whole text (the
-// second, "Text.2", takes the datum target's place), the datum target
-// comes back in the rendered note's, whose drawing comes back as a
-// sketch's string (new).  On the second trip the two texts of that note,
-// of two lines each, come back with their blocks' origins at their
+// without its scale) and its open box.  The notes are changed in form as
+// the texts sample's are, each paired by its name or its text: the datum
+// target comes back as a text; the rendered note, written as a sketch of
+// its line (its text not written, its colour set on the sketch's faces),
+// as the sketch's string.  Wrong: the note whose first line holds two
+// sub-texts, written as an annotation of its whole text for each (the
+// second named after it, the first, "Text.2", also made and holding the
+// leader): its leader, a line from (0, 0) to (-1, -1) ending in an arrow
+// away from the text, comes back as a leader from (-1, -1) to the text's
+// anchor without the arrow.  On the second trip the two texts of that
+// note, of two lines each, come back with their blocks' origins at their
 // absolute sub-texts' points (50.8 to -63.5), their texts and their
 // leaders where they were.
 TEST_F(Cv5_sample_trip, catia5_pmi_part) {
   sample({"catia5/pmi_part.gco",
           "",
           {},
-          "whole 0, changed 3, wrong 3, lost 0, new 1, also made 0",
+          "whole 0, changed 5, wrong 1, lost 0, new 0, also made 1",
           "whole 5, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 // Four notes, each written as a 3D text and read as a semantic text,
@@ -850,15 +853,17 @@ TEST_F(Cv5_round_trip, a_ring_turned_about_its_axis_comes_back_closed_on_both_tr
 // band across its sphere, both of whose circles measure as holes, once
 // lost their faces (read as open solids).  Wrong: SHAFT_GROOVES,
 // BLOCK_U_BALL_SLOTS and PRISM_LIMIT_BSURFACE by their volumes (the first
-// 17667.6 for 17678.2); BLOCK_DEEP_ROUNDED_POCKETS and
-// BLOCK_TAPERED_ROUNDED_POCKET, whose fillet and draft the write cannot
-// compute (named not written), pair with sketches.  The second trip
+// 17667.6 for 17678.2).  Lost: BLOCK_DEEP_ROUNDED_POCKETS, whose floor
+// fillet the write cannot compute (named not written), and
+// BLOCK_TAPERED_ROUNDED_POCKET, whose draft it cannot compute (deactivated,
+// the solid not named): no B-rep solid comes back for either, only the
+// sketches their histories leave in the part (new).  The second trip
 // renames solids by the names rule.
 TEST_F(Cv5_sample_trip, nx_kinds) {
   sample({"nx/csg_kinds.gco",
           "",
           {},
-          "whole 0, changed 4, wrong 5, lost 32, new 14, also made 19",
+          "whole 0, changed 4, wrong 3, lost 34, new 19, also made 16",
           "whole 35, changed 7, wrong 0, lost 0, new 0, also made 0"});
 }
 

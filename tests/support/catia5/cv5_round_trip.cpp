@@ -1,6 +1,7 @@
 #include "tests/support/catia5/cv5_round_trip.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -132,6 +133,126 @@ std::string pieces_faces(const GCO_block_struct* b, const std::vector<int>& ids)
   s << " faces";
   for (const std::string& k : kinds) s << " " << k;
   return s.str();
+}
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-6 * (1 + std::fabs(b)); }
+
+// One code and another the same character: equal, or a code and its
+// signed byte (a negative code taken plus 256).
+bool same_code(int w, int g) { return w == g || (w - g) % 256 == 0; }
+
+// The characters of a UTF-8 sub-text (its bytes) as the 8-bit read gives
+// them: each character the GCO code the reader's converter knows for it,
+// else its low byte; nothing when the bytes do not decode.
+std::optional<std::vector<int>> eight_bit_codes(const Gco_char_string* s) {
+  if (!s || !s->gco_chars || s->nchars < 0) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s->gco_chars);
+  std::vector<int> out;
+  for (int i = 0; i < s->nchars;) {
+    const unsigned char c = bytes[i];
+    const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || i + more >= s->nchars) return std::nullopt;
+    int point = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return std::nullopt;
+      point = point << 6 | (bytes[i + k] & 0x3F);
+    }
+    i += 1 + more;
+    int code = 0, count = 0;
+    VXC_convert_CATIA5_wchar_to_gco_char(point, &code, &count);
+    out.push_back(count == 1 ? code : point & 0xFF);
+  }
+  return out;
+}
+
+// The one text a text block is written as: its sub-texts' codes in order,
+// a sub-text below the line before it after a line feed for each line it
+// stands lower; nothing for a block with a UTF-8 sub-text.
+std::optional<std::vector<int>> written_text(const Gco_char_block2* t) {
+  std::vector<int> out;
+  int line = 1;
+  for (int j = 0; t->stxt && j < t->nstxt; ++j) {
+    const Gco_dim2_stxt* s = t->stxt[j];
+    if (!s || !s->string || s->params.font_id == -2) return std::nullopt;
+    if (j > 0 && s->nline > line && s->string->nchars > 0) {
+      out.insert(out.end(), static_cast<std::size_t>(s->nline - line), 10);
+      line = s->nline;
+    }
+    if (s->string->gco_chars) out.insert(out.end(), s->string->gco_chars, s->string->gco_chars + s->string->nchars);
+  }
+  return out;
+}
+
+// The characters of a note as the write gives them to one 3D text and the
+// 8-bit read gives them back: each text block's sub-texts joined by line
+// feeds, a UTF-8 sub-text as its characters' codes, each code as its byte
+// (a negative code plus 256); the blocks apart by -1.  Empty when a block
+// cannot be joined.
+std::vector<int> note_codes(const DIMENSION2* d) {
+  std::vector<int> out;
+  for (int i = 0; d && d->text && i < d->ntext; ++i) {
+    const Gco_char_block2* t = d->text[i];
+    if (!t) return {};
+    std::optional<std::vector<int>> codes;
+    if (t->nstxt == 1 && t->stxt[0] && t->stxt[0]->params.font_id == -2)
+      codes = eight_bit_codes(t->stxt[0]->string);
+    else
+      codes = written_text(t);
+    if (!codes) return {};
+    if (i > 0) out.push_back(-1);
+    for (int c : *codes) out.push_back(c & 0xFF);
+  }
+  return out;
+}
+
+// The sub-texts of a note's first text block on its first line: the write
+// makes an annotation of the whole text for each.
+int first_line_sub_texts(const DIMENSION2* d) {
+  const Gco_char_block2* t = d && d->text && d->ntext > 0 ? d->text[0] : nullptr;
+  int n = 0;
+  for (int j = 0; t && t->stxt && j < t->nstxt; ++j) n += t->stxt[j] && t->stxt[j]->nline == 1;
+  return n;
+}
+
+// A rendered note's graphics as the write draws them in its sketch: each
+// line from and to its points in the plane of the first text block (its
+// origin through the orientation, its axes the orientation's first two
+// columns), the points taken from the block's origin; nothing when the
+// note has another graphic than a line or no text block.
+std::optional<std::vector<std::array<GCO_XYZ, 2>>> rendered_lines(const DIMENSION2* d) {
+  if (!d || (d->sub_type != 99 && d->dim_type != 23 && d->dim_type != 24) || d->ngraphics < 1 || !d->text ||
+      d->ntext < 1 || !d->text[0])
+    return std::nullopt;
+  const Gco_char_block2* t = d->text[0];
+  const double o[3] = {t->origin.x, t->origin.y, t->origin.z};
+  double at[3];
+  for (int i = 0; i < 3; ++i) at[i] = t->orient[i][0] * o[0] + t->orient[i][1] * o[1] + t->orient[i][2] * o[2];
+  const auto point = [&](Gco_xy p) {
+    const double u = p.x - o[0], v = p.y - o[1];
+    return GCO_XYZ{at[0] + u * t->orient[0][0] + v * t->orient[0][1], at[1] + u * t->orient[1][0] + v * t->orient[1][1],
+                   at[2] + u * t->orient[2][0] + v * t->orient[2][1]};
+  };
+  std::vector<std::array<GCO_XYZ, 2>> out;
+  for (int g = 0; g < d->ngraphics; ++g) {
+    const Gco_dim_graphics* item = d->graphics ? d->graphics[g] : nullptr;
+    if (!item || item->sub_type != 0) return std::nullopt;
+    out.push_back({point(item->dim_graphics.dim_line.start), point(item->dim_graphics.dim_line.end)});
+  }
+  return out;
+}
+
+// Whether a read entity is a polyline of one section from one end of the
+// line to the other.
+bool line_string(const GCO_block_struct* b, int id, const std::array<GCO_XYZ, 2>& line) {
+  const auto* str = type_of(b, id) == GCO_STRING ? static_cast<const STRING*>(b->gco_data[id].entity) : nullptr;
+  if (!str || str->nsections != 1 || !str->sections || str->sections[0].npoints != 2) return false;
+  const GCO_XYZ* p = str->sections[0].points;
+  const auto same = [](const GCO_XYZ& a, const GCO_XYZ& c) {
+    const double size = 1 + std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+    return std::fabs(a.x - c.x) <= 1e-6 * size && std::fabs(a.y - c.y) <= 1e-6 * size &&
+           std::fabs(a.z - c.z) <= 1e-6 * size;
+  };
+  return (same(p[0], line[0]) && same(p[1], line[1])) || (same(p[0], line[1]) && same(p[1], line[0]));
 }
 
 // Where a ditto puts its detail's entities, from the top: four rows of
@@ -404,11 +525,16 @@ class Pairing {
       // of a kind the read does not make (a primitive, a CSG tree, a
       // facetted solid), the B-rep solid read for it, before the sketches
       // and faces read beside it.
+      // Such a solid with no B-rep solid of its colour is not back: what
+      // its colour holds (the sketches of a history the write removed) is
+      // new.
       std::vector<int>& list = it->second;
       const int kind = type_of(w_, id);
       auto same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == kind; });
-      if (same == list.end() && (kind == GCO_PRIMSOL || kind == GCO_CSGSOL || kind == GCO_FCETSOL))
+      if (same == list.end() && (kind == GCO_PRIMSOL || kind == GCO_CSGSOL || kind == GCO_FCETSOL)) {
         same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == GCO_BREPSOL; });
+        if (same == list.end()) continue;
+      }
       if (same != list.end()) std::rotate(list.begin(), same, same + 1);
       s.out_of[id] = list[0];
       used.insert(list[0]);
@@ -418,19 +544,64 @@ class Pairing {
       }
       list.clear();
     }
-    // Then by kind and name, then by order within the kind.
-    for (int pass = 0; pass < 2; ++pass)
+    // Then by kind and name, a note by its text, then by order within the
+    // kind; a note written as an annotation for each sub-text of its first
+    // line takes the other annotations of its text as also made.
+    const auto text_of = [](const GCO_block_struct* b, int id) {
+      return type_of(b, id) == GCO_DIMENSION2 ? note_codes(static_cast<const DIMENSION2*>(b->gco_data[id].entity))
+                                              : std::vector<int>{};
+    };
+    for (int pass = 0; pass < 3; ++pass) {
       for (int id : ws) {
         if (s.out_of.count(id)) continue;
         for (int r : rs) {
           if (used.count(r) || !same_kind(type_of(w_, id), type_of(r_, r))) continue;
           if (pass == 0 && (name_of(w_, id).empty() || name_of(w_, id) != name_of(r_, r))) continue;
+          if (pass == 1 && (type_of(w_, id) != GCO_DIMENSION2 || text_of(w_, id).empty() ||
+                            text_of(w_, id) != text_of(r_, r)))
+            continue;
           s.out_of[id] = r;
           used.insert(r);
-          if (pass == 1) s.by_order.insert(id);
+          if (pass == 2) s.by_order.insert(id);
           break;
         }
       }
+      if (pass == 2) {
+        // A rendered note written as a sketch of its lines: the curves of
+        // the sketch, one paired, the others also made.
+        for (int id : ws) {
+          if (s.out_of.count(id) || type_of(w_, id) != GCO_DIMENSION2) continue;
+          const auto lines = rendered_lines(static_cast<const DIMENSION2*>(w_->gco_data[id].entity));
+          if (!lines) continue;
+          std::vector<int> found;
+          for (const auto& line : *lines)
+            for (int r : rs)
+              if (!used.count(r) && std::find(found.begin(), found.end(), r) == found.end() &&
+                  line_string(r_, r, line)) {
+                found.push_back(r);
+                break;
+              }
+          if (found.size() != lines->size()) continue;
+          s.out_of[id] = found.front();
+          used.insert(found.begin(), found.end());
+          s.also_made[id].assign(found.begin() + 1, found.end());
+          if (s.also_made[id].empty()) s.also_made.erase(id);
+        }
+      }
+      if (pass != 1) continue;
+      for (int id : ws) {
+        const auto partner = s.out_of.find(id);
+        if (partner == s.out_of.end() || type_of(r_, partner->second) != GCO_DIMENSION2) continue;
+        int more = first_line_sub_texts(static_cast<const DIMENSION2*>(w_->gco_data[id].entity)) - 1;
+        const std::vector<int> text = text_of(r_, partner->second);
+        for (int r : rs)
+          if (more > 0 && !used.count(r) && type_of(r_, r) == GCO_DIMENSION2 && text_of(r_, r) == text) {
+            s.also_made[id].push_back(r);
+            used.insert(r);
+            --more;
+          }
+      }
+    }
   }
 
   GCO_block_struct* w_;
@@ -485,54 +656,6 @@ bool text_step_field(const std::string& difference) {
                                       "params.font_id",    "params.font_name",    "params.text_width",
                                       "params.justification", "params.horiz_just", "frame"};
   return std::find(std::begin(taken), std::end(taken), field) != std::end(taken);
-}
-
-bool near(double a, double b) { return std::fabs(a - b) <= 1e-6 * (1 + std::fabs(b)); }
-
-// One code and another the same character: equal, or a code and its
-// signed byte (a negative code taken plus 256).
-bool same_code(int w, int g) { return w == g || (w - g) % 256 == 0; }
-
-// The characters of a UTF-8 sub-text (its bytes) as the 8-bit read gives
-// them: each character the GCO code the reader's converter knows for it,
-// else its low byte; nothing when the bytes do not decode.
-std::optional<std::vector<int>> eight_bit_codes(const Gco_char_string* s) {
-  if (!s || !s->gco_chars || s->nchars < 0) return std::nullopt;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(s->gco_chars);
-  std::vector<int> out;
-  for (int i = 0; i < s->nchars;) {
-    const unsigned char c = bytes[i];
-    const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
-    if (more < 0 || i + more >= s->nchars) return std::nullopt;
-    int point = more == 0 ? c : c & (0x3F >> more);
-    for (int k = 1; k <= more; ++k) {
-      if ((bytes[i + k] & 0xC0) != 0x80) return std::nullopt;
-      point = point << 6 | (bytes[i + k] & 0x3F);
-    }
-    i += 1 + more;
-    int code = 0, count = 0;
-    VXC_convert_CATIA5_wchar_to_gco_char(point, &code, &count);
-    out.push_back(count == 1 ? code : point & 0xFF);
-  }
-  return out;
-}
-
-// The one text a text block is written as: its sub-texts' codes in order,
-// a sub-text below the line before it after a line feed for each line it
-// stands lower; nothing for a block with a UTF-8 sub-text.
-std::optional<std::vector<int>> written_text(const Gco_char_block2* t) {
-  std::vector<int> out;
-  int line = 1;
-  for (int j = 0; t->stxt && j < t->nstxt; ++j) {
-    const Gco_dim2_stxt* s = t->stxt[j];
-    if (!s || !s->string || s->params.font_id == -2) return std::nullopt;
-    if (j > 0 && s->nline > line && s->string->nchars > 0) {
-      out.insert(out.end(), static_cast<std::size_t>(s->nline - line), 10);
-      line = s->nline;
-    }
-    if (s->string->gco_chars) out.insert(out.end(), s->string->gco_chars, s->string->gco_chars + s->string->nchars);
-  }
-  return out;
 }
 
 // Where a sub-text stands in its text's plane: its own origin when
@@ -815,6 +938,26 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
   }
   Differences d;
   d.set_tolerance(1e-6);
+  // A note whose first line holds several sub-texts, written as an
+  // annotation of its whole text for each (the also made of its text): the
+  // leader stays on the first only, the note's name goes on the last.
+  DIMENSION2 merged{};
+  if (auto more = pairing.also_made.find(in_id); type == GCO_DIMENSION2 && more != pairing.also_made.end()) {
+    merged = *static_cast<const DIMENSION2*>(b);
+    for (int id : more->second) {
+      const auto* other = static_cast<const DIMENSION2*>(r->gco_data[id].entity);
+      if (merged.ngraphics > 0 || !other || other->ngraphics == 0) continue;
+      merged.ngraphics = other->ngraphics;
+      merged.graphics = other->graphics;
+      merged.nsymbols = other->nsymbols;
+      merged.term_symbols = other->term_symbols;
+    }
+    b = &merged;
+    add(out, "annotation per sub-text",
+        "1 note of " + std::to_string(first_line_sub_texts(static_cast<const DIMENSION2*>(a))) +
+            " sub-texts on its first line",
+        std::to_string(1 + more->second.size()) + " annotations of its text");
+  }
   if (type == GCO_PCURVE) {
     PCURVE* x = about_first_pole(a);
     PCURVE* y = about_first_pole(b);
@@ -1176,6 +1319,9 @@ std::vector<Form_change> form_changes() {
           "a note is written as one 3D text of its sub-texts, a line feed for each line a sub-text stands below the "
           "one before, anchored at its bottom line (lowered by its height times its line spacing for each line below "
           "the first); the 8-bit read gives that text one sub-text on one line, at the anchor"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "annotation per sub-text",
+          "a note whose first line holds several sub-texts is written as a 3D text of its whole text for each, the "
+          "leader on the first only and the note's name on the last"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "UTF-8 as codes",
           "a UTF-8 sub-text is written as its characters, which the 8-bit read gives as codes: a character the "
           "converter knows as its GCO code, any other as its low byte"),
@@ -1187,6 +1333,12 @@ std::vector<Form_change> form_changes() {
           "its orientation nor distance to a dimension line: the read's record and text block take a new one's "
           "(sub-type -1, kind 0 \"Simple\", proportional, no direction, relative to nothing, no distance), placed by "
           "angle only when it has an angle"),
+      row(GCO_DIMENSION2, GCO_STRING, "kind",
+          "a rendered note is written as a sketch of its graphics' lines and arcs in the plane of its first text (its "
+          "texts are not written) and read back as the sketch's curves"),
+      row(GCO_DIMENSION2, GCO_STRING, "colour",
+          "a rendered note's colour is set on its sketch as a note's colour is, on the faces: the sketch's curves "
+          "come back in their own colour"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
           "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
           "blank"),

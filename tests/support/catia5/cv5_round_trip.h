@@ -17,9 +17,12 @@
 // had is new; a second read entity of a written one's colour is "also made"
 // for it (a composite curve read back as its members).  Of the read
 // entities of one colour the one of the written kind pairs first, for a
-// primitive, CSG or facetted solid the B-rep solid.  Entities left
-// without a partner of their colour pair with one of their kind and name,
-// then by order within their kind ("paired by order").
+// primitive, CSG or facetted solid the B-rep solid (without one it is
+// lost, the entities of its colour new).  Entities left without a partner
+// of their colour pair with one of their kind and name, a note with one of
+// its text (the other annotations of its text also made, as many as it has
+// sub-texts on its first line beyond one), then by order within their kind
+// ("paired by order").
 //
 // Pairs are made within placements: the block's own entities (through its
 // groups) with the read top's, and each written ditto with the read
