@@ -12,7 +12,8 @@
 // new text's fields, only where its characters and place are kept; and an
 // open solid the write says it left unsewn, back as its faces.  A CSG
 // solid with no B-rep solid of its colour is lost; notes pair by their
-// texts, a rendered note with the string of its line.
+// texts, a rendered note with the string of its line, a ditto without a
+// name with the instance of its detail's part number.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -741,6 +742,36 @@ TEST(Cv5_trip_rules, NotesPairByTheirTextsAndARenderedNoteByItsLine) {
     ASSERT_TRUE(row);
     EXPECT_EQ(row->verdict, at == 0 ? cv5trip::Verdict::changed : cv5trip::Verdict::lost) << t.text();
     EXPECT_EQ(row->out_id, at == 0 ? curve : -1) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A ditto without a name, of the detail "Inner", placing a point: written
+// as an instance under the name CATIA V5 gives it, its detail's part
+// number and a number ("Inner.1"), it pairs with that instance, the point
+// whole inside it; an instance of another name is not its.
+TEST(Cv5_trip_rules, AnUnnamedDittoPairsWithTheInstanceOfItsDetailsPartNumber) {
+  for (const char* name : {"Inner.1", "Inner.x", "Other.1"}) {
+    SCOPED_TRACE(name);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const int point = add_point(written, {1, 2, 3}, 0x101011);
+    const int detail = written.add(GCO_DETAIL, create_detail(2700, 1, &point), {.usage = 'g'});
+    written.add_text(detail, 1001, "TAG", "Inner");
+    const int ditto = written.add(GCO_DITTO, create_ditto(2710, detail, 1.0, unit_rows.data()));
+    add_placed(read, {add_point(read, {1, 2, 3}, 0x101011)}, name, 1.0, unit_rows);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    const bool its = std::string(name) == "Inner.1";
+    const cv5trip::Row* row = t.row_of(ditto);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, its ? cv5trip::Verdict::changed : cv5trip::Verdict::lost) << t.text();
+    const cv5trip::Row* inside = t.row_of(point);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->verdict, its ? cv5trip::Verdict::whole : cv5trip::Verdict::lost) << t.text();
   }
 }
 

@@ -645,19 +645,19 @@ TEST_F(Cv5_sample_trip, catia5_ditto_history) {
 }
 // A product of a model in inches holding an annotation (compared in the
 // millimetres it is written and read back in): the solid of the instance's
-// detail comes back where the product places it.  Wrong: the instance,
-// holding other members.  Lost: the
-// annotation of the product (named not written: no part is listed to
-// carry it) and the untagged nested ditto with its line and point, which
-// come back as an instance named "Bracket.1.1" that the pairing by name
-// does not take, and a line and a point (new).  The second trip equals
-// the first.
+// detail comes back where the product places it, the instance and its
+// untagged nested ditto (an instance under the name CATIA V5 gives it,
+// "Inner.1", its detail's part number and a number) changed in form, the
+// nested ditto's line and point where the two instances place them.  The
+// part "Bracket.1.1" of the bracket's own geometry is the legs' own.
+// Lost: the annotation of the product (named not written: no part is
+// listed to carry it).  The second trip equals the first.
 TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
   Trips t;
   sample({"catia5/pmi_assembly.gco",
           "",
           {},
-          "whole 0, changed 1, wrong 1, lost 4, new 3, also made 0",
+          "whole 0, changed 5, wrong 0, lost 1, new 0, also made 0",
           "whole 6, changed 0, wrong 0, lost 0, new 0, also made 0"},
          t);
   // The instance where the product placed it, in millimetres.

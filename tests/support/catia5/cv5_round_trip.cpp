@@ -456,6 +456,16 @@ class Pairing {
         const std::string name = name_of(r_, id);
         auto w = std::find_if(w_dittos.begin(), w_dittos.end(),
                               [&](int d) { return !out_of_has(s, d) && !name.empty() && name_of(w_, d) == name; });
+        // A ditto without a name keeps the name CATIA V5 gives its
+        // instance: its detail's part number and a number.
+        if (w == w_dittos.end())
+          w = std::find_if(w_dittos.begin(), w_dittos.end(), [&](int d) {
+            const int detail = detail_of(w_, d);
+            const std::string part = detail < 0 ? std::string() : name_of(w_, detail);
+            return !out_of_has(s, d) && name_of(w_, d).empty() && !part.empty() && name.size() > part.size() + 1 &&
+                   name.rfind(part + ".", 0) == 0 &&
+                   name.find_first_not_of("0123456789", part.size() + 1) == std::string::npos;
+          });
         if (w != w_dittos.end()) {
           s.out_of[*w] = id;
           used.insert(id);

@@ -26,7 +26,8 @@
 //
 // Pairs are made within placements: the block's own entities (through its
 // groups) with the read top's, and each written ditto with the read
-// instance of its name nearest the top (a ditto is written as an instance
+// instance of its name nearest the top (of a ditto without a name, the
+// instance named after its detail's part number and a number, "Inner.1") (a ditto is written as an instance
 // of a part or product, a geometrical set's too), then the members of its
 // detail with what that instance holds, each entity where the two
 // products place it (a detail placed twice gives rows for each ditto).
