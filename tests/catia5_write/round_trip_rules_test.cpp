@@ -13,7 +13,8 @@
 // open solid the write says it left unsewn, back as its faces.  A CSG
 // solid with no B-rep solid of its colour is lost; notes pair by their
 // texts, a rendered note with the string of its line, a ditto without a
-// name with the instance of its detail's part number.
+// name with the instance of its detail's part number; a note's line with a
+// terminator read as a leader from the terminator's point to the text.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -772,6 +773,53 @@ TEST(Cv5_trip_rules, AnUnnamedDittoPairsWithTheInstanceOfItsDetailsPartNumber) {
     const cv5trip::Row* inside = t.row_of(point);
     ASSERT_TRUE(inside);
     EXPECT_EQ(inside->verdict, its ? cv5trip::Verdict::whole : cv5trip::Verdict::lost) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A note's line from (0, 0) to (-1, -1) ending in an arrow there, read by
+// the 8-bit text read as a leader from the arrow's point to the text's
+// anchor (20, 20) without terminators: changed in form; a leader from the
+// line's other end, or one that keeps no anchor, is wrong.
+TEST(Cv5_trip_rules, ANotesLeaderComesBackFromItsTerminatorsPointToTheText) {
+  struct Case {
+    const char* what;
+    Gco_xy start, end;  // of the read leader
+    cv5trip::Verdict verdict;
+  };
+  const Case cases[] = {
+      {"from the arrow to the text", {-1, -1}, {20, 20}, cv5trip::Verdict::changed},
+      {"from the line's other end", {0, 0}, {20, 20}, cv5trip::Verdict::wrong},
+      {"to another point", {-1, -1}, {20, 25}, cv5trip::Verdict::wrong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    DIMENSION2* note = create_dimension2(1);
+    note->dim_type = 9;
+    Gco_dim2_stxt* sub = dim2_stxt_of("A", 1);
+    sub->origin_in_use = 1;
+    sub->origin = {20, 20};
+    add_dim2_text(note, dim2_text_of(9, {sub}, {20, 20, 0}));
+    add_dim2_arrow(note, add_dim2_line(note, 0, {0, 0}, {-1, -1}), {-1, -1}, 225, 2);
+    DIMENSION2* back = create_dimension2(1);
+    back->dim_type = 9;
+    Gco_dim2_stxt* back_sub = dim2_stxt_of("A", 1);
+    back_sub->origin_in_use = 1;
+    back_sub->origin = {20, 20};
+    add_dim2_text(back, dim2_text_of(9, {back_sub}, {20, 20, 0}));
+    add_dim2_line(back, 2, c.start, c.end);
+    const int id = written.add(GCO_DIMENSION2, note);
+    read.add(GCO_DIMENSION2, back);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
   }
 }
 

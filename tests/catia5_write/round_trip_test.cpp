@@ -670,12 +670,12 @@ TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
 // the texts sample's are, each paired by its name or its text: the datum
 // target comes back as a text; the rendered note, written as a sketch of
 // its line (its text not written, its colour set on the sketch's faces),
-// as the sketch's string.  Wrong: the note whose first line holds two
-// sub-texts, written as an annotation of its whole text for each (the
-// second named after it, the first, "Text.2", also made and holding the
-// leader): its leader, a line from (0, 0) to (-1, -1) ending in an arrow
-// away from the text, comes back as a leader from (-1, -1) to the text's
-// anchor without the arrow.  On the second trip the two texts of that
+// as the sketch's string; the note whose first line holds two sub-texts,
+// written as an annotation of its whole text for each (the second named
+// after it, the first, "Text.2", also made and holding the leader), with
+// its line from (0, 0) to (-1, -1) ending in an arrow back as a leader
+// from the arrow's point to the text's anchor, without the arrow (the
+// 8-bit text read makes no terminators).  On the second trip the two texts of that
 // note, of two lines each, come back with their blocks' origins at their
 // absolute sub-texts' points (50.8 to -63.5), their texts and their
 // leaders where they were.
@@ -683,7 +683,7 @@ TEST_F(Cv5_sample_trip, catia5_pmi_part) {
   sample({"catia5/pmi_part.gco",
           "",
           {},
-          "whole 0, changed 5, wrong 1, lost 0, new 0, also made 1",
+          "whole 0, changed 6, wrong 0, lost 0, new 0, also made 1",
           "whole 5, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 // Four notes, each written as a 3D text and read as a semantic text,

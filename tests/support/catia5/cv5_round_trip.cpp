@@ -849,6 +849,36 @@ void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std:
   // A datum target, written as a 3D text, is read back as a text.
   const bool datum_target = a->dim_type == 12 && b->dim_type == 9;
   if (datum_target) x.dim_type = b->dim_type;
+  // Leaders written as the annotation's leader from each line's terminator
+  // point (the anchor) to the text, read by the 8-bit text read as leader
+  // graphics from that point to the text's anchor, without terminators.
+  const Gco_dim2_stxt* anchor = b->ntext > 0 && b->text && b->text[0] && b->text[0]->nstxt > 0 && b->text[0]->stxt
+                                    ? b->text[0]->stxt[0]
+                                    : nullptr;
+  bool leaders = anchor && a->ngraphics > 0 && a->ngraphics == b->ngraphics && a->graphics && b->graphics &&
+                 b->nsymbols == 0;
+  for (int g = 0; leaders && g < a->ngraphics; ++g) {
+    const Gco_dim_graphics* w = a->graphics[g];
+    const Gco_dim_graphics* q = b->graphics[g];
+    const int k = w && w->nsymbols > 0 && w->term_symbols ? w->term_symbols[0] : -1;
+    const Gco_dim2_term_symbol* end = k >= 0 && k < a->nsymbols && a->term_symbols ? a->term_symbols[k] : nullptr;
+    leaders = w && q && w->sub_type == 0 && q->sub_type == 0 && q->type == 2 && end &&
+              (end->location == 1 || end->location == 2);
+    if (!leaders) break;
+    const Gco_xy point = end->location == 1 ? w->dim_graphics.dim_line.start : w->dim_graphics.dim_line.end;
+    const Gco_line2d& line = q->dim_graphics.dim_line;
+    leaders = near(line.start.x, point.x) && near(line.start.y, point.y) && near(line.end.x, anchor->origin.x) &&
+              near(line.end.y, anchor->origin.y);
+  }
+  if (leaders) {
+    add(out, "leaders to the text", std::to_string(a->ngraphics) + " lines, " + std::to_string(a->nsymbols) +
+                                        " terminators",
+        std::to_string(b->ngraphics) + " leaders to the text's anchor");
+    x.ngraphics = b->ngraphics;
+    x.graphics = b->graphics;
+    x.nsymbols = b->nsymbols;
+    x.term_symbols = b->term_symbols;
+  }
   // A note's own sub-type is not written: read as a new record's.
   if (!flag_note && a->sub_type >= 0 && a->sub_type != 99 && b->sub_type == -1) {
     listed(defaults_was, "sub_type " + std::to_string(a->sub_type));
@@ -1332,6 +1362,10 @@ std::vector<Form_change> form_changes() {
       row(GCO_DIMENSION2, GCO_DIMENSION2, "annotation per sub-text",
           "a note whose first line holds several sub-texts is written as a 3D text of its whole text for each, the "
           "leader on the first only and the note's name on the last"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "leaders to the text",
+          "a note's line ending in a terminator is written as the 3D text's leader from the terminator's point (its "
+          "anchor) to the text; the 8-bit text read gives each leader as a leader line from that point to the text's "
+          "anchor, without terminator symbols"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "UTF-8 as codes",
           "a UTF-8 sub-text is written as its characters, which the 8-bit read gives as codes: a character the "
           "converter knows as its GCO code, any other as its low byte"),
