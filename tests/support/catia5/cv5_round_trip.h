@@ -50,8 +50,11 @@
 // origin", apart too; and of a note read by the 8-bit read, each where it
 // keeps the characters and their place: its sub-texts read as one of line
 // feeds, "lines as line feeds", a UTF-8 sub-text as codes, a relative
-// sub-text at an absolute origin, a datum target as a text and the fields
-// a 3D text does not carry as a new text's, "text defaults"); a group by
+// sub-text at an absolute origin, a datum target as a text, its lines
+// with terminators as leaders from their points to the text, the
+// annotations of a note of several first-line sub-texts together, and the
+// fields a 3D text does not carry as a new text's, "text defaults"; a
+// rendered note against the string of its sketch's line); a group by
 // its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
