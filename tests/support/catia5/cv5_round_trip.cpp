@@ -1380,9 +1380,6 @@ std::vector<Form_change> form_changes() {
       row(GCO_DIMENSION2, GCO_STRING, "kind",
           "a rendered note is written as a sketch of its graphics' lines and arcs in the plane of its first text (its "
           "texts are not written) and read back as the sketch's curves"),
-      row(GCO_DIMENSION2, GCO_STRING, "colour",
-          "a rendered note's colour is set on its sketch as a note's colour is, on the faces: the sketch's curves "
-          "come back in their own colour"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
           "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
           "blank"),
