@@ -7,7 +7,14 @@
 // feature the write made); a note read as a semantic text takes the read's
 // blank appearance and text properties; a note's character read as its
 // signed byte for its code, and an absolute text's block origin read at
-// its sub-text's point, are changed in form.
+// its sub-text's point, are changed in form; so is a note the 8-bit read
+// gives as one text of line feeds, as codes, at absolute origins or with a
+// new text's fields, only where its characters and place are kept; and an
+// open solid the write says it left unsewn, back as its faces.  A CSG
+// solid with no B-rep solid of its colour is lost; notes pair by their
+// texts, a rendered note with the string of its line, a ditto without a
+// name with the instance of its detail's part number; a note's line with a
+// terminator read as a leader from the terminator's point to the text.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -19,6 +26,7 @@
 #include "gco/access/attribute_access.h"
 #include "gco/model/gco_block.h"
 #include "gco/records/analytic_solids.h"
+#include "gco/records/brep_topology.h"
 #include "gco/records/dimension2.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
@@ -609,6 +617,339 @@ TEST(Cv5_trip_rules, ANotesSignedCharacterAndAbsoluteTextsOriginAreChangedInForm
     if (c.verdict != cv5trip::Verdict::changed) continue;
     ASSERT_EQ(row->differences.size(), 1u) << t.text();
     EXPECT_EQ(row->differences[0].field, c.field) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A note written as one 3D text and read by the 8-bit read, first trip:
+// changed in form only where the read keeps every character and the place.
+// The note's text block stands at (10, 50), its sub-texts relative to it.
+TEST(Cv5_trip_rules, ANoteReadAsOneTextIsChangedOnlyWithItsCharactersAndPlace) {
+  struct Sub {
+    std::vector<int> codes;  // empty: the UTF-8 bytes
+    std::string bytes;
+    int nline;
+    Gco_xy origin;  // the read one's absolute origin; the written one's relative origin (0, 0)
+  };
+  struct Case {
+    const char* what;
+    std::vector<Sub> note, back;
+    int dim_type, back_dim_type, back_text_type, back_orientation;
+    double angle;  // of both texts
+    cv5trip::Verdict verdict;
+    const char* field;  // the difference looked for, when changed
+  };
+  const std::vector<int> a = {'A'}, b = {'B'}, ab = {'A', 10, 10, 'B'};
+  const std::string diameter = "\xC3\x98" "1";  // U+00D8 and '1'
+  const Case cases[] = {
+      {"a relative sub-text read absolute where it stood", {{a, "", 1, {}}}, {{a, "", 1, {10, 50}}}, 9, 9, 9, 3, 0,
+       cv5trip::Verdict::changed, "sub-text origin"},
+      {"a relative sub-text read absolute elsewhere", {{a, "", 1, {}}}, {{a, "", 1, {10, 45}}}, 9, 9, 9, 3, 0,
+       cv5trip::Verdict::wrong, ""},
+      {"lines 1 and 3 read as one sub-text at the anchor", {{a, "", 1, {}}, {b, "", 3, {}}},
+       {{ab, "", 1, {10, 41}}}, 9, 9, 9, 3, 0, cv5trip::Verdict::changed, "lines as line feeds"},
+      {"lines 1 and 3 read as one sub-text at the first line", {{a, "", 1, {}}, {b, "", 3, {}}},
+       {{ab, "", 1, {10, 50}}}, 9, 9, 9, 3, 0, cv5trip::Verdict::wrong, ""},
+      {"lines 1 and 3 read with one line feed", {{a, "", 1, {}}, {b, "", 3, {}}},
+       {{{'A', 10, 'B'}, "", 1, {10, 41}}}, 9, 9, 9, 3, 0, cv5trip::Verdict::wrong, ""},
+      {"a UTF-8 sub-text read as its codes", {{{}, diameter, 1, {}}}, {{{131 - 256, '1'}, "", 1, {10, 50}}}, 9, 9,
+       9, 3, 0, cv5trip::Verdict::changed, "UTF-8 as codes"},
+      {"a UTF-8 sub-text read as other codes", {{{}, diameter, 1, {}}}, {{{0xD8 - 256, '1'}, "", 1, {10, 50}}}, 9,
+       9, 9, 3, 0, cv5trip::Verdict::wrong, ""},
+      {"its text kind read as a new text's", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 9, 0, 3, 0,
+       cv5trip::Verdict::changed, "text defaults"},
+      {"its text kind read as another", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 9, 3, 3, 0,
+       cv5trip::Verdict::wrong, ""},
+      {"placed by an angle of 0, read without", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 9, 9, 0, 0,
+       cv5trip::Verdict::changed, "text defaults"},
+      {"placed by an angle, read without", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 9, 9, 0, 0.5,
+       cv5trip::Verdict::wrong, ""},
+      {"a datum target read as a text", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 12, 9, 9, 3, 0,
+       cv5trip::Verdict::changed, "datum target"},
+      {"a text read as a datum target", {{a, "", 1, {10, 50}}}, {{a, "", 1, {10, 50}}}, 9, 12, 9, 3, 0,
+       cv5trip::Verdict::wrong, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const auto block = [&](const std::vector<Sub>& subs, bool absolute, int dim_type, int text_type,
+                           int orientation) {
+      DIMENSION2* d = create_dimension2(1);
+      d->dim_type = dim_type;
+      std::vector<Gco_dim2_stxt*> list;
+      for (const Sub& s : subs) {
+        Gco_dim2_stxt* x = s.codes.empty() ? dim2_utf8_stxt(s.bytes, s.nline) : dim2_stxt_codes(s.codes, s.nline);
+        if (absolute) {
+          x->origin_in_use = 1;
+          x->origin = s.origin;
+        }
+        list.push_back(x);
+      }
+      Gco_char_block2* text = dim2_text_of(text_type, list, {10, 50, 0});
+      text->text_orientation = orientation;
+      text->params.base_angle = c.angle;
+      add_dim2_text(d, text);
+      return d;
+    };
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const bool absolute = c.note[0].origin.x != 0;  // the cases of one form or the other
+    const int id = written.add(GCO_DIMENSION2, block(c.note, absolute, c.dim_type, 9, 3));
+    read.add(GCO_DIMENSION2, block(c.back, true, c.back_dim_type, c.back_text_type, c.back_orientation));
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    if (c.verdict != cv5trip::Verdict::changed) continue;
+    bool told = false;
+    for (const cv5trip::Difference& d : row->differences) told = told || d.field == c.field;
+    EXPECT_TRUE(told) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// An open solid of six faces (the cube's) read back as six one-face open
+// solids: changed in form only when the write says it left the faces
+// apart and the solid comes back under one of its faces' feature names,
+// every face there.
+TEST(Cv5_trip_rules, AnOpenSolidLeftUnsewnComesBackAsItsFaces) {
+  struct Case {
+    const char* what;
+    bool said;            // the write's line that the faces stay apart
+    const char* name;     // the read solid's; "" the first face's feature name
+    int pieces;           // the one-face open solids read
+    cv5trip::Verdict verdict;
+  };
+  const Case cases[] = {
+      {"left apart, said so", true, "", 6, cv5trip::Verdict::changed},
+      {"left apart, not said", false, "", 6, cv5trip::Verdict::wrong},
+      {"under another name", true, "Sheets.1", 6, cv5trip::Verdict::wrong},
+      {"a face short", true, "", 5, cv5trip::Verdict::wrong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const Brep_fixture_ids w = add_cube_brep(written, 10.0);
+    const Brep_fixture_ids r = add_cube_brep(read, 10.0);
+    written[w.solid].header->entity_type = GCO_OPENSOL;
+    written.add_text(w.solid, 1001, "TAG", "SHEETS");
+    set_colour_attribute(written.slots(), w.solid, 100, 0x123456);
+    // The read: the cube's slot holds the first face's solid, the others follow.
+    read[r.solid].header->entity_type = GCO_OPENSOL;
+    for (int k = 0; k < c.pieces; ++k) {
+      const auto at = static_cast<std::size_t>(k);
+      const int shell[1] = {1}, face[1] = {r.faces[at]};
+      BREPSOL* record = create_bsolid(CREATE_BSOLID_FULL, 1, 1, shell, face);
+      int id = r.solid;
+      if (k == 0) {
+        auto* cube = static_cast<BREPSOL*>(read[id].entity);
+        free_brep(&cube);
+        read[id].entity = record;
+      } else {
+        id = read.add(GCO_OPENSOL, record);
+      }
+      const std::string name = k == 0 && *c.name ? c.name : "Face " + std::to_string(w.faces[at]);
+      read.add_text(id, 1001, "TAG", name.c_str());
+      set_colour_attribute(read.slots(), id, 100, 0x123456);
+    }
+    const std::string log = c.said ? "Error: Open solid gco id " + std::to_string(w.solid) +
+                                         " is not sewn: its 6 faces stay apart\n"
+                                   : "";
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), false,
+                                               cv5trip::datum_names(log));
+    const cv5trip::Row* row = t.row_of(w.solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    EXPECT_EQ(row->also_made.size(), static_cast<std::size_t>(c.pieces - 1)) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A CSG solid whose colour comes back only on what its history left beside
+// its body (a sketch's face and curve): no B-rep solid is read for it, so
+// it is lost and those entities are new; with the cube read too it pairs
+// with the cube, the others also made.
+TEST(Cv5_trip_rules, ACsgSolidWithoutABrepSolidOfItsColourIsLost) {
+  for (const bool body : {false, true}) {
+    SCOPED_TRACE(body ? "its body read" : "no body read");
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const int solid = written.add(GCO_CSGSOL, create_csol(0));
+    written.add_reals(solid, 80001, "MPROPS", {1000, 600, 5, 5, 5});
+    set_colour_attribute(written.slots(), solid, 100, 0x204060);
+    const Brep_fixture_ids sheet = add_square_sheet(read, 10.0);
+    set_colour_attribute(read.slots(), sheet.solid, 100, 0x204060);
+    const double line[6] = {0, 0, 0, 10, 0, 0};
+    const int curve = read.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END));
+    set_colour_attribute(read.slots(), curve, 100, 0x204060);
+    if (body) set_colour_attribute(read.slots(), add_cube_brep(read, 10.0).solid, 100, 0x204060);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    const cv5trip::Row* row = t.row_of(solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, body ? cv5trip::Verdict::changed : cv5trip::Verdict::lost) << t.text();
+    EXPECT_EQ(t.new_ids.size(), body ? 0u : 2u) << t.text();
+    EXPECT_EQ(row->also_made.size(), body ? 2u : 0u) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Notes paired by their texts, first trip: a note of two sub-texts on its
+// first line read as two annotations of its whole text (its leader on the
+// first, its name on the last) is changed in form, one of another text
+// stays apart; a rendered note read as the string of its line at the
+// line's place is changed in form, one elsewhere is lost.
+TEST(Cv5_trip_rules, NotesPairByTheirTextsAndARenderedNoteByItsLine) {
+  const auto annotation = [](const std::string& text, bool leader) {
+    DIMENSION2* d = create_dimension2(1);
+    d->dim_type = 9;
+    d->sub_type = -1;
+    Gco_dim2_stxt* sub = dim2_stxt_of(text, 1, {.line_spacing = 0.5, .font_name = ""});
+    sub->origin_in_use = 1;
+    sub->origin = {20, 20};
+    Gco_char_block2* block = dim2_text_of(0, {sub}, {20, 20, 0});
+    block->params.proportional = 'y';
+    block->params.direction = 0;
+    block->orientation_relative_to = 0;
+    block->text_orientation = 0;
+    block->text_to_dim_line_dist = 0;
+    block->frame = dim2_frame_of(-1, 0);
+    add_dim2_text(d, block);
+    if (leader) add_dim2_line(d, 2, {15, 15}, {20, 20});
+    return d;
+  };
+  for (const char* second : {"ABC", "XYZ"}) {
+    SCOPED_TRACE(second);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    DIMENSION2* note = create_dimension2(0);
+    note->dim_type = 9;
+    note->sub_type = 0;
+    add_dim2_text(note, dim2_text_of(9, {dim2_stxt_of("AB", 1), dim2_stxt_of("C", 1)}, {20, 20, 0}));
+    add_dim2_line(note, 2, {15, 15}, {20, 20});
+    const int id = written.add(GCO_DIMENSION2, note);
+    written.add_text(id, 1001, "TAG", "NOTE");
+    const int first = read.add(GCO_DIMENSION2, annotation(second, true));
+    const int last = read.add(GCO_DIMENSION2, annotation("ABC", false));
+    read.add_text(last, 1001, "TAG", "NOTE");
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->out_id, last) << t.text();
+    const bool same = std::string(second) == "ABC";
+    EXPECT_EQ(row->verdict, same ? cv5trip::Verdict::changed : cv5trip::Verdict::wrong) << t.text();
+    EXPECT_EQ(row->also_made, same ? std::vector<int>{first} : std::vector<int>{}) << t.text();
+  }
+  for (const double at : {0.0, 3.0}) {
+    SCOPED_TRACE(at);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    DIMENSION2* rendered = create_dimension2(0);
+    rendered->dim_type = 9;
+    rendered->sub_type = 99;
+    add_dim2_text(rendered, dim2_text_of(9, {dim2_stxt_of("R", 1)}, {4, 1, 0}));
+    add_dim2_line(rendered, 0, {0, 0}, {1, 0});
+    const int id = written.add(GCO_DIMENSION2, rendered);
+    const double line[6] = {at, 0, 0, at + 1, 0, 0};
+    const int curve = read.add(GCO_STRING, create_string(STRING_ITEM_LINE_ADDRESS, line, STRING_ITEM_END));
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, at == 0 ? cv5trip::Verdict::changed : cv5trip::Verdict::lost) << t.text();
+    EXPECT_EQ(row->out_id, at == 0 ? curve : -1) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A ditto without a name, of the detail "Inner", placing a point: written
+// as an instance under the name CATIA V5 gives it, its detail's part
+// number and a number ("Inner.1"), it pairs with that instance, the point
+// whole inside it; an instance of another name is not its.
+TEST(Cv5_trip_rules, AnUnnamedDittoPairsWithTheInstanceOfItsDetailsPartNumber) {
+  for (const char* name : {"Inner.1", "Inner.x", "Other.1"}) {
+    SCOPED_TRACE(name);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const int point = add_point(written, {1, 2, 3}, 0x101011);
+    const int detail = written.add(GCO_DETAIL, create_detail(2700, 1, &point), {.usage = 'g'});
+    written.add_text(detail, 1001, "TAG", "Inner");
+    const int ditto = written.add(GCO_DITTO, create_ditto(2710, detail, 1.0, unit_rows.data()));
+    add_placed(read, {add_point(read, {1, 2, 3}, 0x101011)}, name, 1.0, unit_rows);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    const bool its = std::string(name) == "Inner.1";
+    const cv5trip::Row* row = t.row_of(ditto);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, its ? cv5trip::Verdict::changed : cv5trip::Verdict::lost) << t.text();
+    const cv5trip::Row* inside = t.row_of(point);
+    ASSERT_TRUE(inside);
+    EXPECT_EQ(inside->verdict, its ? cv5trip::Verdict::whole : cv5trip::Verdict::lost) << t.text();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A note's line from (0, 0) to (-1, -1) ending in an arrow there, read by
+// the 8-bit text read as a leader from the arrow's point to the text's
+// anchor (20, 20) without terminators: changed in form; a leader from the
+// line's other end, or one that keeps no anchor, is wrong.
+TEST(Cv5_trip_rules, ANotesLeaderComesBackFromItsTerminatorsPointToTheText) {
+  struct Case {
+    const char* what;
+    Gco_xy start, end;  // of the read leader
+    cv5trip::Verdict verdict;
+  };
+  const Case cases[] = {
+      {"from the arrow to the text", {-1, -1}, {20, 20}, cv5trip::Verdict::changed},
+      {"from the line's other end", {0, 0}, {20, 20}, cv5trip::Verdict::wrong},
+      {"to another point", {-1, -1}, {20, 25}, cv5trip::Verdict::wrong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    DIMENSION2* note = create_dimension2(1);
+    note->dim_type = 9;
+    Gco_dim2_stxt* sub = dim2_stxt_of("A", 1);
+    sub->origin_in_use = 1;
+    sub->origin = {20, 20};
+    add_dim2_text(note, dim2_text_of(9, {sub}, {20, 20, 0}));
+    add_dim2_arrow(note, add_dim2_line(note, 0, {0, 0}, {-1, -1}), {-1, -1}, 225, 2);
+    DIMENSION2* back = create_dimension2(1);
+    back->dim_type = 9;
+    Gco_dim2_stxt* back_sub = dim2_stxt_of("A", 1);
+    back_sub->origin_in_use = 1;
+    back_sub->origin = {20, 20};
+    add_dim2_text(back, dim2_text_of(9, {back_sub}, {20, 20, 0}));
+    add_dim2_line(back, 2, c.start, c.end);
+    const int id = written.add(GCO_DIMENSION2, note);
+    read.add(GCO_DIMENSION2, back);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes());
+    const cv5trip::Row* row = t.row_of(id);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
   }
 }
 

@@ -650,19 +650,19 @@ TEST_F(Cv5_sample_trip, catia5_ditto_history) {
 }
 // A product of a model in inches holding an annotation (compared in the
 // millimetres it is written and read back in): the solid of the instance's
-// detail comes back where the product places it.  Wrong: the instance,
-// holding other members.  Lost: the
-// annotation of the product (named not written: no part is listed to
-// carry it) and the untagged nested ditto with its line and point, which
-// come back as an instance named "Bracket.1.1" that the pairing by name
-// does not take, and a line and a point (new).  The second trip equals
-// the first.
+// detail comes back where the product places it, the instance and its
+// untagged nested ditto (an instance under the name CATIA V5 gives it,
+// "Inner.1", its detail's part number and a number) changed in form, the
+// nested ditto's line and point where the two instances place them.  The
+// part "Bracket.1.1" of the bracket's own geometry is the legs' own.
+// Lost: the annotation of the product (named not written: no part is
+// listed to carry it).  The second trip equals the first.
 TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
   Trips t;
   sample({"catia5/pmi_assembly.gco",
           "",
           {},
-          "whole 0, changed 1, wrong 1, lost 4, new 3, also made 0",
+          "whole 0, changed 5, wrong 0, lost 1, new 0, also made 0",
           "whole 6, changed 0, wrong 0, lost 0, new 0, also made 0"},
          t);
   // The instance where the product placed it, in millimetres.
@@ -671,27 +671,36 @@ TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
 }
 // A part of a model in inches (compared in the millimetres it is written
 // and read back in) with four notes, its axis system (changed: written
-// without its scale) and its open box.  The notes are wrong as the texts
-// sample's are (a semantic text of another kind and layout), and the
-// pairing by order shifts: the note whose first line holds two sub-texts
-// is written as an annotation for each, both with its whole text (the
-// second, "Text.2", takes the datum target's place), the datum target
-// comes back in the rendered note's, whose drawing comes back as a
-// sketch's string (new).  On the second trip the two texts of that note,
-// of two lines each, come back with their blocks' origins at their
+// without its scale) and its open box.  The notes are changed in form as
+// the texts sample's are, each paired by its name or its text: the datum
+// target comes back as a text; the note whose first line holds two sub-texts,
+// written as an annotation of its whole text for each (the second named
+// after it, the first, "Text.2", also made and holding the leader), with
+// its line from (0, 0) to (-1, -1) ending in an arrow back as a leader
+// from the arrow's point to the text's anchor, without the arrow (the
+// 8-bit text read makes no terminators).  Wrong: the rendered note,
+// written as a sketch of its line (its text not written), back as the
+// sketch's string in colour 0: the write gives the sketch's line its
+// graphic's colour (0x0000FF) and the note's colour the sketch's faces,
+// and the read takes neither.  On the second trip the two texts of that
+// note, of two lines each, come back with their blocks' origins at their
 // absolute sub-texts' points (50.8 to -63.5), their texts and their
 // leaders where they were.
 TEST_F(Cv5_sample_trip, catia5_pmi_part) {
   sample({"catia5/pmi_part.gco",
           "",
           {},
-          "whole 0, changed 2, wrong 4, lost 0, new 1, also made 0",
+          "whole 0, changed 5, wrong 1, lost 0, new 0, also made 1",
           "whole 5, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
-// Four notes, each written as a 3D text and read as a semantic text: wrong
-// by their text kind (9 read as 0) and their line layout (a note of three
-// lines comes back as one sub-text of line feeds at the annotation's
-// place, its bottom line, 9 below its first).  The second trip changes
+// Four notes, each written as a 3D text and read as a semantic text,
+// changed in form: the fields a 3D text does not carry (the text kind 9
+// "Above", its proportion, direction and reference) read as a new text's,
+// each relative sub-text at an absolute origin where it stood, the UTF-8
+// note as the codes of its characters, and the note of three lines,
+// written as one text of line feeds anchored at its bottom line, as one
+// sub-text of that text at the anchor (9 below its first line, the two
+// lines of 3 x 1.5 below it).  The second trip changes
 // two in form only: the diameter sign, read from the written UTF-8 text
 // as its signed byte (-125), is written as its code with its text symbol
 // and read back as the symbol's code (131); the note of three lines,
@@ -701,7 +710,7 @@ TEST_F(Cv5_sample_trip, catia5_texts) {
   sample({"catia5/texts.gco",
           "",
           {},
-          "whole 0, changed 0, wrong 4, lost 0, new 0, also made 0",
+          "whole 0, changed 4, wrong 0, lost 0, new 0, also made 0",
           "whole 2, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 // The annotated CATIA V5 part: its notes come back without their colours
@@ -739,16 +748,19 @@ TEST_F(Cv5_sample_trip, caa_pmi) {
 // The solids of a CATIA V5 part read back and written again: the cube,
 // cylinder, sphere, torus and voided block come back renamed by the names
 // rule (the sphere's and torus's faces, read without loops, bounded by
-// their seams first), the axis systems without colours.  Wrong: the two
-// open solids of faces that meet on one edge and of two faces on one
-// surface, which the write does not sew (named, their faces left in the
-// part: back as one face each, the others also made).  The second trip
+// their seams first), the axis systems without colours.  The two open
+// solids of faces that meet on one edge and of two faces on one surface
+// apart are changed in form: the join of their faces does not make one
+// (the update refuses the assemble, which is removed), so each is named
+// not translated and its faces stay in the part apart, each back as a
+// one-face open solid under its face feature's name (one paired, the
+// others also made).  The second trip
 // gives back every entity as it read it.
 TEST_F(Cv5_sample_trip, caa_solids) {
   sample({"caa/solids.CATPart",
           CV5_GCV,
           {},
-          "whole 3, changed 7, wrong 2, lost 0, new 0, also made 3",
+          "whole 3, changed 9, wrong 0, lost 0, new 0, also made 3",
           "whole 15, changed 0, wrong 0, lost 0, new 0, also made 0"});
 }
 // Prisms written as pads and pockets.  Lost: the sample's sixteen vertices
@@ -850,16 +862,18 @@ TEST_F(Cv5_round_trip, a_ring_turned_about_its_axis_comes_back_closed_on_both_tr
 // alone (17667.6 for 17678.2); the slots, cut into the block along their
 // axis, with rounded ends, where the mass properties take their
 // cross-sections along their whole lengths (47343 for 47267.2); the
-// prism's limit surface is not written (12000 for 7663.89).
-// BLOCK_DEEP_ROUNDED_POCKETS and
-// BLOCK_TAPERED_ROUNDED_POCKET, whose fillet and draft the write cannot
-// compute (named not written), pair with sketches.  The second trip
+// prism's limit surface is not written (12000 for 7663.89).  Lost:
+// BLOCK_DEEP_ROUNDED_POCKETS, whose floor fillet the write cannot compute
+// (named not written), and BLOCK_TAPERED_ROUNDED_POCKET, whose draft it
+// cannot compute (deactivated, the solid not named): no B-rep solid comes
+// back for either, only the sketches their histories leave in the part
+// (new).  The second trip
 // renames solids by the names rule.
 TEST_F(Cv5_sample_trip, nx_kinds) {
   sample({"nx/csg_kinds.gco",
           "",
           {},
-          "whole 0, changed 4, wrong 5, lost 32, new 14, also made 19",
+          "whole 0, changed 4, wrong 3, lost 34, new 19, also made 16",
           "whole 35, changed 7, wrong 0, lost 0, new 0, also made 0"});
 }
 

@@ -1,6 +1,7 @@
 #include "tests/support/catia5/cv5_round_trip.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <deque>
@@ -11,6 +12,7 @@
 #include <tuple>
 
 #include "catia5/helper_library/gco_block_helpers.h"
+#include "catia5/helper_library/symbols.h"
 #include "catia5/write/leg/read_structure.h"
 #include "gco/access/attribute_access.h"
 #include "gco/file/gco_file.h"
@@ -132,6 +134,126 @@ std::string pieces_faces(const GCO_block_struct* b, const std::vector<int>& ids)
   s << " faces";
   for (const std::string& k : kinds) s << " " << k;
   return s.str();
+}
+
+bool near(double a, double b) { return std::fabs(a - b) <= 1e-6 * (1 + std::fabs(b)); }
+
+// One code and another the same character: equal, or a code and its
+// signed byte (a negative code taken plus 256).
+bool same_code(int w, int g) { return w == g || (w - g) % 256 == 0; }
+
+// The characters of a UTF-8 sub-text (its bytes) as the 8-bit read gives
+// them: each character the GCO code the reader's converter knows for it,
+// else its low byte; nothing when the bytes do not decode.
+std::optional<std::vector<int>> eight_bit_codes(const Gco_char_string* s) {
+  if (!s || !s->gco_chars || s->nchars < 0) return std::nullopt;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s->gco_chars);
+  std::vector<int> out;
+  for (int i = 0; i < s->nchars;) {
+    const unsigned char c = bytes[i];
+    const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0 || i + more >= s->nchars) return std::nullopt;
+    int point = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      if ((bytes[i + k] & 0xC0) != 0x80) return std::nullopt;
+      point = point << 6 | (bytes[i + k] & 0x3F);
+    }
+    i += 1 + more;
+    int code = 0, count = 0;
+    VXC_convert_CATIA5_wchar_to_gco_char(point, &code, &count);
+    out.push_back(count == 1 ? code : point & 0xFF);
+  }
+  return out;
+}
+
+// The one text a text block is written as: its sub-texts' codes in order,
+// a sub-text below the line before it after a line feed for each line it
+// stands lower; nothing for a block with a UTF-8 sub-text.
+std::optional<std::vector<int>> written_text(const Gco_char_block2* t) {
+  std::vector<int> out;
+  int line = 1;
+  for (int j = 0; t->stxt && j < t->nstxt; ++j) {
+    const Gco_dim2_stxt* s = t->stxt[j];
+    if (!s || !s->string || s->params.font_id == -2) return std::nullopt;
+    if (j > 0 && s->nline > line && s->string->nchars > 0) {
+      out.insert(out.end(), static_cast<std::size_t>(s->nline - line), 10);
+      line = s->nline;
+    }
+    if (s->string->gco_chars) out.insert(out.end(), s->string->gco_chars, s->string->gco_chars + s->string->nchars);
+  }
+  return out;
+}
+
+// The characters of a note as the write gives them to one 3D text and the
+// 8-bit read gives them back: each text block's sub-texts joined by line
+// feeds, a UTF-8 sub-text as its characters' codes, each code as its byte
+// (a negative code plus 256); the blocks apart by -1.  Empty when a block
+// cannot be joined.
+std::vector<int> note_codes(const DIMENSION2* d) {
+  std::vector<int> out;
+  for (int i = 0; d && d->text && i < d->ntext; ++i) {
+    const Gco_char_block2* t = d->text[i];
+    if (!t) return {};
+    std::optional<std::vector<int>> codes;
+    if (t->nstxt == 1 && t->stxt[0] && t->stxt[0]->params.font_id == -2)
+      codes = eight_bit_codes(t->stxt[0]->string);
+    else
+      codes = written_text(t);
+    if (!codes) return {};
+    if (i > 0) out.push_back(-1);
+    for (int c : *codes) out.push_back(c & 0xFF);
+  }
+  return out;
+}
+
+// The sub-texts of a note's first text block on its first line: the write
+// makes an annotation of the whole text for each.
+int first_line_sub_texts(const DIMENSION2* d) {
+  const Gco_char_block2* t = d && d->text && d->ntext > 0 ? d->text[0] : nullptr;
+  int n = 0;
+  for (int j = 0; t && t->stxt && j < t->nstxt; ++j) n += t->stxt[j] && t->stxt[j]->nline == 1;
+  return n;
+}
+
+// A rendered note's graphics as the write draws them in its sketch: each
+// line from and to its points in the plane of the first text block (its
+// origin through the orientation, its axes the orientation's first two
+// columns), the points taken from the block's origin; nothing when the
+// note has another graphic than a line or no text block.
+std::optional<std::vector<std::array<GCO_XYZ, 2>>> rendered_lines(const DIMENSION2* d) {
+  if (!d || (d->sub_type != 99 && d->dim_type != 23 && d->dim_type != 24) || d->ngraphics < 1 || !d->text ||
+      d->ntext < 1 || !d->text[0])
+    return std::nullopt;
+  const Gco_char_block2* t = d->text[0];
+  const double o[3] = {t->origin.x, t->origin.y, t->origin.z};
+  double at[3];
+  for (int i = 0; i < 3; ++i) at[i] = t->orient[i][0] * o[0] + t->orient[i][1] * o[1] + t->orient[i][2] * o[2];
+  const auto point = [&](Gco_xy p) {
+    const double u = p.x - o[0], v = p.y - o[1];
+    return GCO_XYZ{at[0] + u * t->orient[0][0] + v * t->orient[0][1], at[1] + u * t->orient[1][0] + v * t->orient[1][1],
+                   at[2] + u * t->orient[2][0] + v * t->orient[2][1]};
+  };
+  std::vector<std::array<GCO_XYZ, 2>> out;
+  for (int g = 0; g < d->ngraphics; ++g) {
+    const Gco_dim_graphics* item = d->graphics ? d->graphics[g] : nullptr;
+    if (!item || item->sub_type != 0) return std::nullopt;
+    out.push_back({point(item->dim_graphics.dim_line.start), point(item->dim_graphics.dim_line.end)});
+  }
+  return out;
+}
+
+// Whether a read entity is a polyline of one section from one end of the
+// line to the other.
+bool line_string(const GCO_block_struct* b, int id, const std::array<GCO_XYZ, 2>& line) {
+  const auto* str = type_of(b, id) == GCO_STRING ? static_cast<const STRING*>(b->gco_data[id].entity) : nullptr;
+  if (!str || str->nsections != 1 || !str->sections || str->sections[0].npoints != 2) return false;
+  const GCO_XYZ* p = str->sections[0].points;
+  const auto same = [](const GCO_XYZ& a, const GCO_XYZ& c) {
+    const double size = 1 + std::max({std::fabs(c.x), std::fabs(c.y), std::fabs(c.z)});
+    return std::fabs(a.x - c.x) <= 1e-6 * size && std::fabs(a.y - c.y) <= 1e-6 * size &&
+           std::fabs(a.z - c.z) <= 1e-6 * size;
+  };
+  return (same(p[0], line[0]) && same(p[1], line[1])) || (same(p[0], line[1]) && same(p[1], line[0]));
 }
 
 // Where a ditto puts its detail's entities, from the top: four rows of
@@ -335,6 +457,16 @@ class Pairing {
         const std::string name = name_of(r_, id);
         auto w = std::find_if(w_dittos.begin(), w_dittos.end(),
                               [&](int d) { return !out_of_has(s, d) && !name.empty() && name_of(w_, d) == name; });
+        // A ditto without a name keeps the name CATIA V5 gives its
+        // instance: its detail's part number and a number.
+        if (w == w_dittos.end())
+          w = std::find_if(w_dittos.begin(), w_dittos.end(), [&](int d) {
+            const int detail = detail_of(w_, d);
+            const std::string part = detail < 0 ? std::string() : name_of(w_, detail);
+            return !out_of_has(s, d) && name_of(w_, d).empty() && !part.empty() && name.size() > part.size() + 1 &&
+                   name.rfind(part + ".", 0) == 0 &&
+                   name.find_first_not_of("0123456789", part.size() + 1) == std::string::npos;
+          });
         if (w != w_dittos.end()) {
           s.out_of[*w] = id;
           used.insert(id);
@@ -404,11 +536,16 @@ class Pairing {
       // of a kind the read does not make (a primitive, a CSG tree, a
       // facetted solid), the B-rep solid read for it, before the sketches
       // and faces read beside it.
+      // Such a solid with no B-rep solid of its colour is not back: what
+      // its colour holds (the sketches of a history the write removed) is
+      // new.
       std::vector<int>& list = it->second;
       const int kind = type_of(w_, id);
       auto same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == kind; });
-      if (same == list.end() && (kind == GCO_PRIMSOL || kind == GCO_CSGSOL || kind == GCO_FCETSOL))
+      if (same == list.end() && (kind == GCO_PRIMSOL || kind == GCO_CSGSOL || kind == GCO_FCETSOL)) {
         same = std::find_if(list.begin(), list.end(), [&](int r) { return type_of(r_, r) == GCO_BREPSOL; });
+        if (same == list.end()) continue;
+      }
       if (same != list.end()) std::rotate(list.begin(), same, same + 1);
       s.out_of[id] = list[0];
       used.insert(list[0]);
@@ -418,19 +555,64 @@ class Pairing {
       }
       list.clear();
     }
-    // Then by kind and name, then by order within the kind.
-    for (int pass = 0; pass < 2; ++pass)
+    // Then by kind and name, a note by its text, then by order within the
+    // kind; a note written as an annotation for each sub-text of its first
+    // line takes the other annotations of its text as also made.
+    const auto text_of = [](const GCO_block_struct* b, int id) {
+      return type_of(b, id) == GCO_DIMENSION2 ? note_codes(static_cast<const DIMENSION2*>(b->gco_data[id].entity))
+                                              : std::vector<int>{};
+    };
+    for (int pass = 0; pass < 3; ++pass) {
       for (int id : ws) {
         if (s.out_of.count(id)) continue;
         for (int r : rs) {
           if (used.count(r) || !same_kind(type_of(w_, id), type_of(r_, r))) continue;
           if (pass == 0 && (name_of(w_, id).empty() || name_of(w_, id) != name_of(r_, r))) continue;
+          if (pass == 1 && (type_of(w_, id) != GCO_DIMENSION2 || text_of(w_, id).empty() ||
+                            text_of(w_, id) != text_of(r_, r)))
+            continue;
           s.out_of[id] = r;
           used.insert(r);
-          if (pass == 1) s.by_order.insert(id);
+          if (pass == 2) s.by_order.insert(id);
           break;
         }
       }
+      if (pass == 2) {
+        // A rendered note written as a sketch of its lines: the curves of
+        // the sketch, one paired, the others also made.
+        for (int id : ws) {
+          if (s.out_of.count(id) || type_of(w_, id) != GCO_DIMENSION2) continue;
+          const auto lines = rendered_lines(static_cast<const DIMENSION2*>(w_->gco_data[id].entity));
+          if (!lines) continue;
+          std::vector<int> found;
+          for (const auto& line : *lines)
+            for (int r : rs)
+              if (!used.count(r) && std::find(found.begin(), found.end(), r) == found.end() &&
+                  line_string(r_, r, line)) {
+                found.push_back(r);
+                break;
+              }
+          if (found.size() != lines->size()) continue;
+          s.out_of[id] = found.front();
+          used.insert(found.begin(), found.end());
+          s.also_made[id].assign(found.begin() + 1, found.end());
+          if (s.also_made[id].empty()) s.also_made.erase(id);
+        }
+      }
+      if (pass != 1) continue;
+      for (int id : ws) {
+        const auto partner = s.out_of.find(id);
+        if (partner == s.out_of.end() || type_of(r_, partner->second) != GCO_DIMENSION2) continue;
+        int more = first_line_sub_texts(static_cast<const DIMENSION2*>(w_->gco_data[id].entity)) - 1;
+        const std::vector<int> text = text_of(r_, partner->second);
+        for (int r : rs)
+          if (more > 0 && !used.count(r) && type_of(r_, r) == GCO_DIMENSION2 && text_of(r_, r) == text) {
+            s.also_made[id].push_back(r);
+            used.insert(r);
+            --more;
+          }
+      }
+    }
   }
 
   GCO_block_struct* w_;
@@ -487,16 +669,37 @@ bool text_step_field(const std::string& difference) {
   return std::find(std::begin(taken), std::end(taken), field) != std::end(taken);
 }
 
-// Two annotations compared field by field, a flag note's kind (sub_type
-// -2) read back as a text's (-1) apart, and two differences taken apart
-// that change no character and no place of the text:
+// Where a sub-text stands in its text's plane: its own origin when
+// absolute, else the block's origin moved by it.
+Gco_xy sub_text_place(const Gco_char_block2* t, const Gco_dim2_stxt* s) {
+  if (s->origin_in_use == 1) return s->origin;
+  return {t->origin.x + s->origin.x, t->origin.y + s->origin.y};
+}
+
+std::string xy_text(Gco_xy p) {
+  std::ostringstream s;
+  s << p.x << " " << p.y;
+  return s.str();
+}
+
+// Two annotations compared field by field, with the changes the writing
+// of a note as a 3D text and its reading make taken apart, each only when
+// it keeps every character and the place of the text:
 // - a character code and its signed byte (the one code taken plus 256,
 //   as every reader of a GCO text takes a negative code): the read holds a
 //   character of its 8-bit text as its signed byte and one that carries a
 //   text symbol as the symbol's code;
 // - the origin of a text block whose sub-texts all stand at absolute
 //   origins: the write puts the annotation's plane through the first
-//   sub-text's point and the read gives the block the plane's origin.
+//   sub-text's point and the read gives the block the plane's origin;
+// - a flag note's kind (sub_type -2) read back as a text's (-1);
+// - a datum target (dim_type 12) read back as a text (9);
+// - a text block of several sub-texts or lines read as one sub-text of
+//   the written text, its lines apart by line feeds, standing where the
+//   write anchors the text (its first line lowered by the lines below it);
+// - a UTF-8 sub-text read as the codes of its characters;
+// - a relative sub-text read at an absolute origin at its place;
+// - the fields a 3D text does not carry, read as a new text's.
 void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std::vector<Difference>& out) {
   DIMENSION2 x = *a;
   std::vector<Gco_char_block2> blocks;
@@ -512,7 +715,13 @@ void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std:
   sub_lists.resize(static_cast<std::size_t>(ntext));
   strings.resize(static_cast<std::size_t>(ntext));
   chars.resize(static_cast<std::size_t>(ntext));
-  std::string signed_was, signed_now, origin_was, origin_now;
+  std::string signed_was, signed_now, origin_was, origin_now, lines_was, lines_now, utf8_was, utf8_now, place_was,
+      place_now, defaults_was, defaults_now;
+  const auto note_signed = [&](int w, int g) {
+    signed_was += (signed_was.empty() ? "" : " ") + std::to_string(w);
+    signed_now += (signed_now.empty() ? "" : " ") + std::to_string(g);
+  };
+  const auto listed = [](std::string& list, const std::string& item) { list += (list.empty() ? "" : ", ") + item; };
   for (int i = 0; i < ntext; ++i) {
     const auto at = static_cast<std::size_t>(i);
     const Gco_char_block2* t = a->text[i];
@@ -522,42 +731,90 @@ void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std:
     blocks[at] = *t;
     block_list[at] = &blocks[at];
     const int nstxt = t->stxt && t->nstxt > 0 ? t->nstxt : 0;
-    subs[at].resize(static_cast<std::size_t>(nstxt));
-    sub_lists[at].resize(static_cast<std::size_t>(nstxt));
-    strings[at].resize(static_cast<std::size_t>(nstxt));
-    chars[at].resize(static_cast<std::size_t>(nstxt));
+    // Several sub-texts or lines written as one text of line feeds, which
+    // the 8-bit read gives one sub-text of one line, at the text's anchor:
+    // its first line lowered by its height and spacing for each line below.
+    const Gco_dim2_stxt* one = r->stxt && r->nstxt == 1 && r->nlines == 1 ? r->stxt[0] : nullptr;
+    const std::optional<std::vector<int>> joined = nstxt > 1 || t->nlines > 1 ? written_text(t) : std::nullopt;
+    if (one && one->string && t->stxt[0] && joined && static_cast<int>(joined->size()) == one->string->nchars &&
+        std::equal(joined->begin(), joined->end(), one->string->gco_chars, same_code)) {
+      const Gco_dim2_stxt* first = t->stxt[0];
+      const Gco_xy place = sub_text_place(t, first);
+      const double lowered =
+          place.y - first->params.height * first->params.line_spacing * (std::max(t->nlines, 1) - 1);
+      if (near(one->origin.x, place.x) && near(one->origin.y, lowered)) {
+        for (std::size_t c = 0; c < joined->size(); ++c)
+          if ((*joined)[c] != one->string->gco_chars[c]) note_signed((*joined)[c], one->string->gco_chars[c]);
+        subs[at].assign(1, *first);
+        strings[at].assign(1, *one->string);
+        subs[at][0].string = &strings[at][0];
+        subs[at][0].origin_in_use = one->origin_in_use;
+        subs[at][0].origin = one->origin;
+        sub_lists[at].assign(1, &subs[at][0]);
+        blocks[at].stxt = sub_lists[at].data();
+        blocks[at].nstxt = 1;
+        blocks[at].nlines = 1;
+        listed(lines_was, std::to_string(nstxt) + " sub-texts on " + std::to_string(t->nlines) + " lines at " +
+                              xy_text(place));
+        listed(lines_now, "1 of " + std::to_string(joined->size()) + " codes at " + xy_text(one->origin));
+      }
+    }
+    if (blocks[at].nstxt == nstxt) {
+      subs[at].resize(static_cast<std::size_t>(nstxt));
+      sub_lists[at].resize(static_cast<std::size_t>(nstxt));
+      strings[at].resize(static_cast<std::size_t>(nstxt));
+      chars[at].resize(static_cast<std::size_t>(nstxt));
+    }
     bool absolute = nstxt > 0;
-    for (int j = 0; j < nstxt; ++j) {
+    for (int j = 0; j < nstxt && blocks[at].nstxt == nstxt; ++j) {
       const auto k = static_cast<std::size_t>(j);
       const Gco_dim2_stxt* s = t->stxt[j];
       const Gco_dim2_stxt* q = r->stxt && j < r->nstxt ? r->stxt[j] : nullptr;
       sub_lists[at][k] = const_cast<Gco_dim2_stxt*>(s);
       absolute = absolute && s && s->origin_in_use == 1;
-      if (!s || !q || !s->string || !q->string || !s->string->gco_chars || !q->string->gco_chars ||
-          s->string->nchars != q->string->nchars || s->params.font_id == -2 || q->params.font_id == -2)
+      if (!s || !q) continue;
+      subs[at][k] = *s;
+      sub_lists[at][k] = &subs[at][k];
+      // A relative sub-text read at an absolute origin where it stood.
+      const Gco_xy place = sub_text_place(t, s);
+      if (s->origin_in_use == 0 && q->origin_in_use == 1 && near(q->origin.x, place.x) && near(q->origin.y, place.y)) {
+        subs[at][k].origin_in_use = 1;
+        subs[at][k].origin = q->origin;
+        listed(place_was, "relative " + xy_text(s->origin));
+        listed(place_now, "absolute " + xy_text(q->origin));
+      }
+      if (!s->string || !q->string || !s->string->gco_chars || !q->string->gco_chars) continue;
+      // A UTF-8 sub-text read by the 8-bit read: the codes of its characters.
+      if (s->params.font_id == -2 && q->params.font_id != -2) {
+        const std::optional<std::vector<int>> codes = eight_bit_codes(s->string);
+        if (codes && static_cast<int>(codes->size()) == q->string->nchars &&
+            std::equal(codes->begin(), codes->end(), q->string->gco_chars, same_code)) {
+          strings[at][k] = *q->string;
+          subs[at][k].string = &strings[at][k];
+          listed(utf8_was, std::to_string(s->string->nchars) + " bytes");
+          listed(utf8_now, std::to_string(q->string->nchars) + " codes");
+        }
         continue;
+      }
+      if (s->string->nchars != q->string->nchars || s->params.font_id == -2 || q->params.font_id == -2) continue;
       const int n = s->string->nchars;
       chars[at][k].assign(s->string->gco_chars, s->string->gco_chars + n);
       for (int c = 0; c < n; ++c) {
         int& w = chars[at][k][static_cast<std::size_t>(c)];
         const int g = q->string->gco_chars[c];
         if (w != g && (w < 0) != (g < 0) && (w - g) % 256 == 0) {
-          signed_was += (signed_was.empty() ? "" : " ") + std::to_string(w);
-          signed_now += (signed_now.empty() ? "" : " ") + std::to_string(g);
+          note_signed(w, g);
           w = g;
         }
       }
       strings[at][k] = *s->string;
       strings[at][k].gco_chars = chars[at][k].data();
-      subs[at][k] = *s;
       subs[at][k].string = &strings[at][k];
-      sub_lists[at][k] = &subs[at][k];
     }
-    blocks[at].stxt = nstxt ? sub_lists[at].data() : t->stxt;
+    if (blocks[at].nstxt == nstxt) blocks[at].stxt = nstxt ? sub_lists[at].data() : t->stxt;
     if (absolute && (t->origin.x != r->origin.x || t->origin.y != r->origin.y)) {
       const Gco_dim2_stxt* first = r->stxt && r->nstxt > 0 ? r->stxt[0] : nullptr;
-      if (first && std::fabs(first->origin.x - r->origin.x) <= 1e-6 * (1 + std::fabs(r->origin.x)) &&
-          std::fabs(first->origin.y - r->origin.y) <= 1e-6 * (1 + std::fabs(r->origin.y))) {
+      if (first && near(r->origin.x, first->origin.x) && near(r->origin.y, first->origin.y)) {
         std::ostringstream was, now;
         was << t->origin.x << " " << t->origin.y;
         now << r->origin.x << " " << r->origin.y;
@@ -567,15 +824,77 @@ void compare_note(const DIMENSION2* a, const DIMENSION2* b, Differences& d, std:
         blocks[at].origin.y = r->origin.y;
       }
     }
+    // What a 3D text does not carry, read as a new text block's: kind 0,
+    // proportional, no direction, placed relative to nothing, no distance
+    // to a dimension line, and by angle only for an angle.
+    Gco_char_block2& c = blocks[at];
+    const auto take = [&](bool when, const char* field, auto& written, auto now) {
+      if (!when || written == now) return;
+      listed(defaults_was, std::string(field) + " " + std::to_string(written));
+      listed(defaults_now, std::string(field) + " " + std::to_string(now));
+      written = now;
+    };
+    take(r->text_type == 0, "text_type", c.text_type, r->text_type);
+    take(r->params.proportional == 'y', "proportional", c.params.proportional, r->params.proportional);
+    take(r->params.direction == 0, "direction", c.params.direction, r->params.direction);
+    take(r->orientation_relative_to == 0, "orientation_relative_to", c.orientation_relative_to,
+         r->orientation_relative_to);
+    take(r->text_to_dim_line_dist == 0, "text_to_dim_line_dist", c.text_to_dim_line_dist, r->text_to_dim_line_dist);
+    take(r->text_orientation == 0 && c.text_orientation == 3 && c.params.base_angle == 0 && r->params.base_angle == 0,
+         "text_orientation", c.text_orientation, r->text_orientation);
   }
   if (ntext) x.text = block_list.data();
   // A flag note, written as a 3D text, is read back as a text.
   const bool flag_note = a->dim_type == 9 && b->dim_type == 9 && a->sub_type == -2 && b->sub_type == -1;
   if (flag_note) x.sub_type = b->sub_type;
+  // A datum target, written as a 3D text, is read back as a text.
+  const bool datum_target = a->dim_type == 12 && b->dim_type == 9;
+  if (datum_target) x.dim_type = b->dim_type;
+  // Leaders written as the annotation's leader from each line's terminator
+  // point (the anchor) to the text, read by the 8-bit text read as leader
+  // graphics from that point to the text's anchor, without terminators.
+  const Gco_dim2_stxt* anchor = b->ntext > 0 && b->text && b->text[0] && b->text[0]->nstxt > 0 && b->text[0]->stxt
+                                    ? b->text[0]->stxt[0]
+                                    : nullptr;
+  bool leaders = anchor && a->ngraphics > 0 && a->ngraphics == b->ngraphics && a->graphics && b->graphics &&
+                 b->nsymbols == 0;
+  for (int g = 0; leaders && g < a->ngraphics; ++g) {
+    const Gco_dim_graphics* w = a->graphics[g];
+    const Gco_dim_graphics* q = b->graphics[g];
+    const int k = w && w->nsymbols > 0 && w->term_symbols ? w->term_symbols[0] : -1;
+    const Gco_dim2_term_symbol* end = k >= 0 && k < a->nsymbols && a->term_symbols ? a->term_symbols[k] : nullptr;
+    leaders = w && q && w->sub_type == 0 && q->sub_type == 0 && q->type == 2 && end &&
+              (end->location == 1 || end->location == 2);
+    if (!leaders) break;
+    const Gco_xy point = end->location == 1 ? w->dim_graphics.dim_line.start : w->dim_graphics.dim_line.end;
+    const Gco_line2d& line = q->dim_graphics.dim_line;
+    leaders = near(line.start.x, point.x) && near(line.start.y, point.y) && near(line.end.x, anchor->origin.x) &&
+              near(line.end.y, anchor->origin.y);
+  }
+  if (leaders) {
+    add(out, "leaders to the text", std::to_string(a->ngraphics) + " lines, " + std::to_string(a->nsymbols) +
+                                        " terminators",
+        std::to_string(b->ngraphics) + " leaders to the text's anchor");
+    x.ngraphics = b->ngraphics;
+    x.graphics = b->graphics;
+    x.nsymbols = b->nsymbols;
+    x.term_symbols = b->term_symbols;
+  }
+  // A note's own sub-type is not written: read as a new record's.
+  if (!flag_note && a->sub_type >= 0 && a->sub_type != 99 && b->sub_type == -1) {
+    listed(defaults_was, "sub_type " + std::to_string(a->sub_type));
+    listed(defaults_now, "sub_type -1");
+    x.sub_type = -1;
+  }
   compare_records(GCO_DIMENSION2, &x, b, d);
   if (flag_note) add(out, "flag note", "-2", "-1");
+  if (datum_target) add(out, "datum target", "12", "9");
   add(out, "signed character", signed_was, signed_now);
   add(out, "absolute text origin", origin_was, origin_now);
+  add(out, "lines as line feeds", lines_was, lines_now);
+  add(out, "UTF-8 as codes", utf8_was, utf8_now);
+  add(out, "sub-text origin", place_was, place_now);
+  add(out, "text defaults", defaults_was, defaults_now);
 }
 
 void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out_id, const Scope& pairing,
@@ -624,6 +943,20 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
             std::to_string(pieces.size()) + " solids");
         return;
       }
+      // An open solid read back as one open solid of each of its faces: the
+      // same faces, one shell each.
+      const auto faces_of = [](const std::string& text) { return text.substr(text.find(" faces")); };
+      int count = 0;
+      for (int k = 0; k < shells; ++k) count += static_cast<const BREPSOL*>(a)->nfaces[k];
+      std::string ones = "shells";
+      for (int k = 0; k < count; ++k) ones += " 1";
+      const std::string read_pieces = pieces_faces(r, pieces);
+      if (type == GCO_OPENSOL && count > 1 && static_cast<int>(pieces.size()) == count &&
+          read_pieces.rfind(ones + " faces", 0) == 0 && faces_of(pieces_faces(w, {in_id})) == faces_of(read_pieces)) {
+        add(out, "faces apart", "1 open solid of " + std::to_string(count) + " faces",
+            std::to_string(count) + " open solids of one face");
+        return;
+      }
       add(out, "faces", solid_faces(w, in_id), solid_faces(r, out_id));
       return;
     }
@@ -646,6 +979,26 @@ void compare_record(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
   }
   Differences d;
   d.set_tolerance(1e-6);
+  // A note whose first line holds several sub-texts, written as an
+  // annotation of its whole text for each (the also made of its text): the
+  // leader stays on the first only, the note's name goes on the last.
+  DIMENSION2 merged{};
+  if (auto more = pairing.also_made.find(in_id); type == GCO_DIMENSION2 && more != pairing.also_made.end()) {
+    merged = *static_cast<const DIMENSION2*>(b);
+    for (int id : more->second) {
+      const auto* other = static_cast<const DIMENSION2*>(r->gco_data[id].entity);
+      if (merged.ngraphics > 0 || !other || other->ngraphics == 0) continue;
+      merged.ngraphics = other->ngraphics;
+      merged.graphics = other->graphics;
+      merged.nsymbols = other->nsymbols;
+      merged.term_symbols = other->term_symbols;
+    }
+    b = &merged;
+    add(out, "annotation per sub-text",
+        "1 note of " + std::to_string(first_line_sub_texts(static_cast<const DIMENSION2*>(a))) +
+            " sub-texts on its first line",
+        std::to_string(1 + more->second.size()) + " annotations of its text");
+  }
   if (type == GCO_PCURVE) {
     PCURVE* x = about_first_pole(a);
     PCURVE* y = about_first_pole(b);
@@ -860,6 +1213,16 @@ bool matches(const Form_change& c, int kind, int read_kind, const Difference& d)
          (c.now.empty() || c.now == d.now);
 }
 
+// Whether `name` is the face feature's name the write gives a face of the
+// solid ("Face N", N its gco id).
+bool face_feature_name(const GCO_block_struct* b, int solid_id, const std::string& name) {
+  const auto* solid = static_cast<const BREPSOL*>(b->gco_data[solid_id].entity);
+  for (int k = 0, at = 0; solid && k < solid->nshells; ++k)
+    for (int f = 0; f < solid->nfaces[k]; ++f, ++at)
+      if (name == "Face " + std::to_string(solid->faceid[at])) return true;
+  return false;
+}
+
 std::string base_name(const std::string& path) { return std::filesystem::path(path).stem().string(); }
 
 }  // namespace
@@ -1004,6 +1367,35 @@ std::vector<Form_change> form_changes() {
           "absolute origin, its font as font id 0 without a name, line spacing 0.5, its justification, a frame"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "flag note",
           "a flag note is written as a 3D text (the write has no flag notes) and read back as a text", "-2", "-1"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "datum target",
+          "a datum target is written as a 3D text (the write makes text annotations of texts and datum targets "
+          "alike) and read back as a text",
+          "12", "9"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "lines as line feeds",
+          "a note is written as one 3D text of its sub-texts, a line feed for each line a sub-text stands below the "
+          "one before, anchored at its bottom line (lowered by its height times its line spacing for each line below "
+          "the first); the 8-bit read gives that text one sub-text on one line, at the anchor"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "annotation per sub-text",
+          "a note whose first line holds several sub-texts is written as a 3D text of its whole text for each, the "
+          "leader on the first only and the note's name on the last"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "leaders to the text",
+          "a note's line ending in a terminator is written as the 3D text's leader from the terminator's point (its "
+          "anchor) to the text; the 8-bit text read gives each leader as a leader line from that point to the text's "
+          "anchor, without terminator symbols"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "UTF-8 as codes",
+          "a UTF-8 sub-text is written as its characters, which the 8-bit read gives as codes: a character the "
+          "converter knows as its GCO code, any other as its low byte"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "sub-text origin",
+          "a note is written at its sub-texts' places and read as a semantic text whose sub-texts stand at absolute "
+          "origins: a relative sub-text comes back absolute where it stood"),
+      row(GCO_DIMENSION2, GCO_DIMENSION2, "text defaults",
+          "a note is written as a 3D text, which keeps no sub-type, text kind, proportion, direction, reference for "
+          "its orientation nor distance to a dimension line: the read's record and text block take a new one's "
+          "(sub-type -1, kind 0 \"Simple\", proportional, no direction, relative to nothing, no distance), placed by "
+          "angle only when it has an angle"),
+      row(GCO_DIMENSION2, GCO_STRING, "kind",
+          "a rendered note is written as a sketch of its graphics' lines and arcs in the plane of its first text (its "
+          "texts are not written) and read back as the sketch's curves"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
           "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
           "blank"),
@@ -1012,6 +1404,14 @@ std::vector<Form_change> form_changes() {
           "an axis system is written under its record's name, which is read back: its data tag is not written"),
       row(GCO_ESPACE, GCO_ESPACE, "scale", "an axis system is written as its origin and axes, without a scale", "",
           "1 1 1"),
+      {GCO_OPENSOL, GCO_OPENSOL, "faces apart",
+       "an open solid whose faces the join cannot make one (the update refuses the assemble, which is removed) is "
+       "named not translated and its faces stay in the part apart, each read back as a one-face open solid",
+       "", "", false, false, false, true},
+      {GCO_OPENSOL, GCO_OPENSOL, "name",
+       "an open solid left as its faces apart keeps its name on none of them: each face comes back under its face "
+       "feature's name",
+       "", "", false, false, false, true},
       row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
           "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
       row(GCO_CSGSOL, GCO_BREPSOL, "pieces",
@@ -1123,7 +1523,15 @@ std::vector<Datum> datum_names(const std::string& write_log) {
   const std::string start = "Info: Created Solid ", at = " gco id ", source = " GCO id ", tag = " :tag ",
                     alias = " Alias \"";
   const std::string created = "Info: Created ", primitive = " primitive ", chamfer = "Info: Created chamfer ";
+  const std::string unsewn = "Error: Open solid gco id ", not_sewn = " is not sewn: ";
   for (std::string line; std::getline(lines, line);) {
+    // "Error: Open solid gco id N is not sewn: ...": its faces left apart.
+    if (line.rfind(unsewn, 0) == 0 && line.find(not_sewn) != std::string::npos) {
+      const std::string number = line.substr(unsewn.size(), line.find(not_sewn) - unsewn.size());
+      if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
+        datums.push_back({std::stoi(number), "", "", false, true});
+      continue;
+    }
     // "Info: Created chamfer NAME": the chamfer writer's line.
     if (line.rfind(chamfer, 0) == 0 && line.size() > chamfer.size() &&
         line.find(' ', chamfer.size()) == std::string::npos) {
@@ -1162,8 +1570,12 @@ std::vector<Datum> datum_names(const std::string& write_log) {
 
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now) {
   return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) {
-    return !d.feature && d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
+    return !d.feature && !d.unsewn && d.name == now && (d.gco_id == gco_id || (d.gco_id == 0 && d.tag == was));
   });
+}
+
+bool left_unsewn(const std::vector<Datum>& datums, int gco_id) {
+  return std::any_of(datums.begin(), datums.end(), [&](const Datum& d) { return d.unsewn && d.gco_id == gco_id; });
 }
 
 bool boolean_feature_name(const std::string& name) {
@@ -1332,7 +1744,8 @@ Table classify(GCO_block_struct* written, GCO_block_struct* read, const std::vec
         for (const Form_change& c : changes)
           if (matches(c, row.kind, row.read_kind, d) && (!c.datum_name || datum_named(datums, id, d.was, d.now)) &&
               (!c.feature_name || feature_named(datums, d.now)) && (!c.boolean_name || boolean_feature_name(d.now)) &&
-              (!c.operand_datum_name || operand_datum_named(datums, written, id, d.now))) {
+              (!c.operand_datum_name || operand_datum_named(datums, written, id, d.now)) &&
+              (!c.unsewn || (left_unsewn(datums, id) && (d.field != "name" || face_feature_name(written, id, d.now))))) {
             d.behaviour = c.behaviour;
             break;
           }

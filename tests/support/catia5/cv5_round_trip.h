@@ -17,13 +17,17 @@
 // had is new; a second read entity of a written one's colour is "also made"
 // for it (a composite curve read back as its members).  Of the read
 // entities of one colour the one of the written kind pairs first, for a
-// primitive, CSG or facetted solid the B-rep solid.  Entities left
-// without a partner of their colour pair with one of their kind and name,
-// then by order within their kind ("paired by order").
+// primitive, CSG or facetted solid the B-rep solid (without one it is
+// lost, the entities of its colour new).  Entities left without a partner
+// of their colour pair with one of their kind and name, a note with one of
+// its text (the other annotations of its text also made, as many as it has
+// sub-texts on its first line beyond one), then by order within their kind
+// ("paired by order").
 //
 // Pairs are made within placements: the block's own entities (through its
 // groups) with the read top's, and each written ditto with the read
-// instance of its name nearest the top (a ditto is written as an instance
+// instance of its name nearest the top (of a ditto without a name, the
+// instance named after its detail's part number and a number, "Inner.1") (a ditto is written as an instance
 // of a part or product, a geometrical set's too), then the members of its
 // detail with what that instance holds, each entity where the two
 // products place it (a detail placed twice gives rows for each ditto).
@@ -43,11 +47,20 @@
 // properties", apart from the rest; a character read as its signed byte
 // for its code, "signed character", and the block origin of a text of
 // absolute sub-texts read at its first sub-text's point, "absolute text
-// origin", apart too); a group by its members (through the
+// origin", apart too; and of a note read by the 8-bit read, each where it
+// keeps the characters and their place: its sub-texts read as one of line
+// feeds, "lines as line feeds", a UTF-8 sub-text as codes, a relative
+// sub-text at an absolute origin, a datum target as a text, its lines
+// with terminators as leaders from their points to the text, the
+// annotations of a note of several first-line sub-texts together, and the
+// fields a 3D text does not carry as a new text's, "text defaults"; a
+// rendered note against the string of its sketch's line); a group by
+// its members (through the
 // pairing), a composite curve by its member count, an open or closed solid
 // by the kinds of its faces' surfaces (a solid of several shells read as
 // several solids, one paired and the others also made, by their faces
-// together), a facetted solid by its point and facet counts; a primitive
+// together; an open solid the write left unsewn, read as a one-face open
+// solid of each face, so too), a facetted solid by its point and facet counts; a primitive
 // or CSG solid read back as a B-rep solid by its volume (solid_volume.h:
 // the one its record holds or its sweep gives against the kernel's measure
 // of the B-rep; of a body of volumes apart read as a solid of each, the
@@ -146,6 +159,10 @@ struct Form_change {
   // of an operand of the CSG solid written as a B-rep of its own (a
   // pyramid: a datum line of gco id 0 whose GCO id is the operand's).
   bool operand_datum_name = false;
+  // Explained only for an open solid the write says it left unsewn
+  // (datum_names' unsewn solids); a name only when it is the face feature's
+  // of one of its faces ("Face N").
+  bool unsewn = false;
 };
 // The changes the CATIA V5 legs make on a first trip.
 std::vector<Form_change> form_changes();
@@ -164,17 +181,22 @@ std::vector<Form_change> second_trip_changes();
 // "Info: Created Solid tag T gco id N GCO id H :tag TAG Alias "NAME"";
 // or a feature it made of a primitive or of a step of a history, from the
 // line "Info: Created <kind> primitive NAME" or "Info: Created chamfer
-// NAME" (no gco id, `feature` set).
+// NAME" (no gco id, `feature` set); or an open solid whose faces the
+// write left apart, from the line "Error: Open solid gco id N is not
+// sewn: ..." (`unsewn` set).
 struct Datum {
   int gco_id = -1;
   std::string tag, name;
   bool feature = false;
   int he_id = -1;
+  bool unsewn = false;
 };
 std::vector<Datum> datum_names(const std::string& write_log);
 // Whether the write named the datum of the solid at `gco_id`, named `was`,
 // `now`: by its gco id, or for a copy's datum by its data tag.
 bool datum_named(const std::vector<Datum>& datums, int gco_id, const std::string& was, const std::string& now);
+// Whether the write left the faces of the open solid at `gco_id` apart.
+bool left_unsewn(const std::vector<Datum>& datums, int gco_id);
 // Whether the write named a feature `now`.
 bool feature_named(const std::vector<Datum>& datums, const std::string& now);
 // Whether the write named `now` the datum of a B-rep it made for an operand
