@@ -1407,11 +1407,11 @@ std::vector<Form_change> form_changes() {
       {GCO_OPENSOL, GCO_OPENSOL, "faces apart",
        "an open solid whose faces the join cannot make one (the update refuses the assemble, which is removed) is "
        "named not translated and its faces stay in the part apart, each read back as a one-face open solid",
-       "", "", false, false, false, true},
+       "", "", false, false, false, false, true},
       {GCO_OPENSOL, GCO_OPENSOL, "name",
        "an open solid left as its faces apart keeps its name on none of them: each face comes back under its face "
        "feature's name",
-       "", "", false, false, false, true},
+       "", "", false, false, false, false, true},
       row(GCO_BREPSOL, GCO_BREPSOL, "pieces",
           "a solid of shells apart is written as one body, which is read as a solid of each of its pieces"),
       row(GCO_CSGSOL, GCO_BREPSOL, "pieces",
@@ -1529,7 +1529,7 @@ std::vector<Datum> datum_names(const std::string& write_log) {
     if (line.rfind(unsewn, 0) == 0 && line.find(not_sewn) != std::string::npos) {
       const std::string number = line.substr(unsewn.size(), line.find(not_sewn) - unsewn.size());
       if (!number.empty() && number.find_first_not_of("0123456789") == std::string::npos)
-        datums.push_back({std::stoi(number), "", "", false, true});
+        datums.push_back({std::stoi(number), "", "", false, -1, true});
       continue;
     }
     // "Info: Created chamfer NAME": the chamfer writer's line.
