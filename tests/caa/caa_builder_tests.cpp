@@ -736,6 +736,9 @@ TEST_F(CaaBuilder, BuiltSolidsMatchTheirKernelTwins) {
   const Case cases[] = {
       {"cube", caa_built_cube(f(), 10, &why), 1000, 600, CATMathPoint(5, 5, 5)},
       {"cylinder", caa_built_cylinder(f(), 3, 5, &why), 45 * pi, 48 * pi, CATMathPoint(0, 0, 2.5)},
+      // Up to its apex, bounded by its base circle whole or in halves.
+      {"cone", caa_built_cone(f(), 3, 4, 1, &why), 12 * pi, 24 * pi, CATMathPoint(0, 0, 1)},
+      {"cone of half circles", caa_built_cone(f(), 3, 4, 2, &why), 12 * pi, 24 * pi, CATMathPoint(0, 0, 1)},
   };
   ASSERT_TRUE(why.empty()) << why;
   for (const Case& c : cases) {

@@ -113,6 +113,14 @@ const Solid_case solid_cases[] = {
     {"drafted wall, a cone of positive angle",
      [](Test_block& b) { return add_half_frustum_brep(b, 2, drafted_top, 5, true); },
      half_frustum_mprops(2, drafted_top, 5), true, false},
+    // A cone up to its apex on its base (the cone of negative angle): the
+    // apex a vertex loop, or nothing there (as a face read back gives it:
+    // its loop spans no length along the cone).  Volume pi r^2 h / 3, the
+    // centre h / 4 up.
+    {"capped cone", [](Test_block& b) { return add_capped_cone_brep(b, 2.0, 4.0); },
+     {pi * 4 * 4 / 3, pi * 4 + pi * 2 * std::sqrt(20.0), 0, 0, 1}, true, false},
+    {"capped cone without its apex loop", [](Test_block& b) { return add_capped_cone_brep(b, 2.0, 4.0, false); },
+     {pi * 4 * 4 / 3, pi * 4 + pi * 2 * std::sqrt(20.0), 0, 0, 1}, true, false},
     {"holed block", [](Test_block& b) { return add_holed_block_brep(b, 20, 10, 5, 10, 5, 2); },
      {20 * 10 * 5 - pi * 4 * 5, 2 * (200 + 100 + 50) - 2 * pi * 4 + 2 * pi * 2 * 5, 10, 5, 2.5}, true, false},
 };

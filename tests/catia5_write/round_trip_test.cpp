@@ -851,6 +851,32 @@ TEST_F(Cv5_round_trip, a_ring_turned_about_its_axis_comes_back_closed_on_both_tr
   EXPECT_EQ(t.two.totals(), "whole 1, changed 1, wrong 0, lost 0, new 0, also made 0");
 }
 
+// A triangle of base 10 and height 20 on the z axis turned a whole turn
+// about it (the tapers sample's VASE_CONE_WHOLE): its history comes back as
+// a closed B-rep solid of a disc and a cone up to its apex, whose face is
+// read bounded by the base circle alone, nothing at the apex.  The second
+// trip writes that face's cone from the circle to the apex (its loop spans
+// no length along the cone: the cone was refused, the solid back as an
+// open solid of the disc) and reads the solid back closed, renamed by the
+// names rule.
+TEST_F(Cv5_round_trip, a_cone_turned_whole_comes_back_closed_on_both_trips) {
+  Test_block source;
+  source.add(GCO_DESIGN, create_design(900, "CONE", 'a', 0, 0, 1.0));
+  namespace pf = primitive_fixtures;
+  const double pi = 3.14159265358979323846;
+  const std::vector<int> ids = pf::add_polygon(source, {{0, 0, 0}, {10, 0, 0}, {0, 0, 20}});
+  const int vase =
+      pf::add_vase(source, {pf::Contour_solid{{ids}}}, {0, 0, 0, 1, 0, 0, 0, 0, 1}, {0, 0, 0}, {0, 0, 1}, 0, 2 * pi);
+  source.slots()[vase].header->usage = 'g';
+  nx_samples::add_csg_solid(source, "VASE_CONE_WHOLE", {{{0, vase, 0}}},
+                            {2000 * pi / 3, pi * 10 * std::sqrt(500.0) + 100 * pi, 0, 0, 5});
+  Trips t;
+  trips(*source.block(), "cone", {}, t);
+  EXPECT_EQ(t.one.totals(), "whole 0, changed 1, wrong 0, lost 0, new 0, also made 1");
+  EXPECT_EQ(t.two.totals(), "whole 1, changed 1, wrong 0, lost 0, new 0, also made 0");
+  EXPECT_EQ(t.second.write_exit, 0) << t.second.write_screen;
+}
+
 // Solids of every feature kind.  SHAFT_GROOVES and VASE_HALF_DISC come
 // back as B-rep solids of all their faces: the groove's rings on planes
 // between two circles, listed hole first by the kernel, and the shaft's

@@ -269,15 +269,18 @@ Brep_fixture_ids add_seamed_sphere_brep(Test_block& block, double radius) {
   return add_curved_shape(block, s);
 }
 
-Brep_fixture_ids add_capped_cone_brep(Test_block& block, double radius, double height) {
+Brep_fixture_ids add_capped_cone_brep(Test_block& block, double radius, double height, bool apex_loop) {
   Curved_shape s;
   s.complet = 0;
-  s.vertices = {{radius, 0, 0}, {0, 0, height}};
+  s.vertices = {{radius, 0, 0}};
+  if (apex_loop) s.vertices.push_back({0, 0, height});
   s.edges = {arc_edge(kOrigin, kX, kY, radius, 0, 2 * kPi, 0, 0)};
   // Negative cone angle: the radius shrinks with u to the apex.
   const double angle = -std::atan2(radius, height);
+  std::vector<std::vector<Curved_use>> cone_loops = {{along(0, -1)}};
+  if (apex_loop) cone_loops.push_back({loop_at(1)});
   s.faces = {{GCO_CONE, create_cone(CREATE_CONE_FULL, radius, angle, kOrigin.data(), kX.data(), kZ.data()), -1,
-              {{along(0, -1)}, {loop_at(1)}}},
+              cone_loops},
              {GCO_PLANE, plane_record(kOrigin, {0, 0, -1}, kX), 1, {{along(0, -1)}}}};
   return add_curved_shape(block, s);
 }

@@ -114,8 +114,11 @@ Brep_fixture_ids add_seamed_sphere_brep(Test_block& block, double radius = 3.0);
 // vertex 1 the apex, on no edge.  The cone's domains: the circle -1 (one
 // period down the u = 0 side), and the apex vertex loop.  Neither domain
 // closes in (u, v): each runs once round the surface, as the cone has no
-// seam edge.
-Brep_fixture_ids add_capped_cone_brep(Test_block& block, double radius = 2.0, double height = 4.0);
+// seam edge.  Without `apex_loop` the cone has the circle alone (nothing
+// at the apex, as a face read from CATIA V5 gives it), and the apex is no
+// vertex.
+Brep_fixture_ids add_capped_cone_brep(Test_block& block, double radius = 2.0, double height = 4.0,
+                                      bool apex_loop = true);
 
 // A torus of major radius `major` and tube radius `minor` about the z axis
 // as one face (TORUS, closed in u and v; dirn -1): edge 0 the tube circle

@@ -186,6 +186,11 @@ CATBody* build_cells(Brep_write& w, GCO_block_struct* work, int id, Created_geom
       }
       for (int d = 0, use = 0; d < record->ndom && *status == 0; use += record->nedges[d], ++d) {
         if (record->nedges[d] < 1) continue;
+        // A vertex loop (the apex of a cone, a pole) has no edge: the
+        // surface closes the face there, and the layer takes no empty loop.
+        bool edged = false;
+        for (int n = 0; n < record->nedges[d] && !edged; ++n) edged = record->edgeptr[use + n] > 0;
+        if (!edged) continue;
         loop_index = d;
         CATDomain loop = body->CreateLoop(d == 0 ? CATOrientationPositive : CATOrientationNegative);
         if (loop.kind() != CATDomain::loop || loop.built_index() < 0) {

@@ -220,6 +220,14 @@ CATCone* wr_cone_surface_CATIA5(std::FILE* progress, catia5_write_args& options,
   const bool boxed = face_box(face, box);
   if (boxed && !extend) {
     umin = box[0], vmin = box[1], umax = box[2], vmax = box[3];
+    if (std::fabs(c->angle) > 1e-7 && umax - umin <= 1e-6 * (1 + std::fabs(c->radius)) &&
+        two_pi - (vmax - vmin) <= 1e-4) {
+      // A cap bounded by one circle round the cone, with nothing at the
+      // apex (as a face read back gives it): its loops span no length
+      // along the cone, and the face runs from the circle to the apex.
+      const double apex = -c->radius / std::sin(c->angle);
+      umin = std::fmin(umin, apex), umax = std::fmax(umax, apex);
+    }
     if (!direct) {
       if (leg == leg_granite) {
         vmin = 0, vmax = two_pi;

@@ -260,6 +260,17 @@ HRESULT caa_cgm_center_param(const Caa_ref& body, const Cgm_body& b, int face, d
   if (FAILED(caa_cgm_uv_box(body, b, -1, face, box))) return E_FAIL;
   uv[0] = (box[0] + box[2]) / 2;
   uv[1] = (box[1] + box[3]) / 2;
+  // A face on a cone whose loops run round it without length along its
+  // rules (one circle) is the cap up to the apex: its centre lies halfway
+  // there, not on the circle.
+  const Caa_doc* doc = doc_of(body);
+  const Store_object* surface = doc ? store_find(doc->store, b.cells[static_cast<std::size_t>(face)].geometry) : nullptr;
+  if (surface && geo_kind(*surface) == gk_cone && box[3] - box[1] <= geo_resolution) {
+    const std::vector<double>& r = surface->properties[ge_reals].reals;
+    const double radius = r.size() > 17 ? r[16] : 0, c = r.size() > 17 ? std::cos(r[17]) : 0;
+    const double scale = radius > 0 ? radius : 1;
+    if (std::fabs(c) > 1e-15 && box[2] - box[0] >= scale * (geo_two_pi - 1e-4)) uv[1] = (uv[1] - radius / c) / 2;
+  }
   return S_OK;
 }
 

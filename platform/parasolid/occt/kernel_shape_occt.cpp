@@ -359,6 +359,27 @@ int u_turns(const std::vector<TopoDS_Edge>& ring, const Handle(Geom_Surface)& su
   return static_cast<int>(std::lround(std::fabs(total) / period));
 }
 
+// Whether every edge of a ring runs along a parallel of the surface (its
+// tangent across the surface's v lines at its middle): a circle about a
+// cone's axis in pieces.
+bool along_parallel(const std::vector<TopoDS_Edge>& ring, const Handle(Geom_Surface)& surface) {
+  for (const TopoDS_Edge& e : ring) {
+    Handle(Geom_Curve) curve3d;
+    double f = 0, l = 0;
+    if (!ShapeAnalysis_Edge().Curve3d(e, curve3d, f, l, Standard_True)) return false;
+    gp_Pnt p, q;
+    gp_Vec t, su, sv;
+    curve3d->D1((f + l) / 2, p, t);
+    GeomAPI_ProjectPointOnSurf on(p, surface);
+    if (on.NbPoints() < 1 || t.Magnitude() == 0) return false;
+    double u = 0, v = 0;
+    on.LowerDistanceParameters(u, v);
+    surface->D1(u, v, q, su, sv);
+    if (p.Distance(q) > 1e-6 || sv.Magnitude() == 0 || std::fabs(t.Normalized().Dot(sv.Normalized())) > 1e-6) return false;
+  }
+  return true;
+}
+
 // A loop of meridians on a sphere (a lune between two, running pole to
 // pole): its parameter lines put so that the meridians it climbs lie a
 // turn's fraction to the right of those it descends, as the face between
@@ -1007,12 +1028,14 @@ int kernel_convert_body(int body, Kernel_shape& c) {
             c.tag_of[hole.TShape().get()] = loops[k];
             wires.push_back(hole);
           }
-        } else if ((surface_type == KT_SPHERE || surface_type == KT_CONE) && loops.size() == 1 && rings[0].size() == 1 &&
-                   ShapeAnalysis_Edge().FirstVertex(rings[0][0]).IsSame(ShapeAnalysis_Edge().LastVertex(rings[0][0]))) {
-          // A cap bounded by one circle (of a sphere or a cone): a seam from
-          // its vertex to the pole or apex the cap reaches, and a degenerated
-          // edge there.  A circle running
-          // along u in the stored wire is the foot of a cap over it.
+        } else if ((surface_type == KT_SPHERE || surface_type == KT_CONE) && loops.size() == 1 &&
+                   (rings[0].size() == 1 || (surface_type == KT_CONE && along_parallel(rings[0], surface))) &&
+                   ShapeAnalysis_Edge().FirstVertex(rings[0].front()).IsSame(ShapeAnalysis_Edge().LastVertex(rings[0].back()))) {
+          // A cap bounded by one circle (of a sphere or a cone; on a cone
+          // the circle may come in pieces): a seam from its first vertex to
+          // the pole or apex the cap reaches, and a degenerated edge there.
+          // A circle running along u in the stored wire is the foot of a cap
+          // over it.
           const int loop_vertex = kernel_fin_start(s, store_find(s, loops[0])->properties[KL_FINS].ints[0]);
           if (loop_vertex == 0) return KERNEL_NOT_OFFERED;
           GeomAPI_ProjectPointOnSurf on(kernel_vertex_gp(loop_vertex), surface);
@@ -1063,7 +1086,7 @@ int kernel_convert_body(int body, Kernel_shape& c) {
           c.tag_of[pole_edge.TShape().get()] = face;
           TopoDS_Wire wire;
           builder.MakeWire(wire);
-          builder.Add(wire, rings[0][0]);
+          for (const TopoDS_Edge& e : rings[0]) builder.Add(wire, e);
           builder.Add(wire, seam.Oriented(north ? TopAbs_FORWARD : TopAbs_REVERSED));
           // Round the pole against the circle's run on the surface (the
           // stored wire of a face of sense 0 is this one turned round).
@@ -1286,17 +1309,37 @@ int kernel_convert_body(int body, Kernel_shape& c) {
               }
           }
           if (!pole_edge.IsNull()) {
-            // The circle's parameter line over the period the pole's edge
-            // spans.
-            const double low_end = std::min(first_curve->Value(f0).X(), first_curve->Value(l0).X());
-            const double slide = 2 * M_PI * std::round((pole_u - low_end) / (2 * M_PI));
-            if (slide != 0) {
-              rebuild.ReplacePCurve(rings[0][0],
-                                    Handle(Geom2d_Curve)::DownCast(first_curve->Translated(gp_Vec2d(slide, 0))), made);
-              if (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
-                  !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True))
-                return KERNEL_EVALUATION_FAILED;
+            // The circle's parameter lines over the period the pole's edge
+            // spans, each piece from where the one before it ends (a piece
+            // projected a period away moved back).
+            std::vector<double> slides;
+            double reached = 0, low_end = HUGE_VAL;
+            for (std::size_t i = 0; i < rings[0].size(); ++i) {
+              Handle(Geom2d_Curve) curve;
+              double f = 0, l = 0;
+              if (!analysis.PCurve(rings[0][i], made, curve, f, l, Standard_True)) return KERNEL_EVALUATION_FAILED;
+              const double start = curve->Value(f).X();
+              const double slide = i == 0 ? 0 : 2 * M_PI * std::round((reached - start) / (2 * M_PI));
+              reached = curve->Value(l).X() + slide;
+              low_end = std::min({low_end, start + slide, reached});
+              slides.push_back(slide);
             }
+            const double period_slide = 2 * M_PI * std::round((pole_u - low_end) / (2 * M_PI));
+            bool moved = false;
+            for (std::size_t i = 0; i < rings[0].size(); ++i) {
+              const double by = slides[i] + period_slide;
+              if (by == 0) continue;
+              // The stored curve, as the edge runs (its use in the face may
+              // run against it).
+              Handle(Geom2d_Curve) curve;
+              double f = 0, l = 0;
+              if (!analysis.PCurve(rings[0][i], made, curve, f, l, Standard_False)) return KERNEL_EVALUATION_FAILED;
+              rebuild.ReplacePCurve(rings[0][i], Handle(Geom2d_Curve)::DownCast(curve->Translated(gp_Vec2d(by, 0))), made);
+              moved = true;
+            }
+            if (moved && (!analysis.PCurve(rings[0].front(), made, first_curve, f0, l0, Standard_True) ||
+                          !analysis.PCurve(rings[0].back(), made, last_curve, f1, l1, Standard_True)))
+              return KERNEL_EVALUATION_FAILED;
           }
           const double ends[2] = {seam_along_u == 1 ? first_curve->Value(f0).Y() : first_curve->Value(f0).X(),
                                   seam_along_u == 1 ? last_curve->Value(l1).Y() : last_curve->Value(l1).X()};

@@ -239,6 +239,63 @@ CATBody* caa_built_cylinder(CATGeoFactory& factory, double radius, double height
   return finished(body, rc, "cylinder", error);
 }
 
+CATBody* caa_built_cone(CATGeoFactory& factory, double radius, double height, int pieces, std::string* error) {
+  CATBody* body = factory.CreateBody();
+  if (!body || pieces < 1) return finished(nullptr, E_FAIL, "cone", error);
+  const double two_pi = 2 * 3.141592653589793;
+  const CATMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  HRESULT rc = S_OK;
+  const auto ok = [&](HRESULT r) {
+    if (SUCCEEDED(rc)) rc = r;
+    return SUCCEEDED(rc);
+  };
+  // The rules run from the base circle (length 0) up to the apex: the
+  // cone angle from the way out past the vertical.
+  const double rule = std::hypot(radius, height), angle = two_pi / 2 - std::atan2(height, radius);
+  CATCone* cone = factory.CreateCone(CATMathAxis(CATMathPoint(0, 0, 0), x, y, z), radius, angle, 0, two_pi, 0, rule);
+  ok(cone ? S_OK : E_FAIL);
+  std::vector<CATCell> vertices, arcs;
+  for (int i = 0; i < pieces; ++i) {
+    const double t = two_pi * i / pieces;
+    CATCell v = body->CreateVertex();
+    CATCartesianPoint* p = factory.CreateCartesianPoint(radius * std::cos(t), radius * std::sin(t), 0);
+    ok(p ? v.SetPoint(p) : E_FAIL);
+    vertices.push_back(v);
+  }
+  for (int i = 0; i < pieces; ++i) {
+    CATCell e = body->CreateEdge();
+    CATCircle* c = factory.CreateCircle(radius, CATMathPlane(CATMathPoint(0, 0, 0), x, y), two_pi * i / pieces,
+                                        two_pi * (i + 1) / pieces);
+    ok(c ? e.SetCurve(c) : E_FAIL);
+    ok(e.AddBoundingCell(vertices[static_cast<std::size_t>(i)], CATSideLeft));
+    ok(e.AddBoundingCell(vertices[static_cast<std::size_t>((i + 1) % pieces)], CATSideRight));
+    arcs.push_back(e);
+  }
+  CATDomain shell = body->CreateShell();
+  // The base, its normal down (its loop runs against the circle); the side
+  // above the circle, which runs along its loop.
+  CATPlane* plane = factory.CreatePlane(CATMathPlane(CATMathPoint(0, 0, 0), y, x));
+  CATCell base = body->CreateFace(), side = body->CreateFace();
+  CATDomain base_loop = body->CreateLoop(), side_loop = body->CreateLoop();
+  ok(plane ? base.SetSurface(plane) : E_FAIL);
+  ok(base.AddDomain(base_loop));
+  if (cone) ok(side.SetSurface(cone));
+  ok(side.AddDomain(side_loop));
+  for (int i = 0; i < pieces && SUCCEEDED(rc); ++i) {
+    const std::size_t at = static_cast<std::size_t>(i);
+    CATPLine* along =
+        cone ? factory.CreatePLine(CATSurParam(radius * two_pi * i / pieces, 0),
+                                   CATSurParam(radius * two_pi * (i + 1) / pieces, 0), cone)
+             : nullptr;
+    ok(base.AddBoundingCell(arcs[static_cast<std::size_t>(pieces - 1 - i)], CATSideRight, &base_loop));
+    ok(along ? side.AddBoundingCell(arcs[at], CATSideLeft, &side_loop, along) : E_FAIL);
+  }
+  ok(shell.AddCell(base, CATOrientationPositive, CATSideRight));
+  ok(shell.AddCell(side, CATOrientationPositive, CATSideRight));
+  if (SUCCEEDED(rc)) rc = close_solid(*body, shell);
+  return finished(body, rc, "cone", error);
+}
+
 CATBody* caa_built_bent_pipe(CATGeoFactory& factory, double major, double minor, double angle,
                              const std::vector<double> (&cuts)[2], std::string* error) {
   CATBody* body = factory.CreateBody();

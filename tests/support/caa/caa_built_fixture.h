@@ -68,6 +68,13 @@ std::vector<Caa_built_body> caa_built_bodies(CATGeoFactory& factory, std::string
 // null with the failure in *error.
 CATBody* caa_built_cube(CATGeoFactory& factory, double size, std::string* error);
 CATBody* caa_built_cylinder(CATGeoFactory& factory, double radius, double height, std::string* error);
+// The cone of the base radius and height about the z axis from z = 0 up
+// to its apex: a planar base and a side on the factory's cone up to the
+// apex, bounded by the base circle alone (nothing at the apex), cut into
+// `pieces` arcs from (radius, 0, 0) anticlockwise about z, the side's loop
+// with P-lines along them.  One volume, shell and lump; completed, or
+// null with the failure in *error.
+CATBody* caa_built_cone(CATGeoFactory& factory, double radius, double height, int pieces, std::string* error);
 
 // A bent pipe built cell by cell: the disc of the minor radius about
 // (major, 0, 0) in the xz plane swung about the z axis by the angle (below
