@@ -125,9 +125,11 @@ std::uint64_t new_owner() {
 
 // A thread's lists: per size the slab blocks are taken from and the slabs
 // with blocks given back, the empty slabs of any size, and per size the
-// blocks of other threads' slabs this thread gave back.
+// blocks of other threads' slabs this thread gave back.  Set up without code
+// (its number is drawn when its first slab is), so that a take or give
+// reaches it in one step, with no check whether it is made yet.
 struct Lists {
-  std::uint64_t id = new_owner();
+  std::uint64_t id = 0;  // 0 until the thread owns a slab
   Slab* current[SIZES] = {};
   Slab* partial[SIZES] = {};
   Slab* empty = nullptr;
@@ -150,6 +152,7 @@ Slab* next_slab(Lists& l, std::size_t k, std::size_t size) {
   s = l.empty;
   if (s) unlink(l.empty, s);
   else s = new_slab();
+  if (l.id == 0) l.id = new_owner();
   s->owner = l.id;
   s->size = size;
   s->live = 0;
