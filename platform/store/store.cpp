@@ -9,32 +9,40 @@ namespace {
 
 const std::vector<int> no_users;
 
-void add_links(Store& store, int tag, const Store_object& object) {
-  for (const Store_property& p : object.properties) {
-    if (p.kind != Store_kind::links) continue;
-    for (int target : p.ints) {
-      if (target == 0) continue;
-      // Most records have a few users: room for them at once.
-      std::vector<int>& users = store.users[target];
-      if (users.capacity() == 0) users.reserve(4);
-      users.push_back(tag);
-    }
+// The links from the first'th on of a property, added to or taken from the
+// users of their targets.
+void add_link_run(Store& store, int tag, const std::vector<int>& links, std::size_t first) {
+  for (std::size_t k = first; k < links.size(); ++k) {
+    const int target = links[k];
+    if (target == 0) continue;
+    // Most records have a few users: room for them at once.
+    std::vector<int>& users = store.users[target];
+    if (users.capacity() == 0) users.reserve(4);
+    users.push_back(tag);
   }
 }
 
-void remove_links(Store& store, int tag, const Store_object& object) {
-  for (const Store_property& p : object.properties) {
-    if (p.kind != Store_kind::links) continue;
-    for (int target : p.ints) {
-      if (target == 0) continue;
-      auto it = store.users.find(target);
-      if (it == store.users.end()) continue;
-      std::vector<int>& list = it->second;
-      auto at = std::find(list.begin(), list.end(), tag);
-      if (at != list.end()) list.erase(at);
-      if (list.empty()) store.users.erase(it);
-    }
+void remove_link_run(Store& store, int tag, const std::vector<int>& links, std::size_t first) {
+  for (std::size_t k = first; k < links.size(); ++k) {
+    const int target = links[k];
+    if (target == 0) continue;
+    auto it = store.users.find(target);
+    if (it == store.users.end()) continue;
+    std::vector<int>& list = it->second;
+    auto at = std::find(list.begin(), list.end(), tag);
+    if (at != list.end()) list.erase(at);
+    if (list.empty()) store.users.erase(it);
   }
+}
+
+void add_links(Store& store, int tag, const Store_object& object) {
+  for (const Store_property& p : object.properties)
+    if (p.kind == Store_kind::links) add_link_run(store, tag, p.ints, 0);
+}
+
+void remove_links(Store& store, int tag, const Store_object& object) {
+  for (const Store_property& p : object.properties)
+    if (p.kind == Store_kind::links) remove_link_run(store, tag, p.ints, 0);
 }
 
 void journal(Store& store, int tag) {
@@ -54,27 +62,25 @@ void journal(Store& store, int tag) {
 // so that a list that only grows (an assembly's instances) costs its new
 // links alone.
 void replace_links(Store& store, int tag, const Store_object& before, const Store_object& after) {
-  Store_object gone, added;
-  const std::size_t n = std::max(before.properties.size(), after.properties.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const Store_property* b = i < before.properties.size() ? &before.properties[i] : nullptr;
-    const Store_property* a = i < after.properties.size() ? &after.properties[i] : nullptr;
+  // The run both forms share at the start of property i (0 where either
+  // has no links there).
+  const auto same_start = [&](std::size_t i) {
+    if (i >= before.properties.size() || i >= after.properties.size()) return std::size_t{0};
+    const Store_property& b = before.properties[i];
+    const Store_property& a = after.properties[i];
     std::size_t same = 0;
-    if (b && a && b->kind == Store_kind::links && a->kind == Store_kind::links)
-      while (same < b->ints.size() && same < a->ints.size() && b->ints[same] == a->ints[same]) ++same;
-    if (b && b->kind == Store_kind::links && same < b->ints.size()) {
-      Store_property p = *b;
-      p.ints.erase(p.ints.begin(), p.ints.begin() + static_cast<std::ptrdiff_t>(same));
-      gone.properties.push_back(std::move(p));
-    }
-    if (a && a->kind == Store_kind::links && same < a->ints.size()) {
-      Store_property p = *a;
-      p.ints.erase(p.ints.begin(), p.ints.begin() + static_cast<std::ptrdiff_t>(same));
-      added.properties.push_back(std::move(p));
-    }
-  }
-  remove_links(store, tag, gone);
-  add_links(store, tag, added);
+    if (b.kind == Store_kind::links && a.kind == Store_kind::links)
+      while (same < b.ints.size() && same < a.ints.size() && b.ints[same] == a.ints[same]) ++same;
+    return same;
+  };
+  // Every link gone first, then every link added, as a removal of the old
+  // object and an insertion of the new one would.
+  for (std::size_t i = 0; i < before.properties.size(); ++i)
+    if (before.properties[i].kind == Store_kind::links)
+      remove_link_run(store, tag, before.properties[i].ints, same_start(i));
+  for (std::size_t i = 0; i < after.properties.size(); ++i)
+    if (after.properties[i].kind == Store_kind::links)
+      add_link_run(store, tag, after.properties[i].ints, same_start(i));
 }
 
 // A stamp no store had before (the last one handed out, to any store, is
