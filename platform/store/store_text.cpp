@@ -516,7 +516,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
         return refuse(reason, line, "an object the layer refuses (code " + std::to_string(code) + ")");
     }
   }
-  store.objects = std::move(loaded.objects);
+  store_take_objects(store, loaded);
   store_touch(store);
   store.users = std::move(loaded.users);
   store.children = std::move(loaded.children);
