@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <string>
@@ -697,6 +699,47 @@ TEST(StorePool, SmallBlocksGivenBackAreNotHeldForALaterPass) {
   const struct mallinfo2 info = mallinfo2();
   EXPECT_EQ(info.smblks, 0u);
   EXPECT_EQ(info.fsmblks, 0u);
+#endif
+}
+
+// The flags of the mapping that holds an address ("" when none is found).
+std::string mapping_flags(const void* address) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2 && line.find('-') < line.find(' ')) {
+      inside = at >= from && at < to;
+      continue;
+    }
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+  }
+  return "";
+}
+
+// What the heap grows by once the store's code is loaded is advised for
+// large pages where the system offers them on request, by the time the
+// pool next takes a slab (set by the store's code; not with the address
+// sanitizer, whose allocator is its own).
+TEST(StorePool, TheHeapGrownIsAdvisedForLargePages) {
+#if !defined(__GLIBC__) || !defined(__linux__)
+  GTEST_SKIP() << "the advice is the Linux kernel's, the heap the GNU C library's";
+#else
+  if (!store_pool::POOLED) GTEST_SKIP() << "the sanitizer's allocator is its own";
+  std::ifstream mode_file("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string mode;
+  std::getline(mode_file, mode);
+  if (mode.find("[never]") != std::string::npos || mode.empty()) GTEST_SKIP() << "no large pages here";
+  // A block from the heap's end (smaller than those mapped on their own),
+  // then a slab taken on a thread of its own.
+  std::vector<void*> blocks;
+  for (int k = 0; k < 8; ++k) blocks.push_back(std::malloc(std::size_t{1} << 20));
+  std::thread([] { store_pool::give(store_pool::take(store_pool::LARGEST), store_pool::LARGEST); }).join();
+  const std::string flags = mapping_flags(static_cast<char*>(blocks.back()) + (std::size_t{1} << 19));
+  for (void* b : blocks) std::free(b);
+  EXPECT_NE(flags, "");
+  EXPECT_NE((flags + " ").find(" hg "), std::string::npos) << flags;
 #endif
 }
 
