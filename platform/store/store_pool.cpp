@@ -74,12 +74,11 @@ void advise_heap() {
 #if defined(__GLIBC__)
   constexpr int kept_free = 256 << 20, mapped_from = 32 << 20, grown_by = 32 << 20;
   if constexpr (tuned_here) {
-    const bool set = mallopt(M_MXFAST, 0) == 1 && mallopt(M_MMAP_THRESHOLD, mapped_from) == 1 &&
-                     mallopt(M_TRIM_THRESHOLD, kept_free) == 1 && mallopt(M_TOP_PAD, grown_by) == 1;
     // The heap as it stands (its first pages already touched) is left as
     // it is; what it grows by from here on is advised.
     heap_advised_to = (heap_end() + 4095) & ~std::uintptr_t{4095};
-    return set;
+    return mallopt(M_MXFAST, 0) == 1 && mallopt(M_MMAP_THRESHOLD, mapped_from) == 1 &&
+           mallopt(M_TRIM_THRESHOLD, kept_free) == 1 && mallopt(M_TOP_PAD, grown_by) == 1;
   }
 #endif
   return false;
