@@ -135,9 +135,9 @@ struct Store_tag_index {
   Store_tag_index& operator=(Store_tag_index&&) noexcept = default;
 };
 
-// The members are changed through the operations below (a layer reads
-// them); a table changed by hand is made whole again by
-// store_rebuild_users.
+// The table of objects is changed through the operations below (a layer
+// reads it, and may change an object's values in place); a table changed
+// by hand is made whole again by store_rebuild_users.
 struct Store {
   const Store_schema* schema = nullptr;
   std::unordered_map<int, Store_object, std::hash<int>, std::equal_to<int>,
