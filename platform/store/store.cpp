@@ -9,32 +9,40 @@ namespace {
 
 const std::vector<int> no_users;
 
-void add_links(Store& store, int tag, const Store_object& object) {
-  for (const Store_property& p : object.properties) {
-    if (p.kind != Store_kind::links) continue;
-    for (int target : p.ints) {
-      if (target == 0) continue;
-      // Most records have a few users: room for them at once.
-      std::vector<int>& users = store.users[target];
-      if (users.capacity() == 0) users.reserve(4);
-      users.push_back(tag);
-    }
+// The links from the first'th on of a property, added to or taken from the
+// users of their targets.
+void add_link_run(Store& store, int tag, const std::vector<int>& links, std::size_t first) {
+  for (std::size_t k = first; k < links.size(); ++k) {
+    const int target = links[k];
+    if (target == 0) continue;
+    // Most records have a few users: room for them at once.
+    std::vector<int>& users = store.users[target];
+    if (users.capacity() == 0) users.reserve(4);
+    users.push_back(tag);
   }
 }
 
-void remove_links(Store& store, int tag, const Store_object& object) {
-  for (const Store_property& p : object.properties) {
-    if (p.kind != Store_kind::links) continue;
-    for (int target : p.ints) {
-      if (target == 0) continue;
-      auto it = store.users.find(target);
-      if (it == store.users.end()) continue;
-      std::vector<int>& list = it->second;
-      auto at = std::find(list.begin(), list.end(), tag);
-      if (at != list.end()) list.erase(at);
-      if (list.empty()) store.users.erase(it);
-    }
+void remove_link_run(Store& store, int tag, const std::vector<int>& links, std::size_t first) {
+  for (std::size_t k = first; k < links.size(); ++k) {
+    const int target = links[k];
+    if (target == 0) continue;
+    auto it = store.users.find(target);
+    if (it == store.users.end()) continue;
+    std::vector<int>& list = it->second;
+    auto at = std::find(list.begin(), list.end(), tag);
+    if (at != list.end()) list.erase(at);
+    if (list.empty()) store.users.erase(it);
   }
+}
+
+void add_links(Store& store, int tag, const Store_object& object) {
+  for (const Store_property& p : object.properties)
+    if (p.kind == Store_kind::links) add_link_run(store, tag, p.ints, 0);
+}
+
+void remove_links(Store& store, int tag, const Store_object& object) {
+  for (const Store_property& p : object.properties)
+    if (p.kind == Store_kind::links) remove_link_run(store, tag, p.ints, 0);
 }
 
 void journal(Store& store, int tag) {
@@ -54,27 +62,70 @@ void journal(Store& store, int tag) {
 // so that a list that only grows (an assembly's instances) costs its new
 // links alone.
 void replace_links(Store& store, int tag, const Store_object& before, const Store_object& after) {
-  Store_object gone, added;
-  const std::size_t n = std::max(before.properties.size(), after.properties.size());
-  for (std::size_t i = 0; i < n; ++i) {
-    const Store_property* b = i < before.properties.size() ? &before.properties[i] : nullptr;
-    const Store_property* a = i < after.properties.size() ? &after.properties[i] : nullptr;
+  // The run both forms share at the start of property i (0 where either
+  // has no links there).
+  const auto same_start = [&](std::size_t i) {
+    if (i >= before.properties.size() || i >= after.properties.size()) return std::size_t{0};
+    const Store_property& b = before.properties[i];
+    const Store_property& a = after.properties[i];
     std::size_t same = 0;
-    if (b && a && b->kind == Store_kind::links && a->kind == Store_kind::links)
-      while (same < b->ints.size() && same < a->ints.size() && b->ints[same] == a->ints[same]) ++same;
-    if (b && b->kind == Store_kind::links && same < b->ints.size()) {
-      Store_property p = *b;
-      p.ints.erase(p.ints.begin(), p.ints.begin() + static_cast<std::ptrdiff_t>(same));
-      gone.properties.push_back(std::move(p));
-    }
-    if (a && a->kind == Store_kind::links && same < a->ints.size()) {
-      Store_property p = *a;
-      p.ints.erase(p.ints.begin(), p.ints.begin() + static_cast<std::ptrdiff_t>(same));
-      added.properties.push_back(std::move(p));
-    }
+    if (b.kind == Store_kind::links && a.kind == Store_kind::links)
+      while (same < b.ints.size() && same < a.ints.size() && b.ints[same] == a.ints[same]) ++same;
+    return same;
+  };
+  // Every link gone first, then every link added, as a removal of the old
+  // object and an insertion of the new one would.
+  for (std::size_t i = 0; i < before.properties.size(); ++i)
+    if (before.properties[i].kind == Store_kind::links)
+      remove_link_run(store, tag, before.properties[i].ints, same_start(i));
+  for (std::size_t i = 0; i < after.properties.size(); ++i)
+    if (after.properties[i].kind == Store_kind::links)
+      add_link_run(store, tag, after.properties[i].ints, same_start(i));
+}
+
+// The tag index (Store_tag_index): at most a few slots per object.
+bool index_fits(const Store& store, std::size_t slots) { return slots <= 4 * store.objects.size() + 4096; }
+
+void drop_index(Store& store) {
+  store.index.owner = nullptr;
+  store.index.at = {};
+}
+
+// Whether the store's index is its own, made afresh from the table when it
+// is not and would fit (the tags handed out foretell it; a table not made
+// by this store's operations, a load's, is measured).
+bool own_index(Store& store) {
+  Store_tag_index& index = store.index;
+  if (index.owner == &store) return true;
+  index.owner = nullptr;
+  index.at.clear();
+  if (!index_fits(store, static_cast<std::size_t>(std::max(store.next_tag, 1LL)))) return false;
+  std::size_t slots = 1;
+  for (const auto& entry : store.objects) {
+    if (entry.first <= 0) return false;
+    slots = std::max(slots, static_cast<std::size_t>(entry.first) + 1);
   }
-  remove_links(store, tag, gone);
-  add_links(store, tag, added);
+  if (!index_fits(store, slots)) return false;
+  index.at.assign(slots, nullptr);
+  for (const auto& [tag, object] : store.objects) index.at[static_cast<std::size_t>(tag)] = &object;
+  index.owner = &store;
+  return true;
+}
+
+// The object now under the tag (null: none) entered in the index.
+void index_tag(Store& store, int tag, const Store_object* object) {
+  if (!own_index(store) || tag <= 0) return;
+  std::vector<const Store_object*>& at = store.index.at;
+  const auto slot = static_cast<std::size_t>(tag);
+  if (slot >= at.size()) {
+    if (!object) return;
+    if (!index_fits(store, slot + 1)) {
+      drop_index(store);
+      return;
+    }
+    at.resize(slot + 1, nullptr);
+  }
+  at[slot] = object;
 }
 
 // A stamp no store had before (the last one handed out, to any store, is
@@ -178,13 +229,15 @@ void put(Store& store, int tag, bool present, Store_object object) {
     } else {
       remove_links(store, tag, it->second);
       store.objects.erase(it);
+      index_tag(store, tag, nullptr);
     }
     return;
   }
   if (!present) return;
   reindex(store, tag, nullptr, &object);
   add_links(store, tag, object);
-  store.objects.emplace(tag, std::move(object));
+  const auto placed = store.objects.emplace(tag, std::move(object)).first;
+  index_tag(store, tag, &placed->second);
 }
 
 }  // namespace
@@ -204,6 +257,8 @@ void store_reset(Store& store, const Store_schema* schema) {
   store.next_tag = 1;
   store.journal.clear();
   store.marks.clear();
+  drop_index(store);
+  own_index(store);
   store_touch(store);
 }
 
@@ -243,6 +298,7 @@ int store_insert(Store& store, Store_object object, const Store_object** inserte
   if (watched(store, object.type)) touch_watched(store);
   it->second = std::move(object);
   *inserted = &it->second;
+  index_tag(store, tag, &it->second);
   return tag;
 }
 
@@ -255,11 +311,17 @@ int store_insert_at(Store& store, int tag, Store_object object) {
   }
   reindex(store, tag, nullptr, &object);
   add_links(store, tag, object);
-  store.objects.emplace(tag, std::move(object));
+  const auto placed = store.objects.emplace(tag, std::move(object)).first;
+  index_tag(store, tag, &placed->second);
   return tag;
 }
 
 const Store_object* store_find(const Store& store, int tag) {
+  if (store.index.owner == &store) {
+    const std::vector<const Store_object*>& at = store.index.at;
+    const auto slot = static_cast<std::size_t>(static_cast<unsigned>(tag));
+    return slot < at.size() ? at[slot] : nullptr;
+  }
   auto it = store.objects.find(tag);
   return it == store.objects.end() ? nullptr : &it->second;
 }
@@ -295,7 +357,20 @@ bool store_rebuild_users(Store& store) {
     add_links(store, tag, object);
     index_object(store, tag, object, 1);
   }
+  drop_index(store);
+  own_index(store);
   return linked;
+}
+
+void store_take_objects(Store& store, Store& from) {
+  const bool indexed = from.index.owner == &from;
+  store.objects = std::move(from.objects);
+  from.objects.clear();
+  store.index = std::move(from.index);
+  drop_index(from);
+  // The same nodes, now this store's.
+  if (indexed) store.index.owner = &store;
+  else drop_index(store);
 }
 
 const Store_children* store_children(const Store& store, int father) {

@@ -111,6 +111,33 @@ struct Store_change {
   Store_object before;
 };
 
+// The objects of a store by their tags, so that a lookup is one step:
+// kept beside the table by the operations below, and the store's at the
+// address `owner` alone.  A copy of a store starts without one (its objects
+// are other nodes of another table); a moved store's index goes with its
+// table under the old address.  A store whose index is not its own looks
+// its objects up in the table, and its next change makes one, while the
+// tags handed out are at most a few per object.
+struct Store_tag_index {
+  const void* owner = nullptr;
+  std::vector<const Store_object*> at;  // by tag; null where none
+
+  Store_tag_index() = default;
+  Store_tag_index(const Store_tag_index&) {}
+  Store_tag_index& operator=(const Store_tag_index& other) {
+    if (this != &other) {
+      owner = nullptr;
+      at.clear();
+    }
+    return *this;
+  }
+  Store_tag_index(Store_tag_index&&) noexcept = default;
+  Store_tag_index& operator=(Store_tag_index&&) noexcept = default;
+};
+
+// The table of objects is changed through the operations below (a layer
+// reads it, and may change an object's values in place); a table changed
+// by hand is made whole again by store_rebuild_users.
 struct Store {
   const Store_schema* schema = nullptr;
   std::unordered_map<int, Store_object, std::hash<int>, std::equal_to<int>,
@@ -142,6 +169,7 @@ struct Store {
   // `counted`: father -> its children; word -> the objects of it.
   std::unordered_map<int, Store_children> children;
   std::unordered_map<std::string, int> counts;
+  Store_tag_index index;
 };
 
 // An empty store of the schema: no objects, no marks, tags from 1, the
@@ -174,9 +202,13 @@ void store_erase(Store& store, int tag);
 // The tags whose objects link to the tag (a tag twice for two links).
 const std::vector<int>& store_users(const Store& store, int tag);
 // Builds the users index afresh from the objects (after a load), and the
-// children and counts with it: whether every link names an object of the
-// store.
+// children, counts and tag index with it: whether every link names an
+// object of the store.
 bool store_rebuild_users(Store& store);
+// Gives the store the objects of another (their table and tag index, the
+// nodes as they are), leaving that one's table empty; the users index,
+// children and counts are the caller's to move with them.
+void store_take_objects(Store& store, Store& from);
 // The children of a father under the schema's `placed`, or null when it
 // has none.
 const Store_children* store_children(const Store& store, int father);

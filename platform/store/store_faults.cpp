@@ -28,9 +28,9 @@ void store_fault_set_return(Store_faults& faults, const char* routine, int call_
 
 void store_faults_off(Store_faults& faults) { faults.table.clear(); }
 
-Store_fault_hit store_fault_check(Store_faults& faults, const char* routine) {
+Store_fault_hit store_fault_check_table(Store_faults& faults, const char* routine) {
   Store_fault_hit hit;
-  if (faults.table.empty() || !routine) return hit;
+  if (!routine) return hit;
   for (Store_fault& f : faults.table) {
     if (f.routine != routine) continue;
     if (++f.calls == f.call_number && hit.code == 0) {

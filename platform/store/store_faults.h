@@ -34,5 +34,12 @@ void store_fault_set_return(Store_faults& faults, const char* routine, int call_
                             int return_code);
 // Empties the table.
 void store_faults_off(Store_faults& faults);
-// Counts this call of the routine against every fault set for it.
-Store_fault_hit store_fault_check(Store_faults& faults, const char* routine);
+// Counts this call of the routine against every fault set for it (the
+// table's walk; store_fault_check below).
+Store_fault_hit store_fault_check_table(Store_faults& faults, const char* routine);
+// The same, at once with an empty table, as it is outside the tests: every
+// call of a layer's routines asks.
+inline Store_fault_hit store_fault_check(Store_faults& faults, const char* routine) {
+  if (faults.table.empty() || !routine) return {};
+  return store_fault_check_table(faults, routine);
+}

@@ -11,6 +11,10 @@
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -29,13 +33,53 @@ namespace {
 //   (a saved text, a file's bytes) come from the heap, not from pages mapped
 //   afresh each time: otherwise a model past a few tens of MiB has the
 //   system clear and map its pages again at every load and save, and a
-//   smaller one does not.
+//   smaller one does not;
+// - the heap grows in steps of `grown_by` (room for addresses only: a page
+//   is memory once it is touched), so that each new stretch is advised for
+//   large pages (advise_heap) before most of it is touched.
+constexpr bool tuned_here = store_pool::POOLED;
+
+// The heap from where its pages are advised for large pages on, and how far
+// that advice reaches (under pieces_lock).
+std::uintptr_t heap_advised_to = 0;
+
+std::uintptr_t heap_end() {
+#if defined(__linux__) && defined(__GLIBC__)
+  return reinterpret_cast<std::uintptr_t>(::sbrk(0));
+#else
+  return 0;
+#endif
+}
+
+// The heap's pages served as large pages (2 MiB) where the system offers
+// them on request (transparent huge pages in "madvise" mode): a large
+// model's records fill some hundred MiB of small blocks, and each 4 KiB
+// page touched the first time is a fault the system serves, 512 of them for
+// one large page.  Advises the stretch the heap has grown by since it last
+// did; the pool calls it as it takes a slab, which it does all along the
+// work that fills the heap.
+void advise_heap() {
+#if defined(__linux__) && defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+  if constexpr (tuned_here) {
+    constexpr std::uintptr_t page = 4096;
+    const std::uintptr_t end = (heap_end() + page - 1) & ~(page - 1);
+    if (heap_advised_to == 0 || end <= heap_advised_to) return;
+    ::madvise(reinterpret_cast<void*>(heap_advised_to), end - heap_advised_to, MADV_HUGEPAGE);
+    heap_advised_to = end;
+  }
+#endif
+}
+
 [[maybe_unused]] const bool c_library_tuned = [] {
 #if defined(__GLIBC__)
-  constexpr int kept_free = 256 << 20, mapped_from = 32 << 20;
-  if constexpr (store_pool::POOLED)
+  constexpr int kept_free = 256 << 20, mapped_from = 32 << 20, grown_by = 32 << 20;
+  if constexpr (tuned_here) {
+    // The heap as it stands (its first pages already touched) is left as
+    // it is; what it grows by from here on is advised.
+    heap_advised_to = (heap_end() + 4095) & ~std::uintptr_t{4095};
     return mallopt(M_MXFAST, 0) == 1 && mallopt(M_MMAP_THRESHOLD, mapped_from) == 1 &&
-           mallopt(M_TRIM_THRESHOLD, kept_free) == 1;
+           mallopt(M_TRIM_THRESHOLD, kept_free) == 1 && mallopt(M_TOP_PAD, grown_by) == 1;
+  }
 #endif
   return false;
 }();
@@ -87,6 +131,7 @@ Slab* new_slab() {
   if (!piece) throw std::bad_alloc();
   try {
     const std::lock_guard<std::mutex> hold(pieces_lock());
+    advise_heap();
     pieces().push_back(piece);
   } catch (...) {
     std::free(piece);
@@ -125,9 +170,11 @@ std::uint64_t new_owner() {
 
 // A thread's lists: per size the slab blocks are taken from and the slabs
 // with blocks given back, the empty slabs of any size, and per size the
-// blocks of other threads' slabs this thread gave back.
+// blocks of other threads' slabs this thread gave back.  Set up without code
+// (its number is drawn when its first slab is), so that a take or give
+// reaches it in one step, with no check whether it is made yet.
 struct Lists {
-  std::uint64_t id = new_owner();
+  std::uint64_t id = 0;  // 0 until the thread owns a slab
   Slab* current[SIZES] = {};
   Slab* partial[SIZES] = {};
   Slab* empty = nullptr;
@@ -150,6 +197,7 @@ Slab* next_slab(Lists& l, std::size_t k, std::size_t size) {
   s = l.empty;
   if (s) unlink(l.empty, s);
   else s = new_slab();
+  if (l.id == 0) l.id = new_owner();
   s->owner = l.id;
   s->size = size;
   s->live = 0;

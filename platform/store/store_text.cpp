@@ -148,6 +148,25 @@ int hex_digit(char c) {
   return -1;
 }
 
+// Per byte value: whether it is written as it is in a text, and the value
+// of a hex digit of an escape (-1 for any other byte).
+struct Byte_classes {
+  signed char plain[256];
+  signed char hex[256];
+};
+
+const Byte_classes& byte_classes() {
+  static const Byte_classes classes = [] {
+    Byte_classes c{};
+    for (int b = 0; b < 256; ++b) {
+      c.plain[b] = plain_byte(static_cast<unsigned char>(b)) ? 1 : 0;
+      c.hex[b] = static_cast<signed char>(hex_digit(static_cast<char>(b)));
+    }
+    return c;
+  }();
+  return classes;
+}
+
 // Reads the value that starts at tokens[at] and advances at past it;
 // false with the reason.
 bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at, Store_property& p,
@@ -175,24 +194,31 @@ bool read_property(const std::vector<std::string_view>& tokens, std::size_t& at,
     // beyond it are still read for their faults, and counted.
     p.text.resize(count);
     char* const out = p.text.data();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < body.size(); ++i, ++n) {
-      const unsigned char c = static_cast<unsigned char>(body[i]);
-      char byte = static_cast<char>(c);
-      if (c == '%') {
-        const int high = i + 2 < body.size() ? hex_digit(body[i + 1]) : -1;
-        const int low = i + 2 < body.size() ? hex_digit(body[i + 2]) : -1;
+    const auto* const in = reinterpret_cast<const unsigned char*>(body.data());
+    const std::size_t size = body.size();
+    const Byte_classes& classes = byte_classes();
+    std::size_t n = 0, i = 0;
+    for (; i < size; ++n) {
+      const unsigned char c = in[i];
+      const signed char plain = classes.plain[c];
+      int byte = c;
+      if (plain == 0) {
+        if (c != '%') {
+          why = "a byte in a text that should have been escaped";
+          return false;
+        }
+        const int high = i + 2 < size ? classes.hex[in[i + 1]] : -1;
+        const int low = i + 2 < size ? classes.hex[in[i + 2]] : -1;
         if (high < 0 || low < 0) {
           why = "a bad escape in a text";
           return false;
         }
-        byte = static_cast<char>(high * 16 + low);
-        i += 2;
-      } else if (!plain_byte(c)) {
-        why = "a byte in a text that should have been escaped";
-        return false;
+        byte = high * 16 + low;
+        i += 3;
+      } else {
+        ++i;
       }
-      if (n < count) out[n] = byte;
+      if (n < count) out[n] = static_cast<char>(byte);
     }
     if (n != count) {
       why = "a text of another length than it says";
@@ -361,7 +387,8 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   Store loaded;
   loaded.schema = store.schema;
   // At most one object per line: the table is sized once.
-  const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+  std::size_t lines = 0;
+  for (std::size_t feed = text.find('\n'); feed != std::string_view::npos; feed = text.find('\n', feed + 1)) ++lines;
   loaded.objects.reserve(lines);
   // Each object's tag, line and place in the table, in the text's order
   // (the table's nodes stay where they are as it grows).
@@ -376,6 +403,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
   std::size_t at = 0;
   bool ended = false;
   std::vector<std::string_view> tokens;
+  std::string why;
   int max_tag = 0;
   int text_version = 0;
   while (at < text.size()) {
@@ -415,7 +443,6 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
       if (loaded.settings.count(setting->name)) return refuse(reason, line_number, "a setting given twice");
       std::size_t k = 2;
       Store_property value;
-      std::string why;
       if (!read_property(tokens, k, value, why)) return refuse(reason, line_number, why);
       if (k != tokens.size() || value.kind != setting->kind)
         return refuse(reason, line_number, "a setting of another kind");
@@ -450,11 +477,10 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
         continue;
       }
       if (k >= tokens.size()) return refuse(reason, line_number, "an object with fewer values than its type");
-      Store_property value;
-      std::string why;
+      // Read into its place (a text refused leaves the table with it).
+      Store_property& value = object.properties.emplace_back();
       if (!read_property(tokens, k, value, why)) return refuse(reason, line_number, why);
       if (value.kind != kind) return refuse(reason, line_number, "a value of another kind than its type has");
-      object.properties.push_back(std::move(value));
     }
     if (k != tokens.size()) return refuse(reason, line_number, "an object with more values than its type");
     line_of.push_back({tag, line_number, &object});
@@ -490,7 +516,7 @@ int store_load_text(Store& store, std::string_view text, std::string* reason) {
         return refuse(reason, line, "an object the layer refuses (code " + std::to_string(code) + ")");
     }
   }
-  store.objects = std::move(loaded.objects);
+  store_take_objects(store, loaded);
   store_touch(store);
   store.users = std::move(loaded.users);
   store.children = std::move(loaded.children);

@@ -238,6 +238,25 @@ TEST(SharedObjects, HostsRunWithEverySymbolBoundAtTheStart) {
   }
 }
 
+// The CATIA V5 objects are also opened late, by a host that has started
+// (the command modules bring them in through dlopen): none may need room in
+// the static TLS block the loader keeps for such loads, which a few objects
+// opened together use up ("cannot allocate memory in static TLS block").
+TEST(SharedObjects, TheCatiaV5ObjectsNeedNoStaticTlsRoom) {
+  int checked = 0;
+  for (const Shipped& s : shipped) {
+    const std::string name = s.library;
+    if (name.rfind("libcv5", 0) != 0) continue;
+    const std::string library = build_dir + "/lib/" + name;
+    ASSERT_TRUE(fs::exists(library)) << library;
+    ++checked;
+    const std::string flags = output_of("readelf -d " + quoted(library) + " 2>&1");
+    EXPECT_NE(flags.find("(NEEDED)"), std::string::npos) << name << ": " << flags;
+    EXPECT_EQ(flags.find("STATIC_TLS"), std::string::npos) << name << " needs static TLS room";
+  }
+  EXPECT_EQ(checked, 5);
+}
+
 // Opened in a process of its own that defines nothing of the suite (this
 // test program links the suite's libraries, whose symbols a dlopen here
 // would take).

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <map>
 #include <string>
@@ -700,6 +702,47 @@ TEST(StorePool, SmallBlocksGivenBackAreNotHeldForALaterPass) {
 #endif
 }
 
+// The flags of the mapping that holds an address ("" when none is found).
+std::string mapping_flags(const void* address) {
+  std::ifstream maps("/proc/self/smaps");
+  const auto at = reinterpret_cast<std::uintptr_t>(address);
+  bool inside = false;
+  for (std::string line; std::getline(maps, line);) {
+    unsigned long long from = 0, to = 0;
+    if (std::sscanf(line.c_str(), "%llx-%llx ", &from, &to) == 2 && line.find('-') < line.find(' ')) {
+      inside = at >= from && at < to;
+      continue;
+    }
+    if (inside && line.rfind("VmFlags:", 0) == 0) return line;
+  }
+  return "";
+}
+
+// What the heap grows by once the store's code is loaded is advised for
+// large pages where the system offers them on request, by the time the
+// pool next takes a slab (set by the store's code; not with the address
+// sanitizer, whose allocator is its own).
+TEST(StorePool, TheHeapGrownIsAdvisedForLargePages) {
+#if !defined(__GLIBC__) || !defined(__linux__)
+  GTEST_SKIP() << "the advice is the Linux kernel's, the heap the GNU C library's";
+#else
+  if (!store_pool::POOLED) GTEST_SKIP() << "the sanitizer's allocator is its own";
+  std::ifstream mode_file("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string mode;
+  std::getline(mode_file, mode);
+  if (mode.find("[never]") != std::string::npos || mode.empty()) GTEST_SKIP() << "no large pages here";
+  // A block from the heap's end (smaller than those mapped on their own),
+  // then a slab taken on a thread of its own.
+  std::vector<void*> blocks;
+  for (int k = 0; k < 8; ++k) blocks.push_back(std::malloc(std::size_t{1} << 20));
+  std::thread([] { store_pool::give(store_pool::take(store_pool::LARGEST), store_pool::LARGEST); }).join();
+  const std::string flags = mapping_flags(static_cast<char*>(blocks.back()) + (std::size_t{1} << 19));
+  for (void* b : blocks) std::free(b);
+  EXPECT_NE(flags, "");
+  EXPECT_NE((flags + " ").find(" hg "), std::string::npos) << flags;
+#endif
+}
+
 // Objects and users made and removed in great numbers keep their values
 // whether their table nodes are new or taken again.
 TEST_F(StoreTest, ManyObjectsMadeAndErasedKeepTheirValues) {
@@ -718,6 +761,186 @@ TEST_F(StoreTest, ManyObjectsMadeAndErasedKeepTheirValues) {
     store_erase(store, first);
     EXPECT_TRUE(store.objects.empty());
   }
+}
+
+// Every byte value, alone and among runs of plain bytes of every length up
+// to past a word's, at the start, inside and at the end of a text, and a
+// long text of them all, read back exactly; a fault far into a long text is
+// told as it is in a short one.
+TEST_F(StoreTest, EveryByteReadsBackFromEveryPlaceOfALongText) {
+  std::vector<std::string> texts;
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  texts.push_back(all + all);
+  for (int b = 0; b < 256; ++b) {
+    const char c = static_cast<char>(b);
+    for (std::size_t run = 0; run <= 17; run += run < 9 ? 1 : 4) {
+      const std::string plain(run, static_cast<char>('A' + run % 26));
+      texts.push_back(plain + c);
+      texts.push_back(c + plain);
+      texts.push_back(plain + c + plain + c + c);
+    }
+  }
+  std::vector<int> tags;
+  for (const std::string& t : texts) tags.push_back(store_insert(store, note(t, {})));
+  const std::string saved = store_save_text(store);
+  Store loaded;
+  store_reset(loaded, &test_schema());
+  std::string reason;
+  ASSERT_EQ(store_load_text(loaded, saved, &reason), 0) << reason;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const Store_object* o = store_find(loaded, tags[k]);
+    ASSERT_NE(o, nullptr);
+    ASSERT_EQ(o->properties[0].text, texts[k]) << "text " << k;
+  }
+  EXPECT_EQ(store_save_text(loaded), saved);
+
+  const std::string head = "gcv_store 1 test_layer 3\nsetting mode i1 0\n";
+  std::string escaped, long_plain;
+  for (int i = 0; i < 40; ++i) escaped += "ab%20cdefghijk%25";
+  for (int i = 0; i < 40; ++i) long_plain += "ab cdefghijk%";
+  const struct {
+    const char* what;
+    std::string body;
+    const char* reason;
+  } faults[] = {
+      {"a tab", escaped + "xyz\txyz", "line 3: a byte in a text that should have been escaped"},
+      {"a byte past 0x7e", escaped + "xyzxyz\x7f", "line 3: a byte in a text that should have been escaped"},
+      {"a byte past 0x7f", escaped + "xyzxyzxy\x80", "line 3: a byte in a text that should have been escaped"},
+      {"a control byte", escaped + "\x1f", "line 3: a byte in a text that should have been escaped"},
+      {"a small hex digit", escaped + "xyzxyzxyz%2a", "line 3: a bad escape in a text"},
+      {"an escape cut at the end", escaped + "%2", "line 3: a bad escape in a text"},
+      {"a lone % at the end", escaped + "%", "line 3: a bad escape in a text"},
+  };
+  for (const auto& f : faults) {
+    const std::string line = "1 note t" + std::to_string(long_plain.size() + 8) + ":" + f.body + " i0\n";
+    EXPECT_EQ(store_load_text(loaded, head + line + "end 1\n", &reason), -1) << f.what;
+    EXPECT_EQ(reason, f.reason) << f.what;
+  }
+  const std::string whole = "1 note t" + std::to_string(long_plain.size()) + ":" + escaped + " i0\nend 1\n";
+  ASSERT_EQ(store_load_text(loaded, head + whole, &reason), 0) << reason;
+  EXPECT_EQ(store_find(loaded, 1)->properties[0].text, long_plain);
+}
+
+// The object under a tag, looked for in the table itself.
+const Store_object* in_table(const Store& store, int tag) {
+  const auto it = store.objects.find(tag);
+  return it == store.objects.end() ? nullptr : &it->second;
+}
+
+// store_find gives the store's own object under every tag, or null, for
+// every tag it handed out and some it did not.
+void expect_found_as_in_table(const Store& store, const char* when) {
+  for (long long tag = -2; tag < store.next_tag + 3; ++tag) {
+    const int t = static_cast<int>(tag);
+    ASSERT_EQ(store_find(store, t), in_table(store, t)) << when << ": tag " << t;
+  }
+  ASSERT_EQ(store_find(store, std::numeric_limits<int>::max()), in_table(store, std::numeric_limits<int>::max()));
+  ASSERT_EQ(store_find(store, std::numeric_limits<int>::min()), nullptr);
+}
+
+// An object is found under its tag, as the table holds it, through every
+// change of the store (inserts under new and given tags, replacements,
+// erasures, roll-backs that bring objects back, loads, resets), in copies
+// (which hold their own objects), moved and swapped stores, a store whose
+// tags are many more than its objects, and one whose table was changed by
+// hand and then made whole.
+TEST_F(StoreTest, ObjectsAreFoundUnderTheirTagsThroughEveryChange) {
+  std::vector<int> tags;
+  for (int k = 0; k < 50; ++k) tags.push_back(store_insert(store, node({k * 1.0}, {})));
+  expect_found_as_in_table(store, "inserted");
+  const int given = store_new_tag(store);
+  store_new_tag(store);
+  ASSERT_EQ(store_insert_at(store, given, note("given", {})), given);
+  expect_found_as_in_table(store, "inserted at a given tag");
+  store_replace(store, tags[3], node({-3.5}, {tags[4]}));
+  store_erase(store, tags[7]);
+  expect_found_as_in_table(store, "replaced and erased");
+  const int mark = store_mark(store, 1);
+  for (int k = 10; k < 20; ++k) store_erase(store, tags[static_cast<std::size_t>(k)]);
+  store_replace(store, tags[30], note("changed", {1}));
+  const int later = store_insert(store, node({9}, {tags[30]}));
+  expect_found_as_in_table(store, "changed under a mark");
+  store_roll_back(store, store_find_mark(store, mark));
+  EXPECT_EQ(store_find(store, later), nullptr);
+  ASSERT_NE(store_find(store, tags[15]), nullptr);
+  EXPECT_EQ(store_find(store, tags[15])->properties[0].reals, std::vector<double>{15.0});
+  expect_found_as_in_table(store, "rolled back");
+
+  Store copy = store;
+  expect_found_as_in_table(copy, "a copy");
+  expect_found_as_in_table(store, "the store copied");
+  store_erase(copy, tags[20]);
+  store_insert(copy, node({1}, {}));
+  expect_found_as_in_table(copy, "a copy changed");
+  expect_found_as_in_table(store, "the store beside its changed copy");
+  copy = store;
+  expect_found_as_in_table(copy, "a copy assigned");
+
+  Store moved = std::move(copy);
+  expect_found_as_in_table(moved, "moved");
+  store_erase(moved, tags[21]);
+  store_insert(moved, note("after the move", {}));
+  expect_found_as_in_table(moved, "moved and changed");
+  std::swap(store, moved);
+  expect_found_as_in_table(store, "swapped");
+  expect_found_as_in_table(moved, "swapped with");
+  store_insert(store, node({2}, {}));
+  store_insert(moved, node({3}, {}));
+  expect_found_as_in_table(store, "swapped and changed");
+  expect_found_as_in_table(moved, "swapped with and changed");
+
+  // Far more tags handed out than objects held, and then objects again.
+  for (int k = 0; k < 30000; ++k) store_erase(store, store_insert(store, node({1}, {})));
+  expect_found_as_in_table(store, "tags many more than objects");
+  for (int k = 0; k < 20000; ++k) store_insert(store, node({k * 0.5}, {}));
+  expect_found_as_in_table(store, "objects again");
+
+  std::string reason;
+  ASSERT_EQ(store_load_text(store, "gcv_store 1 test_layer 3\nsetting mode i1 0\n3 node r1 0 l1 9\n"
+                                   "9 note t1:n i0\n900000 node r1 1 l0\nend 3\n",
+                            &reason),
+            0)
+      << reason;
+  expect_found_as_in_table(store, "loaded");
+  const int after_load = store_insert(store, node({4}, {9}));
+  EXPECT_EQ(store_find(store, after_load), in_table(store, after_load));
+  expect_found_as_in_table(store, "changed after the load");
+
+  store.objects.erase(9);
+  store.objects.erase(3);
+  store_rebuild_users(store);
+  expect_found_as_in_table(store, "changed by hand and made whole");
+  store_reset(store, &test_schema());
+  expect_found_as_in_table(store, "reset");
+  EXPECT_EQ(store_find(store, 1), nullptr);
+}
+
+// A thread that has only given blocks back owns no slab: the blocks of
+// another thread's slab it gives back join its own lists, a block it takes
+// then is one of them, and the thread that took them first does not get
+// them again.
+TEST(StorePool, AThreadThatOnlyGaveBlocksOwnsNoSlab) {
+  constexpr std::size_t size = 64;
+  void* first = store_pool::take(size);
+  void* second = store_pool::take(size);
+  void* third = store_pool::take(size);
+  void* taken_there = nullptr;
+  std::thread([&] {
+    store_pool::give(first, size);
+    store_pool::give(second, size);
+    taken_there = store_pool::take(size);
+  }).join();
+  EXPECT_EQ(taken_there, second);
+  std::vector<void*> here;
+  for (int k = 0; k < 2000; ++k) {
+    here.push_back(store_pool::take(size));
+    EXPECT_NE(here.back(), first);
+    EXPECT_NE(here.back(), second);
+  }
+  for (void* b : here) store_pool::give(b, size);
+  store_pool::give(third, size);
+  store_pool::give(taken_there, size);
 }
 
 }  // namespace
