@@ -914,18 +914,15 @@ TEST_F(Cv5_sample_trip, nx_kinds) {
 // datum's name.  The shafts' sketches of the sphere and the cone, open
 // profiles closed along their axes, are wires: read as an arc and two
 // lines (new).  TUBE's sketch of two circles is a ring, its inner circle a
-// hole.  The second trip renames every solid by the names rule.  Wrong:
-// SPHERE_CONE's cone, whose face runs from its base circle, its only
-// edge, to its apex: the cone's surface takes its length along the axis
-// from the face's edge curves, which give none, and is refused ("a bad
-// radius, angle, lengths or angles"), so its solid is not written (the
-// write exits 1) and its base face comes back alone as an open solid.
+// hole.  On the second trip SPHERE_CONE's cone, whose face runs from its
+// base circle, its only edge, to its apex, is written up to its apex, and
+// every solid comes back renamed by the names rule.
 TEST_F(Cv5_sample_trip, nx_primitives) {
   sample({"nx/csg_primitives.gco",
           "",
           {},
           "whole 0, changed 12, wrong 0, lost 0, new 3, also made 12",
-          "whole 14, changed 12, wrong 1, lost 0, new 0, also made 0"});
+          "whole 14, changed 13, wrong 0, lost 0, new 0, also made 0"});
 }
 
 
