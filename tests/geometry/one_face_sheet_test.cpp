@@ -78,6 +78,19 @@ Made made_slots(Test_block& block, int from) {
   return m;
 }
 
+// The one-face topology made of a surface of revolution closed round its
+// axis (v) and not along its profile (u), and the slots it made.
+Made revolved_sheet(Test_block& block, int srev, int* solid) {
+  int uc = 0, vc = 0;
+  double box[4];
+  EXPECT_EQ(check_surface_closed(block.block(), srev, &uc, &vc, box), 0);
+  EXPECT_EQ(uc, 0);
+  EXPECT_EQ(vc, 1);
+  int next = block.count();
+  EXPECT_EQ(create_brep_topology(block.block(), srev, uc, vc, box, solid, &next), 0);
+  return made_slots(block, srev + 1);
+}
+
 // What every sheet shares: the layout, headers, the face's four uses and
 // the solid's copies of the surface's attributes.
 void expect_common(Test_block& block, const Sheet& sheet, const Made& m, int complet) {
@@ -269,14 +282,8 @@ TEST_F(OneFaceSheetTest, TorusAndSurfaceOfRevolution) {
   {
     Test_block block;
     const int srev = block.add(GCO_SREVOLUTION, surface_fixtures::line_srevolution());
-    int uc = 0, vc = 0;
-    double box[4];
-    ASSERT_EQ(check_surface_closed(block.block(), srev, &uc, &vc, box), 0);
-    ASSERT_EQ(uc, 0);
-    ASSERT_EQ(vc, 1);
-    int solid = 0, next = block.count();
-    ASSERT_EQ(create_brep_topology(block.block(), srev, uc, vc, box, &solid, &next), 0);
-    const Made m = made_slots(block, srev + 1);
+    int solid = 0;
+    const Made m = revolved_sheet(block, srev, &solid);
     ASSERT_EQ(m.edges.size(), 3u);  // the seam along the line and two circles
     ASSERT_EQ(m.vertices.size(), 2u);
     const EDGE* seam = rec<EDGE>(block, m.edges[0]);
@@ -315,14 +322,8 @@ TEST_F(OneFaceSheetTest, AProfileEndingOnTheAxisGivesThatSideAsAPoint) {
     SCOPED_TRACE(c.name);
     Test_block block;
     const int srev = block.add(GCO_SREVOLUTION, c.make(), {.layer = 7});
-    int uc = 0, vc = 0;
-    double box[4];
-    ASSERT_EQ(check_surface_closed(block.block(), srev, &uc, &vc, box), 0);
-    ASSERT_EQ(uc, 0);
-    ASSERT_EQ(vc, 1);
-    int solid = 0, next = block.count();
-    ASSERT_EQ(create_brep_topology(block.block(), srev, uc, vc, box, &solid, &next), 0);
-    const Made m = made_slots(block, srev + 1);
+    int solid = 0;
+    const Made m = revolved_sheet(block, srev, &solid);
     EXPECT_EQ(m.solid, solid);
     ASSERT_EQ(m.edges.size(), 2u);  // the seam and the rim circle
     ASSERT_EQ(m.vertices.size(), 2u);

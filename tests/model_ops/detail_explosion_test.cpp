@@ -69,12 +69,9 @@ void expect_point(const Found& f, double x, double y, double z, const std::strin
   EXPECT_NEAR(f.z, z, 1e-12) << what;
 }
 
-}  // namespace
-
-class DetailExplosionTest : public Gcv_test {};
-
-TEST_F(DetailExplosionTest, TwoDittosOfOneDetailGiveTwoPlacedSets) {
-  Test_block block;
+// A standalone point (1), a detail (4) of a point and a line (2, 3) and
+// a ditto of it (5) placed 10 along x; the callers add what follows.
+void add_detail_with_a_ditto(Test_block& block) {
   block.add(GCO_DESIGN, create_design(-1));
   block.add(GCO_POINT, point(-5.0));          // 1, standalone
   block.add(GCO_POINT, point(1.0), kMember);  // 2
@@ -82,7 +79,16 @@ TEST_F(DetailExplosionTest, TwoDittosOfOneDetailGiveTwoPlacedSets) {
             create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, STRING_ITEM_END),
             kMember);                     // 3
   block.add(GCO_DETAIL, detail({2, 3}));  // 4
-  block.add(GCO_DITTO, ditto(4, 10, 0));  // 5, coloured
+  block.add(GCO_DITTO, ditto(4, 10, 0));  // 5
+}
+
+}  // namespace
+
+class DetailExplosionTest : public Gcv_test {};
+
+TEST_F(DetailExplosionTest, TwoDittosOfOneDetailGiveTwoPlacedSets) {
+  Test_block block;
+  add_detail_with_a_ditto(block);  // its ditto 5 coloured
   block.add_ints(5, 1002, "COLOUR", {3, 4});
   block.add(GCO_DITTO, ditto(4, 0, 20));  // 6, no colour
   ASSERT_EQ(explode_details(block.block()), 0);
@@ -119,14 +125,7 @@ TEST_F(DetailExplosionTest, TwoDittosOfOneDetailGiveTwoPlacedSets) {
 // source's.
 TEST_F(DetailExplosionTest, EachExplodedSlotNamesTheSlotItIsOrCopies) {
   Test_block block;
-  block.add(GCO_DESIGN, create_design(-1));
-  block.add(GCO_POINT, point(-5.0));          // 1, standalone
-  block.add(GCO_POINT, point(1.0), kMember);  // 2
-  block.add(GCO_STRING,
-            create_string(STRING_ITEM_LINE, 0.0, 0.0, 0.0, 1.0, 1.0, 0.0, STRING_ITEM_END),
-            kMember);                     // 3
-  block.add(GCO_DETAIL, detail({2, 3}));  // 4
-  block.add(GCO_DITTO, ditto(4, 10, 0));  // 5
+  add_detail_with_a_ditto(block);
   block.add(GCO_DITTO, ditto(4, 0, 20));  // 6
   for (int id = 0; id < block.count(); ++id) block[id].tg_id = 100 + id;
   std::vector<int> sources;
