@@ -125,6 +125,22 @@ class Part_annotations : public Write_part_test {
     }
     return out;
   }
+  // The note `note` written alone and read back in the 8-bit form: the
+  // codes of its characters (empty when it is not one annotation).
+  std::vector<int> codes_read_back(Test_block& block, int note) {
+    const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
+    EXPECT_EQ(made.size(), 1u);
+    if (made.size() != 1) return {};
+    char* bytes = nullptr;
+    VXC_read_fdt_text_text(0, made[0].get(), bytes);
+    EXPECT_NE(bytes, nullptr);
+    if (!bytes) return {};
+    const int n = static_cast<int>(std::strlen(bytes));
+    std::vector<int> back(static_cast<std::size_t>(n), 0);
+    VXC_read_fdt_text_symbol(0, made[0].get(), n, bytes, back.data());
+    std::free(bytes);
+    return back;
+  }
   static std::string text(const CATVar<CATITPSText>& a) {
     CATUnicodeString t;
     a->GetText(t);
@@ -477,16 +493,9 @@ TEST_F(Part_annotations, a_notes_characters_come_back_as_themselves) {
   for (const Case& c : cases) codes.push_back(c.code);
   Gco_char_block2* t = text_of({sub_text(codes, 1, 0, 0)}, 1);
   const int note = block.add(GCO_DIMENSION2, dimension(9, {t}, false));
-  const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
-  ASSERT_EQ(made.size(), 1u);
-  char* bytes = nullptr;
-  VXC_read_fdt_text_text(0, made[0].get(), bytes);
-  ASSERT_NE(bytes, nullptr);
-  const int n = static_cast<int>(std::strlen(bytes));
+  const std::vector<int> back = codes_read_back(block, note);
+  const int n = static_cast<int>(back.size());
   ASSERT_EQ(n, static_cast<int>(std::size(cases)));
-  std::vector<int> back(static_cast<std::size_t>(n), 0);
-  VXC_read_fdt_text_symbol(0, made[0].get(), n, bytes, back.data());
-  std::free(bytes);
   for (int i = 0; i < n; ++i) {
     const Case& c = cases[i];
     EXPECT_EQ(back[static_cast<std::size_t>(i)], c.back) << "code " << c.code;
@@ -519,16 +528,9 @@ TEST_F(Part_annotations, a_utf8_notes_characters_read_in_the_8_bit_form_keep_the
   utf8->string->nchars = static_cast<int>(text.size());
   utf8->params.font_id = -2;
   const int note = block.add(GCO_DIMENSION2, dimension(9, {text_of({utf8}, 1)}, false));
-  const std::vector<CATVar<CATITPSText>> made = write_and_read(block, {note});
-  ASSERT_EQ(made.size(), 1u);
-  char* bytes = nullptr;
-  VXC_read_fdt_text_text(0, made[0].get(), bytes);
-  ASSERT_NE(bytes, nullptr);
-  const int n = static_cast<int>(std::strlen(bytes));
+  const std::vector<int> back = codes_read_back(block, note);
+  const int n = static_cast<int>(back.size());
   ASSERT_EQ(n, static_cast<int>(std::size(cases)));
-  std::vector<int> back(static_cast<std::size_t>(n), 0);
-  VXC_read_fdt_text_symbol(0, made[0].get(), n, bytes, back.data());
-  std::free(bytes);
   for (int i = 0; i < n; ++i)
     EXPECT_EQ((back[static_cast<std::size_t>(i)] + 256) % 256, cases[i].code) << cases[i].utf8;
 }
