@@ -417,6 +417,52 @@ TEST_F(Primitive_dispatch, pocket_records_follow_the_operation_and_their_taper) 
   EXPECT_NE(progress_text().find("Info: Created pad fillet primitive "), std::string::npos) << progress_text();
 }
 
+// A draft the part refuses is deactivated and the writer makes nothing:
+// the solid without its taper is not the record's.  Written alone, the
+// primitive is named not written and leaves no body behind.
+TEST_F(Primitive_dispatch, a_refused_draft_makes_nothing_and_leaves_no_body) {
+  const double origin[3] = {0, 0, 10}, axis[3] = {0, 0, -1}, reference[3] = {1, 0, 0};
+  FEATURE_INFO* info = feature_info_of(origin, axis, reference);
+  Test_block block;
+  block.add(GCO_DESIGN);
+  const int id = block.add(GCO_PRIMSOL,
+                           primitive_of(PSOL_POCKET, create_ppock(GCO_PSOL_MODE, info, 1, 0, "0", 20, "20", 10, "10",
+                                                                  4, "4", 1, "1", 0, "0", 5, "5")),
+                           {0, 'm', 'g'});
+  free_feature_info(&info);
+  const std::size_t before = features_under(part_object_).size();
+  caa_fault_set("CATIDraft::Update", 1, E_FAIL);
+  EXPECT_EQ(write(block, id), 1);
+  caa_faults_off();
+  EXPECT_EQ(created_, 0);
+  const std::string text = progress_text();
+  EXPECT_NE(text.find("Error: While updating pad draft instance : "), std::string::npos) << text;
+  EXPECT_NE(text.find("Error: Unprocessed entity gco id " + std::to_string(id) +
+                      " type PRIMSOL: Primitive Pocket made no feature (status 1)"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(features_under(part_object_).size(), before) << text;
+  // Called directly: no result, status 1, the draft left deactivated.
+  CATVar<CATIPrtFactory> factory{CATBaseUnknown_var(document_)};
+  CATVar<CATISketchFactory> sketches{CATBaseUnknown_var(document_)};
+  Feature_factories f;
+  f.part = factory.get();
+  f.sketches = sketches.get();
+  int status = 0;
+  caa_fault_set("CATIDraft::Update", 1, E_FAIL);
+  const auto* record = static_cast<const PRIMSOL*>(block.slots()[id].entity);
+  const CATISpecObject_var made = wr_pocket_CATIA5(nullptr, options_, 1, *record, nullptr, f, status);
+  caa_faults_off();
+  EXPECT_FALSE(made);
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(progress_text().find("Info: Deactivating\n"), std::string::npos) << progress_text();
+  const auto drafts = features_under(part_object_, "Draft");
+  ASSERT_EQ(drafts.size(), 1u);
+  CATVar<CATIMechanicalProperties> properties{CATBaseUnknown_var(drafts[0].get())};
+  ASSERT_TRUE(properties);
+  EXPECT_EQ(properties->IsInactive(), 1);
+}
+
 // Operations 1 (UNION) and 2 (INTERSECT) make the adding feature, 3
 // (SUBTRACT) the removing one; for a prism 103 adds.
 TEST_F(Primitive_dispatch, the_operation_chooses_adding_or_removing) {

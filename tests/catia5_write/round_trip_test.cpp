@@ -888,19 +888,17 @@ TEST_F(Cv5_round_trip, a_cone_turned_whole_comes_back_closed_on_both_trips) {
 // alone (17667.6 for 17678.2); the slots, cut into the block along their
 // axis, with rounded ends, where the mass properties take their
 // cross-sections along their whole lengths (47343 for 47267.2); the
-// prism's limit surface is not written (12000 for 7663.89).  Lost:
-// BLOCK_DEEP_ROUNDED_POCKETS, whose floor fillet the write cannot compute
-// (named not written), and BLOCK_TAPERED_ROUNDED_POCKET, whose draft it
-// cannot compute (deactivated, the solid not named): no B-rep solid comes
-// back for either, only the sketches their histories leave in the part
-// (new).  The second trip
-// renames solids by the names rule.
+// prism's limit surface is not written (12000 for 7663.89).  Lost, and
+// named not written: BLOCK_DEEP_ROUNDED_POCKETS, whose floor fillet the
+// write cannot compute, and BLOCK_TAPERED_ROUNDED_POCKET, whose draft it
+// cannot compute; nothing of either history stays in the part.  The
+// second trip renames solids by the names rule.
 TEST_F(Cv5_sample_trip, nx_kinds) {
   sample({"nx/csg_kinds.gco",
           "",
           {},
-          "whole 0, changed 4, wrong 3, lost 34, new 19, also made 16",
-          "whole 35, changed 7, wrong 0, lost 0, new 0, also made 0"});
+          "whole 0, changed 4, wrong 3, lost 34, new 14, also made 16",
+          "whole 30, changed 7, wrong 0, lost 0, new 0, also made 0"});
 }
 
 // The CSG solids of primitives, written as their histories and read back

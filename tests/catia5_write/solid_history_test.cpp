@@ -28,6 +28,7 @@
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
+#include "platform/caa/core/caa_system.h"
 #include "platform/caa/features/caa_dressup.h"
 #include "platform/caa/features/caa_sketch.h"
 #include "runtime/core/feature_audit.h"
@@ -228,6 +229,57 @@ TEST_F(Solid_history, histories_it_cannot_write_whole_are_named_and_fail) {
       {"split by nothing", {{4, 'O', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
        "Error: Solid history gco id %d operation 1 SPLIT+VE: an operand failed, nothing is combined\n"},
   });
+}
+
+// A pocket of a block whose draft or floor fillet the part refuses: the
+// solid is named not written and nothing of its history stays in the part.
+// The refused draft is deactivated and the pocket makes nothing; the
+// refused fillet ends the history by its error, the driver naming the
+// solid with it.
+TEST_F(Solid_history, a_refused_draft_or_fillet_leaves_nothing_of_the_history) {
+  struct Row {
+    const char* name;
+    const char* fault;
+    int kind;
+    double taper;
+    const char* line;  // the writer's line; then the driver's naming
+    const char* named;
+  };
+  const Row rows[] = {
+      {"draft", "CATIDraft::Update", 1, 5, "Error: While updating pocket draft instance : ",
+       "type CSGSOL: its history failed: operation 1 POCKET_FEATURE: operand gco id %d (Primitive Pocket)"},
+      {"fillet", "CATIEdgeFillet::Update", 2, 0, "Error: While updating pocket fillet instance : ",
+       "Error: While processing entity gco id %d type CSGSOL : "},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Test_block block;
+    block.add(GCO_DESIGN);
+    const int box = add_box(block, 0, 0, 0, 40, 40, 20);
+    const double origin[3] = {20, 20, 20}, axis[3] = {0, 0, -1}, reference[3] = {1, 0, 0};
+    FEATURE_INFO* info = feature_info_of(origin, axis, reference);
+    const int pocket = block.add(GCO_PRIMSOL,
+                                 primitive_of(PSOL_POCKET, create_ppock(GCO_PSOL_MODE, info, row.kind, 10, "10", 20, "20",
+                                                                        10, "10", 4, "4", 1, "1", 0, "0", row.taper,
+                                                                        "t")),
+                                 {0, 'm', 'g'});
+    free_feature_info(&info);
+    const int id = add_csg(block, {{103, box, pocket}});
+    const std::size_t before = features_under(part_object_).size(), from = progress_text().size();
+    // Every update of the refused feature fails, also the history's own.
+    for (int call = 1; call <= 20; ++call) caa_fault_set(row.fault, call, E_FAIL);
+    const int flag = write(block, id);
+    caa_faults_off();
+    const std::string text = progress_text().substr(from);
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(created_, 0);
+    EXPECT_TRUE(has(text, row.line)) << text;
+    char named[256];
+    std::snprintf(named, sizeof named, row.named, row.kind == 1 ? pocket : id);
+    EXPECT_TRUE(has(text, named)) << text;
+    EXPECT_FALSE(has(text, "cannot be removed")) << text;
+    EXPECT_EQ(features_under(part_object_).size(), before) << text;
+  }
 }
 
 // Direct calls: the measured result against the stored MPROPS, the

@@ -446,7 +446,12 @@ CATISpecObject_var wr_pocket_CATIA5(std::FILE* progress, const catia5_write_args
         result = draft;
         const std::string draft_failed = std::string("Error: While updating ") + word + " draft instance : %s\n";
         const std::string draft_created = std::string("Info: Created ") + word + " draft primitive %s\n";
-        update_feature_guarded(draft, {draft_failed.c_str(), draft_created.c_str(), true});
+        // A refused draft is deactivated; the solid without it is not the
+        // record's, so the writer makes nothing it would keep.
+        if (update_feature_guarded(draft, {draft_failed.c_str(), draft_created.c_str(), true}) < 0) {
+          status = 1;
+          result = CATISpecObject_var();
+        }
       }
     } else if (plan.floor_radius > 0) {
       if (CATISpecObject_var fillet = floor_fillet(factories, result, plan.floor_radius)) {

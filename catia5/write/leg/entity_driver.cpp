@@ -360,21 +360,22 @@ void write_primitive_solid(Catia5_write_context& c) {
   CATISpecObject_var result;
   std::string made_label = label ? label : "";
   int status = 0;
-  // No empty body is left for a primitive that made nothing.
-  const auto drop_empty_body = [&] {
+  // Nothing is left of a primitive that made nothing: not its body, nor
+  // what its writer made in it before giving up (a pad whose draft was
+  // refused).
+  const auto drop_unmade_body = [&] {
     if (before) c.part->SetCurrentFeature(before);
     CATVar<CATIDescendants> under{CATBaseUnknown_var(main_body.get())};
-    CATVar<CATIDescendants> inside{CATBaseUnknown_var(body.get())};
-    if (!result && under && inside && inside->GetNumberOfChildren() == 0) under->RemoveChild(body);
+    if (!result && under) under->DeleteChild(body);
   };
   try {
     wr_primitive_solid_CATIA5(c.progress, *c.options, 1, c.gco_id, c.block, t, result, made_label, &c.error_flag,
                               &status);
   } catch (CATError*) {
-    drop_empty_body();
+    drop_unmade_body();
     throw;
   }
-  drop_empty_body();
+  drop_unmade_body();
   if (!result) {
     if (c.error_flag == 0) {
       const std::string why = made_label + " made no feature (status " + std::to_string(status) + ")";
