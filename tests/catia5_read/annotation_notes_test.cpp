@@ -321,6 +321,23 @@ TEST_F(Note_objects, ADetailOfOneTextAndALineMovesBothAlike) {
   EXPECT_EQ(blocks.slots()[id].header->entity_type, GCO_DIMENSION2);
 }
 
+// A detail's line drawn in a colour of its own comes back in that colour.
+TEST_F(Note_objects, ADetailLineKeepsItsOwnLineColour) {
+  CATBaseUnknown_var ditto = detail_note();
+  add_text(ditto, "A", 2, 3);
+  const double start[2] = {1, 1}, end[2] = {6, 1};
+  CATISpecObject_var line = sketch_of(ditto)->CreateLine(start, end);
+  ASSERT_TRUE(line);
+  CATVisPropertiesValues blue;
+  ASSERT_EQ(blue.SetColor(0, 0, 255), S_OK);
+  ASSERT_EQ(CATVar<CATIVisProperties>(CATBaseUnknown_var(line))->SetPropertiesAtt(blue, CATVPColor, CATVPLine), S_OK);
+  const int id = read_detail();
+  ASSERT_GE(id, 0) << log;
+  const DIMENSION2* dim = record(id);
+  ASSERT_EQ(dim->ngraphics, 1);
+  EXPECT_EQ(dim->graphics[0]->colour, 0x0000FF);
+}
+
 // The kept part's detail: "DETAIL A" and "SCALE 2:1 SEE NOTE" wrapped at
 // 30 mm at 2.5 mm (12 characters a line), the space at the break beginning
 // the second line; an area fill, not converted.

@@ -678,11 +678,12 @@ TEST_F(Cv5_sample_trip, catia5_pmi_assembly) {
 // after it, the first, "Text.2", also made and holding the leader), with
 // its line from (0, 0) to (-1, -1) ending in an arrow back as a leader
 // from the arrow's point to the text's anchor, without the arrow (the
-// 8-bit text read makes no terminators).  Wrong: the rendered note,
-// written as a sketch of its line (its text not written), back as the
-// sketch's string in colour 0: the write gives the sketch's line its
-// graphic's colour (0x0000FF) and the note's colour the sketch's faces,
-// and the read takes neither.  On the second trip the two texts of that
+// 8-bit text read makes no terminators); the rendered note, written as a
+// sketch of its line (its text not written), back as the sketch's string
+// in the sketch's standard line colour (black, 0): the write gives the
+// sketch's line its graphic's colour (0x0000FF) and the note's colour the
+// sketch's faces, and the read takes the sketch's own line colour, which
+// it has not.  On the second trip the two texts of that
 // note, of two lines each, come back with their blocks' origins at their
 // absolute sub-texts' points (50.8 to -63.5), their texts and their
 // leaders where they were.
@@ -690,7 +691,7 @@ TEST_F(Cv5_sample_trip, catia5_pmi_part) {
   sample({"catia5/pmi_part.gco",
           "",
           {},
-          "whole 0, changed 5, wrong 1, lost 0, new 0, also made 1",
+          "whole 0, changed 6, wrong 0, lost 0, new 0, also made 1",
           "whole 5, changed 2, wrong 0, lost 0, new 0, also made 0"});
 }
 // Four notes, each written as a 3D text and read as a semantic text,

@@ -1,6 +1,7 @@
 // The sketch writer: each kind of element made in the sketch (a near
 // circle of an ellipse as a circle, other kinds passed over), a line's
-// constraint, the axis line, and the trace under debug bit 0x40.
+// constraint, the axis line, each element's colour on its lines, and the
+// trace under debug bit 0x40.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -52,6 +53,16 @@ TEST_F(Sketch_writer, elements_of_each_kind_with_constraints_axis_and_trace) {
   EXPECT_NE(text.find("Sketch: Line 1 0 to 11 0\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Sketch: Circle 1 0 rad 10 start 0 end 3\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Sketch: Ellipse 1 0 axis 1 0 rad 10 5 start 0 end 3\n"), std::string::npos) << text;
+  // Each element keeps its colour as its own line colour.
+  for (const CATISpecObject_var& made : created) {
+    CATVar<CATIVisProperties> vis{CATBaseUnknown_var(made)};
+    ASSERT_TRUE(vis);
+    CATVisPropertiesValues values;
+    unsigned red = 0, green = 0, blue = 0;
+    EXPECT_EQ(vis->GetPropertiesAtt(values, CATVPColor, CATVPLine), S_OK) << made->GetType().utf8();
+    EXPECT_EQ(values.GetColor(red, green, blue), S_OK);
+    EXPECT_EQ(red * 65536 + green * 256 + blue, 0xff0000u) << made->GetType().utf8();
+  }
   // The sketch is closed for edition again.
   CATVar<CATISketch> edited{CATBaseUnknown_var(sketch.get())};
   EXPECT_EQ(edited->CloseEdition(), S_FALSE);

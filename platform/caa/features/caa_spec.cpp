@@ -158,6 +158,9 @@ unsigned walked_kinds(const std::string& type) {
   if (is_sub_type(type, "GSMPlane")) return 0x03;
   if (is_sub_type(type, "GSMPoint")) return 0x09;
   if (is_sub_type(type, "GSMLine") || is_sub_type(type, "GSMCurve")) return 0x15;
+  // A sketch's 2D elements are curves too: each keeps its line colour, type
+  // and width besides the kinds of other geometry.
+  if (is_sub_type(type, "Geometry2D")) return 0x1f;
   // A join holds curves as well as surfaces.
   if (is_sub_type(type, "GSMAssemble")) return 0x1f;
   if (is_sub_type(type, "AxisSystem")) return 0x0d;

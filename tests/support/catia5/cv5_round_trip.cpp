@@ -1396,6 +1396,10 @@ std::vector<Form_change> form_changes() {
       row(GCO_DIMENSION2, GCO_STRING, "kind",
           "a rendered note is written as a sketch of its graphics' lines and arcs in the plane of its first text (its "
           "texts are not written) and read back as the sketch's curves"),
+      row(GCO_DIMENSION2, GCO_STRING, "colour",
+          "a rendered note's sketch takes the note's colour on its faces and each line its graphic's colour; the "
+          "sketch's curves are read in the sketch's own line colour, the standard one (black) when it has none",
+          "", "0"),
       row(GCO_DIMENSION2, GCO_DIMENSION2, "appearance",
           "a note is written as a 3D text and read as a semantic text, made with a blank appearance", "none",
           "blank"),
