@@ -388,8 +388,10 @@ struct Writer {
     }
     return 0;
   }
-  // The parts of a body, as kernel_body_parts gives them.
-  Kernel_body_parts body_parts(int body);
+  // The parts of a body, as kernel_body_parts gives them, in lists the
+  // next call fills again.
+  const Kernel_body_parts& body_parts(int body);
+  Kernel_parts_room parts_room;
   std::vector<int> seen;  // by tag: the stamp of the body_parts call that met it
   int stamp = 0;
   // What body_parts read of the fins and edges it met, by tag, so that the
@@ -452,8 +454,10 @@ struct Writer {
   }
 };
 
-Kernel_body_parts Writer::body_parts(int body) {
-  Kernel_body_parts parts;
+const Kernel_body_parts& Writer::body_parts(int body) {
+  Kernel_body_parts& parts = parts_room.parts();
+  for (auto* list : {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices})
+    list->clear();
   const Store_object* b = find(body);
   if (!b || b->type != KT_BODY) return parts;
   if (seen.empty()) {
@@ -1396,7 +1400,7 @@ void put_body(Writer& w, int body) {
   const Store_object& b = w.object(body);
   const int kind = b.properties[KB_KIND].ints[0];
   const std::vector<int>& shells = b.properties[KB_SHELLS].ints;
-  const Kernel_body_parts parts = w.body_parts(body);
+  const Kernel_body_parts& parts = w.body_parts(body);
   const int at = w.index(K_ENTITY, body);
   w.part = at;
   const bool solid = kind == KERNEL_BODY_SOLID, wire = kind == KERNEL_BODY_WIRE, acorn = kind == KERNEL_BODY_MINIMUM;
