@@ -1407,7 +1407,10 @@ void put_body(Writer& w, int body) {
   if (shells.empty()) w.fail(KERNEL_TRANSMIT_NOT_VALID);
 
   // Geometry and attributes of the body.
-  std::vector<int> entities = {body};
+  std::vector<int> entities;
+  entities.reserve(1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
+                   parts.edges.size() + parts.vertices.size());
+  entities.push_back(body);
   for (const auto* list : {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices}) {
     // A wire's and a minimum body's faces and loops are not written.
     if ((wire || acorn) && (list == &parts.faces || list == &parts.loops || list == &parts.fins)) continue;
@@ -1429,7 +1432,8 @@ void put_body(Writer& w, int body) {
     listed.emplace(tag, 1, &added);
     if (added) list.push_back(tag);
   };
-  for (int face : wire || acorn ? std::vector<int>{} : parts.faces) {
+  const std::vector<int> no_faces;
+  for (int face : wire || acorn ? no_faces : parts.faces) {
     const Store_object& f = w.object(face);
     const int surface = f.properties[KF_SURFACE].ints[0];
     if (surface == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
