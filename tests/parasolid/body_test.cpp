@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/parasolid/api/kernel_body.h"
 #include "platform/parasolid/api/kernel_check.h"
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_topology.h"
@@ -104,6 +105,68 @@ TEST_F(BodyTest, ConstituentsOfALargeBodyAreEachListedOnce) {
   EXPECT_EQ(constituents(made.body, KERNEL_CLASS_FIN).size(), 6u * sides);
   // Upwards: the faces of a vertex of the bottom, each once.
   EXPECT_EQ(constituents(made.vertices[0], KERNEL_CLASS_FACE).size(), 3u);
+}
+
+// The parts of a body into lists that held another body's are that body's
+// alone; lists lent while others are lent are lists of their own, and the
+// kept lists come back empty to the next holder.
+TEST_F(BodyTest, BodyPartsFillTheListsGivenAndARoomInsideAnotherIsItsOwn) {
+  const kb::Made a = kb::cube(0.1), b = kb::cube(0.2);
+  ASSERT_TRUE(a.ok() && b.ok()) << a.error << b.error;
+  const Store& store = kernel_session().store;
+  const auto lists = [](const Kernel_body_parts& p) {
+    return std::vector<std::vector<int>>{p.shells, p.faces, p.loops, p.fins, p.edges, p.vertices};
+  };
+  const Kernel_body_parts of_a = kernel_body_parts(store, a.body), of_b = kernel_body_parts(store, b.body);
+  EXPECT_EQ(of_a.faces, a.faces);
+  EXPECT_EQ(of_a.edges.size(), 12u);
+  EXPECT_EQ(of_a.vertices.size(), 8u);
+  EXPECT_EQ(of_a.fins.size(), 24u);
+  {
+    Kernel_parts_room outer;
+    kernel_body_parts(store, a.body, outer.parts());
+    {
+      Kernel_parts_room inner;
+      EXPECT_NE(&inner.parts(), &outer.parts());
+      kernel_body_parts(store, b.body, inner.parts());
+      EXPECT_EQ(lists(inner.parts()), lists(of_b));
+      EXPECT_EQ(lists(outer.parts()), lists(of_a));
+    }
+    kernel_body_parts(store, b.body, outer.parts());
+    EXPECT_EQ(lists(outer.parts()), lists(of_b));
+    // Not a body: no parts.
+    kernel_body_parts(store, a.faces[0], outer.parts());
+    EXPECT_EQ(lists(outer.parts()), lists(Kernel_body_parts{}));
+    kernel_body_parts(store, b.body, outer.parts());
+  }
+  Kernel_parts_room next;
+  EXPECT_EQ(lists(next.parts()), lists(Kernel_body_parts{}));
+}
+
+// The constituents of an assembly of assemblies: the bodies and their
+// faces in the order of the instances, each once.
+TEST_F(BodyTest, ConstituentsOfNestedAssembliesFollowTheInstances) {
+  const kb::Made a = kb::cube(0.1), b = kb::cube(0.2);
+  ASSERT_TRUE(a.ok() && b.ok()) << a.error << b.error;
+  const int assembly_class = KERNEL_ASSEMBLY_CLASS, none = 0, instance_type = KERNEL_INSTANCE_TYPE;
+  int top = 0, first = 0, second = 0, instance = 0, ifail = -1;
+  CREASS(&assembly_class, &top, &ifail);
+  CREASS(&assembly_class, &first, &ifail);
+  CREASS(&assembly_class, &second, &ifail);
+  CREINS(&first, &b.body, &none, &instance_type, &instance, &ifail);
+  CREINS(&first, &a.body, &none, &instance_type, &instance, &ifail);
+  CREINS(&second, &a.body, &none, &instance_type, &instance, &ifail);
+  CREINS(&top, &first, &none, &instance_type, &instance, &ifail);
+  CREINS(&top, &second, &none, &instance_type, &instance, &ifail);
+  CREINS(&top, &b.body, &none, &instance_type, &instance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(constituents(top, KERNEL_CLASS_BODY), (std::vector<int>{b.body, a.body}));
+  std::vector<int> faces = b.faces;
+  faces.insert(faces.end(), a.faces.begin(), a.faces.end());
+  EXPECT_EQ(constituents(top, KERNEL_CLASS_FACE), faces);
+  std::vector<int> found = {-1, -2};
+  EXPECT_EQ(kernel_constituents(second, KERNEL_CLASS_FACE, found), 0);
+  EXPECT_EQ(found, a.faces);
 }
 
 // The constituents read without a list are IDCOEN's, with its failures,

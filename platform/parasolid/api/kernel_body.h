@@ -16,6 +16,27 @@ struct Kernel_body_parts {
   std::vector<int> shells, faces, loops, fins, edges, vertices;
 };
 Kernel_body_parts kernel_body_parts(const Store& store, int body);
+// The same into the caller's lists, in place of what they held (their room
+// is kept).
+void kernel_body_parts(const Store& store, int body, Kernel_body_parts& parts);
+
+// Lists of body parts lent to one holder at a time and kept, with their
+// room, from one holder to the next, so that walks body by body do not
+// take their lists anew each time; a holder while another holds them gets
+// lists of its own.
+class Kernel_parts_room {
+ public:
+  Kernel_parts_room();
+  ~Kernel_parts_room();
+  Kernel_parts_room(const Kernel_parts_room&) = delete;
+  Kernel_parts_room& operator=(const Kernel_parts_room&) = delete;
+  Kernel_body_parts& parts() { return *parts_; }
+
+ private:
+  Kernel_body_parts own_;
+  Kernel_body_parts* parts_;
+  bool lent_;
+};
 
 // The start and end vertex of a fin in its loop's direction (0 for a ring
 // edge).

@@ -45,11 +45,51 @@ int kernel_body_of(const Store& store, int tag) {
   }
 }
 
+namespace {
+
+void clear_parts(Kernel_body_parts& parts) {
+  for (auto* list : {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices})
+    list->clear();
+}
+
+// The lists lent out, and whether a holder has them (each thread its own).
+Kernel_body_parts& kept_parts() {
+  thread_local Kernel_body_parts kept;
+  return kept;
+}
+thread_local bool kept_parts_lent = false;
+
+}  // namespace
+
+Kernel_parts_room::Kernel_parts_room()
+    : parts_(kept_parts_lent ? &own_ : &kept_parts()), lent_(!kept_parts_lent) {
+  kept_parts_lent = true;
+}
+
+Kernel_parts_room::~Kernel_parts_room() {
+  if (!lent_) return;
+  // The room of a very large body is given back rather than kept.
+  constexpr std::size_t most_kept = std::size_t{1} << 16;
+  Kernel_body_parts& kept = kept_parts();
+  std::size_t room = 0;
+  for (const auto* list : {&kept.shells, &kept.faces, &kept.loops, &kept.fins, &kept.edges, &kept.vertices})
+    room += list->capacity();
+  if (room > most_kept) kept = Kernel_body_parts{};
+  else clear_parts(kept);
+  kept_parts_lent = false;
+}
+
 Kernel_body_parts kernel_body_parts(const Store& store, int body) {
   Kernel_body_parts parts;
+  kernel_body_parts(store, body, parts);
+  return parts;
+}
+
+void kernel_body_parts(const Store& store, int body, Kernel_body_parts& parts) {
+  clear_parts(parts);
   Kernel_tag_set edges_seen, vertices_seen;
   const Store_object* b = store_find(store, body);
-  if (!b || b->type != KT_BODY) return parts;
+  if (!b || b->type != KT_BODY) return;
   for (int shell : b->properties[KB_SHELLS].ints) {
     parts.shells.push_back(shell);
     for (int face : store_find(store, shell)->properties[0].ints) {
@@ -69,7 +109,6 @@ Kernel_body_parts kernel_body_parts(const Store& store, int body) {
       }
     }
   }
-  return parts;
 }
 
 namespace {
@@ -266,7 +305,9 @@ void kernel_erase_body(Store& store, int tag) {
     for (int instance : instances) erase_owned(store, instance);
     return;
   }
-  const Kernel_body_parts parts = kernel_body_parts(store, tag);
+  Kernel_parts_room room;
+  const Kernel_body_parts& parts = room.parts();
+  kernel_body_parts(store, tag, room.parts());
   std::vector<int> geometry;
   auto attached = [&](int t, int property) {
     const int g = store_find(store, t)->properties[property].ints[0];

@@ -44,11 +44,17 @@ int type_of_class(int entity_class) {
   }
 }
 
+// The tags found, each once, appended to the caller's list (which keeps
+// its room from one enquiry to the next); a few slots are taken at the
+// first tag, as most enquiries find a few entities.
 struct Collector {
-  std::vector<int> found;
+  explicit Collector(std::vector<int>& into) : found(into) {}
+  std::vector<int>& found;
   Kernel_tag_set seen;
   void add(int tag) {
-    if (tag != 0 && seen.insert(tag)) found.push_back(tag);
+    if (tag == 0 || !seen.insert(tag)) return;
+    if (found.capacity() == 0) found.reserve(8);
+    found.push_back(tag);
   }
 };
 
@@ -105,16 +111,19 @@ void above(int tag, int wanted, Collector& out, Kernel_tag_set& visited) {
   for (int owner : owners) above(owner, wanted, out, visited);
 }
 
-// The topology entities of the class an entity is made of or belongs to.
-std::vector<int> topology_of(int tag, const Store_object& o, int wanted) {
-  Collector out;
-  Kernel_tag_set visited;
+// The topology entities of the class an entity is made of or belongs to,
+// in place of what the list held.
+void topology_of(int tag, const Store_object& o, int wanted, std::vector<int>& found) {
+  found.clear();
+  Collector out(found);
   if (o.type == KT_ASSEMBLY) {
+    std::vector<int> inner_found;
     for (int instance : o.properties[1].ints) {
       const int part = store_find(store(), instance)->properties[KI_LINKS].ints[1];
       const Store_object* p = store_find(store(), part);
       if (p->type == KT_ASSEMBLY) {
-        for (int found : topology_of(part, *p, wanted)) out.add(found);
+        topology_of(part, *p, wanted, inner_found);
+        for (int each : inner_found) out.add(each);
       } else if (wanted == KT_BODY) {
         out.add(part);
       } else {
@@ -122,12 +131,15 @@ std::vector<int> topology_of(int tag, const Store_object& o, int wanted) {
         below(part, wanted, out, inner);
       }
     }
-    return out.found;
+    return;
   }
-  if (wanted == o.type) return {tag};
+  if (wanted == o.type) {
+    found.push_back(tag);
+    return;
+  }
+  Kernel_tag_set visited;
   if (level_of(wanted) < level_of(o.type)) below(tag, wanted, out, visited);
   else above(tag, wanted, out, visited);
-  return out.found;
 }
 
 int geometry_of(const Store_object& o) {
@@ -164,7 +176,8 @@ int part_entities(const Store_object& o, int wanted_class, std::vector<int>* fou
   }
   if (wanted_class != KERNEL_CLASS_BODY) return KERNEL_BAD_VALUE;
   const Store_object* part = store_find(store(), links[1]);
-  *found = part->type == KT_BODY ? std::vector<int>{links[1]} : topology_of(links[1], *part, KT_BODY);
+  if (part->type == KT_BODY) *found = {links[1]};
+  else topology_of(links[1], *part, KT_BODY, *found);
   return 0;
 }
 
@@ -240,11 +253,13 @@ int constituents(const int* entity, int entity_class, std::vector<int>& found) {
     const int carrier = wanted_class == KERNEL_CLASS_POINT ? KT_VERTEX
                         : wanted_class == KERNEL_CLASS_CURVE ? (o->type == KT_FIN ? KT_FIN : KT_EDGE)
                                                              : KT_FACE;
-    Collector out;
-    for (int tag : topology_of(*entity, *o, carrier)) out.add(geometry_of(*store_find(store(), tag)));
-    found = std::move(out.found);
+    std::vector<int> carriers;
+    topology_of(*entity, *o, carrier, carriers);
+    found.clear();
+    Collector out(found);
+    for (int tag : carriers) out.add(geometry_of(*store_find(store(), tag)));
   } else {
-    found = topology_of(*entity, *o, type_of_class(wanted_class));
+    topology_of(*entity, *o, type_of_class(wanted_class), found);
   }
   return 0;
 }

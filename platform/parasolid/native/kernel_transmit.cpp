@@ -388,8 +388,10 @@ struct Writer {
     }
     return 0;
   }
-  // The parts of a body, as kernel_body_parts gives them.
-  Kernel_body_parts body_parts(int body);
+  // The parts of a body, as kernel_body_parts gives them, in lists the
+  // next call fills again.
+  const Kernel_body_parts& body_parts(int body);
+  Kernel_parts_room parts_room;
   std::vector<int> seen;  // by tag: the stamp of the body_parts call that met it
   int stamp = 0;
   // What body_parts read of the fins and edges it met, by tag, so that the
@@ -452,8 +454,10 @@ struct Writer {
   }
 };
 
-Kernel_body_parts Writer::body_parts(int body) {
-  Kernel_body_parts parts;
+const Kernel_body_parts& Writer::body_parts(int body) {
+  Kernel_body_parts& parts = parts_room.parts();
+  for (auto* list : {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices})
+    list->clear();
   const Store_object* b = find(body);
   if (!b || b->type != KT_BODY) return parts;
   if (seen.empty()) {
@@ -1396,14 +1400,17 @@ void put_body(Writer& w, int body) {
   const Store_object& b = w.object(body);
   const int kind = b.properties[KB_KIND].ints[0];
   const std::vector<int>& shells = b.properties[KB_SHELLS].ints;
-  const Kernel_body_parts parts = w.body_parts(body);
+  const Kernel_body_parts& parts = w.body_parts(body);
   const int at = w.index(K_ENTITY, body);
   w.part = at;
   const bool solid = kind == KERNEL_BODY_SOLID, wire = kind == KERNEL_BODY_WIRE, acorn = kind == KERNEL_BODY_MINIMUM;
   if (shells.empty()) w.fail(KERNEL_TRANSMIT_NOT_VALID);
 
   // Geometry and attributes of the body.
-  std::vector<int> entities = {body};
+  std::vector<int> entities;
+  entities.reserve(1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
+                   parts.edges.size() + parts.vertices.size());
+  entities.push_back(body);
   for (const auto* list : {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices}) {
     // A wire's and a minimum body's faces and loops are not written.
     if ((wire || acorn) && (list == &parts.faces || list == &parts.loops || list == &parts.fins)) continue;
@@ -1425,7 +1432,8 @@ void put_body(Writer& w, int body) {
     listed.emplace(tag, 1, &added);
     if (added) list.push_back(tag);
   };
-  for (int face : wire || acorn ? std::vector<int>{} : parts.faces) {
+  const std::vector<int> no_faces;
+  for (int face : wire || acorn ? no_faces : parts.faces) {
     const Store_object& f = w.object(face);
     const int surface = f.properties[KF_SURFACE].ints[0];
     if (surface == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
