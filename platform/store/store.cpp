@@ -311,6 +311,10 @@ int store_insert_at(Store& store, int tag, Store_object object) {
   }
   reindex(store, tag, nullptr, &object);
   add_links(store, tag, object);
+  // Objects there before may link to the tag it takes again: both stamps
+  // are renewed, as for a change.
+  if (!unstamped(store, object.type)) touch(store);
+  if (watched(store, object.type)) touch_watched(store);
   const auto placed = store.objects.emplace(tag, std::move(object)).first;
   index_tag(store, tag, &placed->second);
   return tag;

@@ -185,6 +185,10 @@ TEST(StoreWatched, TheWatchedStampFollowsTheWatchedTypesAlone) {
   step(true, "a node changed");
   store_replace(store, n, node({3}, {a}));
   step(true, "a note turned into a node");
+  store_erase(store, a);
+  step(true, "a node removed");
+  ASSERT_EQ(store_insert_at(store, a, node({2}, {})), a);
+  step(true, "a node put back under its tag");
   const int mark = store_mark(store, 1);
   const int m = store_insert(store, note("c", {}));
   step(false, "a note made under a mark");
@@ -240,6 +244,15 @@ TEST(StoreStamps, AnObjectAddedUnderAFreshTagLeavesTheEditStamp) {
   EXPECT_EQ(store_find(store, c), nullptr);
   store_erase(store, b);
   step(both, "a node removed");
+  // Put back under its tag, which objects there before may link to.
+  ASSERT_EQ(store_insert_at(store, b, node({2}, {a})), b);
+  step(both, "a node put back under its tag");
+  store_erase(store, b);
+  step(both, "a node removed again");
+  const int gone = store_insert(store, note("gone", {}));
+  store_erase(store, gone);
+  ASSERT_EQ(store_insert_at(store, gone, note("back", {})), gone);
+  step(none, "an unstamped note put back under its tag");
   std::string reason;
   ASSERT_EQ(store_load_text(store, store_save_text(store), &reason), 0) << reason;
   step(both, "a load");
