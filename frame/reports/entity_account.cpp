@@ -266,12 +266,12 @@ void account_gco_omissions(const GCO_block_struct& block) {
       auto it = entries.find(block_slot(k));
       if (it != entries.end() && it->second.mark != Mark::not_written) left_out.push_back(k);
     }
-  }
-  for (const auto& [id, e] : entries) {
-    if (renumbered) break;
-    if (id >= block.num_ents || e.mark == Mark::not_written) continue;
-    const HEntity_definition& slot = block.gco_data[id];
-    if (slot.he_id >= 0 && slot.header && slot.header->entity_type == GCO_UNKNOWN) left_out.push_back(id);
+  } else {
+    for (const auto& [id, e] : entries) {
+      if (id >= block.num_ents || e.mark == Mark::not_written) continue;
+      const HEntity_definition& slot = block.gco_data[id];
+      if (slot.he_id >= 0 && slot.header && slot.header->entity_type == GCO_UNKNOWN) left_out.push_back(id);
+    }
   }
   for (int id : left_out) {
     char reason[64];

@@ -541,7 +541,8 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     ::sigaction(run_signals[k], &ignore, &entry[k]);
   }
   // The zone rules of the local time are read once here, not by every run
-  // (become_run reads them again only for a run whose TZ is another).
+  // (become_run's tzset reads them again only for a run whose TZ is
+  // another: else it finds the rules it holds still current).
   ::tzset();
   if (!send_word(fd, 'H', 0)) ::_exit(0);
   Spare spare;
