@@ -1,6 +1,7 @@
 // The account of a run's entities.
 #include "frame/reports/entity_account.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -48,6 +49,17 @@ bool renumbered = false;
 bool write_failed = false;
 std::string write_failure;
 
+// An account set aside for an output still to come, and the entities the
+// accounts set aside (or printed from there) name as not written.
+struct Set_aside {
+  std::map<int, Entry> entries;
+  std::vector<Lost> lost;
+  bool write_failed = false;
+  std::string write_failure;
+};
+std::vector<Set_aside> set_aside;
+int set_aside_not_written = 0;
+
 // The reason as one line: a message of the legs carries its own line end.
 std::string one_line(const char* reason) {
   std::string text = reason && reason[0] ? reason : "not written by the write leg";
@@ -57,7 +69,7 @@ std::string one_line(const char* reason) {
   return text;
 }
 
-void raise_not_written() { run_entities_not_written = account_not_written_count(); }
+void raise_not_written() { run_entities_not_written = set_aside_not_written + account_not_written_count(); }
 
 // The block's slot a mark on `id` goes to: while a copy is open, the slot
 // its slot stands for; in a block rebuilt in place, the slot it was opened
@@ -92,7 +104,9 @@ void account_copy_close() {
   copy_sources.clear();
 }
 
-void account_reset() {
+namespace {
+// The open account's state goes; the accounts set aside stay.
+void drop_open_account() {
   open_account = false;
   entries.clear();
   lost.clear();
@@ -102,7 +116,60 @@ void account_reset() {
   forget_renumbering();
   write_failed = false;
   write_failure.clear();
+}
+}  // namespace
+
+void account_reset() {
+  drop_open_account();
+  set_aside.clear();
+  set_aside_not_written = 0;
   run_entities_not_written = 0;
+}
+
+void account_set_aside() {
+  if (open_account) {
+    set_aside_not_written += account_not_written_count();
+    set_aside.push_back({std::move(entries), std::move(lost), write_failed, std::move(write_failure)});
+  }
+  drop_open_account();
+  raise_not_written();
+}
+
+bool account_has_set_aside() { return !set_aside.empty(); }
+
+void account_print_set_aside(bool written, const char* reason) {
+  if (set_aside.empty()) return;
+  // The open account waits while each set aside is opened again, closed
+  // and printed.
+  Set_aside open{std::move(entries), std::move(lost), write_failed, std::move(write_failure)};
+  const bool was_open = open_account;
+  const GCO_block_struct* block = account_block;
+  std::vector<Set_aside> held = std::move(set_aside);
+  set_aside.clear();
+  for (Set_aside& a : held) {
+    drop_open_account();
+    const int before = static_cast<int>(a.lost.size()) +
+                       static_cast<int>(std::count_if(a.entries.begin(), a.entries.end(), [](const auto& e) {
+                         return e.second.mark == Mark::not_written;
+                       }));
+    entries = std::move(a.entries);
+    lost = std::move(a.lost);
+    write_failed = a.write_failed;
+    write_failure = std::move(a.write_failure);
+    open_account = true;
+    set_aside_not_written -= before;
+    if (!written) account_output_not_kept(reason);
+    set_aside_not_written += account_not_written_count();
+    print_entity_account();
+  }
+  drop_open_account();
+  entries = std::move(open.entries);
+  lost = std::move(open.lost);
+  write_failed = open.write_failed;
+  write_failure = std::move(open.write_failure);
+  open_account = was_open;
+  account_block = block;
+  raise_not_written();
 }
 
 void account_open(const GCO_block_struct& block) {

@@ -59,8 +59,18 @@ void account_copy_close();
 // names stay, no slot is looked up any more.  Every owner calls it before
 // the block is freed.
 void account_release_block();
-// Drops the account (nothing read, nothing named).
+// Drops the account (nothing read, nothing named), and any set aside.
 void account_reset();
+// A run that writes the models of several reads into one output (a
+// template's 3D fields) sets each model's account aside before it reads
+// the next: the account closes with its block released and a new one
+// starts empty, while what the one set aside names as not written keeps
+// counting in the run's exit.  `account_print_set_aside` prints each,
+// in their order, once the output is written (`written`) or not (every
+// entity named as not written for `reason`), and lets them go.
+void account_set_aside();
+void account_print_set_aside(bool written, const char* reason);
+bool account_has_set_aside();
 
 // The write leg's marks, by slot index.  A slot outside the account
 // (subordinate, made by the write leg, outside the block) is ignored by

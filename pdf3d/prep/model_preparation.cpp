@@ -118,15 +118,16 @@ bool account_waits = false;
 }  // namespace
 
 void print_account_of_output(bool written, const std::string& output) {
+  const std::string reason = (output.empty() ? std::string("the output") : output) + " not written";
+  // The models of the fields read before, then the last.
+  account_print_set_aside(written, reason.c_str());
   if (!account_waits) return;
   account_waits = false;
-  if (!written) account_output_not_kept(((output.empty() ? std::string("the output") : output) + " not written").c_str());
+  if (!written) account_output_not_kept(reason.c_str());
   print_entity_account();
 }
 
 int translate_gco_to_pdf(GcoModel& model, bool account_later) {
-  // The model read before (another 3D field's) goes as it stands.
-  print_account_of_output(true, "");
   const Pdf_options& o = model_options(model);
   const int read_errors = run_read_error_flag, write_errors = run_error_flag;
   const double units = run_settings.units;
@@ -134,7 +135,11 @@ int translate_gco_to_pdf(GcoModel& model, bool account_later) {
   Scratch_progress scratch(!o.diagnostics);
   const bool loaded = load_gco_file(model.gco_path.c_str(), model.block) >= 0;
   int move_subassy_pmi = o.move_subassy_pmi;
-  account_reset();
+  // The model read before (another 3D field's) waits for the document
+  // with its account.
+  if (account_waits || account_has_set_aside()) account_set_aside();
+  else account_reset();
+  account_waits = false;
   if (loaded) {
     account_open(*model.block);
     apply_read_leg_defaults(model);

@@ -325,6 +325,50 @@ TEST_F(Pdf3d_templates, AFieldsModelIsNamedWhenTheDocumentIsNotWritten) {
   }
 }
 
+// Each 3D field's model keeps its account until the document is written:
+// what the first field's model leaves out ends the run as a failed write
+// though the second's is whole, and a document not written holds none of
+// either's entities.
+TEST_F(Pdf3d_templates, EveryFieldsModelIsAccountedOnceTheDocumentIsWritten) {
+  write_template("tpl.pdf",
+                 "page 600 300\nfield imported_3d_a text 10 10 290 290\nfield imported_3d_b text 310 10 590 290\n");
+  const std::string field = "<VX_PDF:Import3D data_type=\"gcv\">" + dir.path() + "</VX_PDF:Import3D></VX_PDF:TemplateField>";
+  write_file(dir.path("defaultManifest.XML"),
+             manifest("<VX_PDF:TemplateField field_name=\"imported_3d_a\">" + field +
+                      "<VX_PDF:TemplateField field_name=\"imported_3d_b\">" + field +
+                      "<VX_PDF:TemplateField field_name=\"x\"/>"));
+  // The surface finish of slot 4 has no stroked form: it is left out.
+  write_file(dir.path("imported_3d_a.gcv"), read_whole_file(data_file("pmi/dimensions.gco")));
+  write_file(dir.path("imported_3d_b.gcv"), read_whole_file(data_file("jt/two_solids.gco")));
+  const auto count = [](const std::string& text, const std::string& piece) {
+    int n = 0;
+    for (std::size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
+    return n;
+  };
+  for (const bool written : {true, false}) {
+    SCOPED_TRACE(written ? "written" : "its folder a file");
+    write_file(dir.path("blocked"), "a file\n");
+    const std::string out = written ? dir.path("out.pdf") : dir.path("blocked/out.pdf");
+    const Program_run r = run({"TEMPLATE_DIR", dir.path(), "tpl.pdf", out, "stroked_pmi"});
+    const std::string text = log();
+    EXPECT_EQ(r.status, 3) << r.out << text;
+    EXPECT_EQ(count(r.out, "Account of gco entities"), 2) << r.out;
+    if (written) {
+      expect_sound("out.pdf");
+      EXPECT_EQ(count(text, " not written : "), 1) << text;
+      EXPECT_NE(text.find("gco id 4 (Dimensions) not written : no stroked (rendered) form"), std::string::npos) << text;
+      EXPECT_NE(r.out.find("1 of 7 entities not written"), std::string::npos) << r.out;
+      EXPECT_NE(r.out.find("Every entity read was written"), std::string::npos) << r.out;
+      continue;
+    }
+    // Both accounts come after the failed save and name it.
+    EXPECT_EQ(count(r.out, "The write failed: " + out + " not written"), 2) << r.out;
+    EXPECT_NE(text.find("gco id 91 (Lines) not written : " + out + " not written"), std::string::npos) << text;
+    EXPECT_NE(text.find("(Dimensions) not written : " + out + " not written"), std::string::npos) << text;
+    EXPECT_EQ(r.out.find("Every entity read was written"), std::string::npos) << r.out;
+  }
+}
+
 TEST_F(Pdf3d_templates, ListingsTakeEachFieldUnderOneCategory) {
   write_template("cover.rev.pdf",
                  "page 612 792\n"

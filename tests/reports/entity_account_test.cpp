@@ -96,6 +96,48 @@ TEST_F(EntityAccount, CountsEachMarkPerKind) {
   }
 }
 
+// Accounts set aside for one output still to come: what each names as not
+// written counts in the run's exit until it is printed, each is printed in
+// its order before the open one goes on, and an output not kept names
+// every entity of each.
+TEST_F(EntityAccount, AccountsSetAsideCountUntilTheOutputAndAreEachPrinted) {
+  for (const bool written : {true, false}) {
+    SCOPED_TRACE(written ? "written" : "not kept");
+    Test_block first, second;
+    fill(first);
+    fill(second);
+    account_open(*first.block());
+    account_not_written(1, "first");
+    account_release_block();
+    account_set_aside();
+    EXPECT_FALSE(account_is_open());
+    EXPECT_EQ(run_entities_not_written, 1);
+    account_open(*second.block());
+    account_not_written(0, "second");
+    account_not_written(2, "second");
+    EXPECT_EQ(run_entities_not_written, 3);
+    account_written(3);
+    std::string out;
+    {
+      Stdout_capture capture;
+      account_print_set_aside(written, "the file not written");
+      out = capture.text();
+    }
+    EXPECT_FALSE(account_has_set_aside());
+    // The first model's account alone, every entity named when not kept.
+    EXPECT_EQ(count_of(out, "Account of gco entities"), 1) << out;
+    EXPECT_NE(out.find(written ? "1 of 5 entities not written" : "5 of 5 entities not written"), std::string::npos)
+        << out;
+    EXPECT_EQ(run_entities_not_written, written ? 3 : 7);
+    // The open one is as it was.
+    EXPECT_TRUE(account_is_open());
+    EXPECT_EQ(account_not_written_count(), 2);
+    EXPECT_TRUE(account_holds(3));
+    account_reset();
+    EXPECT_EQ(run_entities_not_written, 0);
+  }
+}
+
 // The account holds the standalone live slots it was opened on: not a
 // subordinate one, nor one outside the block, nor any once it is reset.
 TEST_F(EntityAccount, HoldsTheStandaloneSlotsItWasOpenedOn) {
