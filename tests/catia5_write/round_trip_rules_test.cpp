@@ -357,8 +357,16 @@ TEST(Cv5_trip_rules, ACsgSolidReadAsASolidOfEachVolumeIsThemTogether) {
 // 6 apart and its half section turned a whole turn at its ends; a shaft of
 // radius 10 the feature's volume longer less a groove 4 wide down to radius
 // 7, its profile turned a whole turn; a 10 x 10 prism swept 10, whose limit
-// plane is not written.  A U groove's profile, rounded floor corners, is
-// the one its source takes: nothing names it.
+// plane is not written.  The slots take 4 x 3 by 6 and a disc of radius 2
+// and depth 3, 72 + 12 pi; with a ball's end (4 + 2 pi) 6 and a cylinder of
+// radius 2 and depth 1 over a half ball, 24 + 64 pi / 3; with U corners of
+// radius 1 (12 - 2 (1 - pi / 4)) 6 + 12 pi less the corners' ring of
+// radius 1 + 2 / (3 (4 - pi)), 60 + 38 pi / 3 + pi^2 / 2.  The ball-end
+// groove takes the band 4 (10^2 - 9^2) pi and the half disc of radius 2 at
+// radius 9 - 8 / (3 pi), 196 pi / 3 + 36 pi^2; the U groove the band
+// 4 (10^2 - 7^2) pi less two corners' rings at radius
+// 8 - 2 / (3 (4 - pi)), 518 pi / 3 + 8 pi^2.  A U groove's profile, rounded
+// floor corners, is the one its source takes: nothing names it.
 TEST(Cv5_trip_rules, AHistoryOfFeaturesTheWriteShapesIsItsBrepOfTheVolumeOfThoseShapes) {
   constexpr double pi = 3.14159265358979323846;
   enum Feature { slot, boss_and_slot, groove, prism };
@@ -370,7 +378,7 @@ TEST(Cv5_trip_rules, AHistoryOfFeaturesTheWriteShapesIsItsBrepOfTheVolumeOfThose
     cv5trip::Verdict verdict;
     const char* field;   // the difference told
     int through = 0;     // a through slot
-    double off = 0;      // the read cube's volume off that of the written shape, relative
+    double off = 0;      // the written shape's volume above the read cube's, relative
   };
   const double ball_slot = 24 + 64 * pi / 3, u_slot = 60 + 38 * pi / 3 + pi * pi / 2;
   const Case cases[] = {
@@ -439,7 +447,8 @@ TEST(Cv5_trip_rules, AHistoryOfFeaturesTheWriteShapesIsItsBrepOfTheVolumeOfThose
     } else {
       namespace pf = primitive_fixtures;
       const std::vector<int> square = pf::add_polygon(written, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
-      const int id = pf::add_prism(written, {pf::Contour_solid{{square}}}, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 10);
+      const int id =
+          pf::add_prism(written, {pf::Contour_solid{{square}}}, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 10);
       written.slots()[id].header->usage = 'g';
       if (c.kind == 1) {
         const double org[3] = {0, 0, 5};

@@ -269,7 +269,9 @@ std::optional<double> groove_volume(GCO_block_struct* b, const PGRVE& groove) {
   // The floor inside the face's radius (a shaft) or outside it (a bore).
   const double side = g > r ? -1 : 1;
   // The band of the width between two radii turned a whole turn.
-  const auto band = [w](double from, double to_radius) { return pi * w * std::fabs(to_radius * to_radius - from * from); };
+  const auto band = [w](double from, double to_radius) {
+    return pi * w * std::fabs(to_radius * to_radius - from * from);
+  };
   if (groove.groove_type == 1) return band(g, r);
   if (groove.groove_type == 2) {
     const double e = w / 2, centre = g + side * e;
