@@ -31,12 +31,14 @@
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
 #include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
 #include "tests/support/catia5/cv5_round_trip.h"
 #include "tests/support/dimension2_builder.h"
+#include "tests/support/nx_csg_sample.h"
 #include "tests/support/primitive_fixtures.h"
 
 namespace {
@@ -342,6 +344,140 @@ TEST(Cv5_trip_rules, ACsgSolidReadAsASolidOfEachVolumeIsThemTogether) {
     bool told = false;
     for (const cv5trip::Difference& d : row->differences) told = told || d.field == c.field;
     EXPECT_TRUE(told) << t.text();
+  }
+}
+
+// A history whose features the write builds in shapes of its own comes
+// back of the volume those shapes give: changed in form, each such feature
+// named, only for that volume to 1e-6 (the mass properties here 990, apart
+// from it).  Each history is made around the 10 mm cube read for it (1000
+// mm^3), the volume its feature takes worked out here by hand: a 10 x 10
+// block the feature's volume taller less a blind slot 4 wide, 3 deep and 10
+// long (from its top, along x), written as a pocket between its end centres
+// 6 apart and its half section turned a whole turn at its ends; a shaft of
+// radius 10 the feature's volume longer less a groove 4 wide down to radius
+// 7, its profile turned a whole turn; a 10 x 10 prism swept 10, whose limit
+// plane is not written.  The slots take 4 x 3 by 6 and a disc of radius 2
+// and depth 3, 72 + 12 pi; with a ball's end (4 + 2 pi) 6 and a cylinder of
+// radius 2 and depth 1 over a half ball, 24 + 64 pi / 3; with U corners of
+// radius 1 (12 - 2 (1 - pi / 4)) 6 + 12 pi less the corners' ring of
+// radius 1 + 2 / (3 (4 - pi)), 60 + 38 pi / 3 + pi^2 / 2.  The ball-end
+// groove takes the band 4 (10^2 - 9^2) pi and the half disc of radius 2 at
+// radius 9 - 8 / (3 pi), 196 pi / 3 + 36 pi^2; the U groove the band
+// 4 (10^2 - 7^2) pi less two corners' rings at radius
+// 8 - 2 / (3 (4 - pi)), 518 pi / 3 + 8 pi^2.  A U groove's profile, rounded
+// floor corners, is the one its source takes: nothing names it.
+TEST(Cv5_trip_rules, AHistoryOfFeaturesTheWriteShapesIsItsBrepOfTheVolumeOfThoseShapes) {
+  constexpr double pi = 3.14159265358979323846;
+  enum Feature { slot, boss_and_slot, groove, prism };
+  struct Case {
+    const char* what;
+    Feature feature;
+    int kind;      // of the slot or groove; of a prism 1 with a limit plane, 0 without
+    double taken;  // the volume the feature takes as written
+    cv5trip::Verdict verdict;
+    const char* field;   // the difference told
+    int through = 0;     // a through slot
+    double off = 0;      // the written shape's volume above the read cube's, relative
+  };
+  const double ball_slot = 24 + 64 * pi / 3, u_slot = 60 + 38 * pi / 3 + pi * pi / 2;
+  const Case cases[] = {
+      {"a rectangular slot", slot, 1, 72 + 12 * pi, cv5trip::Verdict::changed, "slot ends"},
+      {"a ball-end slot", slot, 2, ball_slot, cv5trip::Verdict::changed, "slot ends"},
+      {"a U slot", slot, 3, u_slot, cv5trip::Verdict::changed, "slot ends"},
+      {"a slot beside a boss 2 across and 1 high", boss_and_slot, 1, 72 + 12 * pi - pi, cv5trip::Verdict::changed,
+       "slot ends"},
+      {"a slot 1e-5 off the volume its ends give", slot, 1, 72 + 12 * pi, cv5trip::Verdict::wrong, "volume", 0, 1e-5},
+      {"a through slot", slot, 1, 72 + 12 * pi, cv5trip::Verdict::wrong, "volume", 1},
+      {"a ball-end groove", groove, 2, 196 * pi / 3 + 36 * pi * pi, cv5trip::Verdict::changed, "ball-end groove"},
+      {"a U groove", groove, 3, 518 * pi / 3 + 8 * pi * pi, cv5trip::Verdict::wrong, "volume"},
+      {"a prism limited by a plane", prism, 1, 0, cv5trip::Verdict::changed, "prism limits"},
+      {"a prism without a limit", prism, 0, 0, cv5trip::Verdict::wrong, "volume"},
+  };
+  constexpr int colour = 0x204060;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const double volume = 1000 * (1 + c.off) + c.taken;
+    const double up[3] = {0, 0, 1}, down[3] = {0, 0, -1}, x[3] = {1, 0, 0}, y[3] = {0, 1, 0};
+    const auto info = [&](const double* at, const double* axis, int faces = 0, const int* face = nullptr) {
+      const int data = 0;
+      return create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, faces, face, faces ? &data : nullptr, at, axis, x);
+    };
+    std::vector<std::array<int, 3>> ops;
+    if (c.feature == slot || c.feature == boss_and_slot) {
+      const double height = volume / 100, origin[3] = {0, 0, 0}, lengths[3] = {10, 10, height};
+      const char* exprs[3] = {nullptr, nullptr, nullptr};
+      FEATURE_INFO* none = create_feature_info(0);
+      ops.push_back({0, nx_samples::add_operand_primsol(
+                            written, PSOL_PPIPED, create_ppipd(GCO_PSOL_MODE, none, origin, x, y, up, lengths, exprs)),
+                     0});
+      free_feature_info(&none);
+      if (c.feature == boss_and_slot) {
+        const double at[3] = {2, 2, height};
+        FEATURE_INFO* f = info(at, up);
+        ops.push_back({104, -1, nx_samples::add_operand_primsol(written, PSOL_BOSS,
+                                                                create_pboss(GCO_PSOL_MODE, f, 2, nullptr, 1))});
+        free_feature_info(&f);
+      }
+      const double at[3] = {5, 5, height};
+      FEATURE_INFO* f = info(at, down);
+      PSLOT* r = create_pslot(GCO_PSOL_MODE, f, c.kind, 4, nullptr, 3, nullptr, 10, nullptr, c.through, 0, nullptr, 0,
+                              nullptr, c.kind == 3 ? 1 : 0);
+      free_feature_info(&f);
+      ops.push_back({101, -static_cast<int>(ops.size()), nx_samples::add_operand_primsol(written, PSOL_SLOT, r)});
+    } else if (c.feature == groove) {
+      const double length = volume / (100 * pi), base[3] = {0, 0, 0}, top[3] = {0, 0, length};
+      FEATURE_INFO* none = create_feature_info(0);
+      ops.push_back({0, nx_samples::add_operand_primsol(
+                            written, PSOL_CYLINDER, create_prot(GCO_PSOL_MODE, none, base, top, 0, nullptr, 10, nullptr,
+                                                                length, nullptr)),
+                     0});
+      free_feature_info(&none);
+      const int surface = written.add(GCO_CYLINDER, create_cylinder(CREATE_CYLINDER_FULL, 10, base, x, up),
+                                      {.usage = 'g'});
+      const int face = written.add(GCO_FACE, create_face(CREATE_FACE_FULL, 0, surface, 1, 1, 1), {.usage = 'g'});
+      const double at[3] = {0, 0, length / 2};
+      FEATURE_INFO* f = info(at, up, 1, &face);
+      PGRVE* r = create_pgrve(GCO_PSOL_MODE, f, c.kind, 14, nullptr, 4, nullptr, c.kind == 3 ? 1 : 0);
+      free_feature_info(&f);
+      ops.push_back({102, -1, nx_samples::add_operand_primsol(written, PSOL_GROOVE, r)});
+    } else {
+      namespace pf = primitive_fixtures;
+      const std::vector<int> square = pf::add_polygon(written, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
+      const int id =
+          pf::add_prism(written, {pf::Contour_solid{{square}}}, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 0, 1}, 0, 10);
+      written.slots()[id].header->usage = 'g';
+      if (c.kind == 1) {
+        const double org[3] = {0, 0, 5};
+        const int plane = written.add(GCO_PLANE, create_plane(PLANE_MODE_VALUES, 0.0, 0.0, 1.0, -5.0, org, x, y),
+                                      {.usage = 'g'});
+        PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(written.slots()[id].entity)->primitive);
+        free_feature_info(&p->finfo);
+        const int limit = 3;
+        const double zero[3] = {0, 0, 0};
+        p->finfo = create_feature_info(GCO_PSOL_MODE, 0, 0, nullptr, 1, &plane, &limit, zero, zero, zero);
+      }
+      ops.push_back({0, id, 0});
+    }
+    const std::vector<int> status(ops.size(), 0);
+    const int solid = written.add(GCO_CSGSOL, create_csol(CREATE_CSOL_FULL, static_cast<int>(ops.size()),
+                                                          reinterpret_cast<const int(*)[3]>(ops.data()),
+                                                          status.data()));
+    written.add_reals(solid, 80001, "MPROPS", {990, 600, 5, 5, 5});
+    set_colour_attribute(written.slots(), solid, 100, colour);
+    const Brep_fixture_ids cube = add_cube_brep(read, 10.0);
+    set_colour_attribute(read.slots(), cube.solid, 100, colour);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    const cv5trip::Row* row = t.row_of(solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, c.verdict) << t.text();
+    std::vector<std::string> fields;
+    for (const cv5trip::Difference& d : row->differences)
+      if (d.field != "kind") fields.push_back(d.field);
+    EXPECT_EQ(fields, std::vector<std::string>{c.field}) << t.text();
   }
 }
 

@@ -557,14 +557,15 @@ TEST_F(Cv5_sample_trip, catia4_solids_with_their_names) {
 // The CSG solids are written as their histories and read back (without
 // "smart") as the B-rep of their bodies, each paired with its B-rep solid
 // under its last feature's name, the discs of its sketches also made: three
-// have the volumes of their mass properties (changed in form).  Lost:
+// have the volumes of their mass properties (changed in form).
+// BLOCK_BOSS_SLOT is changed by its slot's ends: the slot, cut into the
+// block along its axis, is written with rounded ends, pocketed between its
+// end centres and closed by two half turns, where the mass properties take
+// its cross-section along its whole length; it comes back of the volume
+// that shape gives (24141.6, 24000 + 80 pi - 72 - 12 pi, for 24131.3; the
+// write warns its history differs from its mass properties).  Lost:
 // TRANSLATED, whose translation the write does not make (named not
-// written, nothing of its history left in the part).  Wrong by its volume:
-// BLOCK_BOSS_SLOT (24141.6 for 24131.3; the write warns its history
-// differs from its mass properties): its slot, cut into the block along
-// its axis, is written with rounded ends, pocketed between its end
-// centres and closed by two half turns, where the mass properties take
-// its cross-section along its whole length.  The sketches of their grooves and
+// written, nothing of its history left in the part).  The sketches of their grooves and
 // slots come back as strings of their own (new), and the mirrored block's
 // body (its transformation written) is one more.  On the second trip
 // every solid is a solid again (the faces that cross a seam cut before any
@@ -574,7 +575,7 @@ TEST_F(Cv5_sample_trip, nx_placed) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 3, wrong 1, lost 1, new 18, also made 9",
+          "whole 0, changed 4, wrong 0, lost 1, new 18, also made 9",
           "whole 27, changed 4, wrong 0, lost 0, new 0, also made 0"});
 }
 // With "name_solids" and "feature_name" the first trip is the one above
@@ -586,7 +587,7 @@ TEST_F(Cv5_sample_trip, nx_placed_with_their_names) {
   sample({"nx/csg_placed.gco",
           "",
           {},
-          "whole 0, changed 3, wrong 1, lost 1, new 18, also made 9",
+          "whole 0, changed 4, wrong 0, lost 1, new 18, also made 9",
           "whole 31, changed 0, wrong 0, lost 0, new 0, also made 0",
           {{"name_solids"}, {"feature_name"}, {}}});
 }
@@ -766,15 +767,17 @@ TEST_F(Cv5_sample_trip, caa_solids) {
 }
 // Prisms written as pads and pockets.  Lost: the sample's sixteen vertices
 // and edges left standalone around its plate's two faces (no writer takes
-// a vertex or an edge: each named not written).  Wrong: PRISM_LIMIT_PLANE,
-// written to its end length from its start, not from its limit plane
-// (6000 for 5000; the write warns its history differs).  The second trip
-// renames the three solids by the names rule.
+// a vertex or an edge: each named not written).  PRISM_LIMIT_PLANE is
+// changed by its limit: written to its end length from its start, its
+// limit plane not written, it comes back of the volume its contour gives
+// along that length (6000, 200 by 30, for 5000; the write warns its
+// history differs).  The second trip renames the three solids by the
+// names rule.
 TEST_F(Cv5_sample_trip, nx_prisms) {
   sample({"nx/csg_prisms.gco",
           "",
           {},
-          "whole 0, changed 2, wrong 1, lost 16, new 0, also made 4",
+          "whole 0, changed 3, wrong 0, lost 16, new 0, also made 4",
           "whole 4, changed 3, wrong 0, lost 0, new 0, also made 0"});
 }
 // Dress-ups: the chamfered, drafted and shelled blocks come back under
@@ -882,14 +885,16 @@ TEST_F(Cv5_round_trip, a_cone_turned_whole_comes_back_closed_on_both_trips) {
 // back as B-rep solids of all their faces: the groove's rings on planes
 // between two circles, listed hole first by the kernel, and the shaft's
 // band across its sphere, both of whose circles measure as holes, once
-// lost their faces (read as open solids).  Wrong: SHAFT_GROOVES,
-// BLOCK_U_BALL_SLOTS and PRISM_LIMIT_BSURFACE by their volumes: the ball
-// groove is written with straight walls from the shaft's face down to its
-// ball's half circle, where the mass properties take the ball's torus
-// alone (17667.6 for 17678.2); the slots, cut into the block along their
-// axis, with rounded ends, where the mass properties take their
-// cross-sections along their whole lengths (47343 for 47267.2); the
-// prism's limit surface is not written (12000 for 7663.89).  Lost, and
+// lost their faces (read as open solids).  Changed by the shapes the
+// write gives their features, each back of the volume its shape gives:
+// SHAFT_GROOVES by its ball-end groove, written with straight walls from
+// the shaft's face down to its ball's centre above the ball's half
+// circle, where the mass properties take the ball's torus alone (17667.6
+// for 17678.2); BLOCK_U_BALL_SLOTS by its slots' ends, cut into the block
+// along their axis with rounded ends, where the mass properties take
+// their cross-sections along their whole lengths (47343 for 47267.2);
+// PRISM_LIMIT_BSURFACE by its limit, its limit surface not written (12000,
+// 400 by 30, for 7663.89).  Lost, and
 // named not written: BLOCK_DEEP_ROUNDED_POCKETS, whose floor fillet the
 // write cannot compute, and BLOCK_TAPERED_ROUNDED_POCKET, whose draft it
 // cannot compute; nothing of either history stays in the part.  The
@@ -898,7 +903,7 @@ TEST_F(Cv5_sample_trip, nx_kinds) {
   sample({"nx/csg_kinds.gco",
           "",
           {},
-          "whole 0, changed 4, wrong 3, lost 34, new 14, also made 16",
+          "whole 0, changed 7, wrong 0, lost 34, new 14, also made 16",
           "whole 30, changed 7, wrong 0, lost 0, new 0, also made 0"});
 }
 

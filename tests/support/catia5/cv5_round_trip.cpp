@@ -1140,6 +1140,16 @@ void compare_volume(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
     else s << "not known";
     return s.str();
   };
+  // A history whose features the write builds in shapes of its own (a
+  // slot's rounded ends, a ball-end groove's straight walls, a prism's
+  // limits not written): the same solid only when the read volume is, to
+  // 1e-6, the one those shapes give; a difference for each such feature.
+  const std::vector<std::string> shaped = written_shape_features(w, in_id);
+  if (const std::optional<double> as_written = shaped.empty() ? std::nullopt : written_history_volume(w, in_id);
+      now && as_written && same_volume_closely(*as_written, *now)) {
+    for (const std::string& feature : shaped) add(out, feature, text(was), text(now) + ", as written");
+    return;
+  }
   out.push_back({"volume", text(was), text(now), {}});
 }
 
@@ -1433,6 +1443,19 @@ std::vector<Form_change> form_changes() {
           "line) and read back as the B-rep of its body"),
       row(GCO_CSGSOL, GCO_BREPSOL, "kind",
           "a CSG solid is written as its feature history and read back as the B-rep of its body"),
+      // A history's features the write builds in shapes of its own: the
+      // change holds only for the volume those shapes give (compare_volume).
+      row(GCO_CSGSOL, GCO_BREPSOL, "slot ends",
+          "a blind slot is written as a pocket of its cross-section between the centres of its rounded ends and its "
+          "half cross-section turned half a turn about each centre, where the source's mass properties take its "
+          "cross-section along its whole length: read back of the volume that shape gives"),
+      row(GCO_CSGSOL, GCO_BREPSOL, "ball-end groove",
+          "a ball-end groove is written as a profile whose walls run straight from the face down to the ball's "
+          "centre above the ball's half circle, turned a whole turn, where the source's mass properties take the "
+          "ball's torus alone: read back of the volume that profile gives"),
+      row(GCO_CSGSOL, GCO_BREPSOL, "prism limits",
+          "a prism is written from its start to its end value along its direction, the plane or surface it is "
+          "limited by not written: read back of the volume its contour gives along that length"),
       {GCO_CSGSOL, GCO_BREPSOL, "name",
        "a CSG solid's history is written into a body without its name and read under the name of its last feature",
        "", "", false, true},

@@ -64,8 +64,12 @@
 // or CSG solid read back as a B-rep solid by its volume (solid_volume.h:
 // the one its record holds or its sweep gives against the kernel's measure
 // of the B-rep; of a body of volumes apart read as a solid of each, the
-// one paired and the B-rep solids also made for it together: "pieces"), a
-// volume that differs or that cannot be had a "volume" difference no row
+// one paired and the B-rep solids also made for it together: "pieces"; of
+// a history whose features the write builds in shapes of its own, a blind
+// slot with rounded ends, a ball-end groove with straight walls, a prism
+// without its limits, the volume those shapes give to 1e-6: a difference
+// for each such feature, "slot ends", "ball-end groove", "prism limits"),
+// a volume that differs or that cannot be had a "volume" difference no row
 // explains.  Curves,
 // planes, free surfaces and faces (against the one-face open solids read
 // for them) are compared by their shapes too (geometry_compare.h), within

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "gco/model/attributes.h"
+#include "gco/records/analytic_solids.h"
 #include "gco/records/brep_topology.h"
 #include "gco/records/feature_info.h"
 #include "gco/records/features.h"
@@ -194,7 +195,199 @@ std::optional<double> pad_volume(const PPAD& pad) {
   return (pad.length * pad.width - (4 - std::numbers::pi) * r * r) * pad.height;
 }
 
+// What rounding a corner of radius r leaves of the square r x r beside
+// it: its area, and how far its centroid lies from the round's centre
+// along each side.
+double corner_area(double r) { return (1 - std::numbers::pi / 4) * r * r; }
+double corner_centroid(double r) { return 2 * r / (3 * (4 - std::numbers::pi)); }
+
+// The volume a blind slot takes out of the material as the write cuts it:
+// a pocket of its cross-section between the centres of its two rounded
+// ends (its length less its width apart), and its half cross-section
+// turned half a turn about each centre, a whole turn together (by Pappus,
+// 2 pi times the half section's first moment about the turning axis).  A
+// rectangular slot's section is its width W by its depth G; a ball-end
+// slot's walls run straight down to its ball's centre, G - W/2 deep, above
+// the ball's half disc; a U slot's two floor corners are rounded by its U
+// radius.  None for a through slot, a T or dovetail slot or dimensions that
+// make no such section.
+std::optional<double> slot_volume(const PSLOT& slot) {
+  constexpr double pi = std::numbers::pi;
+  const double w = slot.width, g = slot.depth, between = slot.distance - slot.width;
+  if (slot.through_flag != 0 || !(w > 0) || !(g > 0) || !(between >= 0)) return std::nullopt;
+  double section = 0, moment = 0;  // the whole section's area; its half's moment about the axis
+  if (slot.slot_type == 1) {
+    section = w * g;
+    moment = g * w * w / 8;
+  } else if (slot.slot_type == 2) {
+    const double r = w / 2;
+    if (g < r) return std::nullopt;
+    section = w * (g - r) + pi * r * r / 2;
+    moment = (g - r) * r * r / 2 + r * r * r / 3;
+  } else if (slot.slot_type == 3) {
+    const double u = slot.radius;
+    if (!(u >= 0) || 2 * u > w || u > g) return std::nullopt;
+    const double corner = corner_area(u);
+    section = w * g - 2 * corner;
+    moment = g * w * w / 8 - corner * (w / 2 - u + corner_centroid(u));
+  } else {
+    return std::nullopt;
+  }
+  return section * between + 2 * pi * moment;
+}
+
+// The volume a groove takes out of a shaft (or a bore's wall) as the write
+// cuts it: its profile turned a whole turn about the face's axis, by
+// Pappus.  The profile reaches from the face's radius R to the groove's
+// floor at g, half its diameter, over its width w: a rectangular groove's
+// is the rectangle between them; a ball-end groove's walls run straight
+// from the face to the ball's centre (w/2 short of the floor) and the
+// ball's half disc lies beyond it; a U groove's rectangle has its floor
+// corners rounded by its U radius.  Only on a cylindrical face (its first
+// face) whose axis runs through the feature's origin; none on another face
+// or of dimensions that make no such profile.
+std::optional<double> groove_volume(GCO_block_struct* b, const PGRVE& groove) {
+  constexpr double pi = std::numbers::pi;
+  const FEATURE_INFO* info = groove.finfo;
+  if (!info || info->nfaces < 1 || !info->face_ids || type_of(b, info->face_ids[0]) != GCO_FACE)
+    return std::nullopt;
+  const int surface = static_cast<const FACE*>(b->gco_data[info->face_ids[0]].entity)->surfid;
+  if (type_of(b, surface) != GCO_CYLINDER) return std::nullopt;
+  const auto* cylinder = static_cast<const CYLINDER*>(b->gco_data[surface].entity);
+  const double* axis = cylinder->centre_vector;
+  const double length = std::hypot(axis[0], axis[1], axis[2]);
+  if (!(length > 0)) return std::nullopt;
+  double to[3], along = 0;
+  for (int k = 0; k < 3; ++k) {
+    to[k] = info->location[k] - cylinder->centre_point[k];
+    along += to[k] * axis[k] / length;
+  }
+  const double off = std::hypot(to[0] - along * axis[0] / length, to[1] - along * axis[1] / length,
+                                to[2] - along * axis[2] / length);
+  const double r = cylinder->radius, g = groove.diameter / 2, w = groove.width;
+  if (off > 1e-9 * (1 + r) || !(w > 0) || !(g > 0) || !(r > 0)) return std::nullopt;
+  // The floor inside the face's radius (a shaft) or outside it (a bore).
+  const double side = g > r ? -1 : 1;
+  // The band of the width between two radii turned a whole turn.
+  const auto band = [w](double from, double to_radius) {
+    return pi * w * std::fabs(to_radius * to_radius - from * from);
+  };
+  if (groove.groove_type == 1) return band(g, r);
+  if (groove.groove_type == 2) {
+    const double e = w / 2, centre = g + side * e;
+    if (side * (r - centre) < 0) return std::nullopt;
+    return band(centre, r) + 2 * pi * (pi * e * e / 2) * (centre - side * 4 * e / (3 * pi));
+  }
+  if (groove.groove_type == 3) {
+    const double u = groove.radius;
+    if (!(u >= 0) || 2 * u > w || side * (r - g) < u) return std::nullopt;
+    return band(g, r) - 2 * 2 * pi * corner_area(u) * (g + side * (u - corner_centroid(u)));
+  }
+  return std::nullopt;
+}
+
+// An untapered boss: its cylinder.
+std::optional<double> boss_volume(const PBOSS& boss) {
+  if (boss.taper_angle != 0) return std::nullopt;
+  return std::numbers::pi * boss.diameter * boss.diameter / 4 * boss.height;
+}
+
+// The volume of an operand of a history as the write builds it; none for
+// a kind of operand the list of written_history_volume leaves out.
+std::optional<double> written_operand_volume(GCO_block_struct* b, int id) {
+  if (type_of(b, id) != GCO_PRIMSOL) return std::nullopt;
+  const auto* solid = static_cast<const PRIMSOL*>(b->gco_data[id].entity);
+  if (!solid->primitive) return std::nullopt;
+  switch (solid->prim_type) {
+    case PSOL_CYLINDER:
+    case PSOL_CONE:
+      // Without a height stored, as long as its axis points are apart.
+      if (const auto* rot = static_cast<const PROT*>(solid->primitive); !(rot->value3 > 0)) {
+        PROT along = *rot;
+        along.value3 = std::hypot(rot->axis[0] - rot->origin[0], rot->axis[1] - rot->origin[1],
+                                  rot->axis[2] - rot->origin[2]);
+        PRIMSOL copy = *solid;
+        copy.primitive = &along;
+        return primitive_volume(copy);
+      }
+      return primitive_volume(*solid);
+    case PSOL_SPHERE:
+    case PSOL_PPIPED:
+    case PSOL_TORUS:
+      return primitive_volume(*solid);
+    case PSOL_PRISM:
+      return prism_volume(b, *static_cast<const PLSWP*>(solid->primitive));
+    case PSOL_PAD:
+      return pad_volume(*static_cast<const PPAD*>(solid->primitive));
+    case PSOL_BOSS:
+      return boss_volume(*static_cast<const PBOSS*>(solid->primitive));
+    case PSOL_SLOT:
+      return slot_volume(*static_cast<const PSLOT*>(solid->primitive));
+    case PSOL_GROOVE:
+      return groove_volume(b, *static_cast<const PGRVE*>(solid->primitive));
+    default:
+      return std::nullopt;
+  }
+}
+
+// The operations of a history that add an operand's material to the
+// result before (union, boss, pad) and those that take it away
+// (subtraction, hole, slot, groove, pocket).
+bool adds(int code) { return code == 1 || code == 104 || code == 105; }
+bool takes(int code) { return code == 3 || (code >= 100 && code <= 103); }
+
 }  // namespace
+
+std::optional<double> written_history_volume(GCO_block_struct* block, int id) {
+  if (type_of(block, id) != GCO_CSGSOL) return std::nullopt;
+  const auto* csg = static_cast<const CSGSOL*>(block->gco_data[id].entity);
+  if (csg->noper < 1 || !csg->oper) return std::nullopt;
+  std::vector<std::optional<double>> steps;
+  const auto operand = [&](int k) -> std::optional<double> {
+    if (k > 0) return written_operand_volume(block, k);
+    const std::size_t step = static_cast<std::size_t>(-static_cast<long>(k)) - 1;
+    return k < 0 && step < steps.size() ? steps[step] : std::nullopt;
+  };
+  for (int k = 0; k < csg->noper; ++k) {
+    const int code = csg->oper[k][0];
+    const std::optional<double> first = operand(csg->oper[k][1]);
+    std::optional<double> result;
+    if (code == 0 && csg->oper[k][2] == 0) {
+      result = first;
+    } else if (adds(code) || takes(code)) {
+      const std::optional<double> second = operand(csg->oper[k][2]);
+      if (first && second) result = adds(code) ? *first + *second : *first - *second;
+    }
+    if (!result) return std::nullopt;
+    steps.push_back(result);
+  }
+  return steps.back();
+}
+
+std::vector<std::string> written_shape_features(GCO_block_struct* block, int id) {
+  std::vector<std::string> out;
+  if (type_of(block, id) != GCO_CSGSOL) return out;
+  const auto* csg = static_cast<const CSGSOL*>(block->gco_data[id].entity);
+  const auto note = [&out](const char* what) {
+    if (std::find(out.begin(), out.end(), what) == out.end()) out.push_back(what);
+  };
+  for (int k = 0; csg->oper && k < csg->noper; ++k)
+    for (const int operand : {csg->oper[k][1], csg->oper[k][2]}) {
+      if (type_of(block, operand) != GCO_PRIMSOL) continue;
+      const auto* solid = static_cast<const PRIMSOL*>(block->gco_data[operand].entity);
+      if (!solid->primitive) continue;
+      if (solid->prim_type == PSOL_SLOT && static_cast<const PSLOT*>(solid->primitive)->through_flag == 0)
+        note("slot ends");
+      else if (solid->prim_type == PSOL_GROOVE && static_cast<const PGRVE*>(solid->primitive)->groove_type == 2)
+        note("ball-end groove");
+      else if (const FEATURE_INFO* info = solid->prim_type == PSOL_PRISM
+                                               ? static_cast<const PLSWP*>(solid->primitive)->finfo
+                                               : nullptr;
+               info && info->nfaces > 0)
+        note("prism limits");
+    }
+  return out;
+}
 
 std::optional<double> stored_or_swept_volume(GCO_block_struct* block, int id) {
   if (double mprops[5]; get_solid_mprops(block->gco_data, id, mprops) == 0) return mprops[0];
@@ -232,6 +425,10 @@ std::optional<double> kernel_volume(GCO_block_struct* block, int id) {
 
 bool same_volume(double a, double b) {
   return std::fabs(a - b) <= 1e-4 * std::max(std::fabs(a), std::fabs(b)) + 1e-12;
+}
+
+bool same_volume_closely(double a, double b) {
+  return std::fabs(a - b) <= 1e-6 * std::max(std::fabs(a), std::fabs(b)) + 1e-12;
 }
 
 }  // namespace cv5trip
