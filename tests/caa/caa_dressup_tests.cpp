@@ -833,6 +833,10 @@ TEST_F(CaaDressUp, RibsAndSlotsSweepTheirProfileAlongTheGuide) {
   CATISpecObject_var slot = factory_->CreateSlot(round, gsm_line(start, end));
   ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
   EXPECT_NEAR(volume_of(slot), 1000 - 20 * pi, 1e-6 * 1000);
+  // The round slot's wall along the line is a cylinder.
+  result = CATVar<CATIGeometricalElement>(slot)->GetBodyResult();
+  EXPECT_EQ(caa_face_surface_kinds(result), "planes 6, cylinders 1, others 0");
+  delete result;
   // A guide that is no chain of lines and arcs (a plane's square sheet has
   // a closed one) fails the update.
   CATISpecObject_var wrong = factory_->CreateRib(round, gsm_plane(o, ex, ey));

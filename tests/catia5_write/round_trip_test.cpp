@@ -932,13 +932,22 @@ TEST_F(Cv5_sample_trip, nx_primitives) {
 // pipes', SWEEP's, the holes') are read as the planes and cylinders the
 // layer's prisms and ribs make of them.  The patterns' axis and direction
 // lines come back as strings of their own (new).  The second trip renames
-// the seven solids by the names rule.
+// the seven solids by the names rule.  No face of either read is on a
+// NURBS surface.
 TEST_F(Cv5_sample_trip, nx_sweeps) {
+  Trips t;
   sample({"nx/csg_sweeps.gco",
           "",
           {},
           "whole 0, changed 7, wrong 0, lost 0, new 3, also made 10",
-          "whole 13, changed 7, wrong 0, lost 0, new 0, also made 0"});
+          "whole 13, changed 7, wrong 0, lost 0, new 0, also made 0"},
+         t);
+  for (GCO_block_struct* read : {t.first.out.block(), t.second.out.block()}) {
+    int nurbs = 0;
+    for (int id = 1; id < read->num_ents; ++id)
+      nurbs += read->gco_data[id].header && read->gco_data[id].header->entity_type == GCO_PSURFACE;
+    EXPECT_EQ(nurbs, 0);
+  }
 }
 // The prisms and the sweeps above in one part, with SKETCHED_PRISM, a pad
 // of its rectangle.  Lost and named not written: the sixteen vertices and
