@@ -189,10 +189,6 @@ double loop_size(const std::vector<Kernel_pipe_piece>& loop) {
   return gap(low, high);
 }
 
-}  // namespace
-
-namespace {
-
 double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 V3 cross(const V3& a, const V3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
@@ -233,13 +229,19 @@ Curve_data curve_of(int edge) {
 int plain_surface(int face, const V3& point, const V3& normal, const V3& along) {
   std::vector<int> edges;
   if (!caa_kernel_constituents(face, KERNEL_CLASS_EDGE, edges) || edges.empty()) return 0;
-  bool straight = true;
+  const auto on_sweep = [&along](const V3& direction) {
+    return std::fabs(std::fabs(dot(direction, along)) - 1) <= 1e-9;
+  };
+  bool straight = true, lines_along = true;
   Curve_data circle;
   for (int edge : edges) {
     const Curve_data d = curve_of(edge);
-    if (d.kind == KERNEL_CURVE_LINE) continue;
+    if (d.kind == KERNEL_CURVE_LINE) {
+      lines_along = lines_along && on_sweep(d.b);
+      continue;
+    }
     straight = false;
-    if (d.kind != KERNEL_CURVE_CIRCLE || std::fabs(std::fabs(dot(d.b, along)) - 1) > 1e-9) return 0;
+    if (d.kind != KERNEL_CURVE_CIRCLE || !on_sweep(d.b)) return 0;
     if (circle.kind == 0) {
       circle = d;
     } else if (std::fabs(d.radius - circle.radius) > meet_tolerance ||
@@ -247,10 +249,7 @@ int plain_surface(int face, const V3& point, const V3& normal, const V3& along) 
       return 0;
     }
   }
-  for (int edge : edges) {
-    const Curve_data d = curve_of(edge);
-    if (!straight && d.kind == KERNEL_CURVE_LINE && std::fabs(std::fabs(dot(d.b, along)) - 1) > 1e-9) return 0;
-  }
+  if (!straight && !lines_along) return 0;
   int made = 0, ifail = 0;
   if (straight) {
     CRPLSU(point.data(), normal.data(), &made, &ifail);
@@ -278,11 +277,11 @@ V3 normal_at(int surface, const V3& point) {
 
 // The side faces of a prism the kernel sweeps lie on the surfaces swept
 // from their profile edges' curves: each whose edges say it is a plane or
-// a circle's cylinder takes that surface in its place, facing as before
-// (the host's pads, pockets and ribs give planes and cylinders; a swept
-// surface has no CATIA type, so the read of the part would fit it to a
-// NURBS surface).  Other faces keep their swept surfaces.  The number of
-// faces changed.
+// a circle's cylinder takes that surface in its place, facing as before,
+// as the host's pads, pockets and ribs have them (a face on a swept
+// surface answers no CATIA type of surface: the read of the part fits it
+// to a NURBS surface).  Other faces keep their swept surfaces.  The number
+// of faces changed.
 int caa_plain_sides(int solid) {
   std::vector<int> faces;
   if (!caa_kernel_constituents(solid, KERNEL_CLASS_FACE, faces)) return 0;
