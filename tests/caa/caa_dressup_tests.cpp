@@ -810,6 +810,10 @@ TEST_F(CaaDressUp, RibsAndSlotsSweepTheirProfileAlongTheGuide) {
   double x = 0;
   EXPECT_NEAR(volume_of(rib, &x), 20, 1e-6 * 20);
   EXPECT_NEAR(x, 5, 1e-6);
+  // Its sides along the line are planes, as a pad's are.
+  CATBody* result = CATVar<CATIGeometricalElement>(rib)->GetBodyResult();
+  EXPECT_EQ(caa_face_surface_kinds(result), "planes 6, cylinders 0, others 0");
+  delete result;
   CATVar<CATIDescendants>(main_body())->RemoveChild(rib);
   // A rectangle of 2 by 1 about the start of a quarter circle of radius 10
   // (a sketch's open arc), square to it: 2 x 10 x pi/2 by Pappus.
@@ -829,6 +833,10 @@ TEST_F(CaaDressUp, RibsAndSlotsSweepTheirProfileAlongTheGuide) {
   CATISpecObject_var slot = factory_->CreateSlot(round, gsm_line(start, end));
   ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
   EXPECT_NEAR(volume_of(slot), 1000 - 20 * pi, 1e-6 * 1000);
+  // The round slot's wall along the line is a cylinder.
+  result = CATVar<CATIGeometricalElement>(slot)->GetBodyResult();
+  EXPECT_EQ(caa_face_surface_kinds(result), "planes 6, cylinders 1, others 0");
+  delete result;
   // A guide that is no chain of lines and arcs (a plane's square sheet has
   // a closed one) fails the update.
   CATISpecObject_var wrong = factory_->CreateRib(round, gsm_plane(o, ex, ey));
@@ -855,6 +863,10 @@ TEST_F(CaaDressUp, RibsOfSeveralLoopsTakeTheInnerLoopsSweepsAway) {
   double x = 0;
   EXPECT_NEAR(volume_of(straight, &x), 3 * pi * 10, 1e-6 * 30 * pi);
   EXPECT_NEAR(x, 5, 1e-6);
+  // The tube's walls along the line are cylinders, its ends planes.
+  CATBody* tube = CATVar<CATIGeometricalElement>(straight)->GetBodyResult();
+  EXPECT_EQ(caa_face_surface_kinds(tube), "planes 2, cylinders 2, others 0");
+  delete tube;
   CATVar<CATIDescendants>(main_body())->RemoveChild(straight);
   CATISpecObject_var bent = factory_->CreateRib(ring(o, ex, ez), quarter_circle());
   ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);

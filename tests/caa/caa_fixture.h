@@ -10,6 +10,8 @@
 #include "platform/caa/documents/caa_document.h"
 #include "platform/caa/core/caa_session.h"
 #include "platform/caa/core/caa_system.h"
+#include "platform/caa/geometry/caa_body.h"
+#include "platform/caa/geometry/caa_operators.h"
 #include "platform/os/os_faults.h"
 #include "platform/parasolid/core/kernel_session.h"
 #include "tests/support/caa/caa_spec_fixture.h"
@@ -79,6 +81,23 @@ class CaaSpecPartFactory : public CaaSession {
   Caa_spec_part m_;
   CATGeoFactory_var factory_;
 };
+
+// The kinds of the surfaces of a body's faces: "planes p, cylinders c,
+// others o" (a face's surface of any other type, or none).
+inline std::string caa_face_surface_kinds(CATBody* body) {
+  int planes = 0, cylinders = 0, others = 0;
+  std::vector<CATCell> faces;
+  if (body) body->GetAllCells(faces, 2);
+  for (const CATCell& cell : faces) {
+    CATFace face(cell);  // holds the surface it gives
+    CATSurface* surface = face.GetSurface();
+    if (surface && surface->IsATypeOf(CATPlaneType)) ++planes;
+    else if (surface && surface->IsATypeOf(CATCylinderType)) ++cylinders;
+    else ++others;
+  }
+  return "planes " + std::to_string(planes) + ", cylinders " + std::to_string(cylinders) + ", others " +
+         std::to_string(others);
+}
 
 // The message of the last error recorded with the code ("" for none).
 inline std::string caa_error_text(HRESULT code) {

@@ -162,7 +162,9 @@ TEST_F(CaaSketch, TheResultIsAFaceForEachClosedLoopElseAWire) {
   }
 }
 
-// Closed forms of pads and pockets of lines, arcs and elliptic arcs.
+// Closed forms of pads and pockets of lines, arcs and elliptic arcs: the
+// side of a line is a plane and the side of an arc a cylinder (an elliptic
+// arc's stays the surface swept from it), each facing out of the solid.
 TEST_F(CaaSketch, PadsAndPocketsGiveTheirClosedForms) {
   struct Case {
     const char* what;
@@ -172,14 +174,15 @@ TEST_F(CaaSketch, PadsAndPocketsGiveTheirClosedForms) {
     int shape;
     double end, start;
     double volume;
+    const char* surfaces;
   };
   const Case cases[] = {
-      {"rectangle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 0, 1000},
-      {"rectangle both ways", {1, 2, 3}, {0, 1, 0}, {0, 0, 1}, 0, 2, 3, 1000},
-      {"circle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 2, 0, 18 * pi},
-      {"half ellipse", {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2, 1, 0, 4 * pi},
-      {"slot", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3, 1, 0, 20 + pi},
-      {"clockwise triangle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2, 0, 12},
+      {"rectangle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 0, 5, 0, 1000, "planes 6, cylinders 0, others 0"},
+      {"rectangle both ways", {1, 2, 3}, {0, 1, 0}, {0, 0, 1}, 0, 2, 3, 1000, "planes 6, cylinders 0, others 0"},
+      {"circle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 1, 2, 0, 18 * pi, "planes 2, cylinders 1, others 0"},
+      {"half ellipse", {0, 0, 0}, {0, 0, 1}, {1, 0, 0}, 2, 1, 0, 4 * pi, "planes 3, cylinders 0, others 1"},
+      {"slot", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 3, 1, 0, 20 + pi, "planes 4, cylinders 2, others 0"},
+      {"clockwise triangle", {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 4, 2, 0, 12, "planes 5, cylinders 0, others 0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -218,6 +221,9 @@ TEST_F(CaaSketch, PadsAndPocketsGiveTheirClosedForms) {
     ASSERT_EQ(pad->Update(), 0);
     EXPECT_EQ(pad->IsUpToDate(), 1);
     EXPECT_NEAR(volume_of(pad), c.volume, 1e-6 * c.volume);
+    CATBody* body = CATVar<CATIGeometricalElement>(pad)->GetBodyResult();
+    EXPECT_EQ(caa_face_surface_kinds(body), c.surfaces);
+    delete body;
     // Each case's pad is taken away again for the next.
     CATVar<CATIDescendants>(main_body())->RemoveChild(pad);
   }

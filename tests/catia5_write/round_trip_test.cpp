@@ -593,9 +593,8 @@ TEST_F(Cv5_sample_trip, nx_placed_with_their_names) {
 }
 // Both solids come back as solids (their walls cut at the seams before
 // any P-curve is made), under their features' names.  On the second trip
-// the pocket's wall, read back as a closed spline surface bounded by two
-// loops of half circles, takes P-curves that start on its seam and run
-// into it, and both solids go round again as they came.
+// both solids go round again as they came (the pocket's wall a cylinder
+// and the pad's sides planes, as the layer's pads and pockets make them).
 TEST_F(Cv5_sample_trip, caa_features) {
   sample({"caa/features.CATPart",
           CV5_GCV,
@@ -929,5 +928,47 @@ TEST_F(Cv5_sample_trip, nx_primitives) {
           "whole 14, changed 13, wrong 0, lost 0, new 0, also made 0"});
 }
 
+// Turned, piped and swept solids and patterned holes, written as their
+// histories (a shaft, ribs, pads less pockets and their patterns) and
+// read back as the B-rep of their bodies under their last features'
+// names, of the volumes of their mass properties (changed in form), the
+// discs of their sketches also made (BENT_PIPE's two: one rib per guide
+// curve).  The walls the ribs and pockets sweep along straight lines (the
+// pipes', SWEEP's, the holes') are read as the planes and cylinders the
+// layer's prisms and ribs make of them.  The patterns' axis and direction
+// lines come back as strings of their own (new).  The second trip renames
+// the seven solids by the names rule.  No face of either read is on a
+// NURBS surface.
+TEST_F(Cv5_sample_trip, nx_sweeps) {
+  Trips t;
+  sample({"nx/csg_sweeps.gco",
+          "",
+          {},
+          "whole 0, changed 7, wrong 0, lost 0, new 3, also made 10",
+          "whole 13, changed 7, wrong 0, lost 0, new 0, also made 0"},
+         t);
+  for (GCO_block_struct* read : {t.first.out.block(), t.second.out.block()}) {
+    int nurbs = 0;
+    for (int id = 1; id < read->num_ents; ++id)
+      nurbs += read->gco_data[id].header && read->gco_data[id].header->entity_type == GCO_PSURFACE;
+    EXPECT_EQ(nurbs, 0);
+  }
+}
+// The prisms and the sweeps above in one part, with SKETCHED_PRISM, a pad
+// of its rectangle.  Lost and named not written: the sixteen vertices and
+// edges left standalone around the plate's two faces (as in nx_prisms)
+// and the sketch PROFILE that holds the rectangle's dimensions and
+// constraints (no writer takes a sketch on its own); its two expressions,
+// which only carry values (not marked in the account), make nothing in the
+// part.  Wrong: PRISM_LIMIT_PLANE, as in nx_prisms.  The patterns' lines
+// come back new, as above; the second trip renames the eleven solids by
+// the names rule.
+TEST_F(Cv5_sample_trip, nx_swept) {
+  sample({"nx/csg_swept.gco",
+          "",
+          {},
+          "whole 0, changed 10, wrong 1, lost 19, new 3, also made 15",
+          "whole 18, changed 11, wrong 0, lost 0, new 0, also made 0"});
+}
 
 }  // namespace

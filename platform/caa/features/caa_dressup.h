@@ -55,7 +55,8 @@
 //                lines, circular arcs, other curves as B-curves; SWEEPC,
 //                the section following the guide's frame, the whole guide
 //                as B-curves when the section holds any; along one
-//                straight line the profile's face swept by it, SWEENT),
+//                straight line the profile's face swept by it, SWEENT,
+//                its sides planes and cylinders as a pad's),
 //                united with or taken from the solid
 // Planes are the part's reference planes or features whose result holds
 // a planar face; lines are features whose result holds a straight edge.

@@ -38,6 +38,8 @@ bool caa_sketch_axis(const Caa_doc& doc, int sketch, std::array<double, 3>& poin
 int caa_sketch_row(const Store& store, int type, int feature);
 bool caa_dressup_step(const Store& store, int feature);
 int caa_dressup_compute(Caa_doc& doc, int feature, int so_far, int previous, std::string& why, HRESULT& code);
+// The swept side faces of a prism on planes and cylinders where they are those.
+int caa_plain_sides(int solid);
 
 int caa_combine_solids(int so_far, int tool, int operation, std::string& why);
 bool caa_feature_line(Caa_doc& doc, int feature, std::array<double, 3>& point, std::array<double, 3>& direction);
@@ -283,6 +285,7 @@ int prism_solid(const Caa_doc& doc, const Store_object& row, int so_far, std::st
       reason = "the kernel cannot sweep the profile (" + std::to_string(ifail) + ")";
       return 0;
     }
+    caa_plain_sides(sheet);
     return sheet;
   });
   const auto& flags = row.properties[1].ints;

@@ -32,6 +32,9 @@
 // body's solid after them.  Limits: the first (end) limit along the
 // direction, the second (start) against it; limit type 0 reaches its
 // offset, type 1 the far side of the body so far (up to the next face).
+// Each edge of the profile sweeps a side face: on a plane for a line, on
+// a cylinder for an arc whose circle's axis lies along the direction, on
+// the surface swept from the edge's curve for any other.
 //   <tag> prism l2 <the pad or pocket feature> <its sketch>
 //         i2 <first limit type> <second limit type> [<thin wall 0|1>]
 //         r5 <direction> <first offset> <second offset> [<thin wall

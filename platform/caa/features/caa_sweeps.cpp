@@ -11,6 +11,9 @@
 #include "platform/parasolid/api/kernel_booleans.h"
 #include "platform/parasolid/api/kernel_copies.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
+#include "platform/parasolid/api/kernel_evaluation.h"
+#include "platform/parasolid/api/kernel_face_surfaces.h"
+#include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_pipes.h"
 #include "platform/parasolid/api/kernel_readback.h"
 #include "platform/parasolid/api/kernel_solids.h"
@@ -186,7 +189,137 @@ double loop_size(const std::vector<Kernel_pipe_piece>& loop) {
   return gap(low, high);
 }
 
+double dot(const V3& a, const V3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+V3 cross(const V3& a, const V3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+V3 minus(const V3& a, const V3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+double length(const V3& a) { return std::sqrt(dot(a, a)); }
+
+int kind_of(int entity) {
+  const int max_types = 3;
+  int n = 0, types[3] = {0, 0, 0}, ifail = 0;
+  ENENTY(&entity, &max_types, &n, types, &ifail);
+  return ifail == 0 && n == 3 ? types[2] : 0;
+}
+
+// A curve's kind and data as OUTCUR gives them (0 when it cannot).
+struct Curve_data {
+  int kind = 0;
+  V3 a{}, b{}, c{};
+  double radius = 0;
+};
+
+Curve_data curve_of(int edge) {
+  Curve_data d;
+  int curve = 0, ifail = 0;
+  double other = 0;
+  IDCOFE(&edge, &curve, &ifail);
+  if (ifail == 0 && curve != 0) OUTCUR(&curve, &d.kind, d.a.data(), d.b.data(), d.c.data(), &d.radius, &other, &ifail);
+  if (ifail != 0 || curve == 0) d.kind = 0;
+  return d;
+}
+
+// The plane or cylinder a side face's swept surface is over the face
+// (evaluated at the face's middle: the point, the unit normal du x dv and
+// the unit sweep direction dv): a plane when every edge of the face is
+// straight (its generator's piece a line), a cylinder when every edge is
+// a line along the sweep or an arc of one circle's radius about one axis
+// line along it; 0 for any other face.
+int plain_surface(int face, const V3& point, const V3& normal, const V3& along) {
+  std::vector<int> edges;
+  if (!caa_kernel_constituents(face, KERNEL_CLASS_EDGE, edges) || edges.empty()) return 0;
+  const auto on_sweep = [&along](const V3& direction) {
+    return std::fabs(std::fabs(dot(direction, along)) - 1) <= 1e-9;
+  };
+  bool straight = true, lines_along = true;
+  Curve_data circle;
+  for (int edge : edges) {
+    const Curve_data d = curve_of(edge);
+    if (d.kind == KERNEL_CURVE_LINE) {
+      lines_along = lines_along && on_sweep(d.b);
+      continue;
+    }
+    straight = false;
+    if (d.kind != KERNEL_CURVE_CIRCLE || !on_sweep(d.b)) return 0;
+    if (circle.kind == 0) {
+      circle = d;
+    } else if (std::fabs(d.radius - circle.radius) > meet_tolerance ||
+               length(cross(minus(d.a, circle.a), along)) > meet_tolerance) {
+      return 0;
+    }
+  }
+  if (!straight && !lines_along) return 0;
+  int made = 0, ifail = 0;
+  if (straight) {
+    CRPLSU(point.data(), normal.data(), &made, &ifail);
+    return ifail == 0 ? made : 0;
+  }
+  // The face's middle lies on the circle's cylinder.
+  const V3 off = minus(point, circle.a);
+  if (std::fabs(length(cross(off, along)) - circle.radius) > meet_tolerance) return 0;
+  CRCYSU(circle.a.data(), circle.b.data(), &circle.radius, &made, &ifail);
+  return ifail == 0 ? made : 0;
+}
+
+// The unit normal du x dv of a surface at the point (on it), or 0.
+V3 normal_at(int surface, const V3& point) {
+  double uv[2] = {0, 0}, p[12];
+  int ifail = 0;
+  ENPAPS(&surface, point.data(), uv, &ifail);
+  if (ifail != 0 || PK_SURF_eval(surface, uv, 1, 1, 0, p) != 0) return {0, 0, 0};
+  const V3 n = cross({p[6], p[7], p[8]}, {p[3], p[4], p[5]});
+  const double l = length(n);
+  return l > 0 ? V3{n[0] / l, n[1] / l, n[2] / l} : V3{0, 0, 0};
+}
+
 }  // namespace
+
+// The side faces of a prism the kernel sweeps lie on the surfaces swept
+// from their profile edges' curves: each whose edges say it is a plane or
+// a circle's cylinder takes that surface in its place, facing as before,
+// as the host's pads, pockets and ribs have them (a face on a swept
+// surface answers no CATIA type of surface: the read of the part fits it
+// to a NURBS surface).  Other faces keep their swept surfaces.  The number
+// of faces changed.
+int caa_plain_sides(int solid) {
+  std::vector<int> faces;
+  if (!caa_kernel_constituents(solid, KERNEL_CLASS_FACE, faces)) return 0;
+  int changed = 0;
+  for (int face : faces) {
+    int surface = 0, sense = 0, ifail = 0;
+    IDSOFF(&face, &surface, &sense, &ifail);
+    double box[4], p[18];
+    if (ifail != 0 || surface == 0 || kind_of(surface) != KERNEL_SURFACE_SWEPT || PK_FACE_find_uvbox(face, box) != 0)
+      continue;
+    const double uv[2] = {(box[0] + box[2]) / 2, (box[1] + box[3]) / 2};
+    if (PK_SURF_eval(surface, uv, 2, 1, 0, p) != 0) continue;
+    const V3 point{p[0], p[1], p[2]}, dv{p[3], p[4], p[5]}, du{p[6], p[7], p[8]};
+    const V3 n = cross(du, dv);
+    if (!(length(n) > 0) || !(length(dv) > 0)) continue;
+    const V3 normal{n[0] / length(n), n[1] / length(n), n[2] / length(n)};
+    const V3 along{dv[0] / length(dv), dv[1] / length(dv), dv[2] / length(dv)};
+    const int plain = plain_surface(face, point, normal, along);
+    if (plain == 0) continue;
+    const double facing = dot(normal_at(plain, point), normal);
+    const int now = facing > 0.5 ? sense : facing < -0.5 ? 1 - sense : -1;
+    if (now >= 0) DETGEO(&face, &ifail);
+    if (now < 0 || ifail != 0) {
+      caa_delete_kernel(plain);
+      continue;
+    }
+    ATTGEO(&face, &plain, &now, &ifail);
+    if (ifail != 0) {
+      int gone = 0;
+      ATTGEO(&face, &surface, &sense, &gone);
+      caa_delete_kernel(plain);
+      continue;
+    }
+    caa_delete_kernel(surface);
+    ++changed;
+  }
+  return changed;
+}
 
 // The edges of a kernel body chained end to end as pieces of a pipe's
 // centre line or section (lines, circular arcs, and other curves as
@@ -337,7 +470,10 @@ int caa_sweep_solid(int profile, int guide, std::string& why) {
     int swept = 0;
     COPYEN(&profile, &body, &ifail);
     if (ifail == 0) SWEENT(&body, vector, &swept, &ifail);
-    if (ifail == 0) return body;
+    if (ifail == 0) {
+      caa_plain_sides(body);
+      return body;
+    }
     int gone = 0;
     DELENT(&body, &gone);
     why = "SWEENT refuses the sweep (" + std::to_string(ifail) + ")";
