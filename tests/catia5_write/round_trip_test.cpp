@@ -960,14 +960,15 @@ TEST_F(Cv5_sample_trip, nx_sweeps) {
 // and the sketch PROFILE that holds the rectangle's dimensions and
 // constraints (no writer takes a sketch on its own); its two expressions,
 // which only carry values (not marked in the account), make nothing in the
-// part.  Wrong: PRISM_LIMIT_PLANE, as in nx_prisms.  The patterns' lines
+// part.  PRISM_LIMIT_PLANE is changed, its limit plane not written, as in
+// nx_prisms.  The patterns' lines
 // come back new, as above; the second trip renames the eleven solids by
 // the names rule.
 TEST_F(Cv5_sample_trip, nx_swept) {
   sample({"nx/csg_swept.gco",
           "",
           {},
-          "whole 0, changed 10, wrong 1, lost 19, new 3, also made 15",
+          "whole 0, changed 11, wrong 0, lost 19, new 3, also made 15",
           "whole 18, changed 11, wrong 0, lost 0, new 0, also made 0"});
 }
 
