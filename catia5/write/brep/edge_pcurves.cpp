@@ -280,6 +280,22 @@ int periods_along_loop(GCO_block_struct* block, int face_id, const FACE* face, i
   return static_cast<int>(std::lround((at - across(use_end(made, face->direction[second], false))) / step[k]));
 }
 
+// Whether two P-curves on the surface trace the same points (17 at equal
+// steps of their limits, within the resolution).
+bool same_points(CATPCurve* a, CATPCurve* b, CATSurface* surface, double resolution) {
+  CATCrvLimits la, lb;
+  a->GetLimits(la);
+  b->GetLimits(lb);
+  for (int i = 0; i <= 16; ++i) {
+    CATMathPoint p, q;
+    if (FAILED(surface->EvalPoint(uv_at(a, la.GetLow() + (la.GetHigh() - la.GetLow()) * i / 16), p)) ||
+        FAILED(surface->EvalPoint(uv_at(b, lb.GetLow() + (lb.GetHigh() - lb.GetLow()) * i / 16), q)) ||
+        p.DistanceTo(q) > resolution)
+      return false;
+  }
+  return true;
+}
+
 // Whether the P-curve moved by `times` periods lies within the surface's
 // limits (a hundredth of a period beyond them allowed).
 bool within_limits(CATPCurve* curve, CATSurface* surface, const double step[2], double times) {
@@ -323,9 +339,18 @@ void place_seam_use(GCO_block_struct* block, int face_id, const FACE* face, int 
   domain_of(face, second, second_start, second_count);
   int periods = first_start == second_start ? periods_along_loop(block, face_id, face, first, second, made, step, list) : 0;
   if (periods != 1 && periods != -1) periods = within_limits(made, surface, step, 1) ? 1 : -1;
-  if (CATPCurve* moved = moved_pcurve(factory, made, step, periods)) {
-    factory->Remove(made);
-    made = moved;
+  // The copy must trace the same points: beyond its largest limits a
+  // surface (of revolution, a spline) need not run on as itself, and the
+  // other side is tried.
+  for (const int times : {periods, -periods}) {
+    CATPCurve* moved = moved_pcurve(factory, made, step, times);
+    if (!moved) return;
+    if (same_points(made, moved, surface, resolution)) {
+      factory->Remove(made);
+      made = moved;
+      return;
+    }
+    factory->Remove(moved);
   }
 }
 
