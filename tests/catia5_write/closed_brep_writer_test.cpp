@@ -400,10 +400,13 @@ TEST_F(Closed_brep_writer, named_solids_take_a_body_each) {
 
 // The P-curves of both uses of every edge a face uses twice (a seam) in
 // the bodies built cell by cell that a saved CATPart holds: their (u, v)
-// in the middle, with the period of the face's surface across the seam.
+// in the middle, the period of the face's surface across the seam, and
+// whether each use runs up its parameter along the seam seen from the
+// face's own normal (the surface's turned by the face's orientation).
 struct Seam_uses {
   CATSurParam middles[2];
-  double span[2];  // the surface's largest limits in u and v
+  double span[2];   // the surface's largest limits in u and v
+  bool rising[2];   // the use, seen from the face's normal, runs up v (a seam across u) or u
 };
 
 std::vector<Seam_uses> seam_uses_of(CATDocument* document) {
@@ -420,25 +423,37 @@ std::vector<Seam_uses> seam_uses_of(CATDocument* document) {
     const std::shared_ptr<const Cgm_body> b = caa_cgm_records(*doc, tag);
     for (std::size_t f = 0; b && f < b->cells.size(); ++f) {
       if (b->cells[f].dim != 2) continue;
-      std::map<int, std::vector<int>> pcurves;  // edge -> each use's P-curve
+      std::map<int, std::vector<Cgm_use>> seams;  // edge -> its uses
       for (int loop : b->cells[f].domains)
-        for (const Cgm_use& u : b->domains[static_cast<std::size_t>(loop)].uses) pcurves[u.cell].push_back(u.geometry);
-      for (const auto& [edge, uses] : pcurves) {
+        for (const Cgm_use& u : b->domains[static_cast<std::size_t>(loop)].uses) seams[u.cell].push_back(u);
+      for (const auto& [edge, uses] : seams) {
         if (uses.size() != 2) continue;
+        const Cgm_cell& e = b->cells[static_cast<std::size_t>(edge)];
+        auto* edge_curve = dynamic_cast<CATEdgeCurve*>(geo_handle(factory->ref(), e.geometry));
         Seam_uses seam;
-        auto* first = dynamic_cast<CATPCurve*>(geo_handle(factory->ref(), uses[0]));
-        CATSurLimits max;
-        if (!first || FAILED(first->GetSurface()->GetMaxLimits(max))) return {};
-        double low_u = 0, low_v = 0, high_u = 0, high_v = 0;
-        max.GetExtremities(low_u, low_v, high_u, high_v);
-        seam.span[0] = high_u - low_u;
-        seam.span[1] = high_v - low_v;
         for (int i = 0; i < 2; ++i) {
-          auto* pcurve = dynamic_cast<CATPCurve*>(geo_handle(factory->ref(), uses[i]));
-          if (!pcurve) return {};
+          auto* pcurve = dynamic_cast<CATPCurve*>(geo_handle(factory->ref(), uses[static_cast<std::size_t>(i)].geometry));
+          CATSurLimits max;
+          if (!pcurve || FAILED(pcurve->GetSurface()->GetMaxLimits(max))) return {};
+          double low_u = 0, low_v = 0, high_u = 0, high_v = 0;
+          max.GetExtremities(low_u, low_v, high_u, high_v);
+          seam.span[0] = high_u - low_u;
+          seam.span[1] = high_v - low_v;
           CATCrvLimits limits;
           pcurve->GetLimits(limits);
+          CATSurParam low, high;
           pcurve->EvalUV(CATCrvParam((limits.GetLow() + limits.GetHigh()) / 2), seam.middles[i]);
+          pcurve->EvalUV(CATCrvParam(limits.GetLow()), low);
+          pcurve->EvalUV(CATCrvParam(limits.GetHigh()), high);
+          const bool across_u = std::fabs(high.GetParamU() - low.GetParamU()) < 1e-9;
+          const double up = across_u ? high.GetParamV() - low.GetParamV() : high.GetParamU() - low.GetParamU();
+          // The use along its edge, the edge along its curve, the P-curve
+          // along the edge curve it is a member of, the face along its
+          // surface.
+          const int member = edge_curve ? edge_curve->GetRelativeOrientation(pcurve) : 1;
+          const int sense = uses[static_cast<std::size_t>(i)].orientation * e.orientation * (member < 0 ? -1 : 1) *
+                            b->cells[f].orientation * (up > 0 ? 1 : -1);
+          seam.rising[i] = sense > 0;
         }
         out.push_back(seam);
       }
@@ -469,12 +484,18 @@ TEST_F(Closed_brep_writer, each_use_of_a_seam_has_its_own_pcurve_a_period_apart)
     again->Release();
     EXPECT_FALSE(seams.empty());
     for (const Seam_uses& s : seams) {
-      const double du = std::fabs(s.middles[0].GetParamU() - s.middles[1].GetParamU());
-      const double dv = std::fabs(s.middles[0].GetParamV() - s.middles[1].GetParamV());
+      const double du = s.middles[1].GetParamU() - s.middles[0].GetParamU();
+      const double dv = s.middles[1].GetParamV() - s.middles[0].GetParamV();
       // One parameter the same, the other a period apart.
-      const bool across_u = dv < 1e-6;
-      EXPECT_TRUE(across_u || du < 1e-6) << du << " " << dv;
-      EXPECT_NEAR(across_u ? du : dv, across_u ? s.span[0] : s.span[1], 1e-6) << du << " " << dv;
+      const bool across_u = std::fabs(dv) < 1e-6;
+      EXPECT_TRUE(across_u || std::fabs(du) < 1e-6) << du << " " << dv;
+      EXPECT_NEAR(std::fabs(across_u ? du : dv), across_u ? s.span[0] : s.span[1], 1e-6) << du << " " << dv;
+      // The face lies to the left of each use seen from its normal: the
+      // use running up v stands on the higher u side of the face, the use
+      // running up u on the lower v side.
+      EXPECT_NE(s.rising[0], s.rising[1]);
+      const bool second_higher = (across_u ? du : dv) > 0;
+      EXPECT_EQ(second_higher, across_u ? s.rising[1] : s.rising[0]) << du << " " << dv;
     }
     // The next case in a part of its own.
     for (const CATISpecObject_var& s : features_under(part_object_, "Solid"))

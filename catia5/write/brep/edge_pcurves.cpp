@@ -296,28 +296,13 @@ bool same_points(CATPCurve* a, CATPCurve* b, CATSurface* surface, double resolut
   return true;
 }
 
-// Whether the P-curve moved by `times` periods lies within the surface's
-// limits (a hundredth of a period beyond them allowed).
-bool within_limits(CATPCurve* curve, CATSurface* surface, const double step[2], double times) {
-  CATSurLimits box;
-  if (FAILED(surface->GetLimits(box))) return false;
-  double b[4];
-  box.GetExtremities(b[0], b[1], b[2], b[3]);
-  CATCrvLimits limits;
-  curve->GetLimits(limits);
-  const CATSurParam mid = uv_at(curve, (limits.GetLow() + limits.GetHigh()) / 2);
-  const double at[2] = {mid.GetParamU() + step[0] * times, mid.GetParamV() + step[1] * times};
-  for (int k = 0; k < 2; ++k) {
-    const double slack = (step[k] > 0 ? step[k] : 1) * 0.01;
-    if (at[k] < b[k] - slack || at[k] > b[k + 2] + slack) return false;
-  }
-  return true;
-}
-
 // The second use of a seam (flat index `second`) whose P-curve `made` lies
 // where the first use's does: `made` becomes a copy of it one period across
-// the seam, on the side the loop between the two uses reaches (with a
-// collapsed side between them, the side within the surface's limits).
+// the seam, on the side the loop between the two uses reaches.  With a
+// collapsed side between them (a pole), on the side a loop running
+// anticlockwise about the surface's normal (as the face preparation leaves
+// it) takes: the use running up a seam across u on the higher u, the use
+// running along a seam across v on the lower v.
 void place_seam_use(GCO_block_struct* block, int face_id, const FACE* face, int second, CATSurface* surface,
                     CATGeoFactory_var& factory, const Created_geometry_list& list, CATPCurve*& made) {
   int first = -1;
@@ -338,7 +323,11 @@ void place_seam_use(GCO_block_struct* block, int face_id, const FACE* face, int 
   domain_of(face, first, first_start, count);
   domain_of(face, second, second_start, second_count);
   int periods = first_start == second_start ? periods_along_loop(block, face_id, face, first, second, made, step, list) : 0;
-  if (periods != 1 && periods != -1) periods = within_limits(made, surface, step, 1) ? 1 : -1;
+  if (periods != 1 && periods != -1) {
+    const CATSurParam from = use_end(made, face->direction[second], false), to = use_end(made, face->direction[second], true);
+    const double along = step[0] > 0 ? to.GetParamV() - from.GetParamV() : from.GetParamU() - to.GetParamU();
+    periods = along > 0 ? 1 : -1;
+  }
   // The copy must trace the same points: beyond its largest limits a
   // surface (of revolution, a spline) need not run on as itself, and the
   // other side is tried.

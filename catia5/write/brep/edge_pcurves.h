@@ -40,7 +40,7 @@ int edge_use_side(int face_id, const FACE* face, const EDGE* edge, int flat);
 // projects onto the first use's P-curve, takes a copy of it one period
 // across the seam instead, on the side the loop reaches from the first
 // use through the uses between them (with a collapsed side between them,
-// the side within the surface's limits).  The 3D curve is projected (unless "project"
+// the side a loop running anticlockwise about the surface's normal takes).  The 3D curve is projected (unless "project"
 // or 2D edge curves say otherwise; "pmax_distance" and "laydown" passed
 // on); on planes and psurfaces the face's (u, v) curve is the P-curve
 // when no projection came (and, with skip 0, the face's first use of the
