@@ -589,10 +589,12 @@ TEST_F(Semantic_read, ADegreeSignInAnEightBitTextIsTheGcoDegreeCode) {
   const std::string degree = "%C2%B0";
   const Case cases[] = {
       {"dimension prefix", "Linear Dimension.1",
-       {"63 attribute l1 56 t15:TPSDimTextMain1 i3 18 0 1 r0 t0:", "63 attribute l1 56 t15:TPSDimTextMain1 i3 18 0 1 r0 t3:X" + degree},
+       {"63 attribute l1 56 t15:TPSDimTextMain1 i3 18 0 1 r0 t0:",
+        "63 attribute l1 56 t15:TPSDimTextMain1 i3 18 0 1 r0 t3:X" + degree},
        {'X', 130}},
       {"dimension suffix", "Linear Dimension.1",
-       {"64 attribute l1 56 t15:TPSDimTextMain2 i3 18 0 1 r0 t0:", "64 attribute l1 56 t15:TPSDimTextMain2 i3 18 0 1 r0 t2:" + degree},
+       {"64 attribute l1 56 t15:TPSDimTextMain2 i3 18 0 1 r0 t0:",
+        "64 attribute l1 56 t15:TPSDimTextMain2 i3 18 0 1 r0 t2:" + degree},
        {130}},
       {"dimension upper text", "Linear Dimension.2",
        {"t19:TPSDimTolAlpha1Main i3 18 0 1 r0 t2:H7", "t19:TPSDimTolAlpha1Main i3 18 0 1 r0 t4:H7" + degree},
@@ -642,7 +644,8 @@ TEST_F(Semantic_read, ADegreeSignInAnEightBitTextIsTheGcoDegreeCode) {
       for (int k = 0; k < r->text[i]->nstxt; ++k) {
         const Gco_char_string* string = r->text[i]->stxt[k]->string;
         std::vector<int> codes;
-        for (int n = 0; string && string->gco_chars && n < string->nchars; ++n) codes.push_back(string->gco_chars[n] & 0xFF);
+        for (int n = 0; string && string->gco_chars && n < string->nchars; ++n)
+          codes.push_back(string->gco_chars[n] & 0xFF);
         found = found || (codes.size() >= c.codes.size() && std::equal(c.codes.begin(), c.codes.end(), codes.begin()));
         read_codes.push_back(codes);
       }

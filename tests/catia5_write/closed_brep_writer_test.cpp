@@ -432,7 +432,8 @@ std::vector<Seam_uses> seam_uses_of(CATDocument* document) {
         auto* edge_curve = dynamic_cast<CATEdgeCurve*>(geo_handle(factory->ref(), e.geometry));
         Seam_uses seam;
         for (int i = 0; i < 2; ++i) {
-          auto* pcurve = dynamic_cast<CATPCurve*>(geo_handle(factory->ref(), uses[static_cast<std::size_t>(i)].geometry));
+          const Cgm_use& use = uses[static_cast<std::size_t>(i)];
+          auto* pcurve = dynamic_cast<CATPCurve*>(geo_handle(factory->ref(), use.geometry));
           CATSurLimits max;
           if (!pcurve || FAILED(pcurve->GetSurface()->GetMaxLimits(max))) return {};
           double low_u = 0, low_v = 0, high_u = 0, high_v = 0;
@@ -451,7 +452,7 @@ std::vector<Seam_uses> seam_uses_of(CATDocument* document) {
           // along the edge curve it is a member of, the face along its
           // surface.
           const int member = edge_curve ? edge_curve->GetRelativeOrientation(pcurve) : 1;
-          const int sense = uses[static_cast<std::size_t>(i)].orientation * e.orientation * (member < 0 ? -1 : 1) *
+          const int sense = use.orientation * e.orientation * (member < 0 ? -1 : 1) *
                             b->cells[f].orientation * (up > 0 ? 1 : -1);
           seam.rising[i] = sense > 0;
         }

@@ -234,16 +234,12 @@ CATPCurve* moved_pcurve(CATGeoFactory_var& factory, CATPCurve* curve, const doub
   return made;
 }
 
-// The first and count of the uses of the face's domain that holds the
-// flat use index.
-void domain_of(const FACE* face, int flat, int& first, int& count) {
-  first = 0;
-  for (int d = 0; d < face->ndom; first += face->nedges[d], ++d)
-    if (flat < first + face->nedges[d]) {
-      count = face->nedges[d];
-      return;
-    }
-  count = 0;
+// The flat index of the first use of the face's domain that holds the
+// flat use index (-1 beyond the face's uses).
+int domain_start(const FACE* face, int flat) {
+  for (int d = 0, first = 0; d < face->ndom; first += face->nedges[d], ++d)
+    if (flat < first + face->nedges[d]) return first;
+  return -1;
 }
 
 // The P-curve made for a use (flat index) of an edge on the face, or null.
@@ -319,12 +315,11 @@ void place_seam_use(GCO_block_struct* block, int face_id, const FACE* face, int 
     return;
   double step[2] = {0, 0};
   if (!seam_period(made, surface, resolution, step)) return;
-  int first_start = 0, count = 0, second_start = 0, second_count = 0;
-  domain_of(face, first, first_start, count);
-  domain_of(face, second, second_start, second_count);
-  int periods = first_start == second_start ? periods_along_loop(block, face_id, face, first, second, made, step, list) : 0;
+  const bool one_loop = domain_start(face, first) == domain_start(face, second);
+  int periods = one_loop ? periods_along_loop(block, face_id, face, first, second, made, step, list) : 0;
   if (periods != 1 && periods != -1) {
-    const CATSurParam from = use_end(made, face->direction[second], false), to = use_end(made, face->direction[second], true);
+    const int direction = face->direction[second];
+    const CATSurParam from = use_end(made, direction, false), to = use_end(made, direction, true);
     const double along = step[0] > 0 ? to.GetParamV() - from.GetParamV() : from.GetParamU() - to.GetParamU();
     periods = along > 0 ? 1 : -1;
   }
