@@ -78,7 +78,7 @@ void apply_symbols(int utf8, const CATUnicodeString symbols[2], char*& text1, ch
 void block_texts(int utf8, const CATUnicodeString texts[4], char** out[4]) {
   static const std::size_t spare[4] = {2, 3, 1, 1};
   for (int i = 0; i < 4; ++i)
-    if (!texts[i].IsNull()) *out[i] = utf8 ? utf8_text(texts[i]) : host_8bit(texts[i], spare[i]);
+    if (!texts[i].IsNull()) *out[i] = utf8 ? utf8_text(texts[i]) : host_8bit_text(texts[i], spare[i]);
 }
 
 void copy_8bit(const CATUnicodeString& text, char*& out) {
@@ -212,7 +212,8 @@ int VXC_read_fdt_dimension_value_get_dual(void* value, int& has_dual, int& kind,
   CATUnicodeString texts[4], symbols[2];
   if (SUCCEEDED(v->GetTexts(dual_value, texts, symbols))) {
     char** out[6] = {&s1, &s2, &s3, &s4, &s5, &s6};
-    for (int i = 0; i < 4; ++i) copy_8bit(texts[i], *out[i]);
+    for (int i = 0; i < 4; ++i)
+      if (!texts[i].IsNull()) *out[i] = host_8bit_text(texts[i]);
     for (int i = 0; i < 2; ++i) copy_8bit(symbols[i], *out[4 + i]);
   }
   return has_dual;

@@ -48,7 +48,7 @@ Cell_runs split_cell(const std::vector<int>& w) {
     if (i < start)
       runs.leading.push_back(gco_byte(w[i]));
     else if (i < end)
-      runs.text.push_back(static_cast<char>(w[i] & 0xFF));
+      runs.text.push_back(static_cast<char>(catia5_gco_char_of_8bit(w[i]) & 0xFF));
     else
       runs.trailing.push_back(gco_byte(w[i]));
   }
@@ -154,7 +154,7 @@ int VXC_read_fdt_gdt_tolerance(void* gdt, int utf8, int row, int*& leading, int&
   trailing = new_codes(2);
   VXC_convert_CATIA5_symbol_to_gco_char(lead, catia5_symbol_prefix, leading, &leading_count);
   VXC_convert_CATIA5_symbol_to_gco_char(trail, catia5_symbol_modifier, trailing, &trailing_count);
-  text = host_8bit(plain);
+  text = host_8bit_text(plain);
   return 0;
 }
 
@@ -189,7 +189,7 @@ int VXC_read_fdt_gdt_reference(void* gdt, int utf8, int row, int column, int*& c
   }
   codes = new_codes(2);
   const int result = VXC_convert_CATIA5_symbol_to_gco_char(symbol, catia5_symbol_modifier, codes, &count);
-  if (!plain.IsNull()) text = host_8bit(plain);
+  if (!plain.IsNull()) text = host_8bit_text(plain);
   return result;
 }
 

@@ -33,14 +33,18 @@ char* host_8bit(const CATUnicodeString& text, std::size_t extra) {
   return out;
 }
 
+char* host_8bit_text(const CATUnicodeString& text, std::size_t extra) {
+  const std::string bytes = catia5_gco_text_of_8bit(text);
+  char* out = new_buffer(bytes.size() + (extra ? extra : 1));
+  if (!out) return nullptr;
+  std::memcpy(out, bytes.data(), bytes.size());
+  return out;
+}
+
 int gco_byte(int character) {
-  // The degree sign's low byte is the envelope symbol's code: it takes the
-  // GCO degree code instead, the character the writers give it back as.
-  constexpr int degree_sign = 0xB0, gco_degree = 130;
   int code = 0, count = 0;
   VXC_convert_CATIA5_wchar_to_gco_char(character, &code, &count);
-  if (count > 0) return code;
-  return character == degree_sign ? gco_degree : character;
+  return count > 0 ? code : catia5_gco_char_of_8bit(character);
 }
 
 char* gco_8bit(const CATUnicodeString& text, std::size_t extra) {
@@ -57,6 +61,6 @@ std::vector<int> wide_of(const CATUnicodeString& text) {
   return std::vector<int>(w.begin(), w.end() - 1);
 }
 
-char* text_in_mode(int utf8, const CATUnicodeString& text) { return utf8 ? utf8_text(text) : host_8bit(text); }
+char* text_in_mode(int utf8, const CATUnicodeString& text) { return utf8 ? utf8_text(text) : host_8bit_text(text); }
 
 }  // namespace cv5_fdt

@@ -43,15 +43,19 @@ char* utf8_text(const CATUnicodeString& text);
 // The layer's 8-bit form of the text in a buffer of its length in
 // characters plus `extra` (1 or more).
 char* host_8bit(const CATUnicodeString& text, std::size_t extra = 1);
+// The same for a text that becomes GCO characters: a character whose own
+// value is another GCO character's code (the degree sign) as its GCO code
+// (catia5_gco_char_of_8bit).
+char* host_8bit_text(const CATUnicodeString& text, std::size_t extra = 1);
 // One byte a character, a GCO symbol's character as its code, in a buffer
 // of the length plus `extra`.
 char* gco_8bit(const CATUnicodeString& text, std::size_t extra = 1);
 // The GCO code of a wide character, or its low byte (the degree sign, whose
-// low byte is a GCO symbol's code, its GCO code).
+// low byte is a GCO symbol's code, its GCO code: catia5_gco_char_of_8bit).
 int gco_byte(int character);
 // The text's characters (code points).
 std::vector<int> wide_of(const CATUnicodeString& text);
-// UTF-8 mode or the host 8-bit form.
+// UTF-8 mode or the host 8-bit form of a text (host_8bit_text).
 char* text_in_mode(int utf8, const CATUnicodeString& text);
 
 }  // namespace cv5_fdt

@@ -53,22 +53,22 @@ void target_texts(int utf8, bool sign, void* object, int* diameter, char*& first
   target->GetUpperText(upper);
   if (!upper.IsNull()) {
     if (!sign) {
-      first = host_8bit(upper);
+      first = host_8bit_text(upper);
     } else if (utf8) {
       first = utf8_text(flag ? CATUnicodeString::from_utf8("\u2300") + upper : upper);
     } else if (flag) {
-      const std::size_t n = static_cast<std::size_t>(upper.GetLengthInChar());
-      first = new_buffer(n + 2);
+      const std::string bytes = catia5_gco_text_of_8bit(upper);
+      first = new_buffer(bytes.size() + 2);
       if (first) {
         first[0] = static_cast<char>(diameter_code);
-        std::memcpy(first + 1, upper.ConvertToChar(), n);
+        std::memcpy(first + 1, bytes.data(), bytes.size());
       }
     } else {
-      first = host_8bit(upper);
+      first = host_8bit_text(upper);
     }
   }
   target->GetLowerText(lower);
-  if (!lower.IsNull()) second = sign ? text_in_mode(utf8, lower) : host_8bit(lower);
+  if (!lower.IsNull()) second = sign ? text_in_mode(utf8, lower) : host_8bit_text(lower);
 }
 
 // UTF-16 units of a text (characters past U+FFFF as surrogate pairs),
@@ -187,7 +187,7 @@ void VXC_RD_CATIA5_FDT_datum_target_text_wrapper(void* text, char*& label, int& 
                                                  char*& second) {
   if (!text) return;
   CATUnicodeString s;
-  if (string_of(text, s)) label = host_8bit(s);
+  if (string_of(text, s)) label = host_8bit_text(s);
   target_texts(0, false, text, &diameter, first, second);
 }
 

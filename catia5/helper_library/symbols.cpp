@@ -225,6 +225,17 @@ int VXC_convert_CATIA5_wchar_to_gco_char(int character, int* code, int* count) {
   return 0;
 }
 
+int catia5_gco_char_of_8bit(int character) {
+  constexpr int degree_sign = 0xB0, gco_degree = 130;
+  return character == degree_sign ? gco_degree : character;
+}
+
+std::string catia5_gco_text_of_8bit(const CATUnicodeString& text) {
+  std::string bytes = text.ConvertToChar();
+  for (char& c : bytes) c = static_cast<char>(catia5_gco_char_of_8bit(static_cast<unsigned char>(c)));
+  return bytes;
+}
+
 int gco_char_to_text(int code, char* text) {
   if (code < 0) code = (code % 256 + 256) % 256;
   const bool plain = code == '\n' || (code >= 32 && code <= 177);

@@ -6,6 +6,8 @@
 // character; a GCO text holds it as one character code above 127.  All
 // functions are table lookups without state.
 
+#include <string>
+
 #include "platform/caa/core/caa_string.h"
 
 // The kinds of symbol numbers.
@@ -43,6 +45,15 @@ int VXC_convert_CATIA5_symbol_to_utf8(int type, int kind, char bytes[4], int* co
 // The GCO code of a Unicode character: code 0 first; a known character
 // gives count 1 and its code, any other leaves count untouched.  Always 0.
 int VXC_convert_CATIA5_wchar_to_gco_char(int character, int* code, int* count);
+
+// The GCO code a character of a text's 8-bit form stands for where its
+// own value is another GCO character's code: the degree sign (0xB0, the
+// envelope symbol's code) is the GCO degree code 130; any other character
+// is itself.
+int catia5_gco_char_of_8bit(int character);
+// The layer's 8-bit form of a text (ConvertToChar), each character as
+// catia5_gco_char_of_8bit gives it.
+std::string catia5_gco_text_of_8bit(const CATUnicodeString& text);
 
 // A GCO character as one plain character and a terminating zero: 0 for a
 // code of 10 or 32 to 177 (a negative code taken modulo 256), else '_' and

@@ -231,6 +231,34 @@ TEST(LegServicesSymbols, UnknownUnicodeLeavesTheCount) {
   }
 }
 
+// A text's 8-bit form as GCO characters: the degree sign, whose byte is
+// the envelope symbol's code, is the degree code; every other character
+// keeps its byte (the Latin-1 ones with no GCO character too, some on
+// symbol codes: the no-break space on the position symbol's), and one
+// beyond Latin-1 is the layer's '?'.
+TEST(LegServicesSymbols, EightBitCharactersAsGcoCodes) {
+  struct Case {
+    const char* utf8;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {{"45\u00B0", {'4', '5', 130}},
+                        {"\u00B0\u00B0", {130, 130}},
+                        {"A\u00A0\u00A7\u00AD\u00AF", {'A', 0xA0, 0xA7, 0xAD, 0xAF}},
+                        {"\u00B1\u00B5\u00D8", {0xB1, 0xB5, 0xD8}},
+                        {"\u2300", {'?'}},
+                        {"", {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.utf8);
+    std::vector<int> codes;
+    for (const char b : catia5_gco_text_of_8bit(CATUnicodeString::from_utf8(c.utf8)))
+      codes.push_back(static_cast<unsigned char>(b));
+    EXPECT_EQ(codes, c.codes);
+  }
+  EXPECT_EQ(catia5_gco_char_of_8bit(0xB0), 130);
+  EXPECT_EQ(catia5_gco_char_of_8bit(0x1B0), 0x1B0);
+  EXPECT_EQ(catia5_gco_char_of_8bit('A'), 'A');
+}
+
 TEST(LegServicesSymbols, GcoCodesAsPlainCharacters) {
   struct Case {
     int code, result;

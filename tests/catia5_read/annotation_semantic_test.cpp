@@ -5,6 +5,7 @@
 // copies of it whose values are changed to reach the edge cases.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -572,6 +573,84 @@ TEST_F(Semantic_read, AnAngleInDegreesMinutesAndADecimalComma) {
   EXPECT_EQ(fdt_stxt_bytes(linear->text[0]->stxt[0]), "20.00");
   EXPECT_EQ(linear->appearance->first_value->decimal_separator, ',');
   EXPECT_EQ(linear->appearance->dual_value->decimal_separator, ',');
+}
+
+// A degree sign in the texts read in the 8-bit form (the host's 8-bit
+// copies of dimension, tolerance frame, datum, datum target and flag note
+// texts, and the frame's cells) is the GCO degree code 130, as in a note's
+// text: its low byte would be the envelope symbol's code.
+TEST_F(Semantic_read, ADegreeSignInAnEightBitTextIsTheGcoDegreeCode) {
+  struct Case {
+    const char* path;
+    const char* annotation;
+    std::pair<std::string, std::string> edit;
+    std::vector<int> codes;  // the start of one of its sub-texts (low bytes)
+  };
+  const std::string degree = "%C2%B0";
+  const Case cases[] = {
+      {"dimension prefix", "Linear Dimension.1",
+       {"63 attribute l1 56 t15:TPSDimTextMain1 i3 18 0 1 r0 t0:",
+        "63 attribute l1 56 t15:TPSDimTextMain1 i3 18 0 1 r0 t3:X" + degree},
+       {'X', 130}},
+      {"dimension suffix", "Linear Dimension.1",
+       {"64 attribute l1 56 t15:TPSDimTextMain2 i3 18 0 1 r0 t0:",
+        "64 attribute l1 56 t15:TPSDimTextMain2 i3 18 0 1 r0 t2:" + degree},
+       {130}},
+      {"dimension upper text", "Linear Dimension.2",
+       {"t19:TPSDimTolAlpha1Main i3 18 0 1 r0 t2:H7", "t19:TPSDimTolAlpha1Main i3 18 0 1 r0 t4:H7" + degree},
+       {'H', '7', 130}},
+      {"dimension lower text", "Linear Dimension.2",
+       {"t19:TPSDimTolAlpha2Main i3 18 0 1 r0 t2:g6", "t19:TPSDimTolAlpha2Main i3 18 0 1 r0 t4:g6" + degree},
+       {'g', '6', 130}},
+      {"tolerance of a frame row", "Position.1",
+       {"t11:TPSGdtText1 i3 18 0 1 r0 t3:0.1", "t11:TPSGdtText1 i3 18 0 1 r0 t5:0.1" + degree},
+       {'0', '.', '1', 130}},
+      {"cell of a frame row", "Position.1",
+       {"end 351", "352 attribute l1 143 t12:TPSGdtSub1_0 i3 18 0 1 r0 t5:0.2" + degree + " l0\nend 352"},
+       {'0', '.', '2', 130}},
+      {"frame's upper text", "Position.1",
+       {"t12:TPSGdtSub0_0 i3 18 0 1 r0 t2:2X", "t12:TPSGdtSub0_0 i3 18 0 1 r0 t4:2X" + degree},
+       {'2', 'X', 130}},
+      {"datum label", "Datum.1",
+       {"t16:TPSSemDatumLabel i3 18 0 1 r0 t1:A", "t16:TPSSemDatumLabel i3 18 0 1 r0 t3:A" + degree},
+       {'A', 130}},
+      {"drafting datum label", "Datum.2",
+       {"t20:TPSDatumFeatureLabel i3 18 0 1 r0 t1:B", "t20:TPSDatumFeatureLabel i3 18 0 1 r0 t3:B" + degree},
+       {'B', 130}},
+      {"datum target label", "Datum Target.1",
+       {"t17:TPSSemTargetLabel i3 18 0 1 r0 t2:A1", "t17:TPSSemTargetLabel i3 18 0 1 r0 t4:A1" + degree},
+       {'A', '1', 130}},
+      {"datum target upper text", "Datum Target.2",
+       {"t14:TPSTargetUpper i3 18 0 1 r0 t2:10", "t14:TPSTargetUpper i3 18 0 1 r0 t4:10" + degree},
+       {131, '1', '0', 130}},
+      {"datum target lower text", "Datum Target.2",
+       {"t14:TPSTargetLower i3 18 0 1 r0 t2:A1", "t14:TPSTargetLower i3 18 0 1 r0 t4:A1" + degree},
+       {'A', '1', 130}},
+      {"flag note", "Flag Note.1",
+       {"t15:TPSFlagNoteText i3 18 0 1 r0 t3:FN1", "t15:TPSFlagNoteText i3 18 0 1 r0 t5:FN1" + degree},
+       {'F', 'N', '1', 130}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    TearDown();
+    SetUp();
+    args.set_read_arg(107, 0);
+    read({c.edit});
+    const DIMENSION2* r = record(c.annotation);
+    ASSERT_NE(r, nullptr) << progress;
+    std::vector<std::vector<int>> read_codes;
+    bool found = false;
+    for (int i = 0; i < r->ntext; ++i)
+      for (int k = 0; k < r->text[i]->nstxt; ++k) {
+        const Gco_char_string* string = r->text[i]->stxt[k]->string;
+        std::vector<int> codes;
+        for (int n = 0; string && string->gco_chars && n < string->nchars; ++n)
+          codes.push_back(string->gco_chars[n] & 0xFF);
+        found = found || (codes.size() >= c.codes.size() && std::equal(c.codes.begin(), c.codes.end(), codes.begin()));
+        read_codes.push_back(codes);
+      }
+    EXPECT_TRUE(found) << ::testing::PrintToString(read_codes);
+  }
 }
 
 TEST_F(Semantic_read, NoValueNoEntityAndAnUnknownUnitIsWarned) {

@@ -5,9 +5,11 @@
 // the attempts, the merges' gaps and the separate-faces fallback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <set>
@@ -25,6 +27,9 @@
 #include "gco/model/attributes.h"
 #include "gco/records/brep_topology.h"
 #include "platform/caa/features/caa_gsm.h"
+#include "platform/caa/core/caa_state.h"
+#include "platform/caa/geometry/caa_cgm.h"
+#include "platform/caa/geometry/caa_geometry_records.h"
 #include "platform/caa/geometry/caa_topology.h"
 #include "model_ops/transform.h"
 #include "tests/catia5_write/write_part_fixture.h"
@@ -391,6 +396,112 @@ TEST_F(Closed_brep_writer, named_solids_take_a_body_each) {
   ASSERT_EQ(CATVar<CATIDescendants>(main_body)->GetDirectChildren("Solid", direct), S_OK);
   for (int i = 1; i <= direct.Size(); ++i) in_main += " " + alias(CATISpecObject_var(direct[i]));
   EXPECT_EQ(alias(main_body) + ":" + in_main, "FIRST: Solid.1 Solid.3");
+}
+
+// The P-curves of both uses of every edge a face uses twice (a seam) in
+// the bodies built cell by cell that a saved CATPart holds: their (u, v)
+// in the middle, the period of the face's surface across the seam, and
+// whether each use runs up its parameter along the seam seen from the
+// face's own normal (the surface's turned by the face's orientation).
+struct Seam_uses {
+  CATSurParam middles[2];
+  double span[2];   // the surface's largest limits in u and v
+  bool rising[2];   // the use, seen from the face's normal, runs up v (a seam across u) or u
+};
+
+std::vector<Seam_uses> seam_uses_of(CATDocument* document) {
+  std::vector<Seam_uses> out;
+  CATVar<CATIPrtContainer> container{CATBaseUnknown_var(document)};
+  CATGeoFactory_var factory(container ? container->GetGeometricContainer() : CATBaseUnknown_var());
+  Caa_doc* doc = factory ? caa_find_document(factory->ref()) : nullptr;
+  if (!doc) return out;
+  std::vector<int> bodies;
+  for (const auto& [tag, object] : doc->store.objects)
+    if (object.type == caa_body && caa_cgm_is_built(object)) bodies.push_back(tag);
+  std::sort(bodies.begin(), bodies.end());
+  for (const int tag : bodies) {
+    const std::shared_ptr<const Cgm_body> b = caa_cgm_records(*doc, tag);
+    for (std::size_t f = 0; b && f < b->cells.size(); ++f) {
+      if (b->cells[f].dim != 2) continue;
+      std::map<int, std::vector<Cgm_use>> seams;  // edge -> its uses
+      for (int loop : b->cells[f].domains)
+        for (const Cgm_use& u : b->domains[static_cast<std::size_t>(loop)].uses) seams[u.cell].push_back(u);
+      for (const auto& [edge, uses] : seams) {
+        if (uses.size() != 2) continue;
+        const Cgm_cell& e = b->cells[static_cast<std::size_t>(edge)];
+        auto* edge_curve = dynamic_cast<CATEdgeCurve*>(geo_handle(factory->ref(), e.geometry));
+        Seam_uses seam;
+        for (int i = 0; i < 2; ++i) {
+          const Cgm_use& use = uses[static_cast<std::size_t>(i)];
+          auto* pcurve = dynamic_cast<CATPCurve*>(geo_handle(factory->ref(), use.geometry));
+          CATSurLimits max;
+          if (!pcurve || FAILED(pcurve->GetSurface()->GetMaxLimits(max))) return {};
+          double low_u = 0, low_v = 0, high_u = 0, high_v = 0;
+          max.GetExtremities(low_u, low_v, high_u, high_v);
+          seam.span[0] = high_u - low_u;
+          seam.span[1] = high_v - low_v;
+          CATCrvLimits limits;
+          pcurve->GetLimits(limits);
+          CATSurParam low, high;
+          pcurve->EvalUV(CATCrvParam((limits.GetLow() + limits.GetHigh()) / 2), seam.middles[i]);
+          pcurve->EvalUV(CATCrvParam(limits.GetLow()), low);
+          pcurve->EvalUV(CATCrvParam(limits.GetHigh()), high);
+          const bool across_u = std::fabs(high.GetParamU() - low.GetParamU()) < 1e-9;
+          const double up = across_u ? high.GetParamV() - low.GetParamV() : high.GetParamU() - low.GetParamU();
+          // The use along its edge, the edge along its curve, the P-curve
+          // along the edge curve it is a member of, the face along its
+          // surface.
+          const int member = edge_curve ? edge_curve->GetRelativeOrientation(pcurve) : 1;
+          const int sense = use.orientation * e.orientation * (member < 0 ? -1 : 1) *
+                            b->cells[f].orientation * (up > 0 ? 1 : -1);
+          seam.rising[i] = sense > 0;
+        }
+        out.push_back(seam);
+      }
+    }
+  }
+  return out;
+}
+
+// A face on a closed surface uses its seam edge twice, once on each side
+// of the seam: the CATPart written holds for each use a P-curve of its
+// own, one period of the surface apart across the seam (the built body's
+// uses, saved and opened again).
+TEST_F(Closed_brep_writer, each_use_of_a_seam_has_its_own_pcurve_a_period_apart) {
+  for (const Solid_case& k : solid_cases) {
+    if (!k.seams) continue;
+    SCOPED_TRACE(k.name);
+    Test_block block;
+    block.add(GCO_DESIGN);
+    const Brep_fixture_ids ids = k.add(block);
+    Catia5_write_context c = context(block, ids.solid);
+    wr_open_bodies_and_solids_CATIA5(c);
+    ASSERT_EQ(c.error_flag, 0) << progress_text();
+    const std::string path = temp_path("seams.CATPart");
+    ASSERT_EQ(CATDocumentServices::SaveAs(*document_, CATUnicodeString(path.c_str())), S_OK);
+    CATDocument* again = nullptr;
+    ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString(path.c_str()), again), S_OK);
+    const std::vector<Seam_uses> seams = seam_uses_of(again);
+    again->Release();
+    EXPECT_FALSE(seams.empty());
+    for (const Seam_uses& s : seams) {
+      const double du = s.middles[1].GetParamU() - s.middles[0].GetParamU();
+      const double dv = s.middles[1].GetParamV() - s.middles[0].GetParamV();
+      // One parameter the same, the other a period apart.
+      const bool across_u = std::fabs(dv) < 1e-6;
+      EXPECT_TRUE(across_u || std::fabs(du) < 1e-6) << du << " " << dv;
+      EXPECT_NEAR(std::fabs(across_u ? du : dv), across_u ? s.span[0] : s.span[1], 1e-6) << du << " " << dv;
+      // The face lies to the left of each use seen from its normal: the
+      // use running up v stands on the higher u side of the face, the use
+      // running up u on the lower v side.
+      EXPECT_NE(s.rising[0], s.rising[1]);
+      const bool second_higher = (across_u ? du : dv) > 0;
+      EXPECT_EQ(second_higher, across_u ? s.rising[1] : s.rising[0]) << du << " " << dv;
+    }
+    // The next case in a part of its own.
+    for (const CATISpecObject_var& s : features_under(part_object_, "Solid"))
+      CATVar<CATIDescendants>(CATISpecObject_var::adopt(s->GetFather()))->RemoveChild(s);
+  }
 }
 
 // A slot that is no BREPSOL writes nothing and leaves the status alone.

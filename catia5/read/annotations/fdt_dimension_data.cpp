@@ -14,6 +14,7 @@
 #include <string>
 
 #include "catia5/annotation_wrappers/fdt_accessors.h"
+#include "catia5/helper_library/symbols.h"
 #include "catia5/options/read_args.h"
 #include "catia5/read/annotations/fdt_reader.h"
 #include "catia5/read/annotations/fdt_semantic.h"
@@ -317,8 +318,8 @@ int VXC_RD_CATIA5_FDT_dimension_data(std::FILE* progress, catia5_read_args& args
   }
 
   if (!utf8) {
-    const std::string upper = upper_text.IsNull() ? std::string() : upper_text.ConvertToChar();
-    const std::string lower = lower_text.IsNull() ? std::string() : lower_text.ConvertToChar();
+    const std::string upper = upper_text.IsNull() ? std::string() : catia5_gco_text_of_8bit(upper_text);
+    const std::string lower = lower_text.IsNull() ? std::string() : catia5_gco_text_of_8bit(lower_text);
     if (!upper.empty()) add_dimension2_text(record, next, 2, upper.c_str(), 0);
     if (!lower.empty()) add_dimension2_text(record, next, 3, lower.c_str(), 0);
     if (prefix.present()) add_dimension2_text(record, next, 4, prefix.text, 0);

@@ -93,17 +93,14 @@ void clear_face(GCO_block_struct* block, int f) {
 
 // The P-curves the face's preparation made for domain `d` (its uses from
 // `first`): false when one is missing.  An edge the face uses twice (a
-// closed surface's seam) has its first use on side 0, its second on 1.
+// closed surface's seam) has a P-curve for each use (edge_use_side).
 bool loop_curves(Assembly& a, int f, FACE* face, int d, int first, bool two_d, Loop_curves& loop) {
   for (int k = 0; k < face->nedges[d]; ++k) {
     const int j = first + k;
     const int e = face->edgeptr[j];
     auto* edge = e > 0 ? brep_record<EDGE>(a.block, e) : nullptr;
     if (!edge) continue;
-    int side = edge->faceid[0] == f ? 0 : edge->faceid[1] == f ? 1 : -1;
-    if (side == 0 && edge->faceid[1] == f)
-      for (int i = 0; i < j; ++i)
-        if (face->edgeptr[i] == e) side = 1;
+    const int side = edge_use_side(f, face, edge, j);
     CATICGMObject* object = side >= 0 ? created_at(&a.list, pcurve_ref(edge)[side]) : nullptr;
     auto* pcurve = object && object->IsATypeOf(CATPCurveType) ? static_cast<CATPCurve*>(object) : nullptr;
     if (!pcurve) return false;

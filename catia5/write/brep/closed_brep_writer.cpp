@@ -212,12 +212,13 @@ CATBody* build_cells(Brep_write& w, GCO_block_struct* work, int id, Created_geom
           const int e = record->edgeptr[use + k2];
           auto* edge = e > 0 ? brep_record<EDGE>(work, e) : nullptr;
           if (!edge) continue;
-          // The P-curve of the edge on this face (an edge that names the
-          // face on neither side keeps the previous edge's).
+          // The P-curve of this use of the edge on this face (each use of a
+          // seam its own; an edge that names the face on neither side keeps
+          // the previous edge's).
           int pcurve = previous_pcurve;
-          if (f == edge->faceid[0]) pcurve = pcurve_ref(edge)[0];
-          else if (f == edge->faceid[1]) pcurve = pcurve_ref(edge)[1];
-          else {
+          if (const int side = edge_use_side(f, record, edge, use + k2); side >= 0) {
+            pcurve = pcurve_ref(edge)[side];
+          } else {
             log_error("Error: Shouldn't get this message\n");
             stray = true;
           }

@@ -1,6 +1,8 @@
 // P-curves of the edges of a face being written to CATIA V5.
 #include "catia5/write/brep/edge_pcurves.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -132,7 +134,219 @@ CATPCurve* projection_of(std::FILE* progress, const catia5_write_args& options, 
   return chosen ? chosen : last;
 }
 
+// ---------------------------------------------------------------- seams
+
+CATSurParam uv_at(CATPCurve* curve, double t) {
+  CATSurParam uv;
+  curve->EvalUV(CATCrvParam(t), uv);
+  return uv;
+}
+
+double uv_distance(const CATSurParam& a, const CATSurParam& b) {
+  return std::hypot(a.GetParamU() - b.GetParamU(), a.GetParamV() - b.GetParamV());
+}
+
+// Where a use of the P-curve starts (`end` false) or ends, as it runs.
+CATSurParam use_end(CATPCurve* curve, int direction, bool end) {
+  CATCrvLimits limits;
+  curve->GetLimits(limits);
+  return uv_at(curve, (direction >= 0) != end ? limits.GetLow() : limits.GetHigh());
+}
+
+// One period of the surface across the seam the P-curve runs along (it
+// keeps u or v), in `step`: the span of the surface's largest limits in
+// that parameter, when the surface's points one span over are the
+// P-curve's.  False for a P-curve that keeps neither parameter or a
+// surface that does not close across it.
+bool seam_period(CATPCurve* curve, CATSurface* surface, double resolution, double step[2]) {
+  CATCrvLimits limits;
+  curve->GetLimits(limits);
+  const double low = limits.GetLow(), high = limits.GetHigh();
+  double lo[2] = {0, 0}, hi[2] = {0, 0};
+  for (int i = 0; i <= 8; ++i) {
+    const CATSurParam uv = uv_at(curve, low + (high - low) * i / 8);
+    const double p[2] = {uv.GetParamU(), uv.GetParamV()};
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = i == 0 ? p[k] : std::min(lo[k], p[k]);
+      hi[k] = i == 0 ? p[k] : std::max(hi[k], p[k]);
+    }
+  }
+  CATSurLimits max;
+  if (FAILED(surface->GetMaxLimits(max))) return false;
+  double m[4];
+  max.GetExtremities(m[0], m[1], m[2], m[3]);
+  for (int k = 0; k < 2; ++k) {
+    const double span = m[k + 2] - m[k];
+    const double across = hi[k] - lo[k], along = hi[1 - k] - lo[1 - k];
+    if (!(span > 0 && span < 1e9) || !(across <= 1e-9 * span) || !(along > across)) continue;
+    // One span over, within the largest limits, the same points.
+    const CATSurParam mid = uv_at(curve, (low + high) / 2);
+    const double at[2] = {mid.GetParamU(), mid.GetParamV()};
+    const double over = at[k] - m[k] < m[k + 2] - at[k] ? span : -span;
+    const CATSurParam moved(at[0] + (k == 0 ? over : 0), at[1] + (k == 1 ? over : 0));
+    CATMathPoint a, b;
+    if (FAILED(surface->EvalPoint(mid, a)) || FAILED(surface->EvalPoint(moved, b)) || a.DistanceTo(b) > resolution)
+      continue;
+    step[k] = span;
+    step[1 - k] = 0;
+    return true;
+  }
+  return false;
+}
+
+// A copy of the P-curve moved by (du, dv) on its surface, over the same
+// limits: P-splines, P-NURBS and P-lines (null for any other).
+CATPCurve* moved_pcurve(CATGeoFactory_var& factory, CATPCurve* curve, const double step[2], double times) {
+  const double du = step[0] * times, dv = step[1] * times;
+  CATSurface* surface = curve->GetSurface();
+  CATPCurve* made = nullptr;
+  if (curve->IsATypeOf(CATPSplineType)) {
+    auto* spline = static_cast<CATPSpline*>(curve);
+    std::vector<CATMathPoint2D> points;
+    std::vector<double> params;
+    for (int i = 1; i <= spline->GetNumberOfPoints(); ++i) {
+      const CATMathPoint2D p = spline->GetOnePoint(i);
+      points.emplace_back(p.GetX() + du, p.GetY() + dv);
+      params.push_back(spline->GetOneParam(i));
+    }
+    made = factory->CreatePSpline(points, params, surface);
+  } else if (curve->IsATypeOf(CATPNurbsType)) {
+    auto* nurbs = static_cast<CATPNurbs*>(curve);
+    std::unique_ptr<CATKnotVector> knots(nurbs->GetKnotVector());
+    if (!knots) return nullptr;
+    std::vector<CATMathPoint2D> poles;
+    std::vector<double> weights;
+    for (int i = 1; i <= nurbs->GetNumberOfControlPoints(); ++i) {
+      const CATMathPoint2D p = nurbs->GetOneControlPoint(i);
+      poles.emplace_back(p.GetX() + du, p.GetY() + dv);
+      weights.push_back(nurbs->GetOneWeight(i));
+    }
+    made = factory->CreatePNurbs(*knots, nurbs->IsRational(), poles, weights.data(), surface, 0);
+  } else if (curve->IsATypeOf(CATPLineType)) {
+    CATCrvLimits l;
+    curve->GetMaxLimits(l);
+    const CATSurParam a = uv_at(curve, l.GetLow()), b = uv_at(curve, l.GetHigh());
+    made = factory->CreatePLine(CATSurParam(a.GetParamU() + du, a.GetParamV() + dv),
+                                CATSurParam(b.GetParamU() + du, b.GetParamV() + dv), surface);
+  }
+  CATCrvLimits limits;
+  if (made && SUCCEEDED(curve->GetLimits(limits))) made->SetLimits(limits);
+  return made;
+}
+
+// The flat index of the first use of the face's domain that holds the
+// flat use index (-1 beyond the face's uses).
+int domain_start(const FACE* face, int flat) {
+  for (int d = 0, first = 0; d < face->ndom; first += face->nedges[d], ++d)
+    if (flat < first + face->nedges[d]) return first;
+  return -1;
+}
+
+// The P-curve made for a use (flat index) of an edge on the face, or null.
+CATPCurve* use_pcurve(GCO_block_struct* block, int face_id, const FACE* face, int flat,
+                      const Created_geometry_list& list) {
+  const int e = face->edgeptr[flat];
+  auto* edge = e > 0 ? brep_record<EDGE>(block, e) : nullptr;
+  const int side = edge ? edge_use_side(face_id, face, edge, flat) : -1;
+  const int at = side >= 0 ? pcurve_ref(edge)[side] : 0;
+  CATICGMObject* object = at >= 1 && at <= static_cast<int>(list.size()) ? list[static_cast<std::size_t>(at - 1)]
+                                                                         : nullptr;
+  return object && object->IsATypeOf(CATPCurveType) ? static_cast<CATPCurve*>(object) : nullptr;
+}
+
+// The periods across the seam the second use (flat index) of a seam lies
+// from its first use, along the loop between them: each use's P-curve
+// moved by whole periods (`step`, across the seam) to start where the one
+// before it ends, as the loop runs.  0 when the loop between them has a
+// use without a P-curve (a collapsed side) or they lie on one side.
+int periods_along_loop(GCO_block_struct* block, int face_id, const FACE* face, int first, int second,
+                       CATPCurve* made, const double step[2], const Created_geometry_list& list) {
+  const int k = step[0] > 0 ? 0 : 1;
+  CATPCurve* first_curve = use_pcurve(block, face_id, face, first, list);
+  if (!first_curve) return 0;
+  const auto across = [k](const CATSurParam& p) { return k == 0 ? p.GetParamU() : p.GetParamV(); };
+  double at = across(use_end(first_curve, face->direction[first], true));
+  for (int j = first + 1; j < second; ++j) {
+    CATPCurve* c = use_pcurve(block, face_id, face, j, list);
+    if (!c) return 0;
+    const double start = across(use_end(c, face->direction[j], false));
+    const double shift = step[k] * std::round((at - start) / step[k]);
+    at = across(use_end(c, face->direction[j], true)) + shift;
+  }
+  return static_cast<int>(std::lround((at - across(use_end(made, face->direction[second], false))) / step[k]));
+}
+
+// Whether two P-curves on the surface trace the same points (17 at equal
+// steps of their limits, within the resolution).
+bool same_points(CATPCurve* a, CATPCurve* b, CATSurface* surface, double resolution) {
+  CATCrvLimits la, lb;
+  a->GetLimits(la);
+  b->GetLimits(lb);
+  for (int i = 0; i <= 16; ++i) {
+    CATMathPoint p, q;
+    if (FAILED(surface->EvalPoint(uv_at(a, la.GetLow() + (la.GetHigh() - la.GetLow()) * i / 16), p)) ||
+        FAILED(surface->EvalPoint(uv_at(b, lb.GetLow() + (lb.GetHigh() - lb.GetLow()) * i / 16), q)) ||
+        p.DistanceTo(q) > resolution)
+      return false;
+  }
+  return true;
+}
+
+// The second use of a seam (flat index `second`) whose P-curve `made` lies
+// where the first use's does: `made` becomes a copy of it one period across
+// the seam, on the side the loop between the two uses reaches.  With a
+// collapsed side between them (a pole), on the side a loop running
+// anticlockwise about the surface's normal (as the face preparation leaves
+// it) takes: the use running up a seam across u on the higher u, the use
+// running along a seam across v on the lower v.
+void place_seam_use(GCO_block_struct* block, int face_id, const FACE* face, int second, CATSurface* surface,
+                    CATGeoFactory_var& factory, const Created_geometry_list& list, CATPCurve*& made) {
+  int first = -1;
+  for (int k = 0; k < second && first < 0; ++k)
+    if (face->edgeptr[k] == face->edgeptr[second]) first = k;
+  CATPCurve* first_curve = first >= 0 ? use_pcurve(block, face_id, face, first, list) : nullptr;
+  if (!first_curve || !surface) return;
+  const double resolution = factory->GetResolution();
+  CATCrvLimits a, b;
+  first_curve->GetLimits(a);
+  made->GetLimits(b);
+  if (uv_distance(uv_at(first_curve, (a.GetLow() + a.GetHigh()) / 2), uv_at(made, (b.GetLow() + b.GetHigh()) / 2)) >
+      resolution)
+    return;
+  double step[2] = {0, 0};
+  if (!seam_period(made, surface, resolution, step)) return;
+  const bool one_loop = domain_start(face, first) == domain_start(face, second);
+  int periods = one_loop ? periods_along_loop(block, face_id, face, first, second, made, step, list) : 0;
+  if (periods != 1 && periods != -1) {
+    const int direction = face->direction[second];
+    const CATSurParam from = use_end(made, direction, false), to = use_end(made, direction, true);
+    const double along = step[0] > 0 ? to.GetParamV() - from.GetParamV() : from.GetParamU() - to.GetParamU();
+    periods = along > 0 ? 1 : -1;
+  }
+  // The copy must trace the same points: beyond its largest limits a
+  // surface (of revolution, a spline) need not run on as itself, and the
+  // other side is tried.
+  for (const int times : {periods, -periods}) {
+    CATPCurve* moved = moved_pcurve(factory, made, step, times);
+    if (!moved) return;
+    if (same_points(made, moved, surface, resolution)) {
+      factory->Remove(made);
+      made = moved;
+      return;
+    }
+    factory->Remove(moved);
+  }
+}
+
 }  // namespace
+
+int edge_use_side(int face_id, const FACE* face, const EDGE* edge, int flat) {
+  if (edge->faceid[0] != face_id) return edge->faceid[1] == face_id ? 1 : -1;
+  if (edge->faceid[1] != face_id) return 0;
+  for (int k = 0; k < flat; ++k)
+    if (face->edgeptr[k] == face->edgeptr[flat]) return 1;
+  return 0;
+}
 
 void wr_edge_pcurves_CATIA5(std::FILE* progress, catia5_write_args& options, int skip, int face_id, int edge_id,
                             int* reverse, PCURVE* curve_2d, CATSurface* surface, CATCurve* curve_3d,
@@ -167,10 +381,12 @@ void wr_edge_pcurves_CATIA5(std::FILE* progress, catia5_write_args& options, int
     return;
   }
   int* refs = pcurve_ref(edge);
+  bool seam_second = false;
   if (refs[side] > 0) {
     if (refs[1 - side] == -1 && edge->faceid[1 - side] == face_id) {
       log_warning("Warn: This face %d reference this edge %d twice\n", face_id, edge_id);
       side = 1 - side;
+      seam_second = true;
     } else {
       log_error("Error: more than two face %d %d reference this edge %d\n", face_id, edge->faceid[side], edge_id);
       *status = 1;
@@ -221,6 +437,14 @@ void wr_edge_pcurves_CATIA5(std::FILE* progress, catia5_write_args& options, int
     *status = 5;
     if (print_info && progress) std::fflush(progress);
     return;
+  }
+  if (seam_second && list && made) {
+    // The use's flat index: the face's second use of the edge.
+    int second = -1, seen = 0;
+    for (int k = 0; k < face_use_count(face) && second < 0; ++k)
+      if (face->edgeptr[k] == edge_id && ++seen == 2) second = k;
+    if (second >= 0)
+      place_seam_use(block, face_id, face, second, surface, factory, *list, made);
   }
   if (pcurve) *pcurve = made;
   if (list) {

@@ -25,11 +25,22 @@ struct PCURVE;
 inline int* pcurve_ref(EDGE* edge) { return edge->reserved; }
 inline int* aux_ref(EDGE* edge) { return edge->reserved + 2; }
 
+// The side of the edge a face's use of it (its flat index among the
+// face's uses) stands for: the side naming the face, and for an edge the
+// face uses twice (a closed surface's seam) side 0 for its first use and
+// 1 for its second, as its P-curves are made in that order; -1 for an
+// edge not of the face.
+int edge_use_side(int face_id, const FACE* face, const EDGE* edge, int flat);
+
 // The edge's P-curve on the face's surface.  Nothing is done unless a 3D
 // curve is given or the "edge curves" option is 2.  The side of the face
 // on the edge must still be -1 (a seam's second use takes the other side
 // after a warning); the P-curve made is appended to the list and its
-// position goes to that side.  The 3D curve is projected (unless "project"
+// position goes to that side.  The second use of a seam, whose curve
+// projects onto the first use's P-curve, takes a copy of it one period
+// across the seam instead, on the side the loop reaches from the first
+// use through the uses between them (with a collapsed side between them,
+// the side a loop running anticlockwise about the surface's normal takes).  The 3D curve is projected (unless "project"
 // or 2D edge curves say otherwise; "pmax_distance" and "laydown" passed
 // on); on planes and psurfaces the face's (u, v) curve is the P-curve
 // when no projection came (and, with skip 0, the face's first use of the

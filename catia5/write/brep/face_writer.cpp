@@ -174,18 +174,6 @@ struct Face_run {
     if (near && SUCCEEDED(near->Run())) log_info("Info: Minimum distance Crv %d Crv %d %g\n", ia, ib, near->GetDistance());
   }
 
-  // The edge's side this use of it stands for. An edge the face uses twice
-  // (a closed surface's seam) has its first use on side 0 and its second on
-  // side 1, as the face's P-curves were made in that order.
-  int use_side(const EDGE* edge, int flat) const {
-    if (edge->faceid[0] != face_id) return edge->faceid[1] == face_id ? 1 : -1;
-    if (edge->faceid[1] != face_id) return 0;
-    int earlier = 0;
-    for (int k = 0; k < flat; ++k)
-      if (face->edgeptr[k] == face->edgeptr[flat]) ++earlier;
-    return earlier == 0 ? 0 : 1;
-  }
-
   // The loop's P-curves, from the flat use index `first`; `check` runs the
   // gap checks between consecutive curves and the closing one.
   Loop_curves collect(int loop, int first, bool check, bool outer) {
@@ -198,7 +186,7 @@ struct Face_run {
       auto* edge = brep_record<EDGE>(block, edge_id);
       if (!edge) continue;
       const int orientation = options.get_write_arg(project_slot) == 0 ? 1 : face->direction[flat];
-      const int side = use_side(edge, flat);
+      const int side = edge_use_side(face_id, face, edge, flat);
       if (side < 0) log_error("Error: Face not referenced from edge\n");
       const int position = side >= 0 ? pcurve_ref(edge)[side] : 0;
       CATICGMObject* object = position > 0 ? list_object(list, position) : nullptr;
