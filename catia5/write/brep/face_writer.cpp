@@ -494,8 +494,8 @@ CATBody* wr_faces_CATIA5(std::FILE* progress, catia5_write_args& options, int mo
   const int print_info = options.get_write_arg(write_slot::print_info);
   const long start_of_face = progress ? std::ftell(progress) : -1;
   // A face without loops on a whole torus is bounded by its seams.  One on
-  // a whole sphere is not: both sides of the sphere's seam would get the
-  // one P-curve, and its skin no area.
+  // a whole sphere is not: its seam from pole to pole and back encloses no
+  // area in the layer's loop, whichever side each use takes.
   if (const FACE* bare = brep_slot_type(block, face_id) == GCO_FACE ? brep_record<FACE>(block, face_id) : nullptr;
       bare && brep_slot_type(block, bare->surfid) == GCO_TORUS)
     bound_face_by_natural_limits(block, face_id);
