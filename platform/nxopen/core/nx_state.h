@@ -18,6 +18,7 @@
 #include "platform/nxopen/core/nx_drafting_state.h"
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_read_state.h"
+#include "platform/nxopen/core/nx_tag_tables.h"
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
 
@@ -67,10 +68,8 @@ enum { nx_a_owner = 0, nx_a_title, nx_a_type, nx_a_ints, nx_a_reals, nx_a_text }
 template <class T>
 using Nx_pooled = Store_node_allocator<T>;
 using Nx_tag_map = std::map<tag_t, int, std::less<tag_t>, Nx_pooled<std::pair<const tag_t, int>>>;
-using Nx_tag_set = std::set<tag_t, std::less<tag_t>, Nx_pooled<tag_t>>;
-using Nx_session_map = std::unordered_map<int, tag_t, std::hash<int>, std::equal_to<int>, Nx_pooled<std::pair<const int, tag_t>>>;
-using Nx_name_map = std::unordered_map<std::string, Nx_tag_set, std::hash<std::string>, std::equal_to<std::string>,
-                                       Nx_pooled<std::pair<const std::string, Nx_tag_set>>>;
+using Nx_session_map = Nx_tag_table<tag_t>;
+using Nx_name_map = Nx_name_index;
 
 // Where the last cycles of a part stopped: the tag each answered and its
 // place in the table it came from, so that the next step from that tag
@@ -164,9 +163,7 @@ struct Nx_session {
   long long next_tag = 1;
   std::vector<std::unique_ptr<Nx_part>> parts;
   // live tags: part and store tag (0: the part)
-  std::unordered_map<tag_t, std::pair<Nx_part*, int>, std::hash<tag_t>, std::equal_to<tag_t>,
-                     Nx_pooled<std::pair<const tag_t, std::pair<Nx_part*, int>>>>
-      tags;
+  Nx_tag_table<std::pair<Nx_part*, int>> tags;
   Nx_part* work = nullptr;
   std::unordered_set<void*> handed_out;
   std::unordered_set<uf_list_s*> lists;

@@ -159,10 +159,10 @@ tag_t nx_new_tag() {
 }
 
 int nx_find(tag_t tag, Nx_part*& part, int& local) {
-  const auto it = session.tags.find(tag);
-  if (tag == NULL_TAG || it == session.tags.end() || it->second.second == 0) return UF_ERR_BAD_TAG;
-  part = it->second.first;
-  local = it->second.second;
+  const auto* found = tag == NULL_TAG ? nullptr : session.tags.find(tag);
+  if (!found || found->second == 0) return UF_ERR_BAD_TAG;
+  part = found->first;
+  local = found->second;
   return 0;
 }
 
@@ -172,13 +172,13 @@ int nx_find_kind(tag_t tag, Nx_kind kind, Nx_part*& part, int& local) {
 }
 
 Nx_part* nx_part_of_tag(tag_t tag) {
-  const auto it = session.tags.find(tag);
-  return it != session.tags.end() && it->second.second == 0 ? it->second.first : nullptr;
+  const auto* found = session.tags.find(tag);
+  return found && found->second == 0 ? found->first : nullptr;
 }
 
 tag_t nx_session_tag(const Nx_part& part, int local) {
-  const auto it = part.sessions.find(local);
-  return it == part.sessions.end() ? NULL_TAG : it->second;
+  const tag_t* found = local > 0 ? part.sessions.find(static_cast<std::uint32_t>(local)) : nullptr;
+  return found ? *found : NULL_TAG;
 }
 
 bool nx_displayable(int kind) {
@@ -199,7 +199,7 @@ static void index_object(Nx_part& part, int local, tag_t tag, const Store_object
     return;
   }
   const std::string& name = o.properties[nx_p_name].text;
-  if (!name.empty()) part.names[name].insert(tag);
+  if (!name.empty()) part.names.insert(name, tag);
   if (o.type == nx_expression) part.expressions[name] = local;
 }
 
@@ -213,11 +213,7 @@ static void unindex_object(Nx_part& part, int local, const Store_object& o) {
     return;
   }
   const std::string& name = o.properties[nx_p_name].text;
-  const auto it = part.names.find(name);
-  if (it != part.names.end()) {
-    it->second.erase(nx_session_tag(part, local));
-    if (it->second.empty()) part.names.erase(it);
-  }
+  if (!name.empty()) part.names.erase(name, nx_session_tag(part, local));
   if (o.type == nx_expression) part.expressions.erase(name);
 }
 
@@ -232,25 +228,26 @@ int nx_add_made(Nx_part& part, Store_object object, tag_t* made) {
 }
 
 tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former, int former_local) {
+  const int type = object.type;
   tag_t tag = NULL_TAG;
-  if (object.type != nx_attribute && !nx_untagged(object.type)) {
-    tag = former != NULL_TAG && !session.tags.count(former) ? former : nx_new_tag();
+  if (type != nx_attribute && !nx_untagged(type)) {
+    tag = former != NULL_TAG && !session.tags.contains(former) ? former : nx_new_tag();
     if (tag == NULL_TAG) return NULL_TAG;
   }
   int local = former_local > 0 ? store_insert_at(part.store, former_local, object) : 0;
-  if (local == 0) local = store_insert(part.store, object);
+  if (local == 0) local = store_insert(part.store, std::move(object));
   if (local == 0) return NULL_TAG;
   if (tag != NULL_TAG) {
     // A new tag is the largest yet: the end of the tables is its place.
     part.locals.emplace_hint(part.locals.end(), tag, local);
-    auto& kind = part.kind_locals[static_cast<std::size_t>(object.type)];
+    auto& kind = part.kind_locals[static_cast<std::size_t>(type)];
     kind.emplace_hint(kind.end(), tag, local);
-    part.sessions[local] = tag;
-    session.tags[tag] = {&part, local};
+    part.sessions.set(static_cast<std::uint32_t>(local), tag);
+    session.tags.set(tag, {&part, local});
   }
   index_object(part, local, tag, *store_find(part.store, local));
   part.modified = true;
-  nx_assembly_object_changed(part, object.type);
+  nx_assembly_object_changed(part, type);
   nx_drafting_created(part, local);
   return tag != NULL_TAG ? tag : static_cast<tag_t>(local);
 }
@@ -301,7 +298,7 @@ void nx_remove(Nx_part& part, int local) {
     part.cursors.forget();
     part.locals.erase(tag);
     part.kind_locals[static_cast<std::size_t>(kind)].erase(tag);
-    part.sessions.erase(local);
+    part.sessions.erase(static_cast<std::uint32_t>(local));
     session.tags.erase(tag);
   }
   store_erase(part.store, local);
@@ -332,9 +329,7 @@ int nx_index_part(Nx_part& part, std::string* reason) {
   std::sort(locals.begin(), locals.end());
   // Room for every object at once; the new tags count up, so each goes at
   // the end of the tag-ordered tables.
-  part.sessions.reserve(part.sessions.size() + locals.size());
   part.names.reserve(part.names.size() + named);
-  session.tags.reserve(session.tags.size() + locals.size());
   int wcs_count = 0;
   for (std::size_t rank = 0; rank < locals.size(); ++rank) {
     const int local = locals[rank];
@@ -350,8 +345,8 @@ int nx_index_part(Nx_part& part, std::string* reason) {
       part.locals.emplace_hint(part.locals.end(), tag, local);
       auto& kind = part.kind_locals[static_cast<std::size_t>(o.type)];
       kind.emplace_hint(kind.end(), tag, local);
-      part.sessions.emplace(local, tag);
-      session.tags[tag] = {&part, local};
+      part.sessions.set(static_cast<std::uint32_t>(local), tag);
+      session.tags.set(tag, {&part, local});
     }
     if (o.type == nx_expression && part.expressions.count(o.properties[nx_p_name].text))
       return refuse(first_object_line + rank, "an expression name given twice");
@@ -359,10 +354,8 @@ int nx_index_part(Nx_part& part, std::string* reason) {
   }
   if (wcs_count == 0) return refuse(first_object_line + locals.size(), "a part without its wcs");
   const std::string& work_view = part.store.settings.at("work_view").text;
-  for (int local : locals) {
-    const Store_object& o = part.store.objects.at(local);
-    if (o.type == nx_view && o.properties[nx_p_name].text == work_view) return 0;
-  }
+  for (const auto& [tag, local] : part.kind_locals[nx_view])
+    if (store_find(part.store, local)->properties[nx_p_name].text == work_view) return 0;
   // The work view is the last setting, in name order.
   std::string why = "the work view ";
   why += work_view;
@@ -667,7 +660,7 @@ int UF_PART_new(const char* part_name, int units, tag_t* part) {
     if (nx_add(*p, view) == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   }
   p->modified = true;
-  session.tags[p->tag] = {p.get(), 0};
+  session.tags.set(p->tag, {p.get(), 0});
   session.work = p.get();
   *part = p->tag;
   nx_keep_part(std::move(p));
