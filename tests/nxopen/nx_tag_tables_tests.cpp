@@ -53,6 +53,12 @@ TEST(Nx_tag_table, AnswersAsAMapThroughSetsAndErasures) {
   }
   for (const auto& [tag, value] : model) probes.push_back(tag);
   expect_same(table, model, probes);
+  // A walk meets every tag once, with its value.
+  Tag_model walked;
+  table.for_each([&](std::uint32_t tag, const std::pair<int, int>& value) {
+    EXPECT_TRUE(walked.emplace(tag, value).second) << "tag " << tag;
+  });
+  EXPECT_EQ(walked, model);
 
   // A copy answers alike and stays apart; a move leaves the source empty.
   Tag_table copy = table;

@@ -215,8 +215,11 @@ void nx_partitions_forget();
 // whose type is `type` and, given a subtype, whose subtype is *subtype;
 // NULL_TAG when there is none.
 tag_t nx_next_of_type(const Nx_part& part, tag_t after, int type, const int* subtype);
-// Builds the part's indexes afresh from its store (after a load).
-int nx_index_part(Nx_part& part, std::string* reason);
+// The tags of the store's objects in order.
+std::vector<int> nx_store_tags(const Store& store);
+// Builds the part's indexes afresh from its store (after a load), whose
+// tags in order are `tags`.
+int nx_index_part(Nx_part& part, const std::vector<int>& tags, std::string* reason);
 // A fresh display property of the part's creation defaults for a kind.
 Store_property nx_new_display(const Nx_part& part, Nx_kind kind);
 // A displayable object of the kind laid out as its display, an empty name,
@@ -393,7 +396,8 @@ Store_property nx_links(std::vector<int> links);
 // kernel).  On closing: the part's kernel bodies deleted.  Deleting a body
 // with its faces and edges.
 int nx_bodies_to_store(Nx_part& part);
-int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::string* reason);
+int nx_bodies_from_store(Nx_part& part, const std::vector<int>& tags, std::size_t first_object_line,
+                         std::string* reason);
 void nx_bodies_release(Nx_part& part);
 int nx_delete_body(Nx_part& part, int local);
 // A live body: 0 with its part, store tag and kernel tag.  Setting a body's

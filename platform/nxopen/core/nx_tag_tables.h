@@ -98,6 +98,13 @@ class Nx_tag_table {
 
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
+  // Calls f(tag, value) for every tag held, in no particular order.
+  template <class F>
+  void for_each(F f) const {
+    for (const auto& [number, page] : pages_)
+      for (std::uint32_t at = 0; at < PAGE; ++at)
+        if (page->held[at]) f(number * PAGE + at, page->values[at]);
+  }
   void clear() {
     for (auto& [number, page] : pages_) delete page;
     pages_.clear();

@@ -694,8 +694,9 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
   }
   // The body states of the features are the part's feature state, not
   // objects of it.
+  std::vector<int> tags = nx_store_tags(part->store);
   std::vector<Nx_stored_state> states;
-  nx_feature_states_take(part->store, 2 + part->store.settings.size(), states);
+  nx_feature_states_take(part->store, 2 + part->store.settings.size(), tags, states);
   // The faces a suppressed feature keeps aside name nothing in the file:
   // their tags are never handed out to new objects.
   for (const auto& [tag, o] : part->store.objects)
@@ -708,8 +709,8 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
     return UF_ERR_TAGS_USED_UP;
   }
   part->file_name = file_name;
-  int status = nx_index_part(*part, &reason);
-  if (status == 0) status = nx_bodies_from_store(*part, 2 + part->store.settings.size(), &reason);
+  int status = nx_index_part(*part, tags, &reason);
+  if (status == 0) status = nx_bodies_from_store(*part, tags, 2 + part->store.settings.size(), &reason);
   if (status == 0 && (status = nx_feature_states_from_store(*part, states, &reason)) != 0) nx_bodies_release(*part);
   if (status == 0 &&
       ((status = nx_datum_objects_complete(*part)) != 0 || (status = nx_region_planes_complete(*part)) != 0)) {

@@ -94,7 +94,9 @@ Nx_part* loaded_part(const std::string& file) {
 void drop_part(Nx_part* part) {
   nx_release_bodies_before(*part);
   nx_bodies_release(*part);
-  for (const auto& [tag, local] : part->locals) session.tags.erase(tag);
+  // The part's session tags from its own table of them, an array a page of
+  // tags long (not a walk of the tag-ordered tree's nodes).
+  part->sessions.for_each([](std::uint32_t, tag_t tag) { session.tags.erase(tag); });
   session.tags.erase(part->tag);
   if (session.work == part) session.work = nullptr;
   const auto named = session.files.find(part->file_name);
@@ -308,7 +310,15 @@ void nx_remove(Nx_part& part, int local) {
     if (store_find(part.store, text) && store_users(part.store, text).empty()) nx_remove(part, text);
 }
 
-int nx_index_part(Nx_part& part, std::string* reason) {
+std::vector<int> nx_store_tags(const Store& store) {
+  std::vector<int> tags;
+  tags.reserve(store.objects.size());
+  for (const auto& entry : store.objects) tags.push_back(entry.first);
+  std::sort(tags.begin(), tags.end());
+  return tags;
+}
+
+int nx_index_part(Nx_part& part, const std::vector<int>& locals, std::string* reason) {
   // The line of the text that holds an object of the rank (in tag order):
   // the header, one line per setting, then the objects.
   const std::size_t first_object_line = 2 + part.store.settings.size();
@@ -319,17 +329,8 @@ int nx_index_part(Nx_part& part, std::string* reason) {
     *reason += why;
     return UF_ERR_BAD_FILE;
   };
-  std::vector<int> locals;
-  locals.reserve(part.store.objects.size());
-  std::size_t named = 0;
-  for (const auto& [local, o] : part.store.objects) {
-    locals.push_back(local);
-    if (o.type != nx_attribute && o.properties.size() > nx_p_name && !o.properties[nx_p_name].text.empty()) ++named;
-  }
-  std::sort(locals.begin(), locals.end());
-  // Room for every object at once; the new tags count up, so each goes at
-  // the end of the tag-ordered tables.
-  part.names.reserve(part.names.size() + named);
+  // The new tags count up, so each goes at the end of the tag-ordered
+  // tables.
   int wcs_count = 0;
   for (std::size_t rank = 0; rank < locals.size(); ++rank) {
     const int local = locals[rank];
