@@ -307,7 +307,7 @@ NXObject* CameraBuilder::Commit() {
     do {
       name = "CAMERA";
       name += std::to_string(n++);
-    } while (part.names.count(name));
+    } while (part.names.contains(name));
     c.properties = {nx_new_display(part, nx_camera), nx_text(name), nx_reals(v.data(), static_cast<int>(v.size())),
                     nx_links({})};
     camera_ = nx_add(part, std::move(c));

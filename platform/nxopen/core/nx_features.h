@@ -329,7 +329,9 @@ int nx_check_feature_state(const Store& store, const Store_object& object);
 // Whether a feature state of the store keeps the face (store tag).
 bool nx_state_keeps_face(const Store& store, int face);
 int nx_check_link_source(const Store& store, const Store_object& object);
-void nx_feature_states_take(Store& store, std::size_t first_object_line, std::vector<Nx_stored_state>& taken);
+// `tags`: the store's tags in order, those taken out dropped from them.
+void nx_feature_states_take(Store& store, std::size_t first_object_line, std::vector<int>& tags,
+                            std::vector<Nx_stored_state>& taken);
 int nx_feature_states_from_store(Nx_part& part, std::vector<Nx_stored_state>& taken, std::string* reason);
 // A copy of a kept body state (its own kernel copy): 0 or the status.
 int nx_copy_body_state(const Nx_body_before& state, Nx_body_before& copy);

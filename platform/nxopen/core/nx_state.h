@@ -18,6 +18,7 @@
 #include "platform/nxopen/core/nx_drafting_state.h"
 #include "platform/nxopen/core/nx_features.h"
 #include "platform/nxopen/core/nx_read_state.h"
+#include "platform/nxopen/core/nx_tag_tables.h"
 #include "platform/store/store.h"
 #include "platform/store/store_faults.h"
 
@@ -67,10 +68,8 @@ enum { nx_a_owner = 0, nx_a_title, nx_a_type, nx_a_ints, nx_a_reals, nx_a_text }
 template <class T>
 using Nx_pooled = Store_node_allocator<T>;
 using Nx_tag_map = std::map<tag_t, int, std::less<tag_t>, Nx_pooled<std::pair<const tag_t, int>>>;
-using Nx_tag_set = std::set<tag_t, std::less<tag_t>, Nx_pooled<tag_t>>;
-using Nx_session_map = std::unordered_map<int, tag_t, std::hash<int>, std::equal_to<int>, Nx_pooled<std::pair<const int, tag_t>>>;
-using Nx_name_map = std::unordered_map<std::string, Nx_tag_set, std::hash<std::string>, std::equal_to<std::string>,
-                                       Nx_pooled<std::pair<const std::string, Nx_tag_set>>>;
+using Nx_session_map = Nx_tag_table<tag_t>;
+using Nx_name_map = Nx_name_index;
 
 // Where the last cycles of a part stopped: the tag each answered and its
 // place in the table it came from, so that the next step from that tag
@@ -164,9 +163,7 @@ struct Nx_session {
   long long next_tag = 1;
   std::vector<std::unique_ptr<Nx_part>> parts;
   // live tags: part and store tag (0: the part)
-  std::unordered_map<tag_t, std::pair<Nx_part*, int>, std::hash<tag_t>, std::equal_to<tag_t>,
-                     Nx_pooled<std::pair<const tag_t, std::pair<Nx_part*, int>>>>
-      tags;
+  Nx_tag_table<std::pair<Nx_part*, int>> tags;
   Nx_part* work = nullptr;
   std::unordered_set<void*> handed_out;
   std::unordered_set<uf_list_s*> lists;
@@ -218,8 +215,11 @@ void nx_partitions_forget();
 // whose type is `type` and, given a subtype, whose subtype is *subtype;
 // NULL_TAG when there is none.
 tag_t nx_next_of_type(const Nx_part& part, tag_t after, int type, const int* subtype);
-// Builds the part's indexes afresh from its store (after a load).
-int nx_index_part(Nx_part& part, std::string* reason);
+// The tags of the store's objects in order.
+std::vector<int> nx_store_tags(const Store& store);
+// Builds the part's indexes afresh from its store (after a load), whose
+// tags in order are `tags`.
+int nx_index_part(Nx_part& part, const std::vector<int>& tags, std::string* reason);
 // A fresh display property of the part's creation defaults for a kind.
 Store_property nx_new_display(const Nx_part& part, Nx_kind kind);
 // A displayable object of the kind laid out as its display, an empty name,
@@ -396,7 +396,8 @@ Store_property nx_links(std::vector<int> links);
 // kernel).  On closing: the part's kernel bodies deleted.  Deleting a body
 // with its faces and edges.
 int nx_bodies_to_store(Nx_part& part);
-int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::string* reason);
+int nx_bodies_from_store(Nx_part& part, const std::vector<int>& tags, std::size_t first_object_line,
+                         std::string* reason);
 void nx_bodies_release(Nx_part& part);
 int nx_delete_body(Nx_part& part, int local);
 // A live body: 0 with its part, store tag and kernel tag.  Setting a body's

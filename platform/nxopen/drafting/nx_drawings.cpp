@@ -130,9 +130,9 @@ int nx_view_name_status(const char* name) {
 }
 
 int nx_object_by_name(const Nx_part& part, const std::string& name, int kind) {
-  const auto it = part.names.find(name);
-  if (it == part.names.end()) return 0;
-  for (tag_t t : it->second) {
+  const Nx_name_tags* named = part.names.find(name);
+  if (!named) return 0;
+  for (tag_t t : *named) {
     const int local = part.locals.at(t);
     if (store_find(part.store, local)->type == kind) return local;
   }

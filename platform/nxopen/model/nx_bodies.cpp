@@ -298,10 +298,8 @@ int nx_body_take_kernel(Nx_part& part, int feature, int body, int kernel) {
   return 0;
 }
 
-int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::string* reason) {
-  std::vector<int> locals;
-  for (const auto& entry : part.store.objects) locals.push_back(entry.first);
-  std::sort(locals.begin(), locals.end());
+int nx_bodies_from_store(Nx_part& part, const std::vector<int>& locals, std::size_t first_object_line,
+                         std::string* reason) {
   std::set<int> owned;
   auto refuse = [&](std::size_t rank, const std::string& why) {
     nx_bodies_release(part);
@@ -312,7 +310,7 @@ int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::stri
     return UF_ERR_BAD_FILE;
   };
   for (std::size_t rank = 0; rank < locals.size(); ++rank) {
-    const Store_object& o = part.store.objects.at(locals[rank]);
+    const Store_object& o = *store_find(part.store, locals[rank]);
     if (o.type != nx_body) continue;
     int kernel = 0;
     std::string why;
@@ -338,7 +336,7 @@ int nx_bodies_from_store(Nx_part& part, std::size_t first_object_line, std::stri
     }
   }
   for (std::size_t rank = 0; rank < locals.size(); ++rank) {
-    const int type = part.store.objects.at(locals[rank]).type;
+    const int type = store_find(part.store, locals[rank])->type;
     if ((type == nx_face || type == nx_edge) && !owned.count(locals[rank]))
       return refuse(rank, type == nx_face ? "a face of no body" : "an edge of no body");
   }

@@ -176,8 +176,7 @@ void nx_facet_defaults_reset() { defaults() = first_defaults(); }
 
 void nx_facet_models_to_store(Nx_part& part) {
   std::vector<int> models;
-  for (const auto& [local, o] : part.store.objects)
-    if (o.type == nx_facet_model) models.push_back(local);
+  for (const auto& [tag, local] : part.kind_locals[nx_facet_model]) models.push_back(local);
   for (int local : models) {
     Store_object o = *store_find(part.store, local);
     bool changed = false;

@@ -282,14 +282,12 @@ int nx_check_feature_state(const Store& store, const Store_object& o) {
   return 0;
 }
 
-void nx_feature_states_take(Store& store, std::size_t first_object_line, std::vector<Nx_stored_state>& taken) {
+void nx_feature_states_take(Store& store, std::size_t first_object_line, std::vector<int>& tags,
+                            std::vector<Nx_stored_state>& taken) {
   taken.clear();
-  std::vector<int> tags;
-  for (const auto& entry : store.objects) tags.push_back(entry.first);
-  std::sort(tags.begin(), tags.end());
   long long next = 1;
   for (std::size_t rank = 0; rank < tags.size(); ++rank) {
-    const Store_object& o = store.objects.at(tags[rank]);
+    const Store_object& o = *store_find(store, tags[rank]);
     if (o.type == nx_link_source) {
       taken.push_back({o, first_object_line + rank});
       continue;
@@ -303,9 +301,13 @@ void nx_feature_states_take(Store& store, std::size_t first_object_line, std::ve
       for (int t : o.properties[k].ints) next = std::max(next, static_cast<long long>(t) + 1);
   }
   if (taken.empty()) return;
-  for (int tag : tags)
-    if (store.objects.at(tag).type == nx_feature_state || store.objects.at(tag).type == nx_link_source)
-      store_erase(store, tag);
+  std::size_t kept = 0;
+  for (int tag : tags) {
+    const int type = store_find(store, tag)->type;
+    if (type == nx_feature_state || type == nx_link_source) store_erase(store, tag);
+    else tags[kept++] = tag;
+  }
+  tags.resize(kept);
   // The states followed the last object of the save; the tags of the
   // faces and edges they keep are never handed out to others.
   store.next_tag = next;

@@ -282,9 +282,8 @@ void nx_features_to_store(Nx_part& part) {
   for (const auto& [feature, state] : part.features.suppressed) keep(state);
   for (const auto& [feature, record] : part.features.suppressions)
     for (const auto& [f, state] : record.remade_before) keep(state);
-  for (const auto& [tag, local] : Nx_tag_map(part.locals)) {
+  for (const auto& [tag, local] : Nx_tag_map(part.kind_locals[nx_feature])) {
     const Store_object* o = object_of(part, local);
-    if (o->type != nx_feature) continue;
     Store_object kept = *o;
     int& body = kept.properties[nx_f_numbers].ints[2];
     // A body out of the part with a suppression is the feature's still.

@@ -193,9 +193,8 @@ int UF_SKET_initialize_sketch(const char* name, tag_t* sketch) {
   Nx_part* part = nx_work();
   if (!part) return UF_ERR_NO_PART;
   if (int s = nx_check_name(name, UF_OBJ_NAME_LEN)) return s;
-  const auto it = part->names.find(name);
-  if (it != part->names.end())
-    for (tag_t t : it->second) {
+  if (const Nx_name_tags* named = part->names.find(name))
+    for (tag_t t : *named) {
       const auto local = part->locals.find(t);
       if (local != part->locals.end() && object_of(*part, local->second)->type == nx_sketch) {
         part->features.active_sketch = local->second;

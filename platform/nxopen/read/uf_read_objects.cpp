@@ -222,9 +222,8 @@ int UF_LAYER_create_category(const UF_LAYER_category_info_t* info, tag_t* catego
     flags[static_cast<std::size_t>(k)] = info->layer_mask[k];
   }
   // Category names are unique in the part.
-  const auto named = part->names.find(name);
-  if (named != part->names.end())
-    for (tag_t t : named->second)
+  if (const Nx_name_tags* named = part->names.find(name))
+    for (tag_t t : *named)
       if (store_find(part->store, part->locals.at(t))->type == nx_layer_category) return UF_ERR_NAME;
   Store_object o;
   o.type = nx_layer_category;

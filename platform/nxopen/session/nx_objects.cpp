@@ -406,9 +406,8 @@ int cycle_by_name(Nx_part* part, const char* name, int type, tag_t* object) {
     int local;
     if (nx_find(*object, owner, local) || owner != part) return UF_ERR_BAD_TAG;
   }
-  const auto it = part->names.find(name);
-  if (it != part->names.end())
-    for (auto t = it->second.upper_bound(*object); t != it->second.end(); ++t)
+  if (const Nx_name_tags* named = part->names.find(name))
+    for (auto t = named->upper_bound(*object); t != named->end(); ++t)
       if (type < 0 || kind_types[store_find(part->store, part->locals.at(*t))->type][0] == type) {
         *object = *t;
         return 0;

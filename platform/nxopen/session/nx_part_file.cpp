@@ -599,16 +599,27 @@ int write_store(const Store& store, const std::string& file_name) {
 // The features whose inputs name an object that is gone (a face a later
 // feature took away; the session keeps the link, as the face may come
 // back with that feature's suppression).
-std::vector<int> features_with_gone_inputs(const Store& store) {
+std::vector<int> features_with_gone_inputs(const Nx_part& part) {
   std::vector<int> out;
-  for (const auto& [tag, o] : store.objects)
-    if (o.type == nx_feature)
-      for (int i : o.properties[nx_f_inputs].ints)
-        if (i != 0 && !store_find(store, i)) {
-          out.push_back(tag);
-          break;
-        }
+  for (const auto& [tag, local] : part.kind_locals[nx_feature])
+    for (int i : store_find(part.store, local)->properties[nx_f_inputs].ints)
+      if (i != 0 && !store_find(part.store, i)) {
+        out.push_back(local);
+        break;
+      }
   return out;
+}
+
+// Whether objects of the type hold links (a property of links in their
+// layout).
+bool type_has_links(int type) {
+  static const std::vector<bool> linked = [] {
+    std::vector<bool> out;
+    for (const Store_type& t : nx_schema.types)
+      out.push_back(std::find(t.layout.begin(), t.layout.end(), Store_kind::links) != t.layout.end());
+    return out;
+  }();
+  return type >= 0 && static_cast<std::size_t>(type) < linked.size() && linked[static_cast<std::size_t>(type)];
 }
 
 // The other objects with a link to an object that is gone (a dimension or
@@ -618,7 +629,7 @@ std::vector<int> features_with_gone_inputs(const Store& store) {
 std::vector<int> objects_with_gone_links(const Store& store) {
   std::vector<int> out;
   for (const auto& [tag, o] : store.objects) {
-    if (o.type == nx_feature) continue;
+    if (o.type == nx_feature || !type_has_links(o.type)) continue;
     bool gone = false;
     for (const Store_property& p : o.properties)
       if (p.kind == Store_kind::links)
@@ -635,7 +646,7 @@ int nx_save_part(Nx_part& part, const std::string& file_name) {
   nx_features_to_store(part);
   nx_facet_models_to_store(part);
   int status = 0;
-  const std::vector<int> gone_inputs = features_with_gone_inputs(part.store);
+  const std::vector<int> gone_inputs = features_with_gone_inputs(part);
   const std::vector<int> gone_links = objects_with_gone_links(part.store);
   if (nx_has_feature_states(part) || !gone_inputs.empty() || !gone_links.empty()) {
     // The feature states go into a copy: the part's own store holds its
@@ -683,8 +694,9 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
   }
   // The body states of the features are the part's feature state, not
   // objects of it.
+  std::vector<int> tags = nx_store_tags(part->store);
   std::vector<Nx_stored_state> states;
-  nx_feature_states_take(part->store, 2 + part->store.settings.size(), states);
+  nx_feature_states_take(part->store, 2 + part->store.settings.size(), tags, states);
   // The faces a suppressed feature keeps aside name nothing in the file:
   // their tags are never handed out to new objects.
   for (const auto& [tag, o] : part->store.objects)
@@ -697,8 +709,8 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
     return UF_ERR_TAGS_USED_UP;
   }
   part->file_name = file_name;
-  int status = nx_index_part(*part, &reason);
-  if (status == 0) status = nx_bodies_from_store(*part, 2 + part->store.settings.size(), &reason);
+  int status = nx_index_part(*part, tags, &reason);
+  if (status == 0) status = nx_bodies_from_store(*part, tags, 2 + part->store.settings.size(), &reason);
   if (status == 0 && (status = nx_feature_states_from_store(*part, states, &reason)) != 0) nx_bodies_release(*part);
   if (status == 0 &&
       ((status = nx_datum_objects_complete(*part)) != 0 || (status = nx_region_planes_complete(*part)) != 0)) {
@@ -711,7 +723,7 @@ int nx_load_part(const std::string& file_name, Nx_part*& loaded) {
     s.last_open_failure = reason;
     return status;
   }
-  s.tags[part->tag] = {part.get(), 0};
+  s.tags.set(part->tag, {part.get(), 0});
   part->modified = false;
   s.last_open_failure.clear();
   loaded = nx_keep_part(std::move(part));

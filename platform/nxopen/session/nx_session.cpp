@@ -94,7 +94,9 @@ Nx_part* loaded_part(const std::string& file) {
 void drop_part(Nx_part* part) {
   nx_release_bodies_before(*part);
   nx_bodies_release(*part);
-  for (const auto& [tag, local] : part->locals) session.tags.erase(tag);
+  // The part's session tags from its own table of them, an array a page of
+  // tags long (not a walk of the tag-ordered tree's nodes).
+  part->sessions.for_each([](std::uint32_t, tag_t tag) { session.tags.erase(tag); });
   session.tags.erase(part->tag);
   if (session.work == part) session.work = nullptr;
   const auto named = session.files.find(part->file_name);
@@ -159,10 +161,10 @@ tag_t nx_new_tag() {
 }
 
 int nx_find(tag_t tag, Nx_part*& part, int& local) {
-  const auto it = session.tags.find(tag);
-  if (tag == NULL_TAG || it == session.tags.end() || it->second.second == 0) return UF_ERR_BAD_TAG;
-  part = it->second.first;
-  local = it->second.second;
+  const auto* found = tag == NULL_TAG ? nullptr : session.tags.find(tag);
+  if (!found || found->second == 0) return UF_ERR_BAD_TAG;
+  part = found->first;
+  local = found->second;
   return 0;
 }
 
@@ -172,13 +174,13 @@ int nx_find_kind(tag_t tag, Nx_kind kind, Nx_part*& part, int& local) {
 }
 
 Nx_part* nx_part_of_tag(tag_t tag) {
-  const auto it = session.tags.find(tag);
-  return it != session.tags.end() && it->second.second == 0 ? it->second.first : nullptr;
+  const auto* found = session.tags.find(tag);
+  return found && found->second == 0 ? found->first : nullptr;
 }
 
 tag_t nx_session_tag(const Nx_part& part, int local) {
-  const auto it = part.sessions.find(local);
-  return it == part.sessions.end() ? NULL_TAG : it->second;
+  const tag_t* found = local > 0 ? part.sessions.find(static_cast<std::uint32_t>(local)) : nullptr;
+  return found ? *found : NULL_TAG;
 }
 
 bool nx_displayable(int kind) {
@@ -199,7 +201,7 @@ static void index_object(Nx_part& part, int local, tag_t tag, const Store_object
     return;
   }
   const std::string& name = o.properties[nx_p_name].text;
-  if (!name.empty()) part.names[name].insert(tag);
+  if (!name.empty()) part.names.insert(name, tag);
   if (o.type == nx_expression) part.expressions[name] = local;
 }
 
@@ -213,11 +215,7 @@ static void unindex_object(Nx_part& part, int local, const Store_object& o) {
     return;
   }
   const std::string& name = o.properties[nx_p_name].text;
-  const auto it = part.names.find(name);
-  if (it != part.names.end()) {
-    it->second.erase(nx_session_tag(part, local));
-    if (it->second.empty()) part.names.erase(it);
-  }
+  if (!name.empty()) part.names.erase(name, nx_session_tag(part, local));
   if (o.type == nx_expression) part.expressions.erase(name);
 }
 
@@ -232,25 +230,26 @@ int nx_add_made(Nx_part& part, Store_object object, tag_t* made) {
 }
 
 tag_t nx_add_again(Nx_part& part, Store_object object, tag_t former, int former_local) {
+  const int type = object.type;
   tag_t tag = NULL_TAG;
-  if (object.type != nx_attribute && !nx_untagged(object.type)) {
-    tag = former != NULL_TAG && !session.tags.count(former) ? former : nx_new_tag();
+  if (type != nx_attribute && !nx_untagged(type)) {
+    tag = former != NULL_TAG && !session.tags.contains(former) ? former : nx_new_tag();
     if (tag == NULL_TAG) return NULL_TAG;
   }
   int local = former_local > 0 ? store_insert_at(part.store, former_local, object) : 0;
-  if (local == 0) local = store_insert(part.store, object);
+  if (local == 0) local = store_insert(part.store, std::move(object));
   if (local == 0) return NULL_TAG;
   if (tag != NULL_TAG) {
     // A new tag is the largest yet: the end of the tables is its place.
     part.locals.emplace_hint(part.locals.end(), tag, local);
-    auto& kind = part.kind_locals[static_cast<std::size_t>(object.type)];
+    auto& kind = part.kind_locals[static_cast<std::size_t>(type)];
     kind.emplace_hint(kind.end(), tag, local);
-    part.sessions[local] = tag;
-    session.tags[tag] = {&part, local};
+    part.sessions.set(static_cast<std::uint32_t>(local), tag);
+    session.tags.set(tag, {&part, local});
   }
   index_object(part, local, tag, *store_find(part.store, local));
   part.modified = true;
-  nx_assembly_object_changed(part, object.type);
+  nx_assembly_object_changed(part, type);
   nx_drafting_created(part, local);
   return tag != NULL_TAG ? tag : static_cast<tag_t>(local);
 }
@@ -301,7 +300,7 @@ void nx_remove(Nx_part& part, int local) {
     part.cursors.forget();
     part.locals.erase(tag);
     part.kind_locals[static_cast<std::size_t>(kind)].erase(tag);
-    part.sessions.erase(local);
+    part.sessions.erase(static_cast<std::uint32_t>(local));
     session.tags.erase(tag);
   }
   store_erase(part.store, local);
@@ -311,7 +310,15 @@ void nx_remove(Nx_part& part, int local) {
     if (store_find(part.store, text) && store_users(part.store, text).empty()) nx_remove(part, text);
 }
 
-int nx_index_part(Nx_part& part, std::string* reason) {
+std::vector<int> nx_store_tags(const Store& store) {
+  std::vector<int> tags;
+  tags.reserve(store.objects.size());
+  for (const auto& entry : store.objects) tags.push_back(entry.first);
+  std::sort(tags.begin(), tags.end());
+  return tags;
+}
+
+int nx_index_part(Nx_part& part, const std::vector<int>& locals, std::string* reason) {
   // The line of the text that holds an object of the rank (in tag order):
   // the header, one line per setting, then the objects.
   const std::size_t first_object_line = 2 + part.store.settings.size();
@@ -322,19 +329,8 @@ int nx_index_part(Nx_part& part, std::string* reason) {
     *reason += why;
     return UF_ERR_BAD_FILE;
   };
-  std::vector<int> locals;
-  locals.reserve(part.store.objects.size());
-  std::size_t named = 0;
-  for (const auto& [local, o] : part.store.objects) {
-    locals.push_back(local);
-    if (o.type != nx_attribute && o.properties.size() > nx_p_name && !o.properties[nx_p_name].text.empty()) ++named;
-  }
-  std::sort(locals.begin(), locals.end());
-  // Room for every object at once; the new tags count up, so each goes at
-  // the end of the tag-ordered tables.
-  part.sessions.reserve(part.sessions.size() + locals.size());
-  part.names.reserve(part.names.size() + named);
-  session.tags.reserve(session.tags.size() + locals.size());
+  // The new tags count up, so each goes at the end of the tag-ordered
+  // tables.
   int wcs_count = 0;
   for (std::size_t rank = 0; rank < locals.size(); ++rank) {
     const int local = locals[rank];
@@ -350,8 +346,8 @@ int nx_index_part(Nx_part& part, std::string* reason) {
       part.locals.emplace_hint(part.locals.end(), tag, local);
       auto& kind = part.kind_locals[static_cast<std::size_t>(o.type)];
       kind.emplace_hint(kind.end(), tag, local);
-      part.sessions.emplace(local, tag);
-      session.tags[tag] = {&part, local};
+      part.sessions.set(static_cast<std::uint32_t>(local), tag);
+      session.tags.set(tag, {&part, local});
     }
     if (o.type == nx_expression && part.expressions.count(o.properties[nx_p_name].text))
       return refuse(first_object_line + rank, "an expression name given twice");
@@ -359,10 +355,8 @@ int nx_index_part(Nx_part& part, std::string* reason) {
   }
   if (wcs_count == 0) return refuse(first_object_line + locals.size(), "a part without its wcs");
   const std::string& work_view = part.store.settings.at("work_view").text;
-  for (int local : locals) {
-    const Store_object& o = part.store.objects.at(local);
-    if (o.type == nx_view && o.properties[nx_p_name].text == work_view) return 0;
-  }
+  for (const auto& [tag, local] : part.kind_locals[nx_view])
+    if (store_find(part.store, local)->properties[nx_p_name].text == work_view) return 0;
   // The work view is the last setting, in name order.
   std::string why = "the work view ";
   why += work_view;
@@ -667,7 +661,7 @@ int UF_PART_new(const char* part_name, int units, tag_t* part) {
     if (nx_add(*p, view) == NULL_TAG) return UF_ERR_TAGS_USED_UP;
   }
   p->modified = true;
-  session.tags[p->tag] = {p.get(), 0};
+  session.tags.set(p->tag, {p.get(), 0});
   session.work = p.get();
   *part = p->tag;
   nx_keep_part(std::move(p));

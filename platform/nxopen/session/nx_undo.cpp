@@ -109,7 +109,7 @@ void put_back(Nx_part& part, const Part_state& p) {
   // (cheaper than holding a copy at every mark).
   for (auto& kind : part.kind_locals) kind.clear();
   for (const auto& [tag, local] : part.locals) {
-    session.tags[tag] = {&part, local};
+    session.tags.set(tag, {&part, local});
     const Store_object* o = store_find(part.store, local);
     if (!o) continue;
     auto& kind = part.kind_locals[static_cast<std::size_t>(o->type)];
