@@ -5,8 +5,10 @@
 // the program's own work, so that each run starts from the state the
 // program has on entry to main, as a started program does, without the
 // loading of its shared libraries again.  The copy for the next run is made
-// as soon as a run has ended, while the parent goes on, and waits for its
-// run; it goes when the server goes.
+// as soon as a run has started, while it goes, and waits for its run; it
+// goes when the server goes.  While it waits it maps the pages the first
+// run that ended well had used (os_end_served_run notes them), so that its
+// own run does not fault them in one by one.
 //
 // The parent hands over with each run its argument vector, its present
 // environment and current folder, and its three standard streams; the run
@@ -49,7 +51,9 @@ bool os_take_served_run(std::vector<std::string>& argv);
 // program and its libraries: they would free the memory of a copy that
 // goes as a whole, and touch (copy) pages of the server that the run did
 // not, which took a tenth of a small run's time.  A sanitizer build ends
-// the run through the exit, destructors and leak check as before.
+// the run through the exit, destructors and leak check as before.  The
+// first run of a server to end with status 0 notes the pages it has
+// mapped, for the copies made ahead of the runs after it.
 [[noreturn]] void os_end_served_run(int status);
 
 // For os_wait_child and os_stop_child: true when `child` is a run of a
