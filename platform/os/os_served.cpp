@@ -230,6 +230,18 @@ std::size_t page_count = 0;
 
 unsigned char* page_uses() { return reinterpret_cast<unsigned char*>(page_table + 1); }
 
+// The heap's room for a run (a block that size taken and given back):
+// where the allocator keeps the heap it grows (a program's settings may
+// keep a large stretch on top), a run then takes its heap from pages of
+// the server's map rather than growing the heap beyond it, pages no copy
+// could map ahead.
+constexpr std::size_t run_heap_room = std::size_t{8} << 20;
+
+void make_heap_room() {
+  void* volatile room = std::malloc(run_heap_room);
+  std::free(room);
+}
+
 // Reads the server's map and makes the shared table (none when the system
 // gives no map or no shared memory).
 void make_page_table() {
@@ -682,6 +694,7 @@ bool os_take_served_run(std::vector<std::string>& argv) {
   // (become_run's tzset reads them again only for a run whose TZ is
   // another: else it finds the rules it holds still current).
   ::tzset();
+  make_heap_room();
   make_page_table();
   if (!send_word(fd, 'H', 0)) ::_exit(0);
   Spare spare;

@@ -187,7 +187,9 @@ TEST_F(OsServedTest, TheNextRunIsMadeAheadAndGoesWithTheServer) {
 // made after it before their runs start: a run that reads and writes the
 // same tables as the first takes no page fault on them (the first one
 // takes one for each page written, and at least one for the pages read);
-// the run made while the first went has no note to map from.
+// the run made while the first went has no note to map from.  A block the
+// run takes from the heap lies in the heap of the server's map (the
+// server leaves room on it), whose pages are mapped ahead too.
 TEST_F(OsServedTest, TheRunsAfterTheFirstFindItsPagesMapped) {
   ASSERT_EQ(run({path("one"), "touch"}), 0);
   ASSERT_EQ(run({path("two"), "touch"}), 0);
@@ -204,6 +206,13 @@ TEST_F(OsServedTest, TheRunsAfterTheFirstFindItsPagesMapped) {
 #endif
   EXPECT_LE(std::stoi(three.at("write_faults")), shadow_pages);
   EXPECT_LE(std::stoi(three.at("read_faults")), shadow_pages);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The sanitizer's heap is its own, outside the server's map.)
+  // The first run faults in each page of the block (512); the third all
+  // but a few.
+  EXPECT_GE(std::stoi(one.at("heap_faults")), 256);
+  EXPECT_LE(std::stoi(three.at("heap_faults")), 4) << one.at("heap_faults");
+#endif
   EXPECT_EQ(one.at("parent"), three.at("parent"));
 }
 

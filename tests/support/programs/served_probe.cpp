@@ -9,9 +9,15 @@
 //   served_probe <report file> die         reports and dies by SIGUSR1;
 //   served_probe <report file> touch       reports, reads each page of a
 //                                          table of 64 pages and writes each
-//                                          of another, adds "read_faults <n>"
-//                                          and "write_faults <n>" (the page
-//                                          faults each took) and ends with 0.
+//                                          of another and of a block of 2 MiB
+//                                          it takes from the heap, adds
+//                                          "read_faults <n>", "write_faults
+//                                          <n>" and "heap_faults <n>" (the
+//                                          page faults each took) and ends
+//                                          with 0.
+// The probe's heap is kept as the programs linking the store keep theirs:
+// blocks below 32 MiB on the heap, which grows by 1 MiB beyond a need and
+// is not given back below 64 MiB.
 // The report, a line each: "parent <id>", "folder <current folder>",
 // "value <SERVED_PROBE_VALUE or unset>", "fds <the open descriptors>",
 // "held <1 when SIGTERM is held back>", "term <default|other>", "bind
@@ -20,6 +26,7 @@
 // served run that returns) adds "ended yes" from a static object's
 // destructor.  A served run that exits ends through os_end_served_run.
 #include <dirent.h>
+#include <malloc.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -74,6 +81,13 @@ constexpr Read_table make_read_table() {
 }
 const Read_table read_table = make_read_table();
 unsigned char write_table[touch_pages * page_bytes];
+
+constexpr std::size_t heap_block = std::size_t{2} << 20;
+
+[[maybe_unused]] const bool heap_kept = [] {
+  return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TOP_PAD, 1 << 20) == 1 &&
+         mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+}();
 
 long minor_faults() {
   rusage use{};
@@ -144,8 +158,13 @@ int main(int argc, char** argv) {
     for (std::size_t k = 0; k < sizeof write_table; k += page_bytes)
       *static_cast<volatile unsigned char*>(&write_table[k]) = static_cast<unsigned char>(sum);
     const long written = minor_faults();
+    auto* block = static_cast<unsigned char*>(std::malloc(heap_block));
+    for (std::size_t k = 0; block && k < heap_block; k += page_bytes)
+      *static_cast<volatile unsigned char*>(&block[k]) = static_cast<unsigned char>(sum);
+    const long heap = minor_faults();
+    std::free(block);
     std::ofstream(argv[1], std::ios::app) << "read_faults " << read - start << "\nwrite_faults " << written - read
-                                          << "\n";
+                                          << "\nheap_faults " << heap - written << "\n";
     if (served_run) os_end_served_run(0);
     return 0;
   }
