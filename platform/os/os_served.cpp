@@ -7,7 +7,7 @@
 //     time in milliseconds: stop the run;
 //   server to parent: 'H' once it serves; 'P' and the run's process id, or
 //     'F' and the system error number of a failed fork; 'S' and the run's
-//     wait status once it has ended.
+//     wait status once it has ended (or told its end: see report_end).
 // The server passes each request on, in the same form, to the copy of
 // itself it made ahead for it (a socket pair of their own); without one it
 // makes the copy there and then.
@@ -18,6 +18,7 @@
 #include <spawn.h>
 #include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -468,11 +469,73 @@ int hand_over(const Server& server, const std::vector<std::string>& argv, int* c
   return 0;
 }
 
+// ---- A run's end told ahead of its teardown.
+//
+// A run that ends through os_end_served_run has flushed its streams; what
+// is left is the system's teardown of the copy (its memory, its page
+// table), which takes longer than most of the run's other steps.  The run
+// writes its status into a slot the server shares with its copies and
+// signals the server, which gives the parent the status at once and waits
+// for the copy to go while the parent goes on.  A run that ends otherwise
+// (dies, or exits through the exit) is told by its end, as before.
+
+// The signal a run gives the server: held back in the server, which takes
+// it through a descriptor of its own (signalfd).
+constexpr int report_signal = SIGUSR2;
+
+struct Run_report {
+  int pid;     // the run that wrote it, set last
+  int status;  // its exit status
+};
+
+Run_report* run_report = nullptr;
+
+// In the server: the shared slot and the descriptor the reports come by
+// (-1 without: every run is told by its end).
+int make_report_channel() {
+  void* shared = ::mmap(nullptr, sizeof(Run_report), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return -1;
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, report_signal);
+  const int sfd = ::signalfd(-1, &held, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (sfd < 0 || ::sigprocmask(SIG_BLOCK, &held, nullptr) != 0) {
+    if (sfd >= 0) ::close(sfd);
+    ::munmap(shared, sizeof(Run_report));
+    return -1;
+  }
+  run_report = static_cast<Run_report*>(shared);
+  __atomic_store_n(&run_report->pid, 0, __ATOMIC_RELEASE);
+  return sfd;
+}
+
+// In the run, as it ends with the status (not in a sanitizer build, whose
+// runs end through the exit and its leak check).
+[[maybe_unused]] void report_end(int status) {
+  if (!run_report) return;
+  run_report->status = status & 0xff;
+  __atomic_store_n(&run_report->pid, static_cast<int>(::getpid()), __ATOMIC_RELEASE);
+  ::kill(::getppid(), report_signal);
+}
+
+// In the server: whether the run has told its end, with its wait status
+// (as the system would give it for that exit status).
+bool run_reported(int sfd, pid_t run, int& status) {
+  signalfd_siginfo info;
+  while (::read(sfd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+  }
+  if (!run_report || __atomic_load_n(&run_report->pid, __ATOMIC_ACQUIRE) != run) return false;
+  status = (run_report->status & 0xff) << 8;
+  __atomic_store_n(&run_report->pid, 0, __ATOMIC_RELEASE);
+  return true;
+}
+
 // ---- The server's side.
 
 // Waits for the run to end, stopping it when the parent asks (or goes);
 // its wait status, and whether the parent is still there.
-int wait_for_run(int fd, pid_t run, bool& parent_there) {
+int wait_for_run(int fd, pid_t run, bool& parent_there, int reports, int& unreaped) {
+  unreaped = -1;
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, run, 0));
   bool stopping = false;
   timespec deadline{};
@@ -490,12 +553,21 @@ int wait_for_run(int fd, pid_t run, bool& parent_there) {
         timeout = static_cast<int>(left);
       }
     }
-    pollfd watch[2] = {{fd, static_cast<short>(parent_there ? POLLIN : 0), 0}, {pidfd, POLLIN, 0}};
-    const int polled = ::poll(watch, pidfd >= 0 ? 2 : 1, timeout);
+    // The reports are watched only with the run's own descriptor, by
+    // which the server learns when the reported run has gone.
+    const bool watch_reports = reports >= 0 && pidfd >= 0 && !stopping;
+    pollfd watch[3] = {{fd, static_cast<short>(parent_there ? POLLIN : 0), 0},
+                       {pidfd, POLLIN, 0},
+                       {watch_reports ? reports : -1, POLLIN, 0}};
+    const int polled = ::poll(watch, pidfd >= 0 ? 3 : 1, timeout);
     if (polled < 0 && errno != EINTR) break;
     int status = 0;
     if (::waitpid(run, &status, WNOHANG) == run) {
       if (pidfd >= 0) ::close(pidfd);
+      return status;
+    }
+    if (watch_reports && (watch[2].revents & POLLIN) && run_reported(reports, run, status)) {
+      unreaped = pidfd;
       return status;
     }
     if (polled > 0 && parent_there && (watch[0].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -605,6 +677,7 @@ void os_end_served_run(int status) {
   std::cerr.flush();
   std::clog.flush();
   std::fflush(nullptr);
+  report_end(status);
   ::_exit(status);
 #endif
 }
@@ -696,6 +769,7 @@ bool os_take_served_run(std::vector<std::string>& argv) {
   ::tzset();
   make_heap_room();
   make_page_table();
+  const int reports = make_report_channel();
   if (!send_word(fd, 'H', 0)) ::_exit(0);
   Spare spare;
   // Makes the spare: true in the spare once it has its run (argv set),
@@ -732,7 +806,34 @@ bool os_take_served_run(std::vector<std::string>& argv) {
   };
   // The server's end (the parent's side closed): the spare is told by the
   // end of its socket and waited for, so that it does not outlive it.
+  // A run that told its end ahead and has not gone yet: its id and
+  // descriptor.
+  pid_t going = -1;
+  int going_fd = -1;
+  const auto reap_going = [&](bool wait) {
+    if (going <= 0) return;
+    if (!wait) {
+      pollfd gone{going_fd, POLLIN, 0};
+      if (::poll(&gone, 1, 0) != 1) return;
+    }
+    while (::waitpid(going, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    ::close(going_fd);
+    going = -1;
+    going_fd = -1;
+  };
+  // Waits for the parent's next message, taking up the run that went
+  // meanwhile.
+  const auto await_parent = [&] {
+    while (going > 0) {
+      pollfd watch[2] = {{fd, POLLIN, 0}, {going_fd, POLLIN, 0}};
+      if (::poll(watch, 2, -1) < 0 && errno != EINTR) break;
+      if (watch[1].revents) reap_going(true);
+      if (watch[0].revents) break;
+    }
+  };
   const auto leave = [&] {
+    reap_going(true);
     if (spare.pid > 0) {
       ::close(spare.fd);
       while (::waitpid(spare.pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -747,6 +848,7 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     std::vector<std::string> args, env;
     std::string folder;
     bool stop_request = false;
+    await_parent();
     const bool whole = take_request(fd, tag, streams, args, env, folder, stop_request);
     if (!whole) leave();
     if (stop_request) continue;
@@ -779,7 +881,14 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     // The copy for the next run is made while this one goes, so that it
     // has the run's time to map the pages it will use.
     if (parent_there && make_spare()) return true;
-    const int status = wait_for_run(fd, run, parent_there);
+    // The run before it, told ahead, has surely gone by now.
+    reap_going(true);
+    int unreaped = -1;
+    const int status = wait_for_run(fd, run, parent_there, reports, unreaped);
+    if (unreaped >= 0) {
+      going = run;
+      going_fd = unreaped;
+    }
     if (!parent_there || !send_word(fd, 'S', status)) leave();
   }
 }

@@ -16,8 +16,11 @@
 // process open, no signal held back and the default actions of the stop
 // signals.  Its process id is the child's id that os_wait_child and
 // os_stop_child take (they wait for it and stop it through the server);
-// its status is given as for a started child.  A run that dies ends only
-// itself: the server goes on with the next.  The server ends when the
+// its status is given as for a started child (a run that ends through
+// os_end_served_run tells the server its status as it ends, and the parent
+// has it while the system still takes the copy down; the server waits for
+// the copy before the run after it).  A run that dies ends only itself:
+// the server goes on with the next.  The server ends when the
 // parent closes its side (os_end_served_programs, or the parent's end); a
 // run still going then is killed.
 //
