@@ -804,18 +804,12 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     spare = Spare{pid, ends[0]};
     return false;
   };
-  // The server's end (the parent's side closed): the spare is told by the
-  // end of its socket and waited for, so that it does not outlive it.
   // A run that told its end ahead and has not gone yet: its id and
-  // descriptor.
+  // descriptor (readable once it has gone).
   pid_t going = -1;
   int going_fd = -1;
-  const auto reap_going = [&](bool wait) {
+  const auto reap_going = [&] {
     if (going <= 0) return;
-    if (!wait) {
-      pollfd gone{going_fd, POLLIN, 0};
-      if (::poll(&gone, 1, 0) != 1) return;
-    }
     while (::waitpid(going, nullptr, 0) < 0 && errno == EINTR) {
     }
     ::close(going_fd);
@@ -828,12 +822,14 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     while (going > 0) {
       pollfd watch[2] = {{fd, POLLIN, 0}, {going_fd, POLLIN, 0}};
       if (::poll(watch, 2, -1) < 0 && errno != EINTR) break;
-      if (watch[1].revents) reap_going(true);
+      if (watch[1].revents) reap_going();
       if (watch[0].revents) break;
     }
   };
+  // The server's end (the parent's side closed): the spare is told by the
+  // end of its socket and waited for, so that it does not outlive it.
   const auto leave = [&] {
-    reap_going(true);
+    reap_going();
     if (spare.pid > 0) {
       ::close(spare.fd);
       while (::waitpid(spare.pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -882,7 +878,7 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     // has the run's time to map the pages it will use.
     if (parent_there && make_spare()) return true;
     // The run before it, told ahead, has surely gone by now.
-    reap_going(true);
+    reap_going();
     int unreaped = -1;
     const int status = wait_for_run(fd, run, parent_there, reports, unreaped);
     if (unreaped >= 0) {
