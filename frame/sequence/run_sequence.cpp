@@ -303,11 +303,15 @@ void driver(Run& run, const std::string& input, int kind) {
 
 const char* run_file_role(const char* path) {
   if (!path || !path[0]) return nullptr;
+  return run_file_role(os_file_identity(path));
+}
+
+const char* run_file_role(const Os_file_identity& identity) {
   const char* name = nullptr;
   const char* role = nullptr;
-  if (os_output_kept_as(path, &name, &role)) return role ? role : "input file";
+  if (os_output_kept_as(identity, &name, &role)) return role ? role : "input file";
   for (const Run_file& f : files_of_run)
-    if (os_same_file(path, f.name.c_str())) return f.role;
+    if (!f.name.empty() && os_same_identity(identity, os_file_identity(f.name.c_str()))) return f.role;
   return nullptr;
 }
 

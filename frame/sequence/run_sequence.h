@@ -33,6 +33,7 @@
 
 #include "frame/sequence/legs.h"
 #include "frame/sequence/program_row.h"
+#include "platform/os/os_file.h"
 
 struct Program_legs {
   Input_leg* input = nullptr;
@@ -55,3 +56,5 @@ int run_translator(const Program_row& row, int argc, char** argv, Program_legs& 
 // file a run's helper makes for itself (a child's progress file) is held
 // against these.
 const char* run_file_role(const char* path);
+// The same for a file's identity found once (os_file_identity).
+const char* run_file_role(const Os_file_identity& identity);

@@ -166,8 +166,13 @@ void os_output_unmark_scratch(const char* path) {
 }
 
 bool os_output_kept_as(const char* path, const char** kept_name, const char** kept_role) {
+  if (!path || !*path) return false;
+  return os_output_kept_as(os_file_identity(path), kept_name, kept_role);
+}
+
+bool os_output_kept_as(const Os_file_identity& identity, const char** kept_name, const char** kept_role) {
   for (const Kept_file& k : kept_files()) {
-    if (!os_same_file(path, k.name.c_str())) continue;
+    if (!os_same_identity(identity, os_file_identity(k.name.c_str()))) continue;
     if (kept_name) *kept_name = k.name.c_str();
     if (kept_role) *kept_role = k.role.c_str();
     return true;

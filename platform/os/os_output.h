@@ -21,6 +21,8 @@
 #include <cstdio>
 #include <string>
 
+#include "platform/os/os_file.h"
+
 // At most this many outputs are open at a time.
 constexpr int OS_OUTPUT_MAX_PENDING = 16;
 
@@ -120,3 +122,5 @@ void os_output_keep_clear();
 // The kept file that the name is the same file as: its name and role
 // (either may be null); false when there is none.
 bool os_output_kept_as(const char* path, const char** kept_name, const char** kept_role);
+// The same for a file's identity found once (os_file_identity).
+bool os_output_kept_as(const Os_file_identity& identity, const char** kept_name, const char** kept_role);

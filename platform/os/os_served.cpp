@@ -7,7 +7,7 @@
 //     time in milliseconds: stop the run;
 //   server to parent: 'H' once it serves; 'P' and the run's process id, or
 //     'F' and the system error number of a failed fork; 'S' and the run's
-//     wait status once it has ended.
+//     wait status once it has ended (or told its end: see report_end).
 // The server passes each request on, in the same form, to the copy of
 // itself it made ahead for it (a socket pair of their own); without one it
 // makes the copy there and then.
@@ -16,16 +16,20 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <iostream>
@@ -187,6 +191,152 @@ int status_result(int status) {
   return OS_SPAWN_NO_MEMORY;
 }
 
+// ---- The pages a run uses, mapped ahead in the copy that waits for it.
+//
+// A copy (fork) shares the server's pages but not all of its page table:
+// each page of the program's code and read-only data that a run touches,
+// and each page of its writable data that a run writes, is a fault in the
+// run.  Runs of one server touch much the same pages, so the first run
+// that ends well notes the pages it has mapped (from /proc/self/pagemap)
+// in a table the server shares with all its copies, and each later copy
+// maps those pages while it waits, during the run before it.  Mapping
+// every page of the server instead costs more than it saves: most of the
+// libraries' code is never used by a run.
+
+// A stretch of the server's address space, readable, as the server had it
+// once it served (its files, data, heap and stack).
+struct Page_range {
+  std::uintptr_t from = 0;
+  std::uintptr_t to = 0;
+  bool writable = false;
+};
+
+// What the noted run did with a page.
+enum Page_use : unsigned char { page_unused = 0, page_read = 1, page_written = 2 };
+
+// The table: a byte per page of the ranges, after its head.
+struct Page_table_head {
+  volatile int noted;  // 1 once a run has filled the table
+};
+
+constexpr std::size_t page_size = 4096;
+// No table for a server of more pages than this (16 GiB), and none of a
+// range of more than 1 GiB.
+constexpr std::size_t most_pages = std::size_t{1} << 22;
+constexpr std::size_t most_range_pages = std::size_t{1} << 18;
+
+std::vector<Page_range> page_ranges;
+Page_table_head* page_table = nullptr;
+std::size_t page_count = 0;
+
+unsigned char* page_uses() { return reinterpret_cast<unsigned char*>(page_table + 1); }
+
+// The heap's room for a run (a block that size taken and given back):
+// where the allocator keeps the heap it grows (a program's settings may
+// keep a large stretch on top), a run then takes its heap from pages of
+// the server's map rather than growing the heap beyond it, pages no copy
+// could map ahead.
+constexpr std::size_t run_heap_room = std::size_t{8} << 20;
+
+void make_heap_room() {
+  void* volatile room = std::malloc(run_heap_room);
+  std::free(room);
+}
+
+// Reads the server's map and makes the shared table (none when the system
+// gives no map or no shared memory).
+void make_page_table() {
+  if (::sysconf(_SC_PAGESIZE) != static_cast<long>(page_size)) return;
+  std::FILE* maps = std::fopen("/proc/self/maps", "re");
+  if (!maps) return;
+  char line[4096];
+  std::size_t pages = 0;
+  while (std::fgets(line, sizeof line, maps)) {
+    unsigned long from = 0, to = 0;
+    char perms[8] = {};
+    int name_at = 0;
+    if (std::sscanf(line, "%lx-%lx %7s %*x %*x:%*x %*u %n", &from, &to, perms, &name_at) != 3) continue;
+    const char* name = line + name_at;
+    // The system's own pages ([vvar], [vdso]) are not the program's.
+    const bool special = name[0] == '[' && std::strncmp(name, "[heap]", 6) != 0 && std::strncmp(name, "[stack]", 7) != 0;
+    // Nor are reservations of the size of the address space (a
+    // sanitizer's shadow): a run uses a few pages of them, if any.
+    if (perms[0] != 'r' || special || to <= from || (to - from) / page_size > most_range_pages) continue;
+    // A shared mapping is not written ahead: that would make its pages
+    // dirty for whoever shares them.
+    page_ranges.push_back(Page_range{from, to, perms[1] == 'w' && perms[3] == 'p'});
+    pages += (to - from) / page_size;
+  }
+  std::fclose(maps);
+  if (pages == 0 || pages > most_pages) {
+    page_ranges.clear();
+    return;
+  }
+  void* shared = ::mmap(nullptr, sizeof(Page_table_head) + pages, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS,
+                        -1, 0);
+  if (shared == MAP_FAILED) {
+    page_ranges.clear();
+    return;
+  }
+  page_table = static_cast<Page_table_head*>(shared);
+  page_count = pages;
+}
+
+// In the run, at its end: notes the pages it has mapped, if no run has.
+void note_pages() {
+  if (!page_table || page_table->noted) return;
+  const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  // The entry's bits: 63 present, 56 mapped by this process alone (a page
+  // the run wrote, or its own since).
+  constexpr std::uint64_t present = std::uint64_t{1} << 63, own = std::uint64_t{1} << 56;
+  std::uint64_t entries[4096];
+  unsigned char* use = page_uses();
+  bool whole = true;
+  for (const Page_range& r : page_ranges) {
+    for (std::uintptr_t at = r.from; at < r.to && whole;) {
+      const std::size_t count = std::min<std::size_t>((r.to - at) / page_size, sizeof entries / sizeof entries[0]);
+      const ssize_t got = ::pread(fd, entries, count * sizeof entries[0], static_cast<off_t>(at / page_size * sizeof entries[0]));
+      if (got != static_cast<ssize_t>(count * sizeof entries[0])) {
+        whole = false;
+        break;
+      }
+      for (std::size_t k = 0; k < count; ++k, ++use)
+        *use = !(entries[k] & present) ? page_unused : (r.writable && (entries[k] & own)) ? page_written : page_read;
+      at += count * page_size;
+    }
+    if (!whole) break;
+  }
+  ::close(fd);
+  if (whole) page_table->noted = 1;
+}
+
+// In the copy waiting for its run: maps the pages the noted run used, as
+// it used them (reading does not change a page; writing one gives the
+// copy its own page, as the run's first write would).  The reads are of
+// whole pages, whatever they hold: not for the address sanitizer to check.
+__attribute__((no_sanitize_address)) void map_noted_pages() {
+  if (!page_table || !page_table->noted) return;
+  const unsigned char* use = page_uses();
+  for (const Page_range& r : page_ranges) {
+    const std::size_t pages = (r.to - r.from) / page_size;
+    for (std::size_t k = 0; k < pages;) {
+      const unsigned char u = use[k];
+      std::size_t end = k + 1;
+      while (end < pages && use[end] == u) ++end;
+      if (u == page_written) {
+        ::madvise(reinterpret_cast<void*>(r.from + k * page_size), (end - k) * page_size, MADV_POPULATE_WRITE);
+      } else if (u == page_read) {
+        // A read of each page: a page of a file that is not mapped yet is
+        // mapped with its neighbours in the page cache, as in the run.
+        for (std::size_t p = k; p < end; ++p) static_cast<void>(*reinterpret_cast<const volatile char*>(r.from + p * page_size));
+      }
+      k = end;
+    }
+    use += pages;
+  }
+}
+
 // ---- The parent's side.
 
 struct Server {
@@ -319,11 +469,73 @@ int hand_over(const Server& server, const std::vector<std::string>& argv, int* c
   return 0;
 }
 
+// ---- A run's end told ahead of its teardown.
+//
+// A run that ends through os_end_served_run has flushed its streams; what
+// is left is the system's teardown of the copy (its memory, its page
+// table), which takes longer than most of the run's other steps.  The run
+// writes its status into a slot the server shares with its copies and
+// signals the server, which gives the parent the status at once and waits
+// for the copy to go while the parent goes on.  A run that ends otherwise
+// (dies, or exits through the exit) is told by its end, as before.
+
+// The signal a run gives the server: held back in the server, which takes
+// it through a descriptor of its own (signalfd).
+constexpr int report_signal = SIGUSR2;
+
+struct Run_report {
+  int pid;     // the run that wrote it, set last
+  int status;  // its exit status
+};
+
+Run_report* run_report = nullptr;
+
+// In the server: the shared slot and the descriptor the reports come by
+// (-1 without: every run is told by its end).
+int make_report_channel() {
+  void* shared = ::mmap(nullptr, sizeof(Run_report), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  if (shared == MAP_FAILED) return -1;
+  sigset_t held;
+  sigemptyset(&held);
+  sigaddset(&held, report_signal);
+  const int sfd = ::signalfd(-1, &held, SFD_CLOEXEC | SFD_NONBLOCK);
+  if (sfd < 0 || ::sigprocmask(SIG_BLOCK, &held, nullptr) != 0) {
+    if (sfd >= 0) ::close(sfd);
+    ::munmap(shared, sizeof(Run_report));
+    return -1;
+  }
+  run_report = static_cast<Run_report*>(shared);
+  __atomic_store_n(&run_report->pid, 0, __ATOMIC_RELEASE);
+  return sfd;
+}
+
+// In the run, as it ends with the status (not in a sanitizer build, whose
+// runs end through the exit and its leak check).
+[[maybe_unused]] void report_end(int status) {
+  if (!run_report) return;
+  run_report->status = status & 0xff;
+  __atomic_store_n(&run_report->pid, static_cast<int>(::getpid()), __ATOMIC_RELEASE);
+  ::kill(::getppid(), report_signal);
+}
+
+// In the server: whether the run has told its end, with its wait status
+// (as the system would give it for that exit status).
+bool run_reported(int sfd, pid_t run, int& status) {
+  signalfd_siginfo info;
+  while (::read(sfd, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+  }
+  if (!run_report || __atomic_load_n(&run_report->pid, __ATOMIC_ACQUIRE) != run) return false;
+  status = (run_report->status & 0xff) << 8;
+  __atomic_store_n(&run_report->pid, 0, __ATOMIC_RELEASE);
+  return true;
+}
+
 // ---- The server's side.
 
 // Waits for the run to end, stopping it when the parent asks (or goes);
 // its wait status, and whether the parent is still there.
-int wait_for_run(int fd, pid_t run, bool& parent_there) {
+int wait_for_run(int fd, pid_t run, bool& parent_there, int reports, int& unreaped) {
+  unreaped = -1;
   const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, run, 0));
   bool stopping = false;
   timespec deadline{};
@@ -341,12 +553,21 @@ int wait_for_run(int fd, pid_t run, bool& parent_there) {
         timeout = static_cast<int>(left);
       }
     }
-    pollfd watch[2] = {{fd, static_cast<short>(parent_there ? POLLIN : 0), 0}, {pidfd, POLLIN, 0}};
-    const int polled = ::poll(watch, pidfd >= 0 ? 2 : 1, timeout);
+    // The reports are watched only with the run's own descriptor, by
+    // which the server learns when the reported run has gone.
+    const bool watch_reports = reports >= 0 && pidfd >= 0 && !stopping;
+    pollfd watch[3] = {{fd, static_cast<short>(parent_there ? POLLIN : 0), 0},
+                       {pidfd, POLLIN, 0},
+                       {watch_reports ? reports : -1, POLLIN, 0}};
+    const int polled = ::poll(watch, pidfd >= 0 ? 3 : 1, timeout);
     if (polled < 0 && errno != EINTR) break;
     int status = 0;
     if (::waitpid(run, &status, WNOHANG) == run) {
       if (pidfd >= 0) ::close(pidfd);
+      return status;
+    }
+    if (watch_reports && (watch[2].revents & POLLIN) && run_reported(reports, run, status)) {
+      unreaped = pidfd;
       return status;
     }
     if (polled > 0 && parent_there && (watch[0].revents & (POLLIN | POLLHUP | POLLERR))) {
@@ -446,6 +667,7 @@ void os_end_served_programs() {
 }
 
 void os_end_served_run(int status) {
+  if (status == 0) note_pages();
 #ifdef OS_SERVED_LEAK_CHECK
   // The leak check sees what the destructors free only through memory it
   // does not scan (the toolkit's own): the run ends through the exit.
@@ -455,6 +677,7 @@ void os_end_served_run(int status) {
   std::cerr.flush();
   std::clog.flush();
   std::fflush(nullptr);
+  report_end(status);
   ::_exit(status);
 #endif
 }
@@ -544,6 +767,9 @@ bool os_take_served_run(std::vector<std::string>& argv) {
   // (become_run's tzset reads them again only for a run whose TZ is
   // another: else it finds the rules it holds still current).
   ::tzset();
+  make_heap_room();
+  make_page_table();
+  const int reports = make_report_channel();
   if (!send_word(fd, 'H', 0)) ::_exit(0);
   Spare spare;
   // Makes the spare: true in the spare once it has its run (argv set),
@@ -559,6 +785,7 @@ bool os_take_served_run(std::vector<std::string>& argv) {
       ::close(ends[0]);
       ::prctl(PR_SET_PDEATHSIG, SIGKILL);
       if (::getppid() != server) ::_exit(0);
+      map_noted_pages();
       char tag = 0;
       int streams[3] = {-1, -1, -1};
       std::vector<std::string> args, env;
@@ -577,9 +804,32 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     spare = Spare{pid, ends[0]};
     return false;
   };
+  // A run that told its end ahead and has not gone yet: its id and
+  // descriptor (readable once it has gone).
+  pid_t going = -1;
+  int going_fd = -1;
+  const auto reap_going = [&] {
+    if (going <= 0) return;
+    while (::waitpid(going, nullptr, 0) < 0 && errno == EINTR) {
+    }
+    ::close(going_fd);
+    going = -1;
+    going_fd = -1;
+  };
+  // Waits for the parent's next message, taking up the run that went
+  // meanwhile.
+  const auto await_parent = [&] {
+    while (going > 0) {
+      pollfd watch[2] = {{fd, POLLIN, 0}, {going_fd, POLLIN, 0}};
+      if (::poll(watch, 2, -1) < 0 && errno != EINTR) break;
+      if (watch[1].revents) reap_going();
+      if (watch[0].revents) break;
+    }
+  };
   // The server's end (the parent's side closed): the spare is told by the
   // end of its socket and waited for, so that it does not outlive it.
   const auto leave = [&] {
+    reap_going();
     if (spare.pid > 0) {
       ::close(spare.fd);
       while (::waitpid(spare.pid, nullptr, 0) < 0 && errno == EINTR) {
@@ -594,6 +844,7 @@ bool os_take_served_run(std::vector<std::string>& argv) {
     std::vector<std::string> args, env;
     std::string folder;
     bool stop_request = false;
+    await_parent();
     const bool whole = take_request(fd, tag, streams, args, env, folder, stop_request);
     if (!whole) leave();
     if (stop_request) continue;
@@ -623,8 +874,17 @@ bool os_take_served_run(std::vector<std::string>& argv) {
       continue;
     }
     bool parent_there = send_word(fd, 'P', run);
-    const int status = wait_for_run(fd, run, parent_there);
-    if (!parent_there || !send_word(fd, 'S', status)) ::_exit(0);
-    if (make_spare()) return true;
+    // The copy for the next run is made while this one goes, so that it
+    // has the run's time to map the pages it will use.
+    if (parent_there && make_spare()) return true;
+    // The run before it, told ahead, has surely gone by now.
+    reap_going();
+    int unreaped = -1;
+    const int status = wait_for_run(fd, run, parent_there, reports, unreaped);
+    if (unreaped >= 0) {
+      going = run;
+      going_fd = unreaped;
+    }
+    if (!parent_there || !send_word(fd, 'S', status)) leave();
   }
 }

@@ -5,8 +5,10 @@
 // the program's own work, so that each run starts from the state the
 // program has on entry to main, as a started program does, without the
 // loading of its shared libraries again.  The copy for the next run is made
-// as soon as a run has ended, while the parent goes on, and waits for its
-// run; it goes when the server goes.
+// as soon as a run has started, while it goes, and waits for its run; it
+// goes when the server goes.  While it waits it maps the pages the first
+// run that ended well had used (os_end_served_run notes them), so that its
+// own run does not fault them in one by one.
 //
 // The parent hands over with each run its argument vector, its present
 // environment and current folder, and its three standard streams; the run
@@ -14,8 +16,11 @@
 // process open, no signal held back and the default actions of the stop
 // signals.  Its process id is the child's id that os_wait_child and
 // os_stop_child take (they wait for it and stop it through the server);
-// its status is given as for a started child.  A run that dies ends only
-// itself: the server goes on with the next.  The server ends when the
+// its status is given as for a started child (a run that ends through
+// os_end_served_run tells the server its status as it ends, and the parent
+// has it while the system still takes the copy down; the server waits for
+// the copy before the run after it).  A run that dies ends only itself:
+// the server goes on with the next.  The server ends when the
 // parent closes its side (os_end_served_programs, or the parent's end); a
 // run still going then is killed.
 //
@@ -49,7 +54,9 @@ bool os_take_served_run(std::vector<std::string>& argv);
 // program and its libraries: they would free the memory of a copy that
 // goes as a whole, and touch (copy) pages of the server that the run did
 // not, which took a tenth of a small run's time.  A sanitizer build ends
-// the run through the exit, destructors and leak check as before.
+// the run through the exit, destructors and leak check as before.  The
+// first run of a server to end with status 0 notes the pages it has
+// mapped, for the copies made ahead of the runs after it.
 [[noreturn]] void os_end_served_run(int status);
 
 // For os_wait_child and os_stop_child: true when `child` is a run of a

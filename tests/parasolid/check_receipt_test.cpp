@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdio>
 #include <filesystem>
 #include <iterator>
 #include <fstream>
@@ -96,7 +97,25 @@ TEST(KernelDigestTest, GivesTheStandardsValuesOnEveryBlockBoundary) {
       {bytes(1000), "1e9bc38cbf860b9ec31918b065f9b52476c549a782e0e7990bed8ce3868d2371"},
       {std::string(1000000, 'a'), "cdc76e5c9914fb9281a1c7e284d73e67f1809a48a497200e046d39ccc7112cd0"},
   };
-  for (const Case& c : cases) EXPECT_EQ(kernel_sha256_hex(c.bytes), c.digest) << c.bytes.size() << " bytes";
+  for (const Case& c : cases) {
+    EXPECT_EQ(kernel_sha256_hex(c.bytes), c.digest) << c.bytes.size() << " bytes";
+    EXPECT_EQ(kernel_sha256_hex_portable(c.bytes), c.digest) << c.bytes.size() << " bytes, portable";
+  }
+}
+
+// The processor's instructions (where it has them) and the portable code
+// give one digest for texts of every length up to some blocks, and for
+// bytes of every value.
+TEST(KernelDigestTest, TheInstructionsAndThePortableCodeAgree) {
+  std::string text;
+  for (std::size_t n = 0; n <= 300; ++n) {
+    EXPECT_EQ(kernel_sha256_hex(text), kernel_sha256_hex_portable(text)) << n << " bytes";
+    text.push_back(static_cast<char>((n * 131 + 17) % 256));
+  }
+  std::string every(256 * 40, '\0');
+  for (std::size_t i = 0; i < every.size(); ++i) every[i] = static_cast<char>(255 - i % 256);
+  EXPECT_EQ(kernel_sha256_hex(every), kernel_sha256_hex_portable(every));
+  std::printf("SHA instructions %s\n", kernel_sha256_by_instructions() ? "taken" : "absent: the portable code alone");
 }
 
 // The writer's side: only a text of a body found sound, transmitted as it

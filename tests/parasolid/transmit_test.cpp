@@ -1189,6 +1189,43 @@ TEST_F(TransmitTest, ATextTransmittedAgainIsThePartsAsItStands) {
   EXPECT_EQ(aside, moved);
 }
 
+// A body's text is kept past its placing in an assembly (CREINS changes
+// only the assembly and makes the instance, which a body's text does not
+// hold): the text again is the body's as it stands; the assembly's text
+// then holds the new instance, and a body given an attribute after its
+// placing has a text of its own again.
+TEST_F(TransmitTest, ABodysTextIsKeptPastItsPlacingInAnAssembly) {
+  const int assembly_class = 5051, instance_type = 5071, none = 0;
+  int top = 0, first_instance = 0, second_instance = 0, ifail = -1;
+  CREASS(&assembly_class, &top, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const int cube = made(kb::cube(0.02));
+  CREINS(&top, &cube, &none, &instance_type, &first_instance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  std::string body_before, assembly_before;
+  ASSERT_EQ(kernel_transmit_text(cube, &body_before), 0);
+  ASSERT_EQ(kernel_transmit_text(top, &assembly_before), 0);
+  CREINS(&top, &cube, &none, &instance_type, &second_instance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  std::string body_after, assembly_after, named;
+  ASSERT_EQ(kernel_transmit_text(cube, &body_after), 0);
+  ASSERT_EQ(kernel_transmit_text(top, &assembly_after), 0);
+  {
+    const Xt_arena arena;
+    EXPECT_EQ(body_after, text_of(nodes_of(cube)));
+    EXPECT_EQ(assembly_after, text_of(nodes_of(top)));
+  }
+  EXPECT_EQ(body_after, body_before);
+  EXPECT_NE(assembly_after, assembly_before);
+  CREINS(&top, &cube, &none, &instance_type, &second_instance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(attach(cube, "SDL/TYSA_NAME", {}, "named"), 0);
+  ASSERT_EQ(kernel_transmit_text(cube, &named), 0);
+  EXPECT_NE(named, body_before);
+  const Xt_arena arena;
+  EXPECT_EQ(named, text_of(nodes_of(cube)));
+}
+
 // The actions of attribute definitions of each class 1 to 7 are those of
 // the format's table: on rotate, scale, translate, reflect, split, merge,
 // transfer and change, 0 do nothing, 1 delete, 2 transform, 3 propagate,

@@ -152,9 +152,9 @@ std::vector<int> children_of(int process) {
   return ids;
 }
 
-// The copy of the server for the next run is made while the parent goes
-// on after a run; that copy is the next run, and the server ends the one
-// still waiting before it ends itself.
+// The copy of the server for the next run is made while a run goes; that
+// copy is the next run, and the server ends the one still waiting before
+// it ends itself.
 TEST_F(OsServedTest, TheNextRunIsMadeAheadAndGoesWithTheServer) {
   ASSERT_EQ(run({path("one"), "exit", "0"}), 0);
   const int server = std::stoi(report_of(path("one")).at("parent"));
@@ -181,6 +181,39 @@ TEST_F(OsServedTest, TheNextRunIsMadeAheadAndGoesWithTheServer) {
   os_end_served_programs();
   EXPECT_NE(::kill(next, 0), 0);
   EXPECT_EQ(errno, ESRCH);
+}
+
+// The pages the first run that ended well used are mapped in the copies
+// made after it before their runs start: a run that reads and writes the
+// same tables as the first takes no page fault on them (the first one
+// takes one for each page written, and at least one for the pages read);
+// the run made while the first went has no note to map from.  A block the
+// run takes from the heap lies in the heap of the server's map (the
+// server leaves room on it), whose pages are mapped ahead too.
+TEST_F(OsServedTest, TheRunsAfterTheFirstFindItsPagesMapped) {
+  ASSERT_EQ(run({path("one"), "touch"}), 0);
+  ASSERT_EQ(run({path("two"), "touch"}), 0);
+  ASSERT_EQ(run({path("three"), "touch"}), 0);
+  const auto one = report_of(path("one")), three = report_of(path("three"));
+  EXPECT_GE(std::stoi(one.at("write_faults")), 60);
+  EXPECT_GE(std::stoi(one.at("read_faults")), 1);
+  // Under the address sanitizer the run also reads the shadow of the
+  // tables (an eighth of their size), which no copy maps ahead.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr int shadow_pages = 64 / 8;
+#else
+  constexpr int shadow_pages = 0;
+#endif
+  EXPECT_LE(std::stoi(three.at("write_faults")), shadow_pages);
+  EXPECT_LE(std::stoi(three.at("read_faults")), shadow_pages);
+#if !defined(__SANITIZE_ADDRESS__)
+  // (The sanitizer's heap is its own, outside the server's map.)
+  // The first run faults in each page of the block (512); the third all
+  // but a few.
+  EXPECT_GE(std::stoi(one.at("heap_faults")), 256);
+  EXPECT_LE(std::stoi(three.at("heap_faults")), 4) << one.at("heap_faults");
+#endif
+  EXPECT_EQ(one.at("parent"), three.at("parent"));
 }
 
 // A run ends with its status and its streams flushed, without the exit's

@@ -896,10 +896,12 @@ int write_solid_ps_ug(HEntity_definition* slots, int count, int gco_id, tag_t& f
   // output, its own progress file ...): the child would write over it.
   if (!child_progress.empty() && child_progress != "/dev/null") {
     const std::string top_part = nx_write.top_part_name + ".prt";
-    const char* role = run_file_role(child_progress.c_str());
-    if (!role && !nx_write.top_part_name.empty() && os_same_file(child_progress.c_str(), top_part.c_str()))
+    const Os_file_identity progress_identity = os_file_identity(child_progress.c_str());
+    const char* role = run_file_role(progress_identity);
+    if (!role && !nx_write.top_part_name.empty() &&
+        os_same_identity(progress_identity, os_file_identity(top_part.c_str())))
       role = "output file";
-    if (!role && os_same_file(child_progress.c_str(), gco_file.c_str())) role = "temporary GCO file";
+    if (!role && os_same_identity(progress_identity, os_file_identity(gco_file.c_str()))) role = "temporary GCO file";
     if (role) {
       log_warning("WARNING : Progress file for GCO->PS converter %s is the %s - a file of its own is used\n",
                   child_progress.c_str(), role);

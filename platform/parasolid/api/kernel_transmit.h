@@ -89,6 +89,14 @@ int kernel_transmit_text(int part, std::string* text);
 // body made late in a large session is written in the time its size takes.
 // The text is the same whatever it is told.
 int kernel_transmit_text(int part, std::string* text, int first_tag);
+// The texts kernel_transmit_text keeps while no record changes (a part
+// transmitted again gets its text without its tables made again) are kept
+// past a change from the stamp `before` to the present one that made or
+// changed only instances and assemblies, for the parts that are bodies: a
+// body's text is made from its own entities, their geometry and their
+// attributes, none of which such a change touches (CREINS: a body checked,
+// placed in its assembly, then written).
+void kernel_transmit_keep_body_texts(long long before);
 // The nodes of that text in index order, with the same checks and codes;
 // their values come from the memory resource in use (see Xt_arena); room
 // is made for as many nodes as *nodes has room for.

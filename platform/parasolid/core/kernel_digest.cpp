@@ -3,6 +3,11 @@
 #include <array>
 #include <cstdint>
 
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define KERNEL_DIGEST_SHA_INSTRUCTIONS 1
+#endif
+
 namespace {
 
 constexpr std::array<std::uint32_t, 64> rounds = {
@@ -51,15 +56,75 @@ void take_block(std::array<std::uint32_t, 8>& h, const unsigned char* p) {
   h[7] += k;
 }
 
-}  // namespace
+#ifdef KERNEL_DIGEST_SHA_INSTRUCTIONS
+// Blocks into the state by the processor's SHA instructions: the same
+// rounds, four at a time, the state held as its words ABEF and CDGH.
+__attribute__((target("sha,sse4.1"))) void take_blocks_by_instructions(std::array<std::uint32_t, 8>& h,
+                                                                         const unsigned char* p, std::size_t count) {
+  // Each word of the message big-endian.
+  const __m128i byte_order = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
+  __m128i dcba = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[0]));
+  __m128i hgfe = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&h[4]));
+  const __m128i cdab = _mm_shuffle_epi32(dcba, 0xB1);
+  const __m128i efgh = _mm_shuffle_epi32(hgfe, 0x1B);
+  __m128i abef = _mm_alignr_epi8(cdab, efgh, 8);
+  __m128i cdgh = _mm_blend_epi16(efgh, cdab, 0xF0);
+  for (std::size_t b = 0; b < count; ++b, p += 64) {
+    const __m128i abef_before = abef, cdgh_before = cdgh;
+    __m128i w[4];
+    for (int i = 0; i < 16; ++i) {
+      __m128i& now = w[i % 4];
+      if (i < 4) {
+        now = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i)), byte_order);
+      } else {
+        // W[t] = s1(W[t-2]) + W[t-7] + s0(W[t-15]) + W[t-16], four at once.
+        const __m128i& last = w[(i + 3) % 4];
+        const __m128i& before_last = w[(i + 2) % 4];
+        const __m128i sum = _mm_add_epi32(_mm_sha256msg1_epu32(now, w[(i + 1) % 4]), _mm_alignr_epi8(last, before_last, 4));
+        now = _mm_sha256msg2_epu32(sum, last);
+      }
+      __m128i wk = _mm_add_epi32(now, _mm_loadu_si128(reinterpret_cast<const __m128i*>(&rounds[4 * i])));
+      cdgh = _mm_sha256rnds2_epu32(cdgh, abef, wk);
+      wk = _mm_shuffle_epi32(wk, 0x0E);
+      abef = _mm_sha256rnds2_epu32(abef, cdgh, wk);
+    }
+    abef = _mm_add_epi32(abef, abef_before);
+    cdgh = _mm_add_epi32(cdgh, cdgh_before);
+  }
+  const __m128i feba = _mm_shuffle_epi32(abef, 0x1B);
+  const __m128i dchg = _mm_shuffle_epi32(cdgh, 0xB1);
+  dcba = _mm_blend_epi16(feba, dchg, 0xF0);
+  hgfe = _mm_alignr_epi8(dchg, feba, 8);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[0]), dcba);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), hgfe);
+}
 
-std::string kernel_sha256_hex(std::string_view bytes) {
+bool have_instructions() {
+  static const bool have = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  return have;
+}
+#endif
+
+// Blocks into the state, by the instructions where the processor has them
+// (unless `portable`).
+void take_blocks(std::array<std::uint32_t, 8>& h, const unsigned char* p, std::size_t count, bool portable) {
+#ifdef KERNEL_DIGEST_SHA_INSTRUCTIONS
+  if (!portable && have_instructions()) {
+    take_blocks_by_instructions(h, p, count);
+    return;
+  }
+#endif
+  static_cast<void>(portable);
+  for (std::size_t b = 0; b < count; ++b) take_block(h, p + 64 * b);
+}
+
+std::string sha256_hex(std::string_view bytes, bool portable) {
   std::array<std::uint32_t, 8> h = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
   const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
   const std::size_t size = bytes.size();
-  std::size_t at = 0;
-  for (; size - at >= 64; at += 64) take_block(h, data + at);
+  const std::size_t at = size / 64 * 64;
+  take_blocks(h, data, size / 64, portable);
   // The last bytes, a one bit, zeros and the length in bits (big-endian)
   // make one or two more blocks.
   unsigned char tail[128] = {};
@@ -69,11 +134,25 @@ std::string kernel_sha256_hex(std::string_view bytes) {
   const std::size_t blocks = left < 56 ? 1 : 2;
   const std::uint64_t bits = static_cast<std::uint64_t>(size) * 8;
   for (int i = 0; i < 8; ++i) tail[blocks * 64 - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
-  for (std::size_t b = 0; b < blocks; ++b) take_block(h, tail + 64 * b);
+  take_blocks(h, tail, blocks, portable);
   static const char digits[] = "0123456789abcdef";
   std::string hex;
   hex.reserve(64);
   for (std::uint32_t word : h)
     for (int shift = 28; shift >= 0; shift -= 4) hex.push_back(digits[(word >> shift) & 0xf]);
   return hex;
+}
+
+}  // namespace
+
+std::string kernel_sha256_hex(std::string_view bytes) { return sha256_hex(bytes, false); }
+
+std::string kernel_sha256_hex_portable(std::string_view bytes) { return sha256_hex(bytes, true); }
+
+bool kernel_sha256_by_instructions() {
+#ifdef KERNEL_DIGEST_SHA_INSTRUCTIONS
+  return have_instructions();
+#else
+  return false;
+#endif
 }

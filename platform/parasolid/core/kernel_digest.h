@@ -5,5 +5,11 @@
 #include <string>
 #include <string_view>
 
-// The digest of the bytes as 64 lower-case hexadecimal digits.
+// The digest of the bytes as 64 lower-case hexadecimal digits, by the
+// processor's SHA instructions where it has them (x86-64).
 std::string kernel_sha256_hex(std::string_view bytes);
+
+// The same digest by the portable code alone, and whether the first takes
+// the instructions on this processor (for the tests).
+std::string kernel_sha256_hex_portable(std::string_view bytes);
+bool kernel_sha256_by_instructions();

@@ -14,6 +14,7 @@
 
 #include "platform/parasolid/api/kernel_body.h"
 #include "platform/parasolid/api/kernel_primitives.h"
+#include "platform/parasolid/api/kernel_transmit.h"
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
@@ -620,11 +621,13 @@ void CREINS(const int* assembly, const int* part, const int* transform, const in
   if (code == 0 && contains_assembly(*part, *assembly)) code = KERNEL_CYCLE;
   if (code != 0) return kernel_report("CREINS", ifail, code);
   int made = 0;
+  const long long before = store().stamp;
   code = kernel_add(record(KT_INSTANCE, {ints({KERNEL_INSTANCE_TYPE}), links({*assembly, *part, *transform})}), &made);
   if (code != 0) return kernel_report("CREINS", ifail, code);
   Store_object changed = *store_find(store(), *assembly);
   changed.properties[1].ints.push_back(made);
   store_replace(store(), *assembly, std::move(changed));
+  kernel_transmit_keep_body_texts(before);
   *instance = made;
   kernel_report("CREINS", ifail, 0);
 }

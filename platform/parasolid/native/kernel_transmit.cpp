@@ -2222,6 +2222,24 @@ constexpr std::size_t kept_text_bytes = std::size_t{64} << 20;
 
 }  // namespace
 
+void kernel_transmit_keep_body_texts(long long before) {
+  Kernel_session& session = kernel_session();
+  if (kept_texts.session != session.number || kept_texts.stamp != before) return;
+  for (auto it = kept_texts.by_part.begin(); it != kept_texts.by_part.end();) {
+    const Store_object* o = store_find(session.store, it->first.first);
+    // A body written from the session's start spans its own entities'
+    // tags alone; one told another first tag spans the session's from
+    // there, instances too.
+    if (o && o->type == KT_BODY && it->first.second <= 1) {
+      ++it;
+    } else {
+      kept_texts.bytes -= it->second.size();
+      it = kept_texts.by_part.erase(it);
+    }
+  }
+  kept_texts.stamp = session.store.stamp;
+}
+
 int kernel_transmit_text(int part, std::string* text, int first_tag) {
   Kernel_session& session = kernel_session();
   if (kept_texts.session != session.number || kept_texts.stamp != session.store.stamp) {

@@ -6,7 +6,18 @@
 //                                          ends with n;
 //   served_probe <report file> wait <file> reports, makes the file and
 //                                          waits for a signal;
-//   served_probe <report file> die         reports and dies by SIGUSR1.
+//   served_probe <report file> die         reports and dies by SIGUSR1;
+//   served_probe <report file> touch       reports, reads each page of a
+//                                          table of 64 pages and writes each
+//                                          of another and of a block of 2 MiB
+//                                          it takes from the heap, adds
+//                                          "read_faults <n>", "write_faults
+//                                          <n>" and "heap_faults <n>" (the
+//                                          page faults each took) and ends
+//                                          with 0.
+// The probe's heap is kept as the programs linking the store keep theirs:
+// blocks below 32 MiB on the heap, which grows by 1 MiB beyond a need and
+// is not given back below 64 MiB.
 // The report, a line each: "parent <id>", "folder <current folder>",
 // "value <SERVED_PROBE_VALUE or unset>", "fds <the open descriptors>",
 // "held <1 when SIGTERM is held back>", "term <default|other>", "bind
@@ -15,6 +26,8 @@
 // served run that returns) adds "ended yes" from a static object's
 // destructor.  A served run that exits ends through os_end_served_run.
 #include <dirent.h>
+#include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -52,6 +65,34 @@ std::string started_value(int process, const std::string& name) {
   while (std::getline(in, entry, '\0'))
     if (entry.compare(0, name.size() + 1, name + "=") == 0) return entry.substr(name.size() + 1);
   return "unset";
+}
+
+// The tables of the "touch" action: one read-only in the program's file,
+// one of zeros written.
+constexpr std::size_t touch_pages = 64;
+constexpr std::size_t page_bytes = 4096;
+struct Read_table {
+  unsigned char bytes[touch_pages * page_bytes];
+};
+constexpr Read_table make_read_table() {
+  Read_table t{};
+  for (std::size_t k = 0; k < sizeof t.bytes; ++k) t.bytes[k] = static_cast<unsigned char>(k % 251 + 1);
+  return t;
+}
+const Read_table read_table = make_read_table();
+unsigned char write_table[touch_pages * page_bytes];
+
+constexpr std::size_t heap_block = std::size_t{2} << 20;
+
+[[maybe_unused]] const bool heap_kept = [] {
+  return mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1 && mallopt(M_TOP_PAD, 1 << 20) == 1 &&
+         mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+}();
+
+long minor_faults() {
+  rusage use{};
+  ::getrusage(RUSAGE_SELF, &use);
+  return use.ru_minflt;
 }
 
 // Adds "ended yes" to the report as the exit's destructors run.
@@ -108,5 +149,24 @@ int main(int argc, char** argv) {
     for (;;) ::pause();
   }
   if (action == "die") std::raise(SIGUSR1);
+  if (action == "touch") {
+    const long start = minor_faults();
+    unsigned sum = 0;
+    for (std::size_t k = 0; k < sizeof read_table.bytes; k += page_bytes)
+      sum += *static_cast<const volatile unsigned char*>(&read_table.bytes[k]);
+    const long read = minor_faults();
+    for (std::size_t k = 0; k < sizeof write_table; k += page_bytes)
+      *static_cast<volatile unsigned char*>(&write_table[k]) = static_cast<unsigned char>(sum);
+    const long written = minor_faults();
+    auto* block = static_cast<unsigned char*>(std::malloc(heap_block));
+    for (std::size_t k = 0; block && k < heap_block; k += page_bytes)
+      *static_cast<volatile unsigned char*>(&block[k]) = static_cast<unsigned char>(sum);
+    const long heap = minor_faults();
+    std::free(block);
+    std::ofstream(argv[1], std::ios::app) << "read_faults " << read - start << "\nwrite_faults " << written - read
+                                          << "\nheap_faults " << heap - written << "\n";
+    if (served_run) os_end_served_run(0);
+    return 0;
+  }
   return 2;
 }
