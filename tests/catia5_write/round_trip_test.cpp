@@ -924,5 +924,33 @@ TEST_F(Cv5_sample_trip, nx_primitives) {
           "whole 14, changed 13, wrong 0, lost 0, new 0, also made 0"});
 }
 
+// Tapered prisms, pockets and a cone, written as their histories (a
+// prism's taper a draft of its side faces, neutral on its bottom face)
+// and read back as the B-rep of their bodies under their last features'
+// names, each of the volume of its mass properties (changed in form),
+// their sketches' faces also made.  Lost, each named not written:
+// the four tapered pockets (BLOCK_TAPERED_CYL_POCKET,
+// BLOCK_TAPERED_POCKET_BOTH_RADII and the two widening ones), whose draft
+// the kernel refuses: the faces the draft takes are every face of the
+// block but the pocket's floor and the block's top, the block's own floor,
+// square to the pull, among them; the three of parabolic profiles, whose
+// curves are neither lines nor arcs, so no sketch is made; the slanted
+// square, whose draft about its profile's plane, not square to its sweep,
+// the kernel refuses (it tapers about a plane square to the pull); and
+// the 72 loose vertices and edges of the limit faces, which no writer
+// takes.  Wrong: the three prisms cut through a slab or a ramp from a
+// profile above them (SLAB_MINUS_TAPERED_PRISM,
+// RAMP_MINUS_TAPERED_PRISM_TO_ITS_SLANTED_TOP and
+// RAMP_MINUS_TAPERED_STADIUM_TO_ITS_SLANTED_TOP) come back without their
+// taper: the pocket keeps no face in its profile's plane, so the draft has
+// no neutral face and is not made (the write warns that their volumes
+// differ).  The second trip renames every solid by the names rule.
+TEST_F(Cv5_sample_trip, nx_tapers) {
+  sample({"nx/csg_tapers.gco",
+          "",
+          {},
+          "whole 0, changed 8, wrong 3, lost 80, new 0, also made 15",
+          "whole 15, changed 11, wrong 0, lost 0, new 0, also made 0"});
+}
 
 }  // namespace
