@@ -595,6 +595,31 @@ TEST_F(CaaDressUp, SelectedCellsFollowTheirTagsUntilConsumed) {
   EXPECT_NEAR(volume_of(slot), 1000 - 20 * pi - 20, 1e-6 * 1000);  // the body keeps its solid so far
 }
 
+// A pad swept aslant has its ends where a pad along its sketch's normal
+// has them: the profile's plane and that plane where the sweep ends,
+// however far along the direction the end limit runs.
+TEST_F(CaaDressUp, APadSweptAslantHasItsEndsByKey) {
+  CATISpecObject_var pad = box(0, 0, 10, 10, 8);
+  const CATMathVector aslant(0, 0.6, 0.8);
+  CATVar<CATIPad>(pad)->ModifyDirection(aslant);
+  ASSERT_EQ(main_body()->Update(), 0);
+  for (const auto& [key, z] : {std::pair{MfKeyTop, 6.4}, std::pair{MfKeyBottom, 0.0}}) {
+    SCOPED_TRACE(key == MfKeyTop ? "top" : "bottom");
+    CATListValCATBaseUnknown_var faces;
+    ASSERT_EQ(CATVar<CATIMfGeometryAccess>(pad)->GetBReps(key, faces), 1);
+    CATCell cell;
+    ASSERT_EQ(CATVar<CATIBRepAccess>(faces[1])->GetCell(cell), S_OK);
+    CATMathBox box;
+    CATFaceTopo(cell).GetBoundingBox(box);
+    double lo[3], hi[3];
+    box.GetLimits(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+    EXPECT_NEAR(lo[2], z, 1e-9);
+    EXPECT_NEAR(hi[2], z, 1e-9);
+    EXPECT_NEAR(lo[1], key == MfKeyTop ? 4.8 : 0, 1e-9);
+  }
+  EXPECT_NEAR(volume_of(pad), 640, 1e-6 * 640);
+}
+
 // A pad's top and bottom faces by key; a floor fillet on a blind pocket's
 // top edges, found through the top face's edges relative to the pocket.
 TEST_F(CaaDressUp, KeyedFacesAndEdgesRelativeToAFeature) {

@@ -33,6 +33,7 @@
 #include "gco/records/point_conic_string.h"
 #include "gco/records/psurface_plane.h"
 #include "gco/records/structure.h"
+#include "tests/catia5_write/primitive_fixture.h"
 #include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/brep_fixtures.h"
@@ -478,6 +479,73 @@ TEST(Cv5_trip_rules, AHistoryOfFeaturesTheWriteShapesIsItsBrepOfTheVolumeOfThose
     for (const cv5trip::Difference& d : row->differences)
       if (d.field != "kind") fields.push_back(d.field);
     EXPECT_EQ(fields, std::vector<std::string>{c.field}) << t.text();
+  }
+}
+
+// A block's tapered pocket whose corners or floor are rounded is written
+// as its rounded profile drafted, its floor without the round (the draft
+// and the floor fillet exclude each other): the B-rep read for it is
+// changed in form only when its volume is the block's less the drafted
+// profile's, from the record (a 40 x 40 x 20 block, the pocket 10 deep
+// from its top; the cube read of that volume).
+TEST(Cv5_trip_rules, ATaperedRoundedPocketIsTheBlockLessItsDraftedProfile) {
+  constexpr double pi = 3.14159265358979323846;
+  const double t15 = std::tan(15 * pi / 180), t5 = std::tan(5 * pi / 180), t10 = std::tan(-10 * pi / 180);
+  const double r15 = 8 - 10 * t15;
+  const double round = 32000 - pi * 10 * (64 + 8 * r15 + r15 * r15) / 3;
+  // 24 x 16 with corners of 2.5, in by 5 degrees: the section d = s t in
+  // from the top is a - c d + pi d^2.
+  const double a = 384 - (4 - pi) * 6.25, c = 80 - (8 - 2 * pi) * 2.5;
+  const double rounded = 32000 - (a * 10 - c * t5 * 50 + pi * t5 * t5 * 1000 / 3);
+  // 24 x 16 sharp, out by 10 degrees: (24 - 2 d)(16 - 2 d).
+  const double widening = 32000 - (384 * 10 - 80 * t10 * 50 + 4 * t10 * t10 * 1000 / 3);
+  struct Case {
+    const char* what;
+    int kind;
+    double corner, floor, taper;
+    double read;  // the volume of the cube read
+    int steps;    // the CSG solid's: the box then the pocket, or one of both
+    cv5trip::Verdict verdict;
+  };
+  const Case cases[] = {
+      {"a round pocket in by 15 degrees", 2, 0, 1, 15, round, 2, cv5trip::Verdict::changed},
+      {"the same in one step", 2, 0, 1, 15, round, 1, cv5trip::Verdict::changed},
+      {"the same read a hundredth smaller", 2, 0, 1, 15, round * 0.99, 2, cv5trip::Verdict::wrong},
+      {"a rectangular pocket with round corners", 1, 2.5, 1, 5, rounded, 2, cv5trip::Verdict::changed},
+      {"a rectangular pocket widening to its floor", 1, 0, 1.5, -10, widening, 2, cv5trip::Verdict::changed},
+      {"a pocket of round corners, its floor sharp", 1, 2.5, 0, 5, rounded, 2, cv5trip::Verdict::changed},
+      {"a tapered pocket of sharp corners and floor", 1, 0, 0, -10, widening, 2, cv5trip::Verdict::wrong},
+      {"an untapered pocket (its floor filleted)", 2, 0, 1, 0, 32000 - pi * 640, 2, cv5trip::Verdict::wrong},
+  };
+  constexpr int colour = 0x406080;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Test_block written, read;
+    written.add(GCO_DESIGN, nullptr);
+    read.add(GCO_DESIGN, nullptr);
+    const int box = add_box(written, 0, 0, 0, 40, 40, 20);
+    const double top[3] = {20, 20, 20}, down[3] = {0, 0, -1}, x[3] = {1, 0, 0};
+    FEATURE_INFO* info = feature_info_of(top, down, x);
+    const int pocket = written.add(
+        GCO_PRIMSOL,
+        primitive_of(PSOL_POCKET, create_ppock(GCO_PSOL_MODE, info, k.kind, 16, nullptr, 24, nullptr, 16, nullptr, 10,
+                                               nullptr, k.floor, nullptr, k.corner, nullptr, k.taper, nullptr)),
+        {0, 'm', 'g'});
+    free_feature_info(&info);
+    const int solid = k.steps == 2 ? add_csg(written, {{0, box, 0}, {103, -1, pocket}})
+                                   : add_csg(written, {{103, box, pocket}});
+    // The source's own volume, with its floor's round, is another.
+    written.add_reals(solid, 80001, "MPROPS", {k.read + 100, 6000, 20, 20, 10});
+    set_colour_attribute(written.slots(), solid, 100, colour);
+    const Brep_fixture_ids cube = add_cube_brep(read, std::cbrt(k.read));
+    set_colour_attribute(read.slots(), cube.solid, 100, colour);
+    const cv5trip::Table t = cv5trip::classify(written.block(), read.block(), cv5trip::form_changes(), true);
+    const cv5trip::Row* row = t.row_of(solid);
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->verdict, k.verdict) << t.text();
+    bool told = false;
+    for (const cv5trip::Difference& d : row->differences) told = told || d.field == "tapered pocket";
+    EXPECT_EQ(told, k.verdict == cv5trip::Verdict::changed) << t.text();
   }
 }
 

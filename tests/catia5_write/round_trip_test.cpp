@@ -893,17 +893,18 @@ TEST_F(Cv5_round_trip, a_cone_turned_whole_comes_back_closed_on_both_trips) {
 // along their axis with rounded ends, where the mass properties take
 // their cross-sections along their whole lengths (47343 for 47267.2);
 // PRISM_LIMIT_BSURFACE by its limit, its limit surface not written (12000,
-// 400 by 30, for 7663.89).  Lost, and
-// named not written: BLOCK_DEEP_ROUNDED_POCKETS, whose floor fillet the
-// write cannot compute, and BLOCK_TAPERED_ROUNDED_POCKET, whose draft it
-// cannot compute; nothing of either history stays in the part.  The
-// second trip renames solids by the names rule.
+// 400 by 30, for 7663.89); BLOCK_TAPERED_ROUNDED_POCKET by its taper,
+// its rounded profile drafted, its corners cones narrowing with its walls,
+// where the mass properties round the leaning corner edges (46432.5 for
+// 46446.3).  Lost, and named not written: BLOCK_DEEP_ROUNDED_POCKETS,
+// whose floor fillet the write cannot compute; nothing of its history
+// stays in the part.  The second trip renames solids by the names rule.
 TEST_F(Cv5_sample_trip, nx_kinds) {
   sample({"nx/csg_kinds.gco",
           "",
           {},
-          "whole 0, changed 7, wrong 0, lost 34, new 14, also made 16",
-          "whole 30, changed 7, wrong 0, lost 0, new 0, also made 0"});
+          "whole 0, changed 8, wrong 0, lost 33, new 14, also made 18",
+          "whole 32, changed 8, wrong 0, lost 0, new 0, also made 0"});
 }
 
 // The CSG solids of primitives, written as their histories and read back
@@ -970,6 +971,34 @@ TEST_F(Cv5_sample_trip, nx_swept) {
           {},
           "whole 0, changed 11, wrong 0, lost 19, new 3, also made 15",
           "whole 18, changed 11, wrong 0, lost 0, new 0, also made 0"});
+}
+
+// Tapered prisms, pockets and a cone, written as their histories (a taper
+// a draft of the pad's or pocket's own side faces, neutral on its bottom
+// face or, for a prism cut through a slab or a ramp from above, on its
+// profile's plane) and read back as the B-rep of their bodies under their
+// last features' names, each of the volume of its mass properties
+// (changed in form), their sketches' faces also made.  The three pockets
+// whose corners or floors are rounded come back as their rounded profiles
+// drafted, their floors' edges sharp (the draft and the floor fillet
+// exclude each other): of the volume of the block less the drafted
+// profile.  Wrong: RAMP_MINUS_TAPERED_STADIUM_TO_ITS_SLANTED_TOP, written
+// of its volume, is read back with a loop of its faces open (no volume
+// measures; the second write names it not written, "Failed complete loop
+// : loop ... is open after edge ...", its faces written apart and read
+// back as an open solid: wrong again).  Lost, each named not written: the
+// three of parabolic profiles, whose curves are neither lines nor arcs, so
+// no sketch is made; the slanted square, whose draft about its profile's
+// plane, not square to its sweep, the kernel refuses (it tapers about a
+// plane square to the pull); and the 72 loose vertices and edges of the
+// prisms' limit faces, which no writer takes.  The second trip renames
+// every solid by the names rule.
+TEST_F(Cv5_sample_trip, nx_tapers) {
+  sample({"nx/csg_tapers.gco",
+          "",
+          {},
+          "whole 0, changed 14, wrong 1, lost 76, new 0, also made 23",
+          "whole 23, changed 14, wrong 1, lost 0, new 0, also made 0"});
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "catia5/write/services/entity_flags.h"
 #include "gco/file/gco_file.h"
 #include "gco/model/attributes.h"
+#include "gco/model/gco_alloc.h"
 #include "gco/records/analytic_solids.h"
 #include "gco/records/features.h"
 #include "gco/records/psurface_plane.h"
@@ -36,6 +37,7 @@
 #include "tests/catia5_write/primitive_fixture.h"
 #include "tests/catia5_write/write_part_fixture.h"
 #include "tests/support/platform/run_program.h"
+#include "tests/support/primitive_fixtures.h"
 #include "tests/support/platform/test_files.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/stdout_capture.h"
@@ -229,6 +231,72 @@ TEST_F(Solid_history, histories_it_cannot_write_whole_are_named_and_fail) {
       {"split by nothing", {{4, 'O', 'A'}}, 0, 0, 0, 0, 0, 0, -1,
        "Error: Solid history gco id %d operation 1 SPLIT+VE: an operand failed, nothing is combined\n"},
   });
+}
+
+// Tapered pockets in a solid: the draft takes the pocket's own walls, not
+// the faces of the solid it is cut into (the block's floor, square to the
+// pull, would be refused), and a prism swept into a slab from a profile
+// above it, of which no face is left in the profile's plane, is drafted
+// about that plane; both narrow as they go in, as their records do.  A
+// rectangular pocket's rounded corners become cones narrowing with the
+// walls (the kernel drafts them in millimetres: in metres its
+// intersections of those cones with the walls did not end).
+TEST_F(Solid_history, a_tapered_pocket_drafts_its_own_walls_from_its_profile) {
+  const double t5 = std::tan(5 * pi / 180), t15 = std::tan(15 * pi / 180);
+  const double r = 8 - 10 * t15, frustum = pi * 10 * (64 + 8 * r + r * r) / 3;
+  const double through = (std::pow(10 - 20 * t5, 3) - std::pow(10 - 40 * t5, 3)) / (6 * t5);
+  // 20 x 12, corners of 2, 8 deep, in by 10 degrees: the section d = s t
+  // in from the top is a - c d + pi d^2.
+  const double t10 = std::tan(10 * pi / 180), a = 240 - (4 - pi) * 4, c = 64 - (8 - 2 * pi) * 2;
+  const double rounded = 24000 - (a * 8 - c * t10 * 32 + pi * t10 * t10 * 512 / 3);
+  struct Row {
+    const char* name;
+    bool prism;
+    double volume;
+    int kind = 2;
+    double length = 0, width = 0, depth = 10, corner = 0, taper = 15;
+  };
+  const Row rows[] = {{"a round pocket at the block's top", false, 32000 - frustum},
+                      {"a square prism through a slab from above it", true, 16000 - through},
+                      {"a pocket of round corners at the block's top", false, rounded, 1, 20, 12, 8, 2, 10}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Test_block block;
+    block.add(GCO_DESIGN);
+    int id = 0;
+    if (row.prism) {
+      const int slab = add_box(block, 0, 0, 0, 40, 40, 10);
+      const std::vector<int> square =
+          primitive_fixtures::add_polygon(block, {{15, 15, 20}, {25, 15, 20}, {25, 25, 20}, {15, 25, 20}});
+      const int prism = primitive_fixtures::add_prism(block, {primitive_fixtures::Contour_solid{{square}}},
+                                                      {15, 15, 20, 1, 0, 0, 0, 1, 0}, {0, 0, -1}, 0, 50);
+      block.slots()[prism].header->usage = 'g';
+      PLSWP* p = static_cast<PLSWP*>(static_cast<PRIMSOL*>(block.slots()[prism].entity)->primitive);
+      gco_free_and_null(p->taper_angle_expr);
+      p->taper_angle = 5;
+      id = add_csg(block, {{3, slab, prism}});
+    } else {
+      const int box = add_box(block, 0, 0, 0, 40, row.kind == 1 ? 30 : 40, 20);
+      const double origin[3] = {20, row.kind == 1 ? 15.0 : 20.0, 20}, axis[3] = {0, 0, -1}, reference[3] = {1, 0, 0};
+      FEATURE_INFO* info = feature_info_of(origin, axis, reference);
+      const int pocket = block.add(
+          GCO_PRIMSOL,
+          primitive_of(PSOL_POCKET, create_ppock(GCO_PSOL_MODE, info, row.kind, 16, "16", row.length, "l", row.width,
+                                                 "w", row.depth, "d", 0, "0", row.corner, "c", row.taper, "t")),
+          {0, 'm', 'g'});
+      free_feature_info(&info);
+      id = add_csg(block, {{103, box, pocket}});
+    }
+    const std::size_t before = progress_text().size();
+    const int flag = write(block, id);
+    const std::string text = progress_text().substr(before);
+    EXPECT_EQ(flag, 0) << text;
+    EXPECT_TRUE(has(text, "draft primitive")) << text;
+    std::smatch m;
+    const std::regex printed("Info: Total volume      : (\\S+) +mm\\*\\*3\n");
+    ASSERT_TRUE(std::regex_search(text, m, printed)) << text;
+    EXPECT_NEAR(std::stod(m[1]), row.volume, 1e-6 * row.volume) << text;
+  }
 }
 
 // A pocket of a block whose draft or floor fillet the part refuses: the

@@ -361,14 +361,33 @@ CATISpecObject_var selecting_object(const CATVar<CATIBRepAccess>& face) {
   return spec;
 }
 
+// The persistent tags of the faces of the features before the feature
+// under its father: the faces of the solid it is made on, which keep their
+// tags where it leaves them.
+std::vector<unsigned int> earlier_face_tags(const CATISpecObject_var& feature) {
+  std::vector<unsigned int> tags;
+  const CATISpecObject_var father = CATISpecObject_var::adopt(feature->GetFather());
+  CATVar<CATIDescendants> descendants{CATBaseUnknown_var(father.get())};
+  CATListValCATBaseUnknown_var children;
+  if (!descendants || FAILED(descendants->GetDirectChildren(nullptr, children))) return tags;
+  for (int i = 1; i <= children.Size(); ++i) {
+    const CATISpecObject_var child(children[i]);
+    if (!child) continue;
+    if (child->ref().tag == feature->ref().tag) break;
+    for (const auto& face : faces_of(child, 0)) tags.push_back(tag_of(face));
+  }
+  return tags;
+}
+
 // The draft of the side faces of a pad or pocket (neither its top nor its
-// bottom), neutral on its first bottom face; null when it has none.
+// bottom, nor a face of the solid it was made on), neutral on its first
+// bottom face or, when it keeps none (a pocket cut through from a profile
+// outside the solid), on its sketch's plane; null when it has no side.
 CATISpecObject_var side_draft(const Feature_factories& f, const CATISpecObject_var& feature,
-                              const CATMathVector& pulling, double angle) {
+                              const CATISpecObject_var& sketch, const CATMathVector& pulling, double angle) {
   if (!f.part) return CATISpecObject_var();
   const auto top = faces_of(feature, MfKeyTop), bottom = faces_of(feature, MfKeyBottom), all = faces_of(feature, 0);
-  if (bottom.empty()) return CATISpecObject_var();
-  std::vector<unsigned int> ends;
+  std::vector<unsigned int> ends = earlier_face_tags(feature);
   for (const auto& face : top) ends.push_back(tag_of(face));
   for (const auto& face : bottom) ends.push_back(tag_of(face));
   CATListValCATBaseUnknown_var sides;
@@ -377,7 +396,9 @@ CATISpecObject_var side_draft(const Feature_factories& f, const CATISpecObject_v
     if (std::find(ends.begin(), ends.end(), tag) != ends.end()) continue;
     if (CATISpecObject_var spec = selecting_object(face)) sides.Append(CATBaseUnknown_var(spec.get()));
   }
-  const CATISpecObject_var neutral = selecting_object(bottom.front());
+  // The sketch's plane is its result's: the sketch brought up to date.
+  const CATISpecObject_var neutral = bottom.empty() ? sketch : selecting_object(bottom.front());
+  if (!neutral || sides.Size() == 0 || (bottom.empty() && sketch->Update() != 0)) return CATISpecObject_var();
   const double direction[3] = {pulling.GetX(), pulling.GetY(), pulling.GetZ()};
   return f.part->CreateDraft(sides, 0, neutral, 0, CATISpecObject_var(), direction, neutral, 0, angle, 0);
 }
@@ -442,7 +463,7 @@ CATISpecObject_var wr_pocket_CATIA5(std::FILE* progress, const catia5_write_args
   const std::string created = std::string("Info: Created ") + word + " primitive %s\n";
   if (update_feature_guarded(result, {failed.c_str(), created.c_str(), false}) >= 0 && result) {
     if (std::fabs(plan.draft) > 0.00001) {
-      if (CATISpecObject_var draft = side_draft(factories, result, direction, plan.draft)) {
+      if (CATISpecObject_var draft = side_draft(factories, result, sketch, direction, plan.draft)) {
         result = draft;
         const std::string draft_failed = std::string("Error: While updating ") + word + " draft instance : %s\n";
         const std::string draft_created = std::string("Info: Created ") + word + " draft primitive %s\n";
@@ -519,7 +540,11 @@ CATISpecObject_var wr_prism_CATIA5(std::FILE* progress, const catia5_write_args&
   if (update_feature_guarded(result, {"Error: While updating prism instance : %s\n",
                                       "Info: Created prism primitive %s\n", false}) >= 0 &&
       result && std::fabs(r->taper_angle) > 0.00001) {
-    if (CATISpecObject_var draft = side_draft(factories, result, direction, r->taper_angle)) {
+    // A taper narrows the prism along its sweep; cut away, its walls face
+    // the other way, so the pocket's draft takes the angle negated, as the
+    // pocket writer's does.
+    const double angle = removing ? -r->taper_angle : r->taper_angle;
+    if (CATISpecObject_var draft = side_draft(factories, result, sketch, direction, angle)) {
       result = draft;
       const std::string failed = std::string("Error: While updating ") + word + " draft instance : %s\n";
       const std::string created = std::string("Info: Created ") + word + " draft primitive %s\n";

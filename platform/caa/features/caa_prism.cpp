@@ -804,15 +804,33 @@ bool caa_prism_key_faces(Caa_doc& doc, int feature, int key, std::vector<int>& p
   if (body == 0) return false;
   const Store_object& o = *store_find(doc.store, row);
   const auto& r = o.properties[2].reals;
-  const auto origin = caa_sketch_origin(doc, o.properties[0].ints[1]);
-  const double base = origin[0] * r[0] + origin[1] * r[1] + origin[2] * r[2];
-  const auto faces = caa_faces_square_to(body, r.data());
+  const int sketch = o.properties[0].ints[1];
+  const auto origin = caa_sketch_origin(doc, sketch);
+  // The ends are the profile's plane moved along the direction: square to
+  // the sketch's normal (taken the direction's way), which is the
+  // direction itself unless the prism is swept aslant, the limits'
+  // offsets along the direction shortened to their rise along that
+  // normal.
+  std::array<double, 3> across = {r[0], r[1], r[2]};
+  double rise = 1;
+  const auto n = caa_sketch_normal(doc, sketch);
+  const double nl = std::hypot(n[0], n[1], n[2]), dl = std::hypot(r[0], r[1], r[2]);
+  if (nl > 0 && dl > 0) {
+    const double c = (n[0] * r[0] + n[1] * r[1] + n[2] * r[2]) / (nl * dl);
+    if (std::abs(c) < 1 - 1e-9 && std::abs(c) > 1e-9) {
+      const double sign = c < 0 ? -1 : 1;
+      across = {sign * n[0] / nl, sign * n[1] / nl, sign * n[2] / nl};
+      rise = std::abs(c) * dl;
+    }
+  }
+  const double base = origin[0] * across[0] + origin[1] * across[1] + origin[2] * across[2];
+  const auto faces = caa_faces_square_to(body, across.data());
   if (faces.empty()) return true;
   // The end limit lies at its offset along the direction, the start one
   // at its offset against it; a limit up to the next face at the far side.
   const bool top = key == 1;
   const int type = o.properties[1].ints[top ? 0 : 1];
-  double at = top ? base + r[3] : base - r[4];
+  double at = top ? base + r[3] * rise : base - r[4] * rise;
   if (type == 1) {
     at = faces[0].second;
     for (const auto& f : faces) at = top ? std::max(at, f.second) : std::min(at, f.second);

@@ -7,7 +7,9 @@
 #include <BRepFilletAPI_MakeFillet.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
 #include <TColgp_HArray1OfPnt2d.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
 #include <BRepOffsetAPI_DraftAngle.hxx>
+#include <gp_Trsf.hxx>
 #include <BRepOffset_MakeOffset.hxx>
 #include <ShapeFix_ShapeTolerance.hxx>
 #include <TopTools_ListOfShape.hxx>
@@ -18,6 +20,7 @@
 #include <TopoDS.hxx>
 
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -86,20 +89,46 @@ int blend(int body, const std::vector<int>& edges, int kind, const double values
   return write_result(result, shape, origins, made);
 }
 
+// The draft is built on a copy of the body in millimetres and brought back:
+// in metres the builder's fixed tolerances are coarse against the faces,
+// and its intersections of a drafted round with the walls it runs into
+// need not end (a rounded pocket's corner).
 int taper(int body, const std::vector<int>& faces, const double point[3], const double direction[3], double angle,
           int* made) {
   Kernel_shape shape;
   if (int code = kernel_convert_body(body, shape)) return code;
-  BRepOffsetAPI_DraftAngle draft(shape.shape);
+  constexpr double mm = 1000;
+  gp_Trsf up, down;
+  up.SetScale(gp_Pnt(0, 0, 0), mm);
+  down.SetScale(gp_Pnt(0, 0, 0), 1 / mm);
+  BRepBuilderAPI_Transform in_mm(shape.shape, up, true);
+  if (!in_mm.IsDone()) return KERNEL_BLEND_FAILED;
+  BRepOffsetAPI_DraftAngle draft(in_mm.Shape());
   const gp_Dir d(direction[0], direction[1], direction[2]);
-  const gp_Pln neutral(gp_Pnt(point[0], point[1], point[2]), d);
+  const gp_Pln neutral(gp_Pnt(point[0] * mm, point[1] * mm, point[2] * mm), d);
   for (int f : faces) {
-    draft.Add(shape.faces.at(f), d, angle, neutral);
+    draft.Add(TopoDS::Face(in_mm.ModifiedShape(shape.faces.at(f))), d, angle, neutral);
     if (!draft.AddDone()) return KERNEL_BLEND_FAILED;
   }
   draft.Build();
   if (!draft.IsDone()) return KERNEL_BLEND_FAILED;
-  return write_result(draft.Shape(), shape, origins_of(draft, shape), made);
+  BRepBuilderAPI_Transform back(draft.Shape(), down, true);
+  if (!back.IsDone()) return KERNEL_BLEND_FAILED;
+  // Each face of the body, through the copy and the draft, to the faces
+  // brought back.
+  std::map<const TopoDS_TShape*, const TopoDS_TShape*> returned;
+  for (TopExp_Explorer x(draft.Shape(), TopAbs_FACE); x.More(); x.Next())
+    returned[x.Current().TShape().get()] = back.ModifiedShape(x.Current()).TShape().get();
+  Kernel_face_origins origins;
+  for (const auto& [tag, face] : shape.faces) {
+    origins[face.TShape().get()] = tag;
+    const TopoDS_Shape& copy = in_mm.ModifiedShape(face);
+    TopTools_ListOfShape pieces = draft.Modified(copy);
+    if (pieces.IsEmpty()) pieces.Append(copy);
+    for (const TopoDS_Shape& piece : pieces)
+      if (const auto at = returned.find(piece.TShape().get()); at != returned.end()) origins[at->second] = tag;
+  }
+  return write_result(back.Shape(), shape, origins, made);
 }
 
 // Checks a body and the faces or edges of it a tag list names: 0 with

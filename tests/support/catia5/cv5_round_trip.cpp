@@ -32,6 +32,7 @@
 #include "model_ops/transform.h"
 #include "runtime/core/run_state.h"
 #include "tests/support/catia5/geometry_compare.h"
+#include "tests/support/catia5/pocket_volume.h"
 #include "tests/support/catia5/solid_volume.h"
 #include "tests/support/platform/run_program.h"
 #include "tests/support/platform/test_files.h"
@@ -1134,6 +1135,13 @@ void compare_volume(GCO_block_struct* w, GCO_block_struct* r, int in_id, int out
       return;
     }
   }
+  // A block's tapered pocket whose corners or floor are rounded is written
+  // as its rounded profile drafted.
+  if (const std::optional<Drafted_pocket> drafted = drafted_pocket_volume(w, in_id);
+      drafted && now && same_volume(drafted->volume, *now)) {
+    add(out, "tapered pocket", "rounded " + drafted->rounds, "profile drafted");
+    return;
+  }
   const auto text = [](const std::optional<double>& v) {
     std::ostringstream s;
     if (v) s << *v;
@@ -1431,6 +1439,10 @@ std::vector<Form_change> form_changes() {
       row(GCO_CSGSOL, GCO_BREPSOL, "pieces",
           "a CSG solid whose operands do not meet is written as one body of volumes apart, which is read as a solid "
           "of each volume"),
+      row(GCO_CSGSOL, GCO_BREPSOL, "tapered pocket",
+          "a tapered pocket is written as its profile, its corners rounded, drafted (its corners cones narrowing "
+          "with the walls) and its floor's edges sharp (the draft and the floor fillet exclude each other): the "
+          "block less the drafted profile"),
       row(GCO_FCETSOL, GCO_BREPSOL, "kind",
           "a facetted solid beside other geometry is written face by face as a solid"),
       row(GCO_FCETSOL, GCO_FCETSOL, "name", cgr),
