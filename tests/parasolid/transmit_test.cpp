@@ -1583,7 +1583,9 @@ TEST_F(TransmitTest, ABodyMissingARecordItRefersToIsNotValidToTransmit) {
 // record changed since, makes the part without the read-back check; every
 // other text is checked: the same text once anything changed, a text that
 // differs from the transmit's (refused when only the check sees its fault),
-// a text that went through a file, and any text of kernel_receive_text.
+// a text that went through a file, and any text of kernel_receive_text
+// (each text here one the check has not found in the writer's form before:
+// see the test after this one).
 TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked) {
   const int cube = made(kb::cube(0.02));
   const long long& checks = kernel_session().receive_checks;
@@ -1603,7 +1605,8 @@ TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked
   ASSERT_EQ(kernel_receive_own_text(text, &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 2);
   // The plain receive checks the transmit's own text too.
-  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  const int other = made(kb::cube(0.03));
+  ASSERT_EQ(kernel_transmit_text(other, &text), 0);
   ASSERT_EQ(kernel_receive_text(text, &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 3);
   // A text other than the transmit's, just after it: a node's id out of
@@ -1621,7 +1624,59 @@ TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked
   EXPECT_NE(reason.find("form this kernel does not write"), std::string::npos) << reason;
   EXPECT_EQ(checks, before + 4);
   // Through a file: the text written to it is checked when it comes back.
-  ASSERT_EQ(transmit(cube, "out/Own"), 0);
+  ASSERT_EQ(transmit(made(kb::cube(0.04)), "out/Own"), 0);
   ASSERT_EQ(receive("out/Own", &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 5);
+}
+
+// A text the read-back check found in the writer's form is received again
+// without the check while no record of the session changes (records only
+// added, as every receive adds them), and gives the same part; a record
+// changed or erased, another session, a text differing by a byte or one
+// the check refused is checked again.
+TEST_F(TransmitTest, ATextFoundInTheWritersFormIsNotCheckedAgainWhileNoRecordChanges) {
+  const int cube = made(kb::cube(0.02));
+  const long long& checks = kernel_session().receive_checks;
+  std::string text, reason;
+  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  int first = 0, second = 0, third = 0;
+  const long long before = checks;
+  ASSERT_EQ(kernel_receive_text(text, &first, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+  ASSERT_EQ(kernel_receive_text(text, &second, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(text_of(nodes_of(second)), text);
+  // Through the own text's receive too (its receipt is stale by now).
+  ASSERT_EQ(kernel_receive_own_text(text, &third, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+  EXPECT_EQ(text_of(nodes_of(third)), text);
+  // A byte more (the terminator's trailing blank doubled) is another text.
+  reason.clear();
+  EXPECT_EQ(kernel_receive_text(text + " ", &third, &reason), KERNEL_TRANSMIT_NOT_VALID);
+  EXPECT_EQ(checks, before + 1);  // refused by the parse, before any check
+  // A record erased: the text is checked again, then held again.
+  int ifail = 0;
+  DELENT(&second, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(kernel_receive_text(text, &second, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 2);
+  ASSERT_EQ(kernel_receive_text(text, &third, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 2);
+  // A text only the check refuses is checked at every receive.
+  std::vector<Xt_node> nodes = nodes_of(cube);
+  for (Xt_node& n : nodes)
+    if (n.type == XT_FACE) n.values[0].number += 1000;
+  const std::string refused = text_of(nodes);
+  for (int k = 1; k <= 2; ++k) {
+    reason.clear();
+    EXPECT_EQ(kernel_receive_text(refused, &third, &reason), KERNEL_TRANSMIT_NOT_VALID);
+    EXPECT_NE(reason.find("form this kernel does not write"), std::string::npos) << reason;
+    EXPECT_EQ(checks, before + 2 + k);
+  }
+  // A new session checks it again.
+  kernel_session_reset(KERNEL_STANDALONE);
+  const long long fresh = checks;
+  ASSERT_EQ(kernel_receive_text(text, &first, &reason), 0) << reason;
+  EXPECT_EQ(checks, fresh + 1);
 }

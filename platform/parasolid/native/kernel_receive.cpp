@@ -1104,12 +1104,59 @@ class Node_room {
 
 namespace {
 
+// The last few texts the read-back check found in the writer's form, in
+// this session, with no record of the store changed since (its edit stamp
+// the same: records were only added, under fresh tags, which nothing there
+// before links to).  Made again from the same text, a part has the same
+// records but for their fresh tags, and its nodes are the same: the check
+// would find the same, so it is not run again.  An open reads a body's
+// text and its copy's (a result and the datum it shows) close together.
+class Checked_texts {
+ public:
+  bool holds(const std::string& text) const {
+    const Kernel_session& session = kernel_session();
+    if (session_ != session.number || edit_stamp_ != session.store.edit_stamp) return false;
+    for (std::size_t i = 0; i < held_; ++i)
+      if (texts_[i] == text) return true;
+    return false;
+  }
+  // The text found in the writer's form by a check that began at the edit
+  // stamp `before` (the check's own changes, when it made any, leave only
+  // this text held).
+  void add(const std::string& text, long long before) {
+    const Kernel_session& session = kernel_session();
+    if (session_ != session.number || edit_stamp_ != before || before != session.store.edit_stamp) held_ = next_ = 0;
+    session_ = session.number;
+    edit_stamp_ = session.store.edit_stamp;
+    // Each slot keeps its room for the next text put there.
+    texts_[next_].assign(text);
+    next_ = (next_ + 1) % ROOM;
+    held_ = std::min(held_ + 1, ROOM);
+  }
+
+ private:
+  static constexpr std::size_t ROOM = 8;
+  long long session_ = -1, edit_stamp_ = -1;
+  std::string texts_[ROOM];
+  std::size_t next_ = 0, held_ = 0;
+};
+
+Checked_texts& checked_texts() {
+  static Checked_texts checked;
+  return checked;
+}
+
 // The part of the nodes a parser reads into its room (with whether every
 // field was in the writer's form), made under one change of the store.
 // `own`: the text is the one of the session's transmit receipt, written
 // from the records as they still are, and needs no read-back check.
+// `text`: the text form read (null for the binary form), which needs no
+// check either when one found it in the writer's form (Checked_texts).
 template <class Parse>
-int received(const Parse& parse_into, int* part, std::string* reason, bool own = false) {
+int received(const Parse& parse_into, int* part, std::string* reason, bool own = false,
+             const std::string* text = nullptr) {
+  const long long edit_stamp = kernel_session().store.edit_stamp;
+  if (text && !own && checked_texts().holds(*text)) own = true;
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
   const Xt_arena arena;
@@ -1172,6 +1219,7 @@ int received(const Parse& parse_into, int* part, std::string* reason, bool own =
     }
     if (!same) Builder::refuse("nodes in a form this kernel does not write");
     change.finish();
+    if (text) checked_texts().add(*text, edit_stamp);
     *part = made;
     return 0;
   } catch (const Refusal& r) {
@@ -1199,7 +1247,7 @@ int kernel_receive_text(const std::string& text, int* part, std::string* reason)
   const std::string expected = take_expected_digest();
   const int code =
       received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
-               part, reason);
+               part, reason, false, &text);
   // The body of a text its receipt says was found sound where it was
   // written, the digest of these very bytes equal to the receipt's.
   if (code == 0 && !expected.empty()) {
@@ -1215,7 +1263,7 @@ int kernel_receive_own_text(const std::string& text, int* part, std::string* rea
   const Kernel_session::Transmit_receipt& r = session.receipt;
   const bool own = r.number == session.number && r.stamp == session.store.stamp && r.text == text;
   return received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
-                  part, reason, own);
+                  part, reason, own, &text);
 }
 
 int kernel_receive_bytes(const std::string& bytes, int* part, std::string* reason) {
