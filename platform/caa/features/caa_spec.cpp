@@ -115,15 +115,14 @@ bool walked_sub_type(std::string type, const std::string& word);
 
 // The type words stand fixed: each answer is kept, the table walked once
 // per pair of words (a read asks it of every feature, by several words).
+// (By type, then by word: a pair asked again is found without a key made
+// of the two.)
 bool is_sub_type(const std::string& type, const std::string& word) {
-  static std::unordered_map<std::string, bool> answers;
-  std::string key = type;
-  key += '\0';
-  key += word;
-  const auto it = answers.find(key);
-  if (it != answers.end()) return it->second;
+  static std::unordered_map<std::string, std::unordered_map<std::string, bool>> answers;
+  if (const auto by_type = answers.find(type); by_type != answers.end())
+    if (const auto it = by_type->second.find(word); it != by_type->second.end()) return it->second;
   const bool answer = walked_sub_type(type, word);
-  answers.emplace(std::move(key), answer);
+  answers[type].emplace(word, answer);
   return answer;
 }
 

@@ -219,7 +219,10 @@ template <class P>
 void read_nodes(P& p, const std::string& data, std::size_t room, std::vector<Xt_node>& nodes) {
   nodes.clear();
   nodes.reserve(std::min<std::size_t>(room, std::size_t{1} << 20));
-  std::vector<bool> indices;  // by index: used
+  // By index: used (its room kept from one read to the next).
+  static std::vector<bool> kept_indices;
+  std::vector<bool> indices = std::move(kept_indices);
+  indices.clear();
   for (;;) {
     const long long type = p.node_type();
     if (type == XT_TERMINATOR) {
@@ -273,6 +276,7 @@ void read_nodes(P& p, const std::string& data, std::size_t room, std::vector<Xt_
     if (kernel_abort_taken()) throw Refusal{"aborted"};
   }
   if (nodes.empty()) p.refuse("no nodes");
+  if (indices.capacity() <= MAX_KEPT_ROOM) kept_indices = std::move(indices);
 }
 
 void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
