@@ -1634,6 +1634,58 @@ TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked
 // added, as every receive adds them), and gives the same part; a record
 // changed or erased, another session, a text differing by a byte or one
 // the check refused is checked again.
+// A held text's part made again without its receive (its records all its
+// own) is the part the receive makes: the same records, one for one, under
+// tags as many further on as the first receive took, linking to one
+// another alike; and so is one received again in full (a part that links
+// to an attribute definition made before it).
+TEST_F(TransmitTest, AHeldTextsPartIsMadeAgainAsItsReceiveMakesIt) {
+  std::vector<Fixture> cases = fixtures();
+  cases.push_back({"cube with an attribute", [] {
+                     const int body = made(kb::cube(0.03));
+                     EXPECT_EQ(attach(body, "SDL/TYSA_NAME", {}, "block"), 0);
+                     return body;
+                   }});
+  for (const Fixture& f : cases) {
+    const int body = f.make();
+    std::string text, reason;
+    ASSERT_EQ(kernel_transmit_text(body, &text), 0) << f.what;
+    const Store& store = kernel_session().store;
+    const long long first_from = store.next_tag;
+    int first = 0, second = 0;
+    ASSERT_EQ(kernel_receive_text(text, &first, &reason), 0) << f.what << ": " << reason;
+    const long long second_from = store.next_tag;
+    const long long checks = kernel_session().receive_checks;
+    ASSERT_EQ(kernel_receive_text(text, &second, &reason), 0) << f.what << ": " << reason;
+    EXPECT_EQ(kernel_session().receive_checks, checks) << f.what;
+    const long long shift = second_from - first_from;
+    EXPECT_EQ(store.next_tag - second_from, shift) << f.what;
+    EXPECT_EQ(second, first + shift) << f.what;
+    for (long long t = first_from; t < second_from; ++t) {
+      const Store_object* a = store_find(store, static_cast<int>(t));
+      const Store_object* b = store_find(store, static_cast<int>(t + shift));
+      ASSERT_EQ(a == nullptr, b == nullptr) << f.what << " tag " << t;
+      if (!a) continue;
+      EXPECT_EQ(a->type, b->type) << f.what;
+      ASSERT_EQ(a->properties.size(), b->properties.size()) << f.what;
+      for (std::size_t k = 0; k < a->properties.size(); ++k) {
+        const Store_property &pa = a->properties[k], &pb = b->properties[k];
+        EXPECT_EQ(pa.kind, pb.kind) << f.what;
+        EXPECT_EQ(pa.reals, pb.reals) << f.what;
+        EXPECT_EQ(pa.text, pb.text) << f.what;
+        std::vector<int> expected = pa.ints;
+        if (pa.kind == Store_kind::links)
+          for (int& linked : expected)
+            if (linked >= first_from && linked < second_from) linked = static_cast<int>(linked + shift);
+        EXPECT_EQ(pb.ints, expected) << f.what << " tag " << t << " property " << k;
+      }
+      EXPECT_EQ(store_users(store, static_cast<int>(t)).size(), store_users(store, static_cast<int>(t + shift)).size())
+          << f.what;
+    }
+    EXPECT_EQ(text_of(nodes_of(second)), text) << f.what;
+  }
+}
+
 TEST_F(TransmitTest, ATextFoundInTheWritersFormIsNotCheckedAgainWhileNoRecordChanges) {
   const int cube = made(kb::cube(0.02));
   const long long& checks = kernel_session().receive_checks;

@@ -1115,33 +1115,87 @@ namespace {
 // records but for their fresh tags, and its nodes are the same: the check
 // would find the same, so it is not run again.  An open reads a body's
 // text and its copy's (a result and the datum it shows) close together.
+//
+// Each text's part is held too: the tags its receive took (from `first`
+// up to `end`), and whether its records are all it needs (no link out of
+// them, none of them changed by the receive after it was made).  Such a
+// part is made again as the receive would make it, each record the same
+// under the tag the receive would give it (Checked_texts::replay).
 class Checked_texts {
  public:
-  bool holds(const std::string& text) const {
+  struct Held {
+    std::string text;
+    int first = 0, end = 0, part = 0;
+    bool closed = false;
+  };
+  const Held* find(const std::string& text) const {
     const Kernel_session& session = kernel_session();
-    if (session_ != session.number || edit_stamp_ != session.store.edit_stamp) return false;
+    if (session_ != session.number || edit_stamp_ != session.store.edit_stamp) return nullptr;
     for (std::size_t i = 0; i < held_; ++i)
-      if (texts_[i] == text) return true;
-    return false;
+      if (texts_[i].text == text) return &texts_[i];
+    return nullptr;
   }
   // The text found in the writer's form by a check that began at the edit
   // stamp `before` (the check's own changes, when it made any, leave only
-  // this text held).
-  void add(const std::string& text, long long before) {
+  // this text held), and the part made of it: the tags from `first` to the
+  // store's next, the part's among them.
+  void add(const std::string& text, long long before, int first, int part) {
     const Kernel_session& session = kernel_session();
-    if (session_ != session.number || edit_stamp_ != before || before != session.store.edit_stamp) held_ = next_ = 0;
+    const bool unchanged = before == session.store.edit_stamp;
+    if (session_ != session.number || edit_stamp_ != before || !unchanged) held_ = next_ = 0;
     session_ = session.number;
     edit_stamp_ = session.store.edit_stamp;
+    Held& h = texts_[next_];
     // Each slot keeps its room for the next text put there.
-    texts_[next_].assign(text);
+    h.text.assign(text);
+    h.first = first;
+    h.end = static_cast<int>(std::min<long long>(session.store.next_tag, INT32_MAX));
+    h.part = part;
+    h.closed = unchanged && closed(session.store, h.first, h.end);
     next_ = (next_ + 1) % ROOM;
     held_ = std::min(held_ + 1, ROOM);
   }
+  // The held part made again, under the tags from the store's next on: 0
+  // and the part, or the kernel's code (the records made are the caller's
+  // to roll back).
+  static int replay(const Held& h, int* part) {
+    Store& store = kernel_session().store;
+    const long long shift = store.next_tag - h.first;
+    for (int tag = h.first; tag < h.end; ++tag) {
+      const Store_object* o = store_find(store, tag);
+      if (!o) {
+        // A tag the receive took for no record of the part.
+        if (store_new_tag(store) == 0) return KERNEL_NO_TAGS_LEFT;
+        continue;
+      }
+      Store_object again = *o;
+      for (Store_property& p : again.properties)
+        if (p.kind == Store_kind::links)
+          for (int& linked : p.ints)
+            if (linked != 0) linked = static_cast<int>(linked + shift);
+      int made = 0;
+      if (const int code = kernel_add(std::move(again), &made); code != 0) return code;
+      if (made != tag + shift) return KERNEL_TRANSMIT_NOT_VALID;
+    }
+    *part = static_cast<int>(h.part + shift);
+    return 0;
+  }
 
  private:
+  // Whether the records under the tags from first to end link only to one
+  // another.
+  static bool closed(const Store& store, int first, int end) {
+    for (int tag = first; tag < end; ++tag)
+      if (const Store_object* o = store_find(store, tag))
+        for (const Store_property& p : o->properties)
+          if (p.kind == Store_kind::links)
+            for (int linked : p.ints)
+              if (linked != 0 && (linked < first || linked >= end)) return false;
+    return true;
+  }
   static constexpr std::size_t ROOM = 8;
   long long session_ = -1, edit_stamp_ = -1;
-  std::string texts_[ROOM];
+  Held texts_[ROOM];
   std::size_t next_ = 0, held_ = 0;
 };
 
@@ -1160,9 +1214,24 @@ template <class Parse>
 int received(const Parse& parse_into, int* part, std::string* reason, bool own = false,
              const std::string* text = nullptr) {
   const long long edit_stamp = kernel_session().store.edit_stamp;
-  if (text && !own && checked_texts().holds(*text)) own = true;
+  const Checked_texts::Held* held = text && !own ? checked_texts().find(*text) : nullptr;
+  if (held) own = true;
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  if (held && held->closed) {
+    const int code = Checked_texts::replay(*held, part);
+    if (code == 0) {
+      change.finish();
+      return 0;
+    }
+    change.roll_back();
+    if (code == KERNEL_ABORTED) {
+      if (reason) *reason = "aborted";
+      return code;
+    }
+    // (Not met: the records of a held part are as they were made.)
+    if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  }
   const Xt_arena arena;
   Node_room room;
   try {
@@ -1223,7 +1292,7 @@ int received(const Parse& parse_into, int* part, std::string* reason, bool own =
     }
     if (!same) Builder::refuse("nodes in a form this kernel does not write");
     change.finish();
-    if (text) checked_texts().add(*text, edit_stamp);
+    if (text) checked_texts().add(*text, edit_stamp, first_tag, made);
     *part = made;
     return 0;
   } catch (const Refusal& r) {
