@@ -189,23 +189,27 @@ bool valid_values(int property, const std::vector<int>& v) {
 }
 
 // The standard value of a property for a geometry kind (ours).
-std::vector<int> standard_value(int property, int kind) {
+// (Each value a table's, made once: the reads ask for them all the time.)
+const std::vector<int>& standard_value(int property, int kind) {
+  static const std::vector<int> mesh = {210, 210, 255}, black = {0, 0, 0}, yellow = {255, 255, 0},
+                                white = {255, 255, 255}, opaque = {255}, shown = {CATShowAttr},
+                                no_layer = {static_cast<int>(CATVisLayerNone)}, one = {1}, zero = {0}, none = {};
   switch (property) {
     case CATVPColor:
       switch (kind) {
-        case CATVPMesh: return {210, 210, 255};
-        case CATVPEdge: return {0, 0, 0};
-        case CATVPPoint: return {255, 255, 0};
-        case CATVPLine: return {0, 0, 0};
-        default: return {255, 255, 255};
+        case CATVPMesh: return mesh;
+        case CATVPEdge: return black;
+        case CATVPPoint: return yellow;
+        case CATVPLine: return black;
+        default: return white;
       }
-    case CATVPOpacity: return {255};
-    case CATVPShow: return {CATShowAttr};
-    case CATVPLayer: return {static_cast<int>(CATVisLayerNone)};
-    case CATVPLineType: return {1};
-    case CATVPWidth: return {1};
-    case CATVPSymbol: return {0};
-    default: return {};
+    case CATVPOpacity: return opaque;
+    case CATVPShow: return shown;
+    case CATVPLayer: return no_layer;
+    case CATVPLineType: return one;
+    case CATVPWidth: return one;
+    case CATVPSymbol: return zero;
+    default: return none;
   }
 }
 
