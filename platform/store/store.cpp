@@ -320,12 +320,7 @@ int store_insert_at(Store& store, int tag, Store_object object) {
   return tag;
 }
 
-const Store_object* store_find(const Store& store, int tag) {
-  if (store.index.owner == &store) {
-    const std::vector<const Store_object*>& at = store.index.at;
-    const auto slot = static_cast<std::size_t>(static_cast<unsigned>(tag));
-    return slot < at.size() ? at[slot] : nullptr;
-  }
+const Store_object* store_find_in_table(const Store& store, int tag) {
   auto it = store.objects.find(tag);
   return it == store.objects.end() ? nullptr : &it->second;
 }

@@ -193,8 +193,17 @@ int store_insert(Store& store, Store_object object, const Store_object** inserte
 // Adds the object under a tag this store handed out that names nothing
 // now: the tag, or 0 (nothing added) for a tag in use or never issued.
 int store_insert_at(Store& store, int tag, Store_object object);
-// The object under the tag, or null.
-const Store_object* store_find(const Store& store, int tag);
+// The object under the tag, or null (through the tag index when the
+// store's is its own, inline: the layers look objects up all the time).
+const Store_object* store_find_in_table(const Store& store, int tag);
+inline const Store_object* store_find(const Store& store, int tag) {
+  if (store.index.owner == &store) {
+    const std::vector<const Store_object*>& at = store.index.at;
+    const auto slot = static_cast<std::size_t>(static_cast<unsigned>(tag));
+    return slot < at.size() ? at[slot] : nullptr;
+  }
+  return store_find_in_table(store, tag);
+}
 // Replaces the object under a live tag.
 void store_replace(Store& store, int tag, Store_object object);
 // Removes the object under a live tag; the caller has removed its users.

@@ -46,9 +46,11 @@
 #include <climits>
 #include <cmath>
 #include <iterator>
+#include <limits>
 #include <set>
 #include <sstream>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -133,6 +135,23 @@ template <typename T>
 bool read_number(std::string_view token, T& value) {
   if (token.empty()) return false;
   const char* end = token.data() + token.size();
+  // Most items are a few digits: read here as from_chars reads them (an
+  // optional minus for a signed type, then the digits; nine digits fit any
+  // type of 32 bits or more); longer ones by it.
+  if constexpr (std::is_integral_v<T> && std::numeric_limits<T>::digits >= 31) {
+    const char* p = token.data();
+    const bool negative = std::is_signed_v<T> && *p == '-';
+    if (negative) ++p;
+    if (p < end && end - p <= 9) {
+      long long v = 0;
+      const char* q = p;
+      for (; q < end && static_cast<unsigned char>(*q - '0') < 10; ++q) v = v * 10 + (*q - '0');
+      if (q == end) {
+        value = static_cast<T>(negative ? -v : v);
+        return true;
+      }
+    }
+  }
   const auto result = std::from_chars(token.data(), end, value);
   return result.ec == std::errc() && result.ptr == end;
 }

@@ -410,6 +410,38 @@ TEST_F(StoreTest, LoadRefusesBadTextsAndKeepsTheStore) {
   }
 }
 
+// Integers and counts are read as std::from_chars reads them, however
+// short: a minus only before an integer, leading zeros, the range of 32 bits.
+TEST_F(StoreTest, IntegersAreReadAsFromCharsReadsThem) {
+  const std::string head = "gcv_store 1 test_layer 3\nsetting mode i1 0\n";
+  const struct {
+    const char* item;
+    bool loads;
+    int value;
+  } cases[] = {
+      {"i1 0", true, 0},           {"i1 -0", true, 0},
+      {"i1 7", true, 7},           {"i1 007", true, 7},
+      {"i1 -5", true, -5},         {"i1 123456789", true, 123456789},
+      {"i1 1234567890", true, 1234567890}, {"i1 -999999999", true, -999999999},
+      {"i1 2147483647", true, 2147483647}, {"i1 -2147483648", true, -2147483647 - 1},
+      {"i1 2147483648", false, 0}, {"i1 -2147483649", false, 0},
+      {"i1 -", false, 0},          {"i1 +5", false, 0},
+      {"i1 --5", false, 0},        {"i1 5x", false, 0},
+      {"i1 0x5", false, 0},        {"i01 5", true, 5},
+      {"i-1 5", false, 0},         {"i+1 5", false, 0},
+  };
+  for (const auto& c : cases) {
+    std::string reason;
+    const int code = store_load_text(store, head + "1 note t0: " + c.item + "\nend 1\n", &reason);
+    EXPECT_EQ(code == 0, c.loads) << c.item << ": " << reason;
+    if (code != 0 || !c.loads) continue;
+    const Store_object* o = store_find(store, 1);
+    ASSERT_NE(o, nullptr) << c.item;
+    ASSERT_EQ(o->properties[1].ints.size(), 1u) << c.item;
+    EXPECT_EQ(o->properties[1].ints[0], c.value) << c.item;
+  }
+}
+
 // A text's faults are told in the order they are met: a fault beyond the
 // length the text says before the length, and the length after its escapes.
 TEST_F(StoreTest, TextsAreReadWithTheirFaultsInOrder) {

@@ -1620,7 +1620,9 @@ TEST_F(TransmitTest, ABodyMissingARecordItRefersToIsNotValidToTransmit) {
 // record changed since, makes the part without the read-back check; every
 // other text is checked: the same text once anything changed, a text that
 // differs from the transmit's (refused when only the check sees its fault),
-// a text that went through a file, and any text of kernel_receive_text.
+// a text that went through a file, and any text of kernel_receive_text
+// (each text here one the check has not found in the writer's form before:
+// see the test after this one).
 TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked) {
   const int cube = made(kb::cube(0.02));
   const long long& checks = kernel_session().receive_checks;
@@ -1640,7 +1642,8 @@ TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked
   ASSERT_EQ(kernel_receive_own_text(text, &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 2);
   // The plain receive checks the transmit's own text too.
-  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  const int other = made(kb::cube(0.03));
+  ASSERT_EQ(kernel_transmit_text(other, &text), 0);
   ASSERT_EQ(kernel_receive_text(text, &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 3);
   // A text other than the transmit's, just after it: a node's id out of
@@ -1658,7 +1661,111 @@ TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked
   EXPECT_NE(reason.find("form this kernel does not write"), std::string::npos) << reason;
   EXPECT_EQ(checks, before + 4);
   // Through a file: the text written to it is checked when it comes back.
-  ASSERT_EQ(transmit(cube, "out/Own"), 0);
+  ASSERT_EQ(transmit(made(kb::cube(0.04)), "out/Own"), 0);
   ASSERT_EQ(receive("out/Own", &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 5);
+}
+
+// A text the read-back check found in the writer's form is received again
+// without the check while no record of the session changes (records only
+// added, as every receive adds them), and gives the same part; a record
+// changed or erased, another session, a text differing by a byte or one
+// the check refused is checked again.
+// A held text's part made again without its receive (its records all its
+// own) is the part the receive makes: the same records, one for one, under
+// tags as many further on as the first receive took, linking to one
+// another alike; and so is one received again in full (a part that links
+// to an attribute definition made before it).
+TEST_F(TransmitTest, AHeldTextsPartIsMadeAgainAsItsReceiveMakesIt) {
+  std::vector<Fixture> cases = fixtures();
+  cases.push_back({"cube with an attribute", [] {
+                     const int body = made(kb::cube(0.03));
+                     EXPECT_EQ(attach(body, "SDL/TYSA_NAME", {}, "block"), 0);
+                     return body;
+                   }});
+  for (const Fixture& f : cases) {
+    const int body = f.make();
+    std::string text, reason;
+    ASSERT_EQ(kernel_transmit_text(body, &text), 0) << f.what;
+    const Store& store = kernel_session().store;
+    const long long first_from = store.next_tag;
+    int first = 0, second = 0;
+    ASSERT_EQ(kernel_receive_text(text, &first, &reason), 0) << f.what << ": " << reason;
+    const long long second_from = store.next_tag;
+    const long long checks = kernel_session().receive_checks;
+    ASSERT_EQ(kernel_receive_text(text, &second, &reason), 0) << f.what << ": " << reason;
+    EXPECT_EQ(kernel_session().receive_checks, checks) << f.what;
+    const long long shift = second_from - first_from;
+    EXPECT_EQ(store.next_tag - second_from, shift) << f.what;
+    EXPECT_EQ(second, first + shift) << f.what;
+    for (long long t = first_from; t < second_from; ++t) {
+      const Store_object* a = store_find(store, static_cast<int>(t));
+      const Store_object* b = store_find(store, static_cast<int>(t + shift));
+      ASSERT_EQ(a == nullptr, b == nullptr) << f.what << " tag " << t;
+      if (!a) continue;
+      EXPECT_EQ(a->type, b->type) << f.what;
+      ASSERT_EQ(a->properties.size(), b->properties.size()) << f.what;
+      for (std::size_t k = 0; k < a->properties.size(); ++k) {
+        const Store_property &pa = a->properties[k], &pb = b->properties[k];
+        EXPECT_EQ(pa.kind, pb.kind) << f.what;
+        EXPECT_EQ(pa.reals, pb.reals) << f.what;
+        EXPECT_EQ(pa.text, pb.text) << f.what;
+        std::vector<int> expected = pa.ints;
+        if (pa.kind == Store_kind::links)
+          for (int& linked : expected)
+            if (linked >= first_from && linked < second_from) linked = static_cast<int>(linked + shift);
+        EXPECT_EQ(pb.ints, expected) << f.what << " tag " << t << " property " << k;
+      }
+      EXPECT_EQ(store_users(store, static_cast<int>(t)).size(), store_users(store, static_cast<int>(t + shift)).size())
+          << f.what;
+    }
+    EXPECT_EQ(text_of(nodes_of(second)), text) << f.what;
+  }
+}
+
+TEST_F(TransmitTest, ATextFoundInTheWritersFormIsNotCheckedAgainWhileNoRecordChanges) {
+  const int cube = made(kb::cube(0.02));
+  const long long& checks = kernel_session().receive_checks;
+  std::string text, reason;
+  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  int first = 0, second = 0, third = 0;
+  const long long before = checks;
+  ASSERT_EQ(kernel_receive_text(text, &first, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+  ASSERT_EQ(kernel_receive_text(text, &second, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+  EXPECT_NE(second, first);
+  EXPECT_EQ(text_of(nodes_of(second)), text);
+  // Through the own text's receive too (its receipt is stale by now).
+  ASSERT_EQ(kernel_receive_own_text(text, &third, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+  EXPECT_EQ(text_of(nodes_of(third)), text);
+  // A byte more (the terminator's trailing blank doubled) is another text.
+  reason.clear();
+  EXPECT_EQ(kernel_receive_text(text + " ", &third, &reason), KERNEL_TRANSMIT_NOT_VALID);
+  EXPECT_EQ(checks, before + 1);  // refused by the parse, before any check
+  // A record erased: the text is checked again, then held again.
+  int ifail = 0;
+  DELENT(&second, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(kernel_receive_text(text, &second, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 2);
+  ASSERT_EQ(kernel_receive_text(text, &third, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 2);
+  // A text only the check refuses is checked at every receive.
+  std::vector<Xt_node> nodes = nodes_of(cube);
+  for (Xt_node& n : nodes)
+    if (n.type == XT_FACE) n.values[0].number += 1000;
+  const std::string refused = text_of(nodes);
+  for (int k = 1; k <= 2; ++k) {
+    reason.clear();
+    EXPECT_EQ(kernel_receive_text(refused, &third, &reason), KERNEL_TRANSMIT_NOT_VALID);
+    EXPECT_NE(reason.find("form this kernel does not write"), std::string::npos) << reason;
+    EXPECT_EQ(checks, before + 2 + k);
+  }
+  // A new session checks it again.
+  kernel_session_reset(KERNEL_STANDALONE);
+  const long long fresh = checks;
+  ASSERT_EQ(kernel_receive_text(text, &first, &reason), 0) << reason;
+  EXPECT_EQ(checks, fresh + 1);
 }

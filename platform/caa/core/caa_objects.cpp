@@ -543,9 +543,7 @@ const char* code_advice(HRESULT code) {
   }
 }
 
-}  // namespace
-
-HRESULT caa_fail(HRESULT code, const char* source, const std::string& message, int line) {
+HRESULT record_failure(HRESULT code, const char* source, std::string_view message, int line) {
   auto& state = caa_state();
   // Written over the last error of the code in place: its texts keep their
   // room, as the same failure comes again and again in a walk.
@@ -558,11 +556,21 @@ HRESULT caa_fail(HRESULT code, const char* source, const std::string& message, i
   d.source = source ? source : "";
   d.location = "platform/caa";
   d.line = line;
-  d.message = message;
+  d.message.assign(message.data(), message.size());
   d.request.assign(d.source).append(" failed");
   d.diagnostic = d.key;
   d.advice = code_advice(code);
   return code;
+}
+
+}  // namespace
+
+HRESULT caa_fail(HRESULT code, const char* source, const std::string& message, int line) {
+  return record_failure(code, source, message, line);
+}
+
+HRESULT caa_fail(HRESULT code, const char* source, const char* message, int line) {
+  return record_failure(code, source, message ? std::string_view(message) : std::string_view(), line);
 }
 
 void caa_raise(HRESULT code, const char* source, const std::string& message) {

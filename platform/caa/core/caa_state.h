@@ -2,6 +2,7 @@
 // The state the CATIA V5 layer keeps: the session and its documents, the
 // errors, the settings, the faults.  Inside the layer only.
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -9,6 +10,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/caa/core/caa_base.h"
@@ -301,7 +303,14 @@ void caa_note_persistent_tag(const Store& store, int highest, long long before);
 // kernel cannot list them.
 struct Caa_kernel_cells {
   std::vector<int> faces, edges, vertices, all;
-  std::unordered_map<int, int> place;
+  // (cell, its place in all), in the cells' order: one block however many
+  // cells, looked up by halves.
+  std::vector<std::pair<int, int>> places;
+  // The place of a cell in all, or -1.
+  int place(int cell) const {
+    const auto it = std::lower_bound(places.begin(), places.end(), std::pair<int, int>{cell, -1});
+    return it != places.end() && it->first == cell ? it->second : -1;
+  }
 };
 std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body);
 // The constituents of a kernel entity of the class (IDCOEN), in the

@@ -115,6 +115,9 @@ bool caa_in_frame();
 // Records the error of a failed call (the last of its code) and returns the
 // code: source the routine, message what went wrong.
 HRESULT caa_fail(HRESULT code, const char* source, const std::string& message, int line = 0);
+// The same for a message of fixed text (not made into a string first: the
+// same failure comes again and again in a walk).
+HRESULT caa_fail(HRESULT code, const char* source, const char* message, int line = 0);
 // Records the error and, inside a frame, throws it.
 void caa_raise(HRESULT code, const char* source, const std::string& message);
 // The number of errors recorded since the last reset.

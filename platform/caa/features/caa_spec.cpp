@@ -115,15 +115,14 @@ bool walked_sub_type(std::string type, const std::string& word);
 
 // The type words stand fixed: each answer is kept, the table walked once
 // per pair of words (a read asks it of every feature, by several words).
+// (By type, then by word: a pair asked again is found without a key made
+// of the two.)
 bool is_sub_type(const std::string& type, const std::string& word) {
-  static std::unordered_map<std::string, bool> answers;
-  std::string key = type;
-  key += '\0';
-  key += word;
-  const auto it = answers.find(key);
-  if (it != answers.end()) return it->second;
+  static std::unordered_map<std::string, std::unordered_map<std::string, bool>> answers;
+  if (const auto by_type = answers.find(type); by_type != answers.end())
+    if (const auto it = by_type->second.find(word); it != by_type->second.end()) return it->second;
   const bool answer = walked_sub_type(type, word);
-  answers.emplace(std::move(key), answer);
+  answers[type].emplace(word, answer);
   return answer;
 }
 
@@ -190,23 +189,27 @@ bool valid_values(int property, const std::vector<int>& v) {
 }
 
 // The standard value of a property for a geometry kind (ours).
-std::vector<int> standard_value(int property, int kind) {
+// (Each value a table's, made once: the reads ask for them all the time.)
+const std::vector<int>& standard_value(int property, int kind) {
+  static const std::vector<int> mesh = {210, 210, 255}, black = {0, 0, 0}, yellow = {255, 255, 0},
+                                white = {255, 255, 255}, opaque = {255}, shown = {CATShowAttr},
+                                no_layer = {static_cast<int>(CATVisLayerNone)}, one = {1}, zero = {0}, none = {};
   switch (property) {
     case CATVPColor:
       switch (kind) {
-        case CATVPMesh: return {210, 210, 255};
-        case CATVPEdge: return {0, 0, 0};
-        case CATVPPoint: return {255, 255, 0};
-        case CATVPLine: return {0, 0, 0};
-        default: return {255, 255, 255};
+        case CATVPMesh: return mesh;
+        case CATVPEdge: return black;
+        case CATVPPoint: return yellow;
+        case CATVPLine: return black;
+        default: return white;
       }
-    case CATVPOpacity: return {255};
-    case CATVPShow: return {CATShowAttr};
-    case CATVPLayer: return {static_cast<int>(CATVisLayerNone)};
-    case CATVPLineType: return {1};
-    case CATVPWidth: return {1};
-    case CATVPSymbol: return {0};
-    default: return {};
+    case CATVPOpacity: return opaque;
+    case CATVPShow: return shown;
+    case CATVPLayer: return no_layer;
+    case CATVPLineType: return one;
+    case CATVPWidth: return one;
+    case CATVPSymbol: return zero;
+    default: return none;
   }
 }
 

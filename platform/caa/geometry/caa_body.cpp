@@ -104,9 +104,20 @@ std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body) {
   if (auto it = listed.find(body); it != listed.end()) return it->second;
   auto cells = std::make_shared<Caa_kernel_cells>();
   if (!cells_of(body, cells->faces, cells->edges, cells->vertices)) return nullptr;
+  cells->all.reserve(cells->faces.size() + cells->edges.size() + cells->vertices.size());
   for (const auto* list : {&cells->faces, &cells->edges, &cells->vertices})
     cells->all.insert(cells->all.end(), list->begin(), list->end());
-  for (std::size_t i = 0; i < cells->all.size(); ++i) cells->place[cells->all[i]] = static_cast<int>(i);
+  cells->places.reserve(cells->all.size());
+  for (std::size_t i = 0; i < cells->all.size(); ++i) cells->places.emplace_back(cells->all[i], static_cast<int>(i));
+  // A tag twice keeps its last place, as the map it stands for did.
+  std::stable_sort(cells->places.begin(), cells->places.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < cells->places.size(); ++i) {
+    if (kept > 0 && cells->places[kept - 1].first == cells->places[i].first) cells->places[kept - 1] = cells->places[i];
+    else cells->places[kept++] = cells->places[i];
+  }
+  cells->places.resize(kept);
   if (listed.size() >= 256) listed.clear();  // those of bodies long gone
   listed[body] = cells;
   return cells;

@@ -45,6 +45,13 @@ std::vector<int> kids(int entity, int entity_class) {
   return found;
 }
 
+// The number of kids, found into a list whose room is kept from one count
+// to the next.
+std::size_t kid_count(int entity, int entity_class) {
+  static std::vector<int> room;
+  return caa_kernel_constituents(entity, entity_class, room) ? room.size() : 0;
+}
+
 int body_type(int body) {
   int type = 0, ifail = 0;
   ENBYTY(&body, &type, &ifail);
@@ -225,7 +232,7 @@ std::shared_ptr<const Kernel_topo> kernel_topo(int body) {
   std::size_t loops = 0;
   for (int f : t->cells->faces) {
     t->first_loop[f] = loops;
-    loops += kids(f, KERNEL_CLASS_LOOP).size();
+    loops += kid_count(f, KERNEL_CLASS_LOOP);
   }
   if (listed.size() >= 256) listed.clear();
   listed[body] = t;
@@ -242,10 +249,7 @@ struct Topo {
   const std::vector<int>& faces() const { return kernel->cells->faces; }
   const std::vector<int>& edges() const { return kernel->cells->edges; }
   const std::vector<int>& shells() const { return kernel->shells; }
-  int place(int entity) const {
-    const auto it = kernel->cells->place.find(entity);
-    return it == kernel->cells->place.end() ? -1 : it->second;
-  }
+  int place(int entity) const { return kernel->cells->place(entity); }
   unsigned domain_tag(std::size_t i) const {
     return i < domain_count ? static_cast<unsigned>((*tags)[domain_start + i]) : 0u;
   }
@@ -366,7 +370,7 @@ struct Caa_topology {
           d.sides_.push_back(CATSideRight);  // the normal points out of the matter
         }
         d.closed_ = true;
-        for (int e : edges) d.closed_ = d.closed_ && kids(e, KERNEL_CLASS_FIN).size() == 2;
+        for (int e : edges) d.closed_ = d.closed_ && kid_count(e, KERNEL_CLASS_FIN) == 2;
       }
       d.location_ = CATLocation3DSpace;
     }
@@ -730,7 +734,7 @@ HRESULT CATFaceTopo::EstimateCenterParam(CATSurParam& param) const {
   // where the surface's parameters draw together (a sphere face's box
   // centre is the sphere's centre, and the nearest point its pole): its
   // centre is then the middle of the surface's parameter box.
-  if (collapsed_at(f, uv) && kids(f, KERNEL_CLASS_LOOP).empty()) {
+  if (collapsed_at(f, uv) && kid_count(f, KERNEL_CLASS_LOOP) == 0) {
     int surface = 0, sense = 0;
     IDSOFF(&f, &surface, &sense, &ifail);
     double box[4];
@@ -878,7 +882,7 @@ int CATBodyIsManifold(const CATBody& body) {
   const std::shared_ptr<const Caa_kernel_cells> cells = kernel != 0 ? caa_kernel_cells(kernel) : nullptr;
   if (!cells) return 0;
   for (int e : cells->edges)
-    if (kids(e, KERNEL_CLASS_FIN).size() > 2) return 0;
+    if (kid_count(e, KERNEL_CLASS_FIN) > 2) return 0;
   return 1;
 }
 
@@ -996,7 +1000,7 @@ HRESULT CATBodyChecker::Run() {
       }
     }
   for (int e : t.edges())
-    if (kids(e, KERNEL_CLASS_FIN).size() > 2)
+    if (kid_count(e, KERNEL_CLASS_FIN) > 2)
       texts_.push_back("edge " + std::to_string(tag_of(e)) + ": non-manifold, used by more than two faces");
   if (!kernel_findings(t.body, body_.GetPersistentTag(), tag_of, texts_))
     return caa_fail(E_FAIL, routine, "the kernel cannot check the body");

@@ -110,6 +110,11 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
 // store_find gives them; the nodes are the same whatever it is told.
 int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
                           const std::vector<const Store_object*>* objects = nullptr);
+// The part of a transmit text, checked (its part written again must give
+// the text's nodes back).  A text the check found so in this session, with
+// no record changed since, is not checked again, and its part, when its
+// records are all its own, is made again from them as the receive makes it
+// (the same records under the tags it would give them).
 int kernel_receive_text(const std::string& text, int* part, std::string* reason);
 // The same for a text of this session's own: when it is the text the last
 // kernel_transmit_text wrote, and no record of the session has changed

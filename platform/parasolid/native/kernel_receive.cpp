@@ -219,7 +219,10 @@ template <class P>
 void read_nodes(P& p, const std::string& data, std::size_t room, std::vector<Xt_node>& nodes) {
   nodes.clear();
   nodes.reserve(std::min<std::size_t>(room, std::size_t{1} << 20));
-  std::vector<bool> indices;  // by index: used
+  // By index: used (its room kept from one read to the next).
+  static std::vector<bool> kept_indices;
+  std::vector<bool> indices = std::move(kept_indices);
+  indices.clear();
   for (;;) {
     const long long type = p.node_type();
     if (type == XT_TERMINATOR) {
@@ -273,6 +276,7 @@ void read_nodes(P& p, const std::string& data, std::size_t room, std::vector<Xt_
     if (kernel_abort_taken()) throw Refusal{"aborted"};
   }
   if (nodes.empty()) p.refuse("no nodes");
+  if (indices.capacity() <= MAX_KEPT_ROOM) kept_indices = std::move(indices);
 }
 
 void parse(const std::string& data, bool* written_form, std::vector<Xt_node>& nodes) {
@@ -1104,14 +1108,130 @@ class Node_room {
 
 namespace {
 
+// The last few texts the read-back check found in the writer's form, in
+// this session, with no record of the store changed since (its edit stamp
+// the same: records were only added, under fresh tags, which nothing there
+// before links to).  Made again from the same text, a part has the same
+// records but for their fresh tags, and its nodes are the same: the check
+// would find the same, so it is not run again.  An open reads a body's
+// text and its copy's (a result and the datum it shows) close together.
+//
+// Each text's part is held too: the tags its receive took (from `first`
+// up to `end`), and whether its records are all it needs (no link out of
+// them, none of them changed by the receive after it was made).  Such a
+// part is made again as the receive would make it, each record the same
+// under the tag the receive would give it (Checked_texts::replay).
+class Checked_texts {
+ public:
+  struct Held {
+    std::string text;
+    int first = 0, end = 0, part = 0;
+    bool closed = false;
+  };
+  const Held* find(const std::string& text) const {
+    const Kernel_session& session = kernel_session();
+    if (session_ != session.number || edit_stamp_ != session.store.edit_stamp) return nullptr;
+    for (std::size_t i = 0; i < held_; ++i)
+      if (texts_[i].text == text) return &texts_[i];
+    return nullptr;
+  }
+  // The text found in the writer's form by a check that began at the edit
+  // stamp `before` (the check's own changes, when it made any, leave only
+  // this text held), and the part made of it: the tags from `first` to the
+  // store's next, the part's among them.
+  void add(const std::string& text, long long before, int first, int part) {
+    const Kernel_session& session = kernel_session();
+    const bool unchanged = before == session.store.edit_stamp;
+    if (session_ != session.number || edit_stamp_ != before || !unchanged) held_ = next_ = 0;
+    session_ = session.number;
+    edit_stamp_ = session.store.edit_stamp;
+    Held& h = texts_[next_];
+    // Each slot keeps its room for the next text put there.
+    h.text.assign(text);
+    h.first = first;
+    h.end = static_cast<int>(std::min<long long>(session.store.next_tag, INT32_MAX));
+    h.part = part;
+    h.closed = unchanged && closed(session.store, h.first, h.end);
+    next_ = (next_ + 1) % ROOM;
+    held_ = std::min(held_ + 1, ROOM);
+  }
+  // The held part made again, under the tags from the store's next on: 0
+  // and the part, or the kernel's code (the records made are the caller's
+  // to roll back).
+  static int replay(const Held& h, int* part) {
+    Store& store = kernel_session().store;
+    const long long shift = store.next_tag - h.first;
+    for (int tag = h.first; tag < h.end; ++tag) {
+      const Store_object* o = store_find(store, tag);
+      if (!o) {
+        // A tag the receive took for no record of the part.
+        if (store_new_tag(store) == 0) return KERNEL_NO_TAGS_LEFT;
+        continue;
+      }
+      Store_object again = *o;
+      for (Store_property& p : again.properties)
+        if (p.kind == Store_kind::links)
+          for (int& linked : p.ints)
+            if (linked != 0) linked = static_cast<int>(linked + shift);
+      int made = 0;
+      if (const int code = kernel_add(std::move(again), &made); code != 0) return code;
+      if (made != tag + shift) return KERNEL_TRANSMIT_NOT_VALID;
+    }
+    *part = static_cast<int>(h.part + shift);
+    return 0;
+  }
+
+ private:
+  // Whether the records under the tags from first to end link only to one
+  // another.
+  static bool closed(const Store& store, int first, int end) {
+    for (int tag = first; tag < end; ++tag)
+      if (const Store_object* o = store_find(store, tag))
+        for (const Store_property& p : o->properties)
+          if (p.kind == Store_kind::links)
+            for (int linked : p.ints)
+              if (linked != 0 && (linked < first || linked >= end)) return false;
+    return true;
+  }
+  static constexpr std::size_t ROOM = 8;
+  long long session_ = -1, edit_stamp_ = -1;
+  Held texts_[ROOM];
+  std::size_t next_ = 0, held_ = 0;
+};
+
+Checked_texts& checked_texts() {
+  static Checked_texts checked;
+  return checked;
+}
+
 // The part of the nodes a parser reads into its room (with whether every
 // field was in the writer's form), made under one change of the store.
 // `own`: the text is the one of the session's transmit receipt, written
 // from the records as they still are, and needs no read-back check.
+// `text`: the text form read (null for the binary form), which needs no
+// check either when one found it in the writer's form (Checked_texts).
 template <class Parse>
-int received(const Parse& parse_into, int* part, std::string* reason, bool own = false) {
+int received(const Parse& parse_into, int* part, std::string* reason, bool own = false,
+             const std::string* text = nullptr) {
+  const long long edit_stamp = kernel_session().store.edit_stamp;
+  const Checked_texts::Held* held = text && !own ? checked_texts().find(*text) : nullptr;
+  if (held) own = true;
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  if (held && held->closed) {
+    const int code = Checked_texts::replay(*held, part);
+    if (code == 0) {
+      change.finish();
+      return 0;
+    }
+    change.roll_back();
+    if (code == KERNEL_ABORTED) {
+      if (reason) *reason = "aborted";
+      return code;
+    }
+    // (Not met: the records of a held part are as they were made.)
+    if (!change.start()) return KERNEL_NO_TAGS_LEFT;
+  }
   const Xt_arena arena;
   Node_room room;
   try {
@@ -1172,6 +1292,7 @@ int received(const Parse& parse_into, int* part, std::string* reason, bool own =
     }
     if (!same) Builder::refuse("nodes in a form this kernel does not write");
     change.finish();
+    if (text) checked_texts().add(*text, edit_stamp, first_tag, made);
     *part = made;
     return 0;
   } catch (const Refusal& r) {
@@ -1199,7 +1320,7 @@ int kernel_receive_text(const std::string& text, int* part, std::string* reason)
   const std::string expected = take_expected_digest();
   const int code =
       received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
-               part, reason);
+               part, reason, false, &text);
   // The body of a text its receipt says was found sound where it was
   // written, the digest of these very bytes equal to the receipt's.
   if (code == 0 && !expected.empty()) {
@@ -1215,7 +1336,7 @@ int kernel_receive_own_text(const std::string& text, int* part, std::string* rea
   const Kernel_session::Transmit_receipt& r = session.receipt;
   const bool own = r.number == session.number && r.stamp == session.store.stamp && r.text == text;
   return received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
-                  part, reason, own);
+                  part, reason, own, &text);
 }
 
 int kernel_receive_bytes(const std::string& bytes, int* part, std::string* reason) {
