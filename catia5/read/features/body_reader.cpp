@@ -175,7 +175,9 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
   static const CATUnicodeString comp_zone("CompZoneFeature");
   static const CATUnicodeString backup_geometry("FeatureBackUpGeoElem3D");
   if (!object || !block) return -1;
-  const std::clock_t started = std::clock();
+  // The body's time is read only for its timing line.
+  const bool timed = std::getenv("VXC_DEBUG_TIME") != nullptr;
+  const std::clock_t started = timed ? std::clock() : 0;
   const int debug = args.get_read_arg(arg_debug);
   const int print_info = args.get_read_arg(arg_print_info);
   const int utf8 = args.get_read_arg(arg_read_utf8);
@@ -335,7 +337,7 @@ int RD_body_CATIA5(std::FILE* progress, catia5_read_args& args, name_tag_list* s
         RD_group_name_CATIA5(progress, args, object, first, block, groups, &group_error);
     }
   }
-  if (const char* timing = std::getenv("VXC_DEBUG_TIME")) {
+  if (const char* timing = timed ? std::getenv("VXC_DEBUG_TIME") : nullptr) {
     const std::string value = timing;
     if (value == "specbody")
       log_info("Info: SpecBody Alias %-10s time: %d milli seconds\n", text(alias),
