@@ -546,6 +546,8 @@ TEST_F(KernelTest, CreatorsRefuseBadArguments) {
   const double inside[3] = {0.1, 0.2, 0.3}, outside[3] = {0, 0, 500.5}, z[3] = {0, 0, 1}, zero3[3] = {0, 0, 0};
   const double tiny[3] = {0, 0, 1e-9}, not_a_number[3] = {std::nan(""), 0, 0};
   const double radius = 0.1, no_radius = 5e-9, big = 0.5, small = 0.2, flat = 0.0, steep = pi / 2;
+  // Beyond the box's diagonal: no point of the circle, cylinder or sphere in the box.
+  const double beyond = 1733;
   const double slanted[3] = {1, 0, 0.01};
   int tag = 0, ifail = -1;
   const struct {
@@ -561,6 +563,9 @@ TEST_F(KernelTest, CreatorsRefuseBadArguments) {
       {"line root outside", [&] { CRLICU(outside, z, &tag, &ifail); }, KERNEL_OUTSIDE_BOX},
       {"circle of no radius", [&] { CRCICU(inside, z, &no_radius, &tag, &ifail); }, KERNEL_DEGENERATE},
       {"circle centre outside", [&] { CRCICU(outside, z, &radius, &tag, &ifail); }, KERNEL_OUTSIDE_BOX},
+      {"circle of no point in the box", [&] { CRCICU(inside, z, &beyond, &tag, &ifail); }, KERNEL_OUTSIDE_BOX},
+      {"cylinder of no point in the box", [&] { CRCYSU(inside, z, &beyond, &tag, &ifail); }, KERNEL_OUTSIDE_BOX},
+      {"sphere of no point in the box", [&] { CRSPSU(inside, &beyond, &tag, &ifail); }, KERNEL_OUTSIDE_BOX},
       {"ellipse minor above major", [&] { CRELCU(inside, z, &small, slanted, &big, &tag, &ifail); }, KERNEL_BAD_VALUE},
       {"ellipse major along no plane", [&] { CRELCU(inside, z, &big, slanted, &small, &tag, &ifail); },
        KERNEL_BAD_VALUE},

@@ -168,3 +168,40 @@ TEST_F(TransmitBinaryTest, DamagedBytesAreRefusedWithNothingMade) {
   int received = 0;
   EXPECT_EQ(kernel_receive_bytes(good, &received, nullptr), 0);
 }
+
+// A circle about a point in the box whose radius keeps it wholly outside
+// (a radius whose square overflows among them) is refused with nothing
+// made; the same bytes with the circle's own radius are received.
+TEST_F(TransmitBinaryTest, CircleWithNoPointInTheBoxIsRefused) {
+  const int part = made(kb::cylinder(0.05, 0.1));
+  const std::vector<Xt_node> nodes = nodes_of(part);
+  const auto bytes_with_radius = [&nodes](double radius) {
+    std::string bytes = xt_binary_prefix();
+    int circles = 0;
+    for (Xt_node n : nodes) {
+      if (n.type == XT_CIRCLE) {
+        EXPECT_EQ(n.values[16].number, 0.05);  // centre, axis, reference, then the radius
+        n.values[16] = xt_number(radius);
+        ++circles;
+      }
+      EXPECT_TRUE(xt_emit_binary(n, bytes));
+    }
+    EXPECT_GT(circles, 0);
+    xt_put_binary_integer(XT_TERMINATOR, 2, bytes);
+    xt_put_binary_integer(0, 4, bytes);
+    return bytes;
+  };
+  const std::string before = kernel_save_text();
+  for (const double radius : {1733.0, 1e200}) {
+    SCOPED_TRACE(radius);
+    int received = 0;
+    std::string reason;
+    EXPECT_EQ(kernel_receive_bytes(bytes_with_radius(radius), &received, &reason), KERNEL_TRANSMIT_NOT_VALID);
+    EXPECT_NE(reason.find("circle"), std::string::npos) << reason;
+    EXPECT_EQ(received, 0);
+    EXPECT_EQ(kernel_save_text(), before);
+  }
+  int received = 0;
+  std::string reason;
+  EXPECT_EQ(kernel_receive_bytes(bytes_with_radius(0.05), &received, &reason), 0) << reason;
+}

@@ -141,6 +141,11 @@ bool square(const double* a, const double* b) { return std::fabs(dot3(a, b)) <= 
 
 bool inside(const double* p) { return store_inside_box(p, KERNEL_BOX_HALF_SIZE); }
 
+// Every point of the box lies within its diagonal of a point in it: a
+// circle, cylinder or sphere about a point in the box of a greater radius
+// has no point in the box.
+constexpr double box_diagonal = 2 * KERNEL_BOX_HALF_SIZE * 1.7320508075688772;
+
 // An axis frame at r: point r[0..2] in the box, unit axis r[3..5], unit
 // reference r[6..8] square to it.
 int check_frame(const std::vector<double>& r) {
@@ -710,7 +715,8 @@ int kernel_validate(const Store& store, int tag, const Store_object& o) {
       if (!sized(10)) return KERNEL_BAD_VALUE;
       const int code = check_frame(r);
       if (code != 0) return code;
-      return r[9] > KERNEL_RESOLUTION ? 0 : KERNEL_DEGENERATE;
+      if (!(r[9] > KERNEL_RESOLUTION)) return KERNEL_DEGENERATE;
+      return r[9] <= box_diagonal ? 0 : KERNEL_OUTSIDE_BOX;
     }
     case KT_ELLIPSE:
     case KT_TORUS: {
