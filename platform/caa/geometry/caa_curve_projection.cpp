@@ -122,6 +122,116 @@ void start_inside(CATSurface* surface, const CATSurLimits& box, double resolutio
   }
 }
 
+
+// The derivative at nodes[0] of the polynomial through the first m
+// (up to 4) of the values: an end slope of the curve through the feet
+// good to the cube of the steps.
+double end_slope(const double* nodes, const double* values, int m) {
+  double slope = 0;
+  for (int j = 0; j < m; ++j) {
+    double w = 0;
+    if (j == 0) {
+      for (int k = 1; k < m; ++k) w += 1 / (nodes[0] - nodes[k]);
+    } else {
+      w = 1;
+      for (int k = 0; k < m; ++k) {
+        if (k != j) w /= nodes[j] - nodes[k];
+        if (k != 0 && k != j) w *= nodes[0] - nodes[k];
+      }
+    }
+    slope += w * values[j];
+  }
+  return slope;
+}
+
+// The cubic B-spline basis functions that are not zero at t in the span
+// [knots[span], knots[span + 1]).
+void cubic_basis(const std::vector<double>& knots, std::size_t span, double t, double out[4]) {
+  double left[4], right[4];
+  out[0] = 1;
+  for (int j = 1; j <= 3; ++j) {
+    left[j] = t - knots[span + 1 - j];
+    right[j] = knots[span + j] - t;
+    double saved = 0;
+    for (int r = 0; r < j; ++r) {
+      const double tmp = out[r] / (right[r + 1] + left[j - r]);
+      out[r] = saved + right[r + 1] * tmp;
+      saved = left[j - r] * tmp;
+    }
+    out[j] = saved;
+  }
+}
+
+// The cubic P-NURBS through the feet at their parameters, twice
+// continuous, its end slopes those of the cubics through the first and
+// last four feet: its distance from the curve's feet falls with the
+// fourth power of the steps (a P-spline's slopes, differences of its
+// points, keep it to the square at its ends), so that a few poles a
+// turn fit a circle within the resolution.  Null when it cannot be made.
+CATPNurbs* fit_feet(CATGeoFactory* factory, const std::vector<CATMathPoint2D>& feet,
+                    const std::vector<double>& params, CATSurface* surface) {
+  const std::size_t n = feet.size() - 1;  // the spans
+  std::vector<double> knots(4, params.front());
+  knots.insert(knots.end(), params.begin() + 1, params.end() - 1);
+  knots.insert(knots.end(), 4, params.back());
+  const std::size_t count = n + 3;
+  std::vector<double> poles(2 * count);
+  const int m = static_cast<int>(std::min<std::size_t>(4, n + 1));
+  for (int c = 0; c < 2; ++c) {
+    double at[4], low[4], high[4], back[4];
+    for (int j = 0; j < m; ++j) {
+      at[j] = params[j];
+      low[j] = c == 0 ? feet[j].GetX() : feet[j].GetY();
+      back[j] = params[n - j];
+      high[j] = c == 0 ? feet[n - j].GetX() : feet[n - j].GetY();
+    }
+    poles[c] = low[0];
+    poles[2 + c] = low[0] + (params[1] - params[0]) / 3 * end_slope(at, low, m);
+    poles[2 * (count - 1) + c] = high[0];
+    poles[2 * (count - 2) + c] = high[0] - (params[n] - params[n - 1]) / 3 * end_slope(back, high, m);
+  }
+  // The feet within: foot i (1 to n - 1) is a sum of poles i to i + 2;
+  // poles 2 to n unknown, a tridiagonal system solved by elimination.
+  if (n >= 2) {
+    const std::size_t k = n - 1;
+    std::vector<double> a(k), b(k), c(k), r(2 * k);
+    for (std::size_t i = 1; i < n; ++i) {
+      double basis[4];
+      cubic_basis(knots, i + 3, params[i], basis);
+      const std::size_t row = i - 1;
+      a[row] = basis[0], b[row] = basis[1], c[row] = basis[2];
+      for (int d = 0; d < 2; ++d) r[2 * row + d] = d == 0 ? feet[i].GetX() : feet[i].GetY();
+    }
+    for (int d = 0; d < 2; ++d) {
+      r[d] -= a[0] * poles[2 + d];
+      r[2 * (k - 1) + d] -= c[k - 1] * poles[2 * (n + 1) + d];
+    }
+    for (std::size_t row = 1; row < k; ++row) {
+      if (!(std::fabs(b[row - 1]) > 1e-300)) return nullptr;
+      const double w = a[row] / b[row - 1];
+      b[row] -= w * c[row - 1];
+      for (int d = 0; d < 2; ++d) r[2 * row + d] -= w * r[2 * (row - 1) + d];
+    }
+    for (std::size_t row = k; row-- > 0;) {
+      if (!(std::fabs(b[row]) > 1e-300)) return nullptr;
+      for (int d = 0; d < 2; ++d) {
+        const double next = row + 1 < k ? poles[2 * (row + 3) + d] : 0;
+        poles[2 * (row + 2) + d] = (r[2 * row + d] - (row + 1 < k ? c[row] * next : 0)) / b[row];
+      }
+    }
+  }
+  std::vector<double> distinct(params);
+  std::vector<int> mults(distinct.size(), 1);
+  mults.front() = mults.back() = 4;
+  CATKnotVector vector;
+  if (FAILED(vector.SetNonUniformKnotVector(3, 0, static_cast<int>(distinct.size()), distinct.data(), mults.data())))
+    return nullptr;
+  std::vector<CATMathPoint2D> points;
+  for (std::size_t i = 0; i < count; ++i) points.emplace_back(poles[2 * i], poles[2 * i + 1]);
+  const std::vector<double> weights(count, 1.0);
+  return factory->CreatePNurbs(vector, 0, points, weights.data(), surface, 0);
+}
+
 }  // namespace
 
 CATProjectionCrvSur* CATCreateProjection(CATGeoFactory* factory, CATSoftwareConfiguration*, CATCurve* curve,
@@ -223,7 +333,7 @@ HRESULT CATProjectionCrvSur::Run() {
       double m[2] = {(feet[i].GetX() + feet[i + 1].GetX()) / 2, (feet[i].GetY() + feet[i + 1].GetY()) / 2}, d = 0;
       if (foot_of(surface_, p, m, &d)) middles.emplace_back(m[0], m[1]), middle_params.push_back(t);
     }
-    CATPSpline* spline = factory_->CreatePSpline(feet, params, surface_);
+    CATPCurve* spline = fit_feet(factory_.get(), feet, params, surface_);
     if (!spline) return caa_fail(E_FAIL, routine, "the feet cannot be fitted");
     for (std::size_t i = 0; i < middles.size(); ++i) {
       CATSurParam at;
