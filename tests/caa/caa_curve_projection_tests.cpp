@@ -90,7 +90,8 @@ int poles_of(CATPCurve* curve) {
 
 // Curves lying on planes, cylinders and cones, across or along their
 // axes: each P-curve keeps within the resolution of its curve with a few
-// poles for each turn, not ever more poles until the steps run out.
+// poles for each turn (those straight in (u, v) with one cubic span), not
+// ever more poles until the steps run out.
 TEST_F(CaaCurveProjection, curves_on_planes_cylinders_and_cones_come_within_the_resolution_with_few_poles) {
   const double resolution = f().GetResolution();
   const CATMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
@@ -115,16 +116,16 @@ TEST_F(CaaCurveProjection, curves_on_planes_cylinders_and_cones_come_within_the_
     int most_poles;
   } cases[] = {
       {"whole circle on the plane", f().CreateCircle(50, CATMathPlane(CATMathPoint(10 + 1.6 - 1.8, -20 + 1.2 + 2.4, 30 + 4), tilted_u, tilted_v), 0, 2 * pi),
-       plane, 140},
-      {"arc on the plane", f().CreateCircle(80, CATMathPlane(CATMathPoint(10, -20, 30), tilted_u, tilted_v), 0.3, 2.1),
        plane, 70},
+      {"arc on the plane", f().CreateCircle(80, CATMathPlane(CATMathPoint(10, -20, 30), tilted_u, tilted_v), 0.3, 2.1),
+       plane, 24},
       {"line on the plane", f().CreateLine(CATMathPoint(10, -20, 30), CATMathPoint(10 + 80 - 36, -20 + 60 + 48, 30 + 80)),
-       plane, 40},
+       plane, 4},
       {"circle round the cylinder", f().CreateCircle(50, CATMathPlane(CATMathPoint(0, 0, 7), y, CATMathVector(-1, 0, 0)), 0, 2 * pi),
-       cylinder, 140},
-      {"line along the cylinder", f().CreateLine(CATMathPoint(0, 50, -60), CATMathPoint(0, 50, 90)), cylinder, 40},
+       cylinder, 4},
+      {"line along the cylinder", f().CreateLine(CATMathPoint(0, 50, -60), CATMathPoint(0, 50, 90)), cylinder, 4},
       {"circle round the cone", f().CreateCircle(cone_radius, CATMathPlane(CATMathPoint(0, 0, on_cone.point.GetZ()), x, y), 0, 2 * pi),
-       cone, 140},
+       cone, 4},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

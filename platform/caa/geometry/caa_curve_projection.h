@@ -14,9 +14,10 @@
 // its limits are no points of it) starts at the end of the seam from which
 // it runs into the limits; 32 steps of the curve's
 // limits, doubled up to 1024 until the P-curve lies within a tenth of the
-// factory's resolution of the feet at the middles of the steps; the
-// P-curve twice continuous, knots at the feet, its end slopes those of
-// the cubics through the first and last four feet.  The
+// factory's resolution of the feet at the middles of the steps: the
+// P-curve a cubic, twice continuous, through every stride-th foot (the
+// fewest knots that keep within that of every foot and middle), its end
+// slopes those of the cubics through the first and last four feet.  The
 // result is entirely projected when every foot was found (and lies within
 // the maximal distance, when one is set), entirely lying on the surface
 // when every point is within the resolution of its foot.  One result at
