@@ -570,11 +570,15 @@ std::array<Kept_conversion, 2> kept_holder;
 
 std::array<Kept_conversion, 2>& kept_conversions() { return kept_holder; }
 
+long long conversions_made = 0;
+
 }  // namespace
 
 void kernel_forget_converted_body() {
   for (Kept_conversion& kept : kept_conversions()) kept.shape.reset();
 }
+
+long long kernel_body_conversions() { return conversions_made; }
 
 int kernel_solid_lumps(int body, std::vector<std::vector<int>>* lumps) {
   lumps->clear();
@@ -607,6 +611,7 @@ int kernel_converted_body(int body, const Kernel_shape** shape, int* failed) {
   // The older goes first; the latest stays while the new one is made.
   kept[1].shape.reset();
   auto made = std::make_unique<Kernel_shape>();
+  ++conversions_made;
   const int code = kernel_convert_body(body, *made);
   if (code != 0) {
     if (failed) *failed = made->failed;
