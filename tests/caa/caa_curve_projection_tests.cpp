@@ -80,6 +80,76 @@ TEST_F(CaaCurveProjection, a_line_onto_a_plane_and_a_circle_round_a_cylinders_se
 
 // A cone's limits that start at its apex, where the surface has no
 // normal, and run far out: the first foot is not sought from the apex.
+// The number of poles or points of a P-curve that is a P-NURBS or a
+// P-spline (-1 for any other kind).
+int poles_of(CATPCurve* curve) {
+  if (curve->IsATypeOf(CATPNurbsType)) return static_cast<CATPNurbs*>(curve)->GetNumberOfControlPoints();
+  if (curve->IsATypeOf(CATPSplineType)) return static_cast<CATPSpline*>(curve)->GetNumberOfPoints();
+  return -1;
+}
+
+// Curves lying on planes, cylinders and cones, across or along their
+// axes: each P-curve keeps within the resolution of its curve with a few
+// poles for each turn (those straight in (u, v) with one cubic span), not
+// ever more poles until the steps run out.
+TEST_F(CaaCurveProjection, curves_on_planes_cylinders_and_cones_come_within_the_resolution_with_few_poles) {
+  const double resolution = f().GetResolution();
+  const CATMathVector x(1, 0, 0), y(0, 1, 0), z(0, 0, 1);
+  const CATMathPoint o(0, 0, 0);
+  // A plane tilted about two axes, away from the origin.
+  const CATMathVector tilted_u(0.8, 0.6, 0), tilted_v(-0.36, 0.48, 0.8);
+  const CATMathPlane tilted(CATMathPoint(10, -20, 30), tilted_u, tilted_v);
+  CATPlane* plane = f().CreatePlane(tilted);
+  ASSERT_NE(plane, nullptr);
+  const CATMathAxis upright(o, x, y, z);
+  CATCylinder* cylinder = f().CreateCylinder(upright, 50, -100, 100, 0, 2 * pi);
+  CATCone* cone = f().CreateCone(upright, 20, pi / 6, 0, 2 * pi, -10, 100);
+  ASSERT_NE(cylinder, nullptr);
+  ASSERT_NE(cone, nullptr);
+  CATSurEvalLocal on_cone;
+  ASSERT_EQ(cone->Eval(CATSurParam(1, 30), on_cone), S_OK);
+  const double cone_radius = std::hypot(on_cone.point.GetX(), on_cone.point.GetY());
+  const struct {
+    const char* name;
+    CATCurve* curve;
+    CATSurface* surface;
+    int most_poles;
+  } cases[] = {
+      {"whole circle on the plane", f().CreateCircle(50, CATMathPlane(CATMathPoint(10 + 1.6 - 1.8, -20 + 1.2 + 2.4, 30 + 4), tilted_u, tilted_v), 0, 2 * pi),
+       plane, 70},
+      {"arc on the plane", f().CreateCircle(80, CATMathPlane(CATMathPoint(10, -20, 30), tilted_u, tilted_v), 0.3, 2.1),
+       plane, 24},
+      {"line on the plane", f().CreateLine(CATMathPoint(10, -20, 30), CATMathPoint(10 + 80 - 36, -20 + 60 + 48, 30 + 80)),
+       plane, 4},
+      {"circle round the cylinder", f().CreateCircle(50, CATMathPlane(CATMathPoint(0, 0, 7), y, CATMathVector(-1, 0, 0)), 0, 2 * pi),
+       cylinder, 4},
+      {"line along the cylinder", f().CreateLine(CATMathPoint(0, 50, -60), CATMathPoint(0, 50, 90)), cylinder, 4},
+      {"circle round the cone", f().CreateCircle(cone_radius, CATMathPlane(CATMathPoint(0, 0, on_cone.point.GetZ()), x, y), 0, 2 * pi),
+       cone, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.curve, nullptr);
+    CATPCurve* made = project(c.curve, c.surface, resolution);
+    ASSERT_NE(made, nullptr);
+    const int poles = poles_of(made);
+    EXPECT_GT(poles, 1);
+    EXPECT_LE(poles, c.most_poles);
+    // Between the 41 points the helper checks too.
+    CATCrvLimits limits;
+    c.curve->GetLimits(limits);
+    double worst = 0;
+    for (int i = 0; i <= 997; ++i) {
+      const double t = limits.GetLow() + (limits.GetHigh() - limits.GetLow()) * i / 997;
+      CATMathPoint want, got;
+      c.curve->EvalPoint(CATCrvParam(t), want);
+      made->EvalPoint(CATCrvParam(t), got);
+      worst = std::max(worst, got.DistanceTo(want));
+    }
+    EXPECT_LT(worst, resolution);
+  }
+}
+
 TEST_F(CaaCurveProjection, a_circle_onto_a_cone_whose_limits_start_at_its_apex) {
   const CATMathAxis axis(CATMathPoint(0, 0, 0), CATMathVector(1, 0, 0), CATMathVector(0, 1, 0), CATMathVector(0, 0, 1));
   CATCone* cone = f().CreateCone(axis, 1, pi / 3, 0, 2 * pi, -2, 10000);

@@ -310,6 +310,36 @@ TEST_F(RegionsTest, ATemporaryPointRangesToAFaceAndGoesAgain) {
 
 namespace {
 
+// Ranges taken to and fro between two bodies (as a result's cells are
+// matched against those of its operands) convert each body once.
+TEST_F(RegionsTest, RangesToAndFroBetweenTwoBodiesConvertEachOnce) {
+  const kb::Made small = kb::polyhedron(kb::cube_points(0.1), kb::cube_faces(), KERNEL_CREATE_SOLID);
+  const kb::Made large = kb::polyhedron(kb::cube_points(0.2), kb::cube_faces(), KERNEL_CREATE_SOLID);
+  ASSERT_TRUE(small.ok());
+  ASSERT_TRUE(large.ok());
+  const double p[3] = {0.03, 0.04, 0.25};
+  const auto range = [&](int topology) {
+    double d = 0;
+    Kernel_range_end on;
+    EXPECT_EQ(kernel_point_range(topology, p, &d, &on), 0);
+    return d;
+  };
+  const long long before = kernel_body_conversions();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(range(small.body), 0.15, 1e-9);
+    EXPECT_GE(range(large.faces[0]), 0.05 - 1e-9);
+    EXPECT_NEAR(range(large.body), 0.05, 1e-9);
+  }
+  EXPECT_EQ(kernel_body_conversions() - before, 2);
+  // A new body is an edit: the large one is made afresh, and of three the
+  // one used longest ago goes.
+  const kb::Made third = kb::polyhedron(kb::cube_points(0.05), kb::cube_faces(), KERNEL_CREATE_SOLID);
+  ASSERT_TRUE(third.ok());
+  const long long edited = kernel_body_conversions();
+  range(large.body), range(third.body), range(large.body), range(small.body);
+  EXPECT_EQ(kernel_body_conversions() - edited, 3);
+}
+
 // A point's range without its minimum body: the same ends as through one,
 // nothing made, and the routine's refusals.
 TEST_F(RegionsTest, APointRangesToTopologyWithoutABody) {

@@ -2,6 +2,7 @@
 #include "platform/caa/geometry/caa_curve_projection.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -122,6 +123,152 @@ void start_inside(CATSurface* surface, const CATSurLimits& box, double resolutio
   }
 }
 
+
+// The derivative at nodes[0] of the polynomial through the first m
+// (up to 4) of the values: an end slope of the curve through the feet
+// good to the cube of the steps.
+double end_slope(const double* nodes, const double* values, int m) {
+  double slope = 0;
+  for (int j = 0; j < m; ++j) {
+    double w = 0;
+    if (j == 0) {
+      for (int k = 1; k < m; ++k) w += 1 / (nodes[0] - nodes[k]);
+    } else {
+      w = 1;
+      for (int k = 0; k < m; ++k) {
+        if (k != j) w /= nodes[j] - nodes[k];
+        if (k != 0 && k != j) w *= nodes[0] - nodes[k];
+      }
+    }
+    slope += w * values[j];
+  }
+  return slope;
+}
+
+// The cubic B-spline basis functions that are not zero at t in the span
+// [knots[span], knots[span + 1]).
+void cubic_basis(const std::vector<double>& knots, std::size_t span, double t, double out[4]) {
+  double left[4], right[4];
+  out[0] = 1;
+  for (int j = 1; j <= 3; ++j) {
+    left[j] = t - knots[span + 1 - j];
+    right[j] = knots[span + j] - t;
+    double saved = 0;
+    for (int r = 0; r < j; ++r) {
+      const double tmp = out[r] / (right[r + 1] + left[j - r]);
+      out[r] = saved + right[r + 1] * tmp;
+      saved = left[j - r] * tmp;
+    }
+    out[j] = saved;
+  }
+}
+
+// A cubic in (u, v): its distinct knots (the ends of multiplicity 4),
+// the whole knot vector and its poles.
+struct Cubic_fit {
+  std::vector<double> knots, all, poles;
+};
+
+// The end slopes (u and v at the start, then at the end) of the cubics
+// through the first and last four points: good to the cube of the steps.
+std::array<double, 4> end_slopes(const std::vector<CATMathPoint2D>& feet, const std::vector<double>& params) {
+  const std::size_t n = feet.size() - 1;
+  const int m = static_cast<int>(std::min<std::size_t>(4, n + 1));
+  std::array<double, 4> slopes{};
+  for (int c = 0; c < 2; ++c) {
+    double at[4], low[4], high[4], back[4];
+    for (int j = 0; j < m; ++j) {
+      at[j] = params[j];
+      low[j] = c == 0 ? feet[j].GetX() : feet[j].GetY();
+      back[j] = params[n - j];
+      high[j] = c == 0 ? feet[n - j].GetX() : feet[n - j].GetY();
+    }
+    slopes[c] = end_slope(at, low, m);
+    slopes[2 + c] = end_slope(back, high, m);
+  }
+  return slopes;
+}
+
+// The cubic through the points at their parameters, twice continuous,
+// knots at the points, with the end slopes given: its distance from a
+// smooth curve through the points falls with the fourth power of the
+// steps (slopes from differences of neighbours keep it to the square at
+// the ends).  Empty when the system it solves is singular.
+Cubic_fit fit_cubic(const std::vector<CATMathPoint2D>& feet, const std::vector<double>& params,
+                    const std::array<double, 4>& slopes) {
+  const std::size_t n = feet.size() - 1;  // the spans
+  std::vector<double> knots(4, params.front());
+  knots.insert(knots.end(), params.begin() + 1, params.end() - 1);
+  knots.insert(knots.end(), 4, params.back());
+  const std::size_t count = n + 3;
+  std::vector<double> poles(2 * count);
+  for (int c = 0; c < 2; ++c) {
+    const double low = c == 0 ? feet[0].GetX() : feet[0].GetY(), high = c == 0 ? feet[n].GetX() : feet[n].GetY();
+    poles[c] = low;
+    poles[2 + c] = low + (params[1] - params[0]) / 3 * slopes[c];
+    poles[2 * (count - 1) + c] = high;
+    poles[2 * (count - 2) + c] = high - (params[n] - params[n - 1]) / 3 * slopes[2 + c];
+  }
+  // The points within: point i (1 to n - 1) is a sum of poles i to i + 2;
+  // poles 2 to n unknown, a tridiagonal system solved by elimination.
+  if (n >= 2) {
+    const std::size_t k = n - 1;
+    std::vector<double> a(k), b(k), c(k), r(2 * k);
+    for (std::size_t i = 1; i < n; ++i) {
+      double basis[4];
+      cubic_basis(knots, i + 3, params[i], basis);
+      const std::size_t row = i - 1;
+      a[row] = basis[0], b[row] = basis[1], c[row] = basis[2];
+      r[2 * row] = feet[i].GetX(), r[2 * row + 1] = feet[i].GetY();
+    }
+    for (int d = 0; d < 2; ++d) {
+      r[d] -= a[0] * poles[2 + d];
+      r[2 * (k - 1) + d] -= c[k - 1] * poles[2 * (n + 1) + d];
+    }
+    for (std::size_t row = 1; row < k; ++row) {
+      if (!(std::fabs(b[row - 1]) > 1e-300)) return {};
+      const double w = a[row] / b[row - 1];
+      b[row] -= w * c[row - 1];
+      for (int d = 0; d < 2; ++d) r[2 * row + d] -= w * r[2 * (row - 1) + d];
+    }
+    for (std::size_t row = k; row-- > 0;) {
+      if (!(std::fabs(b[row]) > 1e-300)) return {};
+      for (int d = 0; d < 2; ++d) {
+        const double next = row + 1 < k ? c[row] * poles[2 * (row + 3) + d] : 0;
+        poles[2 * (row + 2) + d] = (r[2 * row + d] - next) / b[row];
+      }
+    }
+  }
+  return {params, std::move(knots), std::move(poles)};
+}
+
+// The fit's (u, v) at t within its knots.
+CATSurParam fit_at(const Cubic_fit& fit, double t) {
+  const std::vector<double>& k = fit.knots;
+  // The span [k[s], k[s + 1]) holding t, the last for the end.
+  const std::size_t s = std::min<std::size_t>(
+      k.size() - 2, static_cast<std::size_t>(std::upper_bound(k.begin(), k.end(), t) - k.begin()) - 1);
+  double basis[4];
+  cubic_basis(fit.all, s + 3, t, basis);
+  double uv[2] = {0, 0};
+  for (int j = 0; j < 4; ++j)
+    for (int d = 0; d < 2; ++d) uv[d] += basis[j] * fit.poles[2 * (s + j) + d];
+  return CATSurParam(uv[0], uv[1]);
+}
+
+// The fit as a P-NURBS of the surface (null when it cannot be made).
+CATPNurbs* make_pnurbs(CATGeoFactory* factory, const Cubic_fit& fit, CATSurface* surface) {
+  std::vector<int> mults(fit.knots.size(), 1);
+  mults.front() = mults.back() = 4;
+  CATKnotVector vector;
+  if (FAILED(vector.SetNonUniformKnotVector(3, 0, static_cast<int>(fit.knots.size()), fit.knots.data(), mults.data())))
+    return nullptr;
+  std::vector<CATMathPoint2D> points;
+  for (std::size_t i = 0; 2 * i + 1 < fit.poles.size(); ++i) points.emplace_back(fit.poles[2 * i], fit.poles[2 * i + 1]);
+  const std::vector<double> weights(points.size(), 1.0);
+  return factory->CreatePNurbs(vector, 0, points, weights.data(), surface, 0);
+}
+
 }  // namespace
 
 CATProjectionCrvSur* CATCreateProjection(CATGeoFactory* factory, CATSoftwareConfiguration*, CATCurve* curve,
@@ -212,31 +359,53 @@ HRESULT CATProjectionCrvSur::Run() {
       else
         feet[i].SetCoord(feet[i].GetX(), feet[from].GetY());
     }
-    // The fit against the feet at the middles of the steps.
-    double miss = 0;
-    std::vector<CATMathPoint2D> middles;
-    std::vector<double> middle_params;
+    // The points the fit is held to: the feet at the middles of the steps,
+    // then the feet themselves (those a fit on fewer knots passes by).
+    std::vector<double> check_params;
+    std::vector<CATMathPoint> check_points;
     for (std::size_t i = 0; i + 1 < params.size(); ++i) {
       const double t = (params[i] + params[i + 1]) / 2;
-      CATMathPoint p;
+      CATMathPoint p, want;
       curve_->EvalPoint(CATCrvParam(t), p);
       double m[2] = {(feet[i].GetX() + feet[i + 1].GetX()) / 2, (feet[i].GetY() + feet[i + 1].GetY()) / 2}, d = 0;
-      if (foot_of(surface_, p, m, &d)) middles.emplace_back(m[0], m[1]), middle_params.push_back(t);
+      if (foot_of(surface_, p, m, &d) && SUCCEEDED(surface_->EvalPoint(CATSurParam(m[0], m[1]), want)))
+        check_params.push_back(t), check_points.push_back(want);
     }
-    CATPSpline* spline = factory_->CreatePSpline(feet, params, surface_);
+    const std::size_t middles = check_params.size();
+    for (std::size_t i = 0; i < feet.size(); ++i) {
+      CATMathPoint want;
+      if (SUCCEEDED(surface_->EvalPoint(CATSurParam(feet[i].GetX(), feet[i].GetY()), want)))
+        check_params.push_back(params[i]), check_points.push_back(want);
+    }
+    // The fit on the fewest knots, every stride-th foot from one span up,
+    // that keeps within a tenth of the resolution of all the points (the
+    // strides only when no foot was missed, else through every foot).
+    const std::size_t spans = feet.size() - 1;
+    std::size_t stride = spans == static_cast<std::size_t>(steps) ? spans : 1;
+    // The end slopes from the feet of the finest steps, whatever the knots.
+    const std::array<double, 4> slopes = end_slopes(feet, params);
+    Cubic_fit fit;
+    double miss = 0;
+    for (;; stride /= 2) {
+      std::vector<CATMathPoint2D> knot_feet;
+      std::vector<double> knot_params;
+      for (std::size_t i = 0; i <= spans; i += stride) knot_feet.push_back(feet[i]), knot_params.push_back(params[i]);
+      fit = fit_cubic(knot_feet, knot_params, slopes);
+      miss = fit.poles.empty() ? std::numeric_limits<double>::infinity() : 0;
+      const std::size_t checked = stride == 1 ? middles : check_params.size();
+      for (std::size_t i = 0; i < checked && !fit.poles.empty(); ++i) {
+        CATMathPoint on;
+        if (FAILED(surface_->EvalPoint(fit_at(fit, check_params[i]), on))) {
+          miss = std::numeric_limits<double>::infinity();
+          break;
+        }
+        miss = std::max(miss, on.DistanceTo(check_points[i]));
+      }
+      if (miss <= resolution / 10 || stride == 1) break;
+    }
+    if (miss > resolution / 10 && steps < 1024) continue;
+    CATPCurve* spline = fit.poles.empty() ? nullptr : make_pnurbs(factory_.get(), fit, surface_);
     if (!spline) return caa_fail(E_FAIL, routine, "the feet cannot be fitted");
-    for (std::size_t i = 0; i < middles.size(); ++i) {
-      CATSurParam at;
-      if (FAILED(spline->EvalUV(CATCrvParam(middle_params[i]), at))) continue;
-      CATMathPoint on, want;
-      surface_->EvalPoint(at, on);
-      surface_->EvalPoint(CATSurParam(middles[i].GetX(), middles[i].GetY()), want);
-      miss = std::max(miss, on.DistanceTo(want));
-    }
-    if (miss > resolution / 10 && steps < 1024) {
-      factory_->Remove(spline);
-      continue;
-    }
     result_ = spline;
     distance_ = worst;
     entire_ = all;

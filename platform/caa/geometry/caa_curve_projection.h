@@ -2,7 +2,7 @@
 // The projection of a curve of a part's geometric factory onto one of its
 // surfaces (CATCreateProjection of a curve): the curve's points over its
 // limits, each taken to its nearest point of the surface, as one P-curve
-// of the surface (a P-spline through the feet, at the curve's own
+// of the surface (a cubic P-NURBS through the feet, at the curve's own
 // parameters).
 //
 // Values chosen by the layer (ours): the feet are found by Gauss-Newton
@@ -13,8 +13,11 @@
 // surface that does not (a closed spline surface, whose parameters past
 // its limits are no points of it) starts at the end of the seam from which
 // it runs into the limits; 32 steps of the curve's
-// limits, doubled up to 1024 until the P-spline lies within a tenth of the
-// factory's resolution of the feet at the middles of the steps.  The
+// limits, doubled up to 1024 until the P-curve lies within a tenth of the
+// factory's resolution of the feet at the middles of the steps: the
+// P-curve a cubic, twice continuous, through every stride-th foot (the
+// fewest knots that keep within that of every foot and middle), its end
+// slopes those of the cubics through the first and last four feet.  The
 // result is entirely projected when every foot was found (and lies within
 // the maximal distance, when one is set), entirely lying on the surface
 // when every point is within the resolution of its foot.  One result at

@@ -73,6 +73,9 @@ void kernel_session_reset(int setting);
 // Drops the body conversion kept for the enquiries (kernel_shape_occt.cpp);
 // every session start does.
 void kernel_forget_converted_body();
+// How many conversions of bodies the enquiries have made in the process
+// (those found kept are not counted).
+long long kernel_body_conversions();
 
 // The file interface's part in every routine (kernel_frustrum.cpp).
 // Whether a registered interface's session is stopped.

@@ -555,22 +555,30 @@ gp_Pnt kernel_vertex_gp(int vertex) {
 
 namespace {
 
-// The kept conversion; its shape goes when the session starts or stops,
-// and at the latest with the program's own statics, before those of the
-// toolkit's libraries.
+// The kept conversions, the latest first: two, so that work going to and
+// fro between two bodies (the cells of a result matched against those of
+// its two operands) converts each once.  Their shapes go when the session
+// starts or stops, and at the latest with the program's own statics,
+// before those of the toolkit's libraries.
 struct Kept_conversion {
   long long stamp = 0;
   int body = 0;
   std::unique_ptr<Kernel_shape> shape;
 };
 
-Kept_conversion kept_holder;
+std::array<Kept_conversion, 2> kept_holder;
 
-Kept_conversion* kept_conversion() { return &kept_holder; }
+std::array<Kept_conversion, 2>& kept_conversions() { return kept_holder; }
+
+long long conversions_made = 0;
 
 }  // namespace
 
-void kernel_forget_converted_body() { kept_conversion()->shape.reset(); }
+void kernel_forget_converted_body() {
+  for (Kept_conversion& kept : kept_conversions()) kept.shape.reset();
+}
+
+long long kernel_body_conversions() { return conversions_made; }
 
 int kernel_solid_lumps(int body, std::vector<std::vector<int>>* lumps) {
   lumps->clear();
@@ -589,25 +597,31 @@ int kernel_solid_lumps(int body, std::vector<std::vector<int>>* lumps) {
 }
 
 int kernel_converted_body(int body, const Kernel_shape** shape, int* failed) {
-  Kept_conversion* kept = kept_conversion();
+  std::array<Kept_conversion, 2>& kept = kept_conversions();
   // Objects added under fresh tags leave the body as it was: no object of
   // it links to them, and a new fin of one of its edges comes after the
   // fin the conversion took.
-  if (kept->shape && kept->body == body && kept->stamp == store().edit_stamp) {
-    *shape = kept->shape.get();
-    return 0;
-  }
-  kept->shape.reset();
+  const long long stamp = store().edit_stamp;
+  for (std::size_t i = 0; i < kept.size(); ++i)
+    if (kept[i].shape && kept[i].body == body && kept[i].stamp == stamp) {
+      if (i != 0) std::swap(kept[0], kept[i]);
+      *shape = kept[0].shape.get();
+      return 0;
+    }
+  // The older goes first; the latest stays while the new one is made.
+  kept[1].shape.reset();
   auto made = std::make_unique<Kernel_shape>();
+  ++conversions_made;
   const int code = kernel_convert_body(body, *made);
   if (code != 0) {
     if (failed) *failed = made->failed;
     return code;
   }
-  kept->shape = std::move(made);
-  kept->body = body;
-  kept->stamp = store().edit_stamp;
-  *shape = kept->shape.get();
+  std::swap(kept[0], kept[1]);
+  kept[0].shape = std::move(made);
+  kept[0].body = body;
+  kept[0].stamp = stamp;
+  *shape = kept[0].shape.get();
   return 0;
 }
 
