@@ -546,9 +546,10 @@ TEST_F(KernelTest, CreatorsRefuseBadArguments) {
   const double inside[3] = {0.1, 0.2, 0.3}, outside[3] = {0, 0, 500.5}, z[3] = {0, 0, 1}, zero3[3] = {0, 0, 0};
   const double tiny[3] = {0, 0, 1e-9}, not_a_number[3] = {std::nan(""), 0, 0};
   const double radius = 0.1, no_radius = 5e-9, big = 0.5, small = 0.2, flat = 0.0, steep = pi / 2;
-  // Beyond the box's diagonal: no point of the circle, cylinder or sphere in the box.
-  const double beyond = 1733;
-  const double slanted[3] = {1, 0, 0.01};
+  // Beyond the box's diagonal: no point of the circle, cylinder or sphere in the box,
+  // nor of an ellipse of that minor radius, nor of a torus of a tube that far out.
+  const double beyond = 1733, far = 1e200, tube_beyond = beyond + radius;
+  const double slanted[3] = {1, 0, 0.01}, across[3] = {1, 0, 0};
   int tag = 0, ifail = -1;
   const struct {
     const char* what;
@@ -569,12 +570,18 @@ TEST_F(KernelTest, CreatorsRefuseBadArguments) {
       {"ellipse minor above major", [&] { CRELCU(inside, z, &small, slanted, &big, &tag, &ifail); }, KERNEL_BAD_VALUE},
       {"ellipse major along no plane", [&] { CRELCU(inside, z, &big, slanted, &small, &tag, &ifail); },
        KERNEL_BAD_VALUE},
+      {"ellipse of no point in the box", [&] { CRELCU(inside, z, &far, across, &beyond, &tag, &ifail); },
+       KERNEL_OUTSIDE_BOX},
       {"plane origin outside", [&] { CRPLSU(outside, z, &tag, &ifail); }, KERNEL_OUTSIDE_BOX},
       {"plane without normal", [&] { CRPLSU(inside, zero3, &tag, &ifail); }, KERNEL_DEGENERATE},
       {"cone of no angle", [&] { CRCOSU(inside, z, &radius, &flat, &tag, &ifail); }, KERNEL_BAD_VALUE},
       {"cone of a right angle", [&] { CRCOSU(inside, z, &radius, &steep, &tag, &ifail); }, KERNEL_BAD_VALUE},
       {"sphere of no radius", [&] { CRSPSU(inside, &no_radius, &tag, &ifail); }, KERNEL_DEGENERATE},
       {"torus minor at major", [&] { CRTOSU(inside, z, &radius, &radius, &tag, &ifail); }, KERNEL_BAD_VALUE},
+      {"torus of no point in the box", [&] { CRTOSU(inside, z, &tube_beyond, &radius, &tag, &ifail); },
+       KERNEL_OUTSIDE_BOX},
+      {"torus of no point in the box, its radii overflowing their squares",
+       [&] { CRTOSU(inside, z, &far, &beyond, &tag, &ifail); }, KERNEL_OUTSIDE_BOX},
       {"translation without direction", [&] { CRETRA(zero3, &radius, &tag, &ifail); }, KERNEL_DEGENERATE},
       {"rotation without axis", [&] { CREROT(inside, zero3, &radius, &tag, &ifail); }, KERNEL_DEGENERATE},
   };

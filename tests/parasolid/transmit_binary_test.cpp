@@ -205,3 +205,73 @@ TEST_F(TransmitBinaryTest, CircleWithNoPointInTheBoxIsRefused) {
   std::string reason;
   EXPECT_EQ(kernel_receive_bytes(bytes_with_radius(0.05), &received, &reason), 0) << reason;
 }
+
+// An ellipse of a minor radius beyond the box's diagonal, or a torus whose
+// major radius exceeds its minor one by more, has no point in the box:
+// refused in either form with nothing made (an ellipse of radii whose
+// squares overflow crashed the check's conversion, such a torus gave a
+// volume below 0).  An ellipse of a huge major radius and a small minor
+// one, or a torus of a thin hole, reaches into the box and is received
+// and checked.
+TEST_F(TransmitBinaryTest, EllipseOrTorusWithNoPointInTheBoxIsRefused) {
+  // The cylinder's circles as ellipses of equal radii.
+  std::vector<Xt_node> cylinder = nodes_of(made(kb::cylinder(0.05, 0.1)));
+  for (Xt_node& n : cylinder)
+    if (n.type == XT_CIRCLE) {
+      n.type = XT_ELLIPSE;
+      n.values.push_back(n.values[16]);
+    }
+  const std::vector<Xt_node> torus = nodes_of(made(kb::torus(0.3, 0.1)));
+  struct Case {
+    const char* what;
+    const std::vector<Xt_node>* nodes;
+    int type, major_at;  // the minor radius follows the major one
+    double major, minor;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"ellipse", &cylinder, XT_ELLIPSE, 16, 1e200, 1e200, true},
+      {"ellipse", &cylinder, XT_ELLIPSE, 16, 1e300, 1733, true},
+      {"ellipse", &cylinder, XT_ELLIPSE, 16, 1e300, 0.05, false},
+      {"ellipse", &cylinder, XT_ELLIPSE, 16, 0.05, 0.05, false},
+      {"torus", &torus, XT_TORUS, 13, 1e100, 0.1, true},
+      {"torus", &torus, XT_TORUS, 13, 1733.2, 0.1, true},
+      {"torus", &torus, XT_TORUS, 13, 1e200, 0.9e200, true},
+      {"torus", &torus, XT_TORUS, 13, 1e6, 1e6 - 1, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.major) + " " + std::to_string(c.minor));
+    std::string bytes = xt_binary_prefix(), text = xt_prefix();
+    int changed = 0;
+    for (Xt_node n : *c.nodes) {
+      if (n.type == c.type) {
+        n.values[c.major_at] = xt_number(c.major);
+        n.values[c.major_at + 1] = xt_number(c.minor);
+        ++changed;
+      }
+      EXPECT_TRUE(xt_emit_binary(n, bytes));
+      xt_emit(n, text);
+    }
+    EXPECT_GT(changed, 0);
+    xt_put_binary_integer(XT_TERMINATOR, 2, bytes);
+    xt_put_binary_integer(0, 4, bytes);
+    text += "1 0 ";
+    for (const bool binary : {false, true}) {
+      SCOPED_TRACE(binary ? "binary" : "text");
+      const std::string before = kernel_save_text();
+      int received = 0;
+      std::string reason;
+      const int code =
+          binary ? kernel_receive_bytes(bytes, &received, &reason) : kernel_receive_text(text, &received, &reason);
+      if (c.refused) {
+        EXPECT_EQ(code, KERNEL_TRANSMIT_NOT_VALID);
+        EXPECT_NE(reason.find(c.what), std::string::npos) << reason;
+        EXPECT_EQ(received, 0);
+        EXPECT_EQ(kernel_save_text(), before);
+      } else {
+        ASSERT_EQ(code, 0) << reason;
+        EXPECT_EQ(kb::check(received).error, "");
+      }
+    }
+  }
+}

@@ -143,7 +143,9 @@ bool inside(const double* p) { return store_inside_box(p, KERNEL_BOX_HALF_SIZE);
 
 // Every point of the box lies within its diagonal of a point in it: a
 // circle, cylinder or sphere about a point in the box of a greater radius
-// has no point in the box.
+// has no point in the box, nor has an ellipse of a greater minor radius or
+// a torus whose major radius exceeds its minor one by more (each point of
+// them lies at least that far from the centre).
 constexpr double box_diagonal = 2 * KERNEL_BOX_HALF_SIZE * 1.7320508075688772;
 
 // An axis frame at r: point r[0..2] in the box, unit axis r[3..5], unit
@@ -724,8 +726,12 @@ int kernel_validate(const Store& store, int tag, const Store_object& o) {
       const int code = check_frame(r);
       if (code != 0) return code;
       if (!(r[9] > KERNEL_RESOLUTION) || !(r[10] > KERNEL_RESOLUTION)) return KERNEL_DEGENERATE;
-      if (o.type == KT_ELLIPSE) return r[10] <= r[9] ? 0 : KERNEL_BAD_VALUE;
-      return r[10] < r[9] ? 0 : KERNEL_BAD_VALUE;
+      if (o.type == KT_ELLIPSE) {
+        if (!(r[10] <= r[9])) return KERNEL_BAD_VALUE;
+        return r[10] <= box_diagonal ? 0 : KERNEL_OUTSIDE_BOX;
+      }
+      if (!(r[10] < r[9])) return KERNEL_BAD_VALUE;
+      return r[9] - r[10] <= box_diagonal ? 0 : KERNEL_OUTSIDE_BOX;
     }
     case KT_CONE: {
       if (!sized(11)) return KERNEL_BAD_VALUE;
