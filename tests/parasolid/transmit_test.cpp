@@ -1163,6 +1163,55 @@ TEST_F(TransmitTest, InstanceTransformsCarryTheFlagsOfTheirMatrices) {
   EXPECT_NE(reason.find("flags"), std::string::npos) << reason;
 }
 
+// An instance's transform whose values' squares overflow is refused with
+// nothing made, whether its rows are of one length or not: the lengths
+// compared would be no number.  A factor whose square is finite is read.
+TEST_F(TransmitTest, InstanceTransformsOfOverflowingSquaresAreRefused) {
+  const int assembly_class = 5051, instance_type = 5071;
+  int top = 0, ifail = -1, move = 0, instance = 0;
+  CREASS(&assembly_class, &top, &ifail);
+  const int cube = made(kb::cube(0.02));
+  const double x[3] = {1, 0, 0}, distance = 0.3;
+  CRETRA(x, &distance, &move, &ifail);
+  CREINS(&top, &cube, &move, &instance_type, &instance, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const Xt_arena arena;
+  const std::vector<Xt_node> nodes = nodes_of(top);
+  struct Case {
+    double factor;
+    bool skewed, refused;  // skewed: the first row doubled across
+  };
+  for (const Case& c : {Case{1e200, false, true}, Case{1e200, true, true}, Case{1e300, false, true},
+                        Case{1e150, false, false}}) {
+    SCOPED_TRACE(std::to_string(c.factor) + (c.skewed ? " skewed" : ""));
+    std::vector<Xt_node> changed = nodes;
+    int transforms = 0;
+    for (Xt_node& n : changed)
+      if (n.type == XT_TRANSFORM) {
+        ASSERT_EQ(n.values[4].number, 1);  // the rows of the 3 x 3 part, then the translation
+        for (const int at : {4, 8, 12}) n.values[at] = xt_number(c.factor);
+        if (c.skewed) n.values[5] = xt_number(c.factor);
+        double values[12];
+        for (int i = 0; i < 12; ++i) values[i] = n.values[4 + i].number;
+        n.values[17] = xt_number(xt_transform_flags(values));
+        ++transforms;
+      }
+    ASSERT_EQ(transforms, 1);
+    const std::string before = kernel_save_text();
+    int part = 0;
+    std::string reason;
+    const int code = kernel_receive_text(text_of(changed), &part, &reason);
+    if (c.refused) {
+      EXPECT_EQ(code, KERNEL_TRANSMIT_NOT_VALID);
+      EXPECT_NE(reason.find("transform"), std::string::npos) << reason;
+      EXPECT_EQ(part, 0);
+      EXPECT_EQ(kernel_save_text(), before);
+    } else {
+      EXPECT_EQ(code, 0) << reason;
+    }
+  }
+}
+
 // A part transmitted again with no object of the session changed gives the
 // text it gave; once an object changes (the body moved, a point made aside)
 // the text is the part's as it stands.

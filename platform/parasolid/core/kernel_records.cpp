@@ -278,12 +278,13 @@ int check_generator(const Store& store, const Store_object& o) {
 }
 
 // A rotation or reflection times a factor above 0 (rows square to each
-// other and of one length).
+// other and of one length).  Values whose squares overflow are refused:
+// their ratios would be no number and pass any comparison.
 int check_transform(const std::vector<double>& r) {
   if (r.size() != 12 || !store_finite(r.data(), r.size())) return KERNEL_BAD_VALUE;
   const double squared = (r[0] * r[0] + r[1] * r[1] + r[2] * r[2] + r[3] * r[3] + r[4] * r[4] + r[5] * r[5] +
                           r[6] * r[6] + r[7] * r[7] + r[8] * r[8]) / 3;
-  if (!(squared > KERNEL_UNIT_TOLERANCE * KERNEL_UNIT_TOLERANCE)) return KERNEL_BAD_VALUE;
+  if (!(squared > KERNEL_UNIT_TOLERANCE * KERNEL_UNIT_TOLERANCE) || !std::isfinite(squared)) return KERNEL_BAD_VALUE;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       double sum = 0;
