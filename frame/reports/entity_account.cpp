@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "gco/records/sketch_records.h"
 #include "platform/os/os_env.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_account.h"
@@ -24,6 +25,8 @@ enum class Mark { pending, written, converted, not_written };
 struct Entry {
   std::string kind;
   Mark mark = Mark::pending;
+  // An expression's users: the sketches that list it for a dimension.
+  std::vector<int> users;
 };
 
 struct Lost {
@@ -70,6 +73,28 @@ std::string one_line(const char* reason) {
 }
 
 void raise_not_written() { run_entities_not_written = set_aside_not_written + account_not_written_count(); }
+
+// Marks the entity as not written and names it in the progress file.
+void name_not_written(int id, Entry& e, const std::string& why) {
+  e.mark = Mark::not_written;
+  log_error("Error: gco id %d (%s) not written : %s\n", id, e.kind.c_str(), why.c_str());
+}
+
+// Each sketch's expressions learn their user.
+void note_expression_users(const GCO_block_struct& block) {
+  for (int i = 0; i < block.num_ents; ++i) {
+    const HEntity_definition& slot = block.gco_data[i];
+    if (slot.he_id < 0 || gco_slot_type(&slot, {.needs_entity = true}) != GCO_SKETCH) continue;
+    const SKETCH& sketch = *static_cast<const SKETCH*>(slot.entity);
+    for (int k = 0; sketch.exp_ids && k < sketch.no_of_dim2s; ++k) {
+      const int id = sketch.exp_ids[k];
+      auto it = entries.find(id);
+      if (it == entries.end() || gco_slot_type(&block.gco_data[id]) != GCO_EXPRESSION) continue;
+      std::vector<int>& users = it->second.users;
+      if (std::find(users.begin(), users.end(), i) == users.end()) users.push_back(i);
+    }
+  }
+}
 
 // The block's slot a mark on `id` goes to: while a copy is open, the slot
 // its slot stands for; in a block rebuilt in place, the slot it was opened
@@ -188,6 +213,7 @@ void account_open(const GCO_block_struct& block) {
     if (!kind) continue;
     entries[i].kind = kind;
   }
+  if (count > 0) note_expression_users(block);
 }
 
 bool account_is_open() { return open_account; }
@@ -293,11 +319,27 @@ void account_not_written(int id, const char* reason) {
     } else if (slots && id >= 0 && id < count && slots[id].he_id >= 0) {
       kind = entity_listing_kind(slots, id);
     }
-    it = entries.emplace(id, Entry{kind ? kind : "Other", Mark::pending}).first;
+    it = entries.emplace(id, Entry{kind ? kind : "Other", Mark::pending, {}}).first;
   }
   if (it->second.mark == Mark::not_written) return;
-  it->second.mark = Mark::not_written;
-  log_error("Error: gco id %d (%s) not written : %s\n", id, it->second.kind.c_str(), one_line(reason).c_str());
+  name_not_written(id, it->second, one_line(reason));
+  raise_not_written();
+}
+
+void account_settle_expressions() {
+  if (!open_account) return;
+  for (auto& [id, e] : entries) {
+    if (e.mark != Mark::pending || e.users.empty()) continue;
+    const bool lost_with_users = std::all_of(e.users.begin(), e.users.end(), [](int user) {
+      auto it = entries.find(user);
+      return it != entries.end() && it->second.mark == Mark::not_written;
+    });
+    if (!lost_with_users) continue;
+    std::string why = e.users.size() == 1 ? "its sketch gco id " : "its sketches gco id ";
+    for (std::size_t k = 0; k < e.users.size(); ++k) why += (k ? ", " : "") + std::to_string(e.users[k]);
+    why += e.users.size() == 1 ? " is not written" : " are not written";
+    name_not_written(id, e, why);
+  }
   raise_not_written();
 }
 
@@ -305,9 +347,7 @@ void account_output_not_kept(const char* reason) {
   if (!open_account) return;
   const std::string why = one_line(reason);
   for (auto& [id, e] : entries) {
-    if (e.mark == Mark::not_written) continue;
-    e.mark = Mark::not_written;
-    log_error("Error: gco id %d (%s) not written : %s\n", id, e.kind.c_str(), why.c_str());
+    if (e.mark != Mark::not_written) name_not_written(id, e, why);
   }
   account_write_failed(reason);
   raise_not_written();
@@ -454,6 +494,7 @@ std::vector<Account_row> account_rows() {
 
 void print_entity_account() {
   if (!open_account) return;
+  account_settle_expressions();
   for (auto& [id, e] : entries)
     if (e.mark == Mark::pending) e.mark = Mark::written;
   const std::vector<Account_row> rows = account_rows();

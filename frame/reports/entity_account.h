@@ -168,7 +168,15 @@ class Account_by_parent {
 // Whether this run is such a child.
 bool account_printed_by_parent();
 
-// Closes the account: unmarked entities count as written.  Then prints it
+// An expression no write leg marked is carried by the sketches that list
+// it for their dimensions: when every one of them is named as not written,
+// it is named as not written too ("its sketch gco id N is not written").
+// The closing does it; a write leg that closes the progress file before the
+// account is printed calls it first, so that the names reach the file.
+void account_settle_expressions();
+
+// Closes the account: the expressions as above, then the unmarked entities
+// count as written.  Then prints it
 // on the screen and the info channel, with its closing line, unless
 // nothing was read.
 void print_entity_account();

@@ -959,18 +959,25 @@ TEST_F(Cv5_sample_trip, nx_sweeps) {
 // of its rectangle.  Lost and named not written: the sixteen vertices and
 // edges left standalone around the plate's two faces (as in nx_prisms)
 // and the sketch PROFILE that holds the rectangle's dimensions and
-// constraints (no writer takes a sketch on its own); its two expressions,
-// which only carry values (not marked in the account), make nothing in the
-// part.  PRISM_LIMIT_PLANE is changed, its limit plane not written, as in
+// constraints (no writer takes a sketch on its own), and its two
+// expressions, which only carry its dimensions' values ("its sketch gco id
+// 98 is not written").  PRISM_LIMIT_PLANE is changed, its limit plane not written, as in
 // nx_prisms.  The patterns' lines
 // come back new, as above; the second trip renames the eleven solids by
 // the names rule.
 TEST_F(Cv5_sample_trip, nx_swept) {
+  Trips t;
   sample({"nx/csg_swept.gco",
           "",
           {},
           "whole 0, changed 11, wrong 0, lost 19, new 3, also made 15",
-          "whole 18, changed 11, wrong 0, lost 0, new 0, also made 0"});
+          "whole 18, changed 11, wrong 0, lost 0, new 0, also made 0"},
+         t);
+  for (int id : {89, 90})
+    EXPECT_NE(t.first.write_log.find("Error: gco id " + std::to_string(id) +
+                                     " (Expressions) not written : its sketch gco id 98 is not written\n"),
+              std::string::npos)
+        << id;
 }
 
 // Tapered prisms, pockets and a cone, written as their histories (a taper

@@ -3,11 +3,13 @@
 // table and its closing line, and the file status box it turns incomplete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "frame/reports/entity_account.h"
 #include "gco/records/point_conic_string.h"
+#include "gco/records/sketch_records.h"
 #include "runtime/core/file_status.h"
 #include "runtime/core/progress.h"
 #include "runtime/core/run_account.h"
@@ -92,6 +94,70 @@ TEST_F(EntityAccount, CountsEachMarkPerKind) {
     }
     EXPECT_EQ(account_not_written_count(), c.not_written);
     EXPECT_EQ(run_entities_not_written, c.not_written);
+    account_reset();
+  }
+}
+
+// An expression no write leg marks travels with the sketches that list it
+// for their dimensions: when every one of them is named as not written, so
+// is the expression, with its users; one that a written (or unmarked) sketch
+// uses, one a leg marked itself, and one that nothing uses stay as they were.
+TEST_F(EntityAccount, AnExpressionWhoseEverySketchIsNotWrittenIsNamed) {
+  struct Case {
+    const char* name;
+    // marks of the sketches (slots 3 and 4): 'w' written, 'n' not written, '-' none
+    const char* sketch_marks;
+    bool expression_marked;  // the leg marked expression 1 written itself
+    Row_want expressions;    // expressions 1 (both sketches), 2 (sketch 3) and 5 (no user)
+    std::vector<std::string> named;
+  };
+  const std::vector<Case> cases = {
+      {"the only sketch not written", "n-", false, {"Expressions", 3, 2, 0, 1},
+       {"Error: gco id 2 (Expressions) not written : its sketch gco id 3 is not written\n"}},
+      {"both sketches not written", "nn", false, {"Expressions", 3, 1, 0, 2},
+       {"Error: gco id 1 (Expressions) not written : its sketches gco id 3, 4 are not written\n",
+        "Error: gco id 2 (Expressions) not written : its sketch gco id 3 is not written\n"}},
+      {"a sketch written", "wn", false, {"Expressions", 3, 3, 0, 0}, {}},
+      {"the sketches unmarked", "--", false, {"Expressions", 3, 3, 0, 0}, {}},
+      {"the expression written by the leg", "nn", true, {"Expressions", 3, 2, 0, 1},
+       {"Error: gco id 2 (Expressions) not written : its sketch gco id 3 is not written\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    account_reset();
+    open_progress();
+    Test_block b;
+    b.add(GCO_POINT);
+    const double plane[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+    for (const char* text : {"sk_width=30", "sk_height=40"})
+      b.add(GCO_EXPRESSION, create_expression(CREATE_EXPRESSION_FULL, 0, text, 30, -1e20, 1e20));
+    const int dims[2] = {7, 7};
+    const int both[2] = {1, 2};
+    const int shared[1] = {1};
+    b.add(GCO_SKETCH, create_sketch(CREATE_SKETCH_FULL, plane, 0, nullptr, 0, nullptr, 2, dims, both));
+    b.add(GCO_SKETCH, create_sketch(CREATE_SKETCH_FULL, plane, 0, nullptr, 0, nullptr, 1, dims, shared));
+    b.add(GCO_EXPRESSION, create_expression(CREATE_EXPRESSION_FULL, 0, "spare=1", 1, -1e20, 1e20));
+    account_open(*b.block());
+    if (c.expression_marked) account_written(1);
+    for (int k = 0; k < 2; ++k) {
+      if (c.sketch_marks[k] == 'w') account_written(3 + k);
+      if (c.sketch_marks[k] == 'n') account_not_written(3 + k, "Error: Unprocessed entity type SKETCH");
+    }
+    {
+      Stdout_capture quiet;
+      print_entity_account();
+    }
+    const std::vector<Account_row> rows = account_rows();
+    const auto row = std::find_if(rows.begin(), rows.end(), [](const Account_row& r) { return r.kind == "Expressions"; });
+    ASSERT_NE(row, rows.end());
+    EXPECT_EQ(row->read, c.expressions.read);
+    EXPECT_EQ(row->written, c.expressions.written);
+    EXPECT_EQ(row->not_written, c.expressions.not_written);
+    const std::string text = progress_text();
+    EXPECT_EQ(count_of(text, "(Expressions) not written"), static_cast<int>(c.named.size())) << text;
+    for (const std::string& line : c.named) EXPECT_NE(text.find(line), std::string::npos) << line << text;
+    const int sketches_lost = count_of(c.sketch_marks, "n");
+    EXPECT_EQ(run_entities_not_written, sketches_lost + static_cast<int>(c.named.size()));
     account_reset();
   }
 }

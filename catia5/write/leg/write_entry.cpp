@@ -302,6 +302,9 @@ int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_
       if (os_file_is_regular(name) && access(name, R_OK) == 0 && unlink(name) == 0) log_info("Info: Deleted %s\n", name);
     }
   }
+  // The account is printed after the progress file closes: what it names
+  // of its own goes into the file now.
+  account_settle_expressions();
   end_write_leg_xml();
   close_progress_xml();
   if (progress) {
