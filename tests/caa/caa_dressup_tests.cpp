@@ -45,6 +45,17 @@ class CaaDressUp : public CaaSession {
     CaaSession::TearDown();
   }
 
+  // The first of a feature's faces by key (`count` of them), with the
+  // limits of its box.
+  static void keyed_face(const CATISpecObject_var& feature, MfKey key, int count, CATCell& cell, double lo[3],
+                         double hi[3]) {
+    CATListValCATBaseUnknown_var faces;
+    ASSERT_EQ(CATVar<CATIMfGeometryAccess>(feature)->GetBReps(key, faces), count);
+    ASSERT_EQ(CATVar<CATIBRepAccess>(faces[1])->GetCell(cell), S_OK);
+    CATMathBox box;
+    CATFaceTopo(cell).GetBoundingBox(box);
+    box.GetLimits(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+  }
   // A sketch on the plane of the origin and axes, open for edition.
   CATISpecObject_var sketch_on(const double o[3], const double h[3], const double v[3]) {
     CATVar<CATISketchFactory> sketches{CATBaseUnknown_var(part_)};
@@ -605,14 +616,9 @@ TEST_F(CaaDressUp, APadSweptAslantHasItsEndsByKey) {
   ASSERT_EQ(main_body()->Update(), 0);
   for (const auto& [key, z] : {std::pair{MfKeyTop, 6.4}, std::pair{MfKeyBottom, 0.0}}) {
     SCOPED_TRACE(key == MfKeyTop ? "top" : "bottom");
-    CATListValCATBaseUnknown_var faces;
-    ASSERT_EQ(CATVar<CATIMfGeometryAccess>(pad)->GetBReps(key, faces), 1);
     CATCell cell;
-    ASSERT_EQ(CATVar<CATIBRepAccess>(faces[1])->GetCell(cell), S_OK);
-    CATMathBox box;
-    CATFaceTopo(cell).GetBoundingBox(box);
     double lo[3], hi[3];
-    box.GetLimits(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+    ASSERT_NO_FATAL_FAILURE(keyed_face(pad, key, 1, cell, lo, hi));
     EXPECT_NEAR(lo[2], z, 1e-9);
     EXPECT_NEAR(hi[2], z, 1e-9);
     EXPECT_NEAR(lo[1], key == MfKeyTop ? 4.8 : 0, 1e-9);
@@ -644,14 +650,9 @@ TEST_F(CaaDressUp, KeyedFacesAndEdgesRelativeToAFeature) {
                         {&pocket, MfKeyBottom, 1, 5, 140}};
   for (const Case& c : cases) {
     SCOPED_TRACE((*c.feature)->GetName().utf8() + (c.key == MfKeyTop ? " top" : " bottom"));
-    CATListValCATBaseUnknown_var faces;
-    ASSERT_EQ(CATVar<CATIMfGeometryAccess>(*c.feature)->GetBReps(c.key, faces), c.count);
     CATCell cell;
-    ASSERT_EQ(CATVar<CATIBRepAccess>(faces[1])->GetCell(cell), S_OK);
-    CATMathBox box;
-    CATFaceTopo(cell).GetBoundingBox(box);
     double lo[3], hi[3];
-    box.GetLimits(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+    ASSERT_NO_FATAL_FAILURE(keyed_face(*c.feature, c.key, c.count, cell, lo, hi));
     EXPECT_NEAR(lo[2], c.z, 1e-9);
     EXPECT_NEAR(hi[2], c.z, 1e-9);
     double area = 0;
