@@ -5,6 +5,7 @@
 // characters replaced when asked.
 #include "runtime/core/message_format.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
@@ -55,10 +56,12 @@ class Conversion {
   template <class Put, class... Value>
   void write(Put& put, bool text, Argument_texts texts, Value... value) {
     spec_[size_] = '\0';
-    // A bare %d, %i, %u or %s, the most of a progress file's, written as
-    // the C library writes it without a pass through it.
+    // A bare %d, %i, %u or %s, the most of a progress file's, or one with
+    // only a width and perhaps the '-' flag (the columns of a line: "%10u",
+    // "%-6d", "%-12s"), written as the C library writes it without a pass
+    // through it.
     if constexpr (sizeof...(Value) == 1) {
-      if (size_ == 2 && plain(put, text, texts, value...)) return;
+      if (padded(put, text, texts, value...)) return;
     }
     const int n = std::snprintf(small_, sizeof small_, spec_, value...);
     if (n < 0) return;
@@ -75,29 +78,61 @@ class Conversion {
   }
 
  private:
-  template <class Put, class Value>
-  bool plain(Put& put, bool text, Argument_texts texts, Value value) {
-    const char conversion = spec_[1];
+  // The digits of a bare %d, %i or %u of the value, or of the text of a
+  // bare %s, in `digits` or `shown`; false for any other conversion.
+  template <class Value>
+  bool bare_value(char conversion, Value value, char (&digits)[16], const char*& shown, std::size_t& n) {
     if constexpr (std::is_same_v<Value, int> || std::is_same_v<Value, unsigned>) {
       if (conversion != (std::is_same_v<Value, int> ? 'd' : 'u') && !(std::is_same_v<Value, int> && conversion == 'i'))
         return false;
-      char digits[16];
       const auto [end, failed] = std::to_chars(digits, digits + sizeof digits, value);
       if (failed != std::errc()) return false;
-      put(digits, static_cast<std::size_t>(end - digits));
+      shown = digits;
+      n = static_cast<std::size_t>(end - digits);
       return true;
     } else if constexpr (std::is_same_v<Value, const char*>) {
       if (conversion != 's') return false;
-      const std::size_t n = std::strlen(value);
-      if (text && texts == Argument_texts::shown)
-        put_shown(put, value, n);
-      else
-        put(value, n);
+      shown = value;
+      n = std::strlen(value);
       return true;
     } else {
-      (void)put, (void)text, (void)texts, (void)value, (void)conversion;
+      (void)conversion, (void)value, (void)digits, (void)shown, (void)n;
       return false;
     }
+  }
+
+  template <class Put, class Value>
+  bool padded(Put& put, bool text, Argument_texts texts, Value value) {
+    // "%", an optional '-', a width of at most four digits not led by a 0
+    // (that would be the '0' flag) or none, the conversion; blanks pad the
+    // value to the width, before it or with '-' after it.
+    std::size_t at = 1;
+    const bool left = spec_[at] == '-';
+    if (left) ++at;
+    if (spec_[at] == '0') return false;
+    std::size_t width = 0;
+    const std::size_t digits_from = at;
+    for (; at + 1 < size_ && static_cast<unsigned char>(spec_[at] - '0') < 10; ++at) width = width * 10 + (spec_[at] - '0');
+    if (at + 1 != size_ || at - digits_from > 4) return false;
+    char digits[16];
+    const char* shown = nullptr;
+    std::size_t n = 0;
+    if (!bare_value(spec_[at], value, digits, shown, n)) return false;
+    static constexpr char blanks[] = "                                ";
+    auto pad = [&] {
+      for (std::size_t k = n; k < width;) {
+        const std::size_t piece = std::min(width - k, sizeof blanks - 1);
+        put(blanks, piece);
+        k += piece;
+      }
+    };
+    if (!left) pad();
+    if (text && texts == Argument_texts::shown)
+      put_shown(put, shown, n);
+    else
+      put(shown, n);
+    if (left) pad();
+    return true;
   }
 
   char spec_[64];
@@ -251,14 +286,28 @@ int write_message(std::FILE* stream, const char* format, va_list args, Argument_
   if (!stream || !format) return -1;
   long long written = 0;
   bool failed = false;
-  va_list copy;
-  va_copy(copy, args);
-  auto put = [&](const char* text, std::size_t size) {
+  // The pieces are gathered and handed to the stream a few hundred bytes at
+  // a time, not one call (and one lock of the stream) each.
+  char gathered[512];
+  std::size_t held = 0;
+  auto hand_on = [&](const char* text, std::size_t size) {
     if (std::fwrite(text, 1, size, stream) != size) failed = true;
     written += static_cast<long long>(size);
   };
+  auto put = [&](const char* text, std::size_t size) {
+    if (held + size > sizeof gathered) {
+      if (held > 0) hand_on(gathered, held);
+      held = 0;
+      if (size > sizeof gathered) return hand_on(text, size);
+    }
+    std::memcpy(gathered + held, text, size);
+    held += size;
+  };
+  va_list copy;
+  va_copy(copy, args);
   format_to(put, format, copy, texts);
   va_end(copy);
+  if (held > 0) hand_on(gathered, held);
   if (failed || written > INT32_MAX) return -1;
   return static_cast<int>(written);
 }

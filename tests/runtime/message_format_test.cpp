@@ -61,6 +61,17 @@ TEST_F(MessageFormatTest, ConversionsFormatAsTheCLibraryFormatsThem) {
   expect_as_the_c_library("%d %d %d %i %u %u %s|%s\n", INT_MIN, INT_MAX, 0, -1, 0u, UINT_MAX, long_text.c_str(), "");
 }
 
+TEST_F(MessageFormatTest, WidthsAndTheLeftFlagPadAsTheCLibraryPads) {
+  // The columns of the progress lines: a width, perhaps '-', narrower and
+  // wider than the value, and the forms next to them that take other paths.
+  expect_as_the_c_library("[%10u|%-6d|%6d|%1d|%-1u|%3i|%-12s|%12s|%2s|%-s]\n", 4000000000u, -42, INT_MIN, 123,
+                          77u, -7, "Point", "Vertex", "Edge", "bare");
+  expect_as_the_c_library("[%9999d|%-40s|%40u|%04d|%-05d|%+6d|% 6d|%#8x]\n", 5, "wide", 9u, 3, 4, 5, 6, 255u);
+  expect_as_the_c_library("[%12345d|%-10ld|%10hd|%-8c|%8.3d]\n", 1, 123456789L, 12, 'q', 5);
+  expect_as_the_c_library("[%-10s|%10s]\n", "", "");
+  EXPECT_EQ(formatted(Argument_texts::shown, "[%-8s|%6s]", "a\x1b" "b", "\tc"), "[a?b     |    ?c]");
+}
+
 TEST_F(MessageFormatTest, PrecisionBoundsTheBytesReadOfAText) {
   // Four bytes and no terminating NUL: "%.4s" must not read past them.
   const char bytes[4] = {'a', '\x1b', 'c', 'd'};
@@ -135,8 +146,11 @@ TEST_F(MessageFormatTest, WritingToAStreamCountsTheBytes) {
   };
   EXPECT_EQ(write("name %s, %d\n", "a\x1b" "b", 12), 13);
   EXPECT_EQ(write("%s", ""), 0);
+  // A message longer than the pieces it is handed on in, every byte of it.
+  const std::string long_text(1500, 'y');
+  EXPECT_EQ(write("[%-8d|%s|%600s]\n", 3, long_text.c_str(), "z"), 1 + 8 + 1 + 1500 + 1 + 600 + 2);
   std::fclose(f);
-  EXPECT_EQ(read_whole_file(path), "name a?b, 12\n");
+  EXPECT_EQ(read_whole_file(path), "name a?b, 12\n[3       |" + long_text + "|" + std::string(599, ' ') + "z]\n");
   EXPECT_EQ(shown_text(std::string("x\0y\n", 4)), "x?y?");
 }
 
