@@ -186,24 +186,34 @@ int write_catia5_document(catia5_write_args& options, const Catia5_library_versi
   account_open(block);
   const int error_lines = progress_error_lines();
   const Run_settings& s = run_settings;
+  // The account, and what the run says of a write that failed, go into the
+  // progress file before its end line, which the entry writes.
+  bool accounted = false;
+  const auto before_end = [&](int result) {
+    if (accounted) return;
+    accounted = true;
+    // A failed write that left no document of its own under the name: the
+    // account does not close as a whole write.
+    if (result != 0) {
+      const bool stands = std::filesystem::exists(document, error);
+      const bool made = stands && (!stood || std::filesystem::last_write_time(document, error) != stood_time);
+      if (!made) account_write_failed(("CATIA V5 document " + document + " not written").c_str());
+    }
+    // The account beside the write's summaries.
+    print_entity_account();
+    if (result > 0) log_info("\n Errors occured accessing CATIA5\n\n");
+  };
   const int result = VXC_put_CATIA5_gco_block(progress, static_cast<long long>(start), options, versions.run_release,
                                               s.units, s.facet.soltol, s.facet.edge_tol, id_label, document.c_str(),
-                                              s.concat_assy, s.smart, &block, errors, 1);
+                                              s.concat_assy, s.smart, &block, errors, 1, before_end);
+  // An entry that left the file open has not run it.
+  before_end(result);
   // The layer's session and documents end with the write.
   caa_reset();
-  // A failed write that left no document of its own under the name: the
-  // account does not close as a whole write.
-  if (result != 0) {
-    const bool stands = std::filesystem::exists(document, error);
-    const bool made = stands && (!stood || std::filesystem::last_write_time(document, error) != stood_time);
-    if (!made) account_write_failed(("CATIA V5 document " + document + " not written").c_str());
-  }
   int code = 0;
   if (errors > 0) code = 1;
-  // The account beside the write's summaries: an entity left out, or an
-  // error line of the write, fails the run as the incomplete part it
-  // made.
-  print_entity_account();
+  // An entity left out, or an error line of the write, fails the run as
+  // the incomplete part it made.
   account_release_block();
   if (account_not_written_count() > 0 || progress_error_lines() > error_lines) code = 1;
   if (result != 0) {
@@ -212,7 +222,6 @@ int write_catia5_document(catia5_write_args& options, const Catia5_library_versi
     if (result > 0) {
       std::printf(" Errors occurred accessing CATIA5\n");
       std::fflush(stdout);
-      log_info("\n Errors occured accessing CATIA5\n\n");
     }
   }
   if (code != 0) run_error_flag = 1;

@@ -159,6 +159,53 @@ TEST_F(Cv5WritePrograms, Outcomes) {
   EXPECT_FALSE(fs::exists(work("nodir/w.CATPart")));
 }
 
+// The account of the entities, with what it says of a write that failed,
+// stands in the progress file (ended at its end line, in both forms) as on
+// the screen: for a product whose part leaves an entity out and for a part
+// whose folder is a file.
+TEST_F(Cv5WritePrograms, ProgressFileHoldsTheAccount) {
+  write("blocked", "a file, not a folder\n");
+  const std::string data = std::string(GCV_TEST_DATA_DIR) + "/jt/";
+  struct Case {
+    Words args;
+    const char* progress;
+    std::vector<std::string> lines;  // in the progress file, in this order
+    const std::string& closing;      // the account's closing line, on the screen too
+  };
+  const std::string account = "  Account of gco entities :-";
+  const std::string named = "gco id 49 (Texts) not written : Error: Unprocessed entity gco id 2 type TEXT";
+  const std::string lost = "  1 of 6 entities not written - see progress file";
+  const std::string failed = "  The write failed: CATIA V5 document " + work("blocked/out.CATPart") + " not written";
+  const Case cases[] = {
+      {{data + "assembly.gco", work("ASSY.CATProduct"), "progress_file", "a.log"}, "a.log",
+       {"Error: " + named, account, "  Texts        1        0        0          1", lost}, lost},
+      {{data + "two_solids.gco", work("blocked/out.CATPart"), "progress_file", "b.log"}, "b.log", {account, failed},
+       failed},
+      {{data + "assembly.gco", work("X.CATProduct"), "progress_xml", "progress_file", "x.log"}, "x.xml",
+       {"<vx_error> " + named, "<vx_info> " + account, "<vx_info> " + lost, "</vx_write_leg>", "</vx_progress>"},
+       lost},
+      {{data + "two_solids.gco", work("blocked/out.CATPart"), "progress_xml", "progress_file", "y.log"}, "y.xml",
+       {"<vx_info> " + account, "<vx_info> " + failed, "</vx_write_leg>", "</vx_progress>"}, failed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.progress);
+    const Result r = run(GCV_CV5_PATH, c.args);
+    EXPECT_EQ(r.status, 1) << r.screen;
+    const std::string log = read_whole_file(work(c.progress));
+    std::size_t at = 0;
+    for (const std::string& line : c.lines) {
+      const std::size_t found = log.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << log;
+      if (found != std::string::npos) at = found + line.size();
+    }
+    // The end line and all after it are dropped at the end of the run.
+    EXPECT_EQ(log.find("--- The End ---"), std::string::npos) << log;
+    // The screen shows the account once, as before.
+    EXPECT_EQ(r.screen.find(account), r.screen.rfind(account)) << r.screen;
+    EXPECT_NE(r.screen.find(c.closing), std::string::npos) << r.screen;
+  }
+}
+
 // A run that counts write errors (the update of an existing part, which
 // this write leg refuses), an empty line, a .gco file that cannot be read,
 // a good run: the list's code is its last failure's, and the good run does

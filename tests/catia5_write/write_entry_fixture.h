@@ -5,6 +5,7 @@
 // ends call it on the test's progress file (opened again afterwards).
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -41,10 +42,11 @@ class Write_entry_fixture : public Info_channel_test {
     options.process_write_args(0, static_cast<int>(argv.size()), argv.data(), 0);
   }
   // The entry as the front ends call it, on the test's progress file.
-  int put(Test_block& block, const std::string& output, double units = 1.0, int new_session = 1) {
+  int put(Test_block& block, const std::string& output, double units = 1.0, int new_session = 1,
+          const std::function<void(int)>& before_end = {}) {
     std::FILE* progress = progress_stream();
     const int result = VXC_put_CATIA5_gco_block(progress, 0, options, "V5-6R2020", units, -1.0, -1.0, "GCO id",
-                                                output.c_str(), 1, 0, block.block(), errors, new_session);
+                                                output.c_str(), 1, 0, block.block(), errors, new_session, before_end);
     EXPECT_EQ(progress, nullptr);
     open_again();
     return result;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -362,6 +363,42 @@ TEST_F(Write_entry_test, UnitsLineFollowsTheUnitsGiven) {
     const std::size_t before = progress_text().size();
     EXPECT_EQ(put(block, temp_path("u.CATPart"), units), 0);
     EXPECT_NE(progress_text().find(line, before), std::string::npos) << units;
+  }
+}
+
+// What the caller reports of the write (the account) goes into the
+// progress file before its end line, which stays the file's last: for a
+// part written and for one whose folder is a file.
+TEST_F(Write_entry_test, CallerReportsBeforeTheEndLine) {
+  const std::string blocked = temp_path("blocked");
+  std::ofstream(blocked) << "a file, not a folder\n";
+  keywords({"close_session"});
+  const struct {
+    std::string output;
+    int result;
+  } cases[] = {{temp_path("one.CATPart"), 0}, {blocked + "/two.CATPart", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.output);
+    Test_block block;
+    fill_one_point_block(block);
+    std::vector<int> seen;
+    const std::size_t before = progress_text().size();
+    EXPECT_EQ(put(block, c.output, 1.0, 1,
+                  [&](int result) {
+                    seen.push_back(result);
+                    log_info("Info: reported %d\n", result);
+                  }),
+              c.result);
+    EXPECT_EQ(seen, std::vector<int>{c.result});
+    const std::string text = progress_text().substr(before);
+    const std::string end = "--- The End ---\n";
+    ASSERT_GE(text.size(), end.size());
+    EXPECT_EQ(text.substr(text.size() - end.size()), end) << text;
+    const std::size_t reported = text.find("Info: reported " + std::to_string(c.result) + "\n");
+    EXPECT_NE(reported, std::string::npos) << text;
+    EXPECT_EQ(text.find(end), text.size() - end.size()) << text;
+    // After what the write said.
+    EXPECT_LT(text.find("Info: units mm\n"), reported) << text;
   }
 }
 

@@ -107,7 +107,8 @@ void take_progress_switches(std::FILE* progress, double solid_tolerance, double 
 int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_write_args& options,
                              const char* release, double units, double solid_tolerance, double edge_tolerance,
                              const char* id_label, const char* output_name, int concat_assy, int smart,
-                             GCO_block_struct* block, int& errors, int new_session) {
+                             GCO_block_struct* block, int& errors, int new_session,
+                             const std::function<void(int result)>& before_end) {
   const int debug = options.get_write_arg(arg_debug);
   const bool time_on = options.get_write_arg(arg_time) >= 1;
   const bool close_session = options.get_write_arg(arg_close_session) != 0;
@@ -302,9 +303,10 @@ int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_
       if (os_file_is_regular(name) && access(name, R_OK) == 0 && unlink(name) == 0) log_info("Info: Deleted %s\n", name);
     }
   }
-  // The account is printed after the progress file closes: what it names
-  // of its own goes into the file now.
+  // What the account names of its own goes into the file before its end,
+  // also for a caller that prints the account after this.
   account_settle_expressions();
+  if (before_end) before_end(result);
   end_write_leg_xml();
   close_progress_xml();
   if (progress) {

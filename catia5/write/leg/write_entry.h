@@ -4,6 +4,7 @@
 // block's content, opens or reuses the session "SampleSession", writes the
 // part, prints the result tables and ends the progress file.
 #include <cstdio>
+#include <functional>
 
 #include "catia5/options/write_args.h"
 #include "gco/model/gco_block.h"
@@ -25,8 +26,13 @@
 // written and run first; 5 the session could not be created.  `errors` holds the front end's read
 // errors on entry and keeps them; writing errors are added.  The progress
 // file is closed and `progress` set to null, unless `output_name` is null
-// (then nothing is written and the result is 0).
+// (then nothing is written and the result is 0).  `before_end`, when
+// given, runs with the result just before the progress file ends (its
+// write-leg element still open), so that what the caller reports of the
+// write (the account of the entities) goes into the file before its end
+// line.
 int VXC_put_CATIA5_gco_block(std::FILE*& progress, long long start_time, catia5_write_args& options,
                              const char* release, double units, double solid_tolerance, double edge_tolerance,
                              const char* id_label, const char* output_name, int concat_assy, int smart,
-                             GCO_block_struct* block, int& errors, int new_session);
+                             GCO_block_struct* block, int& errors, int new_session,
+                             const std::function<void(int result)>& before_end = {});
