@@ -321,8 +321,8 @@ bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& fou
 // its own) its first fin with a curve that runs along the edge, else its
 // first fin with a curve, `against` then set (the fin runs against the
 // edge, so its curve's sense to the edge is the other one); 0 for an edge
-// without either.
-int caa_edge_curve_carrier(int edge, bool* against);
+// without either.  `curve` (when given) receives the carrier's curve.
+int caa_edge_curve_carrier(int edge, bool* against, int* curve = nullptr);
 // Whether a fin with a curve of its own (of a tolerant edge) runs along
 // its edge: when its curve, taken the fin's way, starts nearer the edge's
 // start vertex than its end one; for a closed edge, when its curve runs

@@ -128,22 +128,26 @@ bool caa_fin_runs_along(int edge, int fin) {
   return distance(a) <= distance(b);
 }
 
-int caa_edge_curve_carrier(int edge, bool* against) {
+int caa_edge_curve_carrier(int edge, bool* against, int* curve) {
   *against = false;
-  int curve = 0, ifail = 0;
-  IDCOFE(&edge, &curve, &ifail);
-  if (ifail == 0 && curve != 0) return edge;
+  int own = 0, ifail = 0;
+  int& found = curve ? *curve : own;
+  found = 0;
+  IDCOFE(&edge, &found, &ifail);
+  if (ifail == 0 && found != 0) return edge;
   std::vector<int> fins;
-  if (!caa_kernel_constituents(edge, KERNEL_CLASS_FIN, fins)) return 0;
-  int other = 0;
+  if (!caa_kernel_constituents(edge, KERNEL_CLASS_FIN, fins)) return found = 0;
+  int other = 0, other_curve = 0;
   for (int fin : fins) {
     ifail = 0;
-    IDCOFE(&fin, &curve, &ifail);
-    if (ifail != 0 || curve == 0) continue;
+    found = 0;
+    IDCOFE(&fin, &found, &ifail);
+    if (ifail != 0 || found == 0) continue;
     if (caa_fin_runs_along(edge, fin)) return fin;
-    if (other == 0) other = fin;
+    if (other == 0) other = fin, other_curve = found;
   }
   *against = other != 0;
+  found = other_curve;
   return other;
 }
 

@@ -848,12 +848,11 @@ CATMathVector vector_of(const double* p) { return CATMathVector(p[0], p[1], p[2]
 }  // namespace
 
 int CATCurve::kernel_curve() const {
-  int edge = edge_.GetDimension() == 1 ? edge_.kernel_entity() : 0, curve = 0, ifail = 0;
+  int edge = edge_.GetDimension() == 1 ? edge_.kernel_entity() : 0, curve = 0;
   bool against = false;
-  const int carrier = edge == 0 ? 0 : caa_edge_curve_carrier(edge, &against);
-  if (carrier == 0) return 0;
-  IDCOFE(&carrier, &curve, &ifail);
-  return ifail == 0 ? curve : 0;
+  if (edge == 0) return 0;
+  caa_edge_curve_carrier(edge, &against, &curve);
+  return curve;
 }
 
 namespace {

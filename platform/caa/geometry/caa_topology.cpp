@@ -75,9 +75,10 @@ struct Piece {
   double t0 = 0, t1 = 0;
   V3 start{}, end{};
 };
-bool entity_piece(int entity, Piece& p) {
+// The piece of an entity's own curve (p.curve, when already known).
+bool entity_piece(int entity, Piece& p, bool curve_known = false) {
   int ifail = 0, kind = 0;
-  IDCOFE(&entity, &p.curve, &ifail);
+  if (!curve_known) IDCOFE(&entity, &p.curve, &ifail);
   if (ifail != 0 || p.curve == 0) return false;
   const int which = 1;
   OUGEEF(&entity, &which, &p.curve, &kind, p.start.data(), &p.t0, p.end.data(), &p.t1, &p.sense, &ifail);
@@ -85,8 +86,8 @@ bool entity_piece(int entity, Piece& p) {
 }
 bool piece_of(int edge, Piece& p) {
   bool against = false;
-  const int carrier = caa_edge_curve_carrier(edge, &against);
-  if (carrier == 0 || !entity_piece(carrier, p)) return false;
+  const int carrier = caa_edge_curve_carrier(edge, &against, &p.curve);
+  if (carrier == 0 || !entity_piece(carrier, p, true)) return false;
   if (against) p.sense = p.sense != 0 ? 0 : 1;
   return true;
 }
