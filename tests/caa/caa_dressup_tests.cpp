@@ -1465,5 +1465,115 @@ TEST_F(CaaDressUp, EveryEdgeOfAResultLiesOnOppositeSidesOfItsTwoFaces) {
   }
 }
 
+// A ramp (a pad 100 x 100 whose top slants from z = 10 up to z = 20) far
+// from the origin, with a stadium pocket from z = 20 down through it, its
+// walls drafted in by 5 degrees about the sketch's plane.  The draft
+// leaves the lines one plane wall shares with the half-cones tolerant (no
+// curve of their own: their fins carry it): each plane wall keeps its
+// four edges, every loop of the result runs round, and every edge has a
+// curve from its start vertex to its end one.
+TEST_F(CaaDressUp, ADraftedStadiumPocketThroughARampKeepsItsWallsEdges) {
+  constexpr double X0 = 1600;
+  const double o[3] = {0, 0, 0}, ex[3] = {1, 0, 0}, ey[3] = {0, 1, 0}, ez[3] = {0, 0, 1};
+  CATISpecObject_var side = sketch_on(o, ex, ez);
+  {
+    CATVar<CATI2DWFFactory> wf(side);
+    const double p[4][2] = {{X0, 0}, {X0 + 100, 0}, {X0 + 100, 20}, {X0, 10}};
+    for (int i = 0; i < 4; ++i) wf->CreateLine(p[i], p[(i + 1) % 4]);
+    CATVar<CATISketch>(side)->CloseEdition();
+  }
+  CATISpecObject_var ramp = factory_->CreatePad(side);
+  CATVar<CATIPrism>(ramp)->ModifyDirection(CATMathVector(0, 1, 0));
+  CATVar<CATIPad>(ramp)->ModifyLimitOffset(1, 100);
+  ASSERT_EQ(ramp->Update(), 0);
+  const double so[3] = {X0 + 40, 45, 20};
+  CATISpecObject_var stadium = sketch_on(so, ex, ey);
+  {
+    CATVar<CATI2DWFFactory> wf(stadium);
+    const double a[2] = {0, -2}, b[2] = {6, -2}, c[2] = {6, 2}, d[2] = {0, 2}, right[2] = {6, 0}, left[2] = {0, 0};
+    wf->CreateLine(a, b);
+    wf->CreateCircle(right, 2, -pi / 2, pi / 2);
+    wf->CreateLine(c, d);
+    wf->CreateCircle(left, 2, pi / 2, 1.5 * pi);
+    CATVar<CATISketch>(stadium)->CloseEdition();
+  }
+  CATISpecObject_var pocket = factory_->CreatePocket(stadium);
+  CATVar<CATIPrism>(pocket)->ModifyDirection(CATMathVector(0, 0, -1));
+  CATVar<CATIPrism>(pocket)->ModifyLimitType(1, 0);
+  CATVar<CATIPrism>(pocket)->ModifyLimitOffset(1, 50);
+  ASSERT_EQ(pocket->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+  CATListValCATBaseUnknown_var walls = cells(pocket, 3, [=](const double* lo, const double* hi) {
+    return lo[0] > X0 + 37 && hi[0] < X0 + 49 && lo[1] > 42 && hi[1] < 48;
+  });
+  ASSERT_EQ(walls.Size(), 4);
+  const double pull[3] = {0, 0, -1};
+  CATISpecObject_var draft = factory_->CreateDraft(walls, 0, stadium, 0, CATISpecObject_var(), pull, stadium, 0, -5, 0);
+  ASSERT_TRUE(draft);
+  ASSERT_EQ(main_body()->Update(), 0) << last_error(CAA_E_NOT_COMPUTED);
+  CATBody* body = CATVar<CATIGeometricalElement>(draft)->GetBodyResult();
+  ASSERT_NE(body, nullptr);
+  auto point_of = [](const CATCell& vertex) {
+    CATMathPoint p;
+    EXPECT_EQ(vertex.GetPoint(p), S_OK);
+    return p;
+  };
+  std::vector<CATCell> faces, edges;
+  body->GetAllCells(faces, 2);
+  body->GetAllCells(edges, 1);
+  EXPECT_EQ(faces.size(), 10u);
+  int plane_walls = 0;
+  for (const CATCell& face : faces) {
+    SCOPED_TRACE("face " + std::to_string(face.GetPersistentTag()));
+    std::vector<CATDomain> loops;
+    ASSERT_EQ(CATFaceTopo(face).GetLoops(loops), S_OK);
+    for (const CATDomain& loop : loops) {
+      // Each use ends at the vertex the next one starts from.
+      const int n = loop.GetNbCellUses();
+      ASSERT_GT(n, 0);
+      std::vector<CATCell> starts(n), ends(n);
+      for (int k = 1; k <= n; ++k) {
+        CATCell edge;
+        CATOrientation use = CATOrientationPositive;
+        ASSERT_EQ(loop.GetCellUse(k, edge, use), S_OK);
+        CATCell a, b;
+        ASSERT_EQ(CATEdge(edge).GetVertices(a, b), S_OK);
+        starts[k - 1] = use == CATOrientationPositive ? a : b;
+        ends[k - 1] = use == CATOrientationPositive ? b : a;
+      }
+      for (int k = 0; k < n; ++k)
+        EXPECT_EQ(ends[k].GetPersistentTag(), starts[(k + 1) % n].GetPersistentTag()) << "use " << k + 1;
+    }
+    CATMathBox box;
+    CATFaceTopo(face).GetBoundingBox(box);
+    double lo[3], hi[3];
+    box.GetLimits(lo[0], hi[0], lo[1], hi[1], lo[2], hi[2]);
+    CATMathPlane plane;
+    const bool wall = lo[0] > X0 + 39 && hi[0] < X0 + 47 && lo[1] > 42 && hi[1] < 48;
+    if (!wall || FAILED(face.GetPlane(plane))) continue;
+    ++plane_walls;
+    ASSERT_EQ(loops.size(), 1u);
+    EXPECT_EQ(loops[0].GetNbCellUses(), 4);
+  }
+  EXPECT_EQ(plane_walls, 2);
+  for (const CATCell& cell : edges) {
+    SCOPED_TRACE("edge " + std::to_string(cell.GetPersistentTag()));
+    const CATEdge edge(cell);
+    CATCurve* curve = edge.GetCurve();
+    ASSERT_NE(curve, nullptr);
+    CATOrientation orientation = CATOrientationUnknown;
+    ASSERT_EQ(edge.GetCurveOrientation(orientation), S_OK);
+    double s = 0, e = 0;
+    ASSERT_EQ(edge.GetVerticesParams(s, e), S_OK);
+    CATCell a, b;
+    ASSERT_EQ(edge.GetVertices(a, b), S_OK);
+    CATMathPoint at_start, at_end;
+    ASSERT_EQ(curve->EvalPoint(CATCrvParam(s), at_start), S_OK);
+    ASSERT_EQ(curve->EvalPoint(CATCrvParam(e), at_end), S_OK);
+    EXPECT_LT(at_start.DistanceTo(point_of(a)), 1e-3);
+    EXPECT_LT(at_end.DistanceTo(point_of(b)), 1e-3);
+  }
+  delete body;
+}
+
 }  // namespace
 

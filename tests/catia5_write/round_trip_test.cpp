@@ -989,11 +989,11 @@ TEST_F(Cv5_sample_trip, nx_swept) {
 // whose corners or floors are rounded come back as their rounded profiles
 // drafted, their floors' edges sharp (the draft and the floor fillet
 // exclude each other): of the volume of the block less the drafted
-// profile.  Wrong: RAMP_MINUS_TAPERED_STADIUM_TO_ITS_SLANTED_TOP, written
-// of its volume, is read back with a loop of its faces open (no volume
-// measures; the second write names it not written, "Failed complete loop
-// : loop ... is open after edge ...", its faces written apart and read
-// back as an open solid: wrong again).  Lost, each named not written: the
+// profile.  RAMP_MINUS_TAPERED_STADIUM_TO_ITS_SLANTED_TOP comes back
+// whole as well: the draft leaves the two lines its stadium's wall
+// shares with the half-cones tolerant (their vertices off their lines
+// within the edges' tolerance), so their fins carry their curves, which
+// the body's loops and edges take.  Lost, each named not written: the
 // three of parabolic profiles, whose curves are neither lines nor arcs, so
 // no sketch is made; the slanted square, whose draft about its profile's
 // plane, not square to its sweep, the kernel refuses (it tapers about a
@@ -1004,8 +1004,8 @@ TEST_F(Cv5_sample_trip, nx_tapers) {
   sample({"nx/csg_tapers.gco",
           "",
           {},
-          "whole 0, changed 14, wrong 1, lost 76, new 0, also made 23",
-          "whole 23, changed 14, wrong 1, lost 0, new 0, also made 0"});
+          "whole 0, changed 15, wrong 0, lost 76, new 0, also made 23",
+          "whole 23, changed 15, wrong 0, lost 0, new 0, also made 0"});
 }
 
 }  // namespace

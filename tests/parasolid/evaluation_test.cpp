@@ -2,10 +2,12 @@
 // put them, derivatives against central differences of those points, the
 // refusals of bad arguments, and the interpolating B-curve through its
 // points.
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_evaluation.h"
 #include "platform/parasolid/api/kernel_geometry.h"
 #include "platform/parasolid/api/kernel_transforms.h"
@@ -184,7 +186,7 @@ TEST_F(KernelTest, EvaluatorsRefuseBadArguments) {
       {"order 4", PK_CURVE_eval(circle, 0, 4, p), KERNEL_BAD_VALUE},
       {"parameter not finite", PK_CURVE_eval(circle, INFINITY, 0, p), KERNEL_BAD_VALUE},
       {"a surface as a curve", PK_CURVE_eval(plane, 0, 0, p), KERNEL_WRONG_CLASS},
-      {"an SP curve", PK_CURVE_eval(sp, 0, 0, p), KERNEL_NOT_OFFERED},
+      {"an SP curve's third derivative", PK_CURVE_eval(sp, 0, 3, p), KERNEL_NOT_OFFERED},
       {"null parameters", PK_SURF_eval(plane, nullptr, 0, 0, 0, p), KERNEL_NULL_ARGUMENT},
       {"order -1", PK_SURF_eval(plane, uv, -1, 0, 0, p), KERNEL_BAD_VALUE},
       {"u not finite", PK_SURF_eval(plane, bad_uv, 0, 0, 0, p), KERNEL_BAD_VALUE},
@@ -213,3 +215,42 @@ TEST_F(KernelTest, TheInterpolatingBCurvePassesThroughItsPoints) {
 }
 
 }  // namespace
+
+// An SP curve evaluates as its parameter curve on its surface: a quadratic
+// in (u, v) on a cylinder of radius 0.1 winds round it, its point the
+// kernel's point at the parameter and its derivatives those of the points
+// near it (central differences), up to the second.
+TEST_F(KernelTest, AnSpCurveEvaluatesOnItsSurface) {
+  int cylinder = 0, ifail = -1;
+  const double origin[3] = {0, 0, 0}, axis[3] = {0, 0, 1}, radius = 0.1;
+  CRCYSU(origin, axis, &radius, &cylinder, &ifail);
+  ASSERT_EQ(ifail, 0);
+  const int sp = kt::tags_of([&] {
+    int count = 0, list = 0, fail = -1;
+    const int dimension = 2, order = 3, n = 3, knot_count = 0, as_list = 1;
+    const std::vector<double> uv = {0, 0, 1, 0.05, 2, 0.02}, knots = {0, 0, 0, 1, 1, 1};
+    CRSPCU(&cylinder, &dimension, &order, &n, uv.data(), knots.data(), &knot_count, &as_list, &count, &list, &fail);
+    EXPECT_EQ(fail, 0);
+    return list;
+  }())[0];
+  const double h = 1e-3;
+  for (double t : {0.2, 0.5, 0.9}) {
+    SCOPED_TRACE(t);
+    double p[9];
+    ASSERT_EQ(PK_CURVE_eval(sp, t, 2, p), 0);
+    auto at = [&](double s) {
+      std::array<double, 3> q{};
+      int fail = -1;
+      ENPOPC(&sp, &s, q.data(), &fail);
+      EXPECT_EQ(fail, 0);
+      return q;
+    };
+    const auto m1 = at(t - h), c = at(t), p1 = at(t + h);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(p[i], c[i], 1e-12);
+      EXPECT_NEAR(p[3 + i], (p1[i] - m1[i]) / (2 * h), 1e-6);
+      EXPECT_NEAR(p[6 + i], (p1[i] - 2 * c[i] + m1[i]) / (h * h), 1e-5);
+    }
+    EXPECT_NEAR(std::hypot(p[0], p[1]), 0.1, 1e-12);
+  }
+}

@@ -316,6 +316,18 @@ std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body);
 // The constituents of a kernel entity of the class (IDCOEN), in the
 // kernel's order: false when the kernel refuses.
 bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found);
+// The kernel entity that carries an edge's curve: the edge itself, or for
+// a tolerant edge (no curve: its fins hold its geometry, each a curve of
+// its own) its first fin with a curve that runs along the edge, else its
+// first fin with a curve, `against` then set (the fin runs against the
+// edge, so its curve's sense to the edge is the other one); 0 for an edge
+// without either.  `curve` (when given) receives the carrier's curve.
+int caa_edge_curve_carrier(int edge, bool* against, int* curve = nullptr);
+// Whether a fin with a curve of its own (of a tolerant edge) runs along
+// its edge: when its curve, taken the fin's way, starts nearer the edge's
+// start vertex than its end one; for a closed edge, when its curve runs
+// the fin's way, as the kernel writes its tolerant edges' fin curves.
+bool caa_fin_runs_along(int edge, int fin);
 // CRTOBY of a description (ids 1 to n in order, each entity's class and
 // children): the created entities in id order, or empty
 // (geometry/caa_cgm_twin.cpp).

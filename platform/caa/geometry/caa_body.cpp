@@ -2,6 +2,7 @@
 #include "platform/caa/geometry/caa_body.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -94,6 +95,60 @@ void end_held_kernel(Caa_doc& doc, int object) {
 
 bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
   return kernel_constituents(entity, entity_class, found) == 0;
+}
+
+namespace {
+
+// The kernel point of a vertex.
+bool vertex_xyz(int vertex, double xyz[3]) {
+  int point = 0, ifail = 0;
+  IDPOFV(&vertex, &point, &ifail);
+  if (ifail != 0 || point == 0) return false;
+  OUTPOI(&point, xyz, &ifail);
+  return ifail == 0;
+}
+
+}  // namespace
+
+bool caa_fin_runs_along(int edge, int fin) {
+  const int which = 1;
+  int curve = 0, kind = 0, sense = 0, ifail = 0;
+  double start[3], end[3], t0 = 0, t1 = 0;
+  IDCOFE(&fin, &curve, &ifail);
+  if (ifail != 0 || curve == 0) return false;
+  OUGEEF(&fin, &which, &curve, &kind, start, &t0, end, &t1, &sense, &ifail);
+  if (ifail != 0) return false;
+  std::vector<int> ends;
+  double a[3], b[3];
+  if (!caa_kernel_constituents(edge, KERNEL_CLASS_VERTEX, ends) || ends.size() != 2 || !vertex_xyz(ends[0], a) ||
+      !vertex_xyz(ends[1], b))
+    return sense != 0;
+  const double* first = sense != 0 ? start : end;
+  auto distance = [first](const double* p) { return std::hypot(first[0] - p[0], first[1] - p[1], first[2] - p[2]); };
+  return distance(a) <= distance(b);
+}
+
+int caa_edge_curve_carrier(int edge, bool* against, int* curve) {
+  *against = false;
+  int own = 0, ifail = 0;
+  int& found = curve ? *curve : own;
+  found = 0;
+  IDCOFE(&edge, &found, &ifail);
+  if (ifail == 0 && found != 0) return edge;
+  std::vector<int> fins;
+  if (!caa_kernel_constituents(edge, KERNEL_CLASS_FIN, fins)) return found = 0;
+  int other = 0, other_curve = 0;
+  for (int fin : fins) {
+    ifail = 0;
+    found = 0;
+    IDCOFE(&fin, &found, &ifail);
+    if (ifail != 0 || found == 0) continue;
+    if (caa_fin_runs_along(edge, fin)) return fin;
+    if (other == 0) other = fin, other_curve = found;
+  }
+  *against = other != 0;
+  found = other_curve;
+  return other;
 }
 
 std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body) {

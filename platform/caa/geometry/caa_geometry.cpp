@@ -848,10 +848,11 @@ CATMathVector vector_of(const double* p) { return CATMathVector(p[0], p[1], p[2]
 }  // namespace
 
 int CATCurve::kernel_curve() const {
-  int edge = edge_.GetDimension() == 1 ? edge_.kernel_entity() : 0, curve = 0, ifail = 0;
+  int edge = edge_.GetDimension() == 1 ? edge_.kernel_entity() : 0, curve = 0;
+  bool against = false;
   if (edge == 0) return 0;
-  IDCOFE(&edge, &curve, &ifail);
-  return ifail == 0 ? curve : 0;
+  caa_edge_curve_carrier(edge, &against, &curve);
+  return curve;
 }
 
 namespace {
@@ -861,9 +862,11 @@ bool edge_range(const CATCurve& curve, double range[2]) {
   int edge = curve.edge().GetDimension() == 1 ? curve.edge().kernel_entity() : 0, kernel = curve.kernel_curve();
   int kind = 0, sense = 0, ifail = 0;
   if (edge == 0 || kernel == 0) return false;
+  bool against = false;
+  const int carrier = caa_edge_curve_carrier(edge, &against);
   const int which = 1;
   double start[3], end[3];
-  OUGEEF(&edge, &which, &kernel, &kind, start, &range[0], end, &range[1], &sense, &ifail);
+  OUGEEF(&carrier, &which, &kernel, &kind, start, &range[0], end, &range[1], &sense, &ifail);
   if (ifail != 0) return false;
   const double scale = caa_curve_parameter_scale(kernel);
   range[0] *= scale;

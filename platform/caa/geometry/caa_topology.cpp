@@ -67,20 +67,29 @@ bool box_of(int entity, double box[6], bool face) {
   return ifail == 0;
 }
 
-// The piece of the curve an edge runs along: its curve, ends, parameters
-// and sense.
+// The piece of the curve an edge or fin runs along: its curve, ends,
+// parameters and sense.  A tolerant edge runs along the curve of a fin of
+// it (caa_edge_curve_carrier).
 struct Piece {
   int curve = 0, sense = 1;
   double t0 = 0, t1 = 0;
   V3 start{}, end{};
 };
-bool piece_of(int edge, Piece& p) {
+// The piece of an entity's own curve (p.curve, when already known).
+bool entity_piece(int entity, Piece& p, bool curve_known = false) {
   int ifail = 0, kind = 0;
-  IDCOFE(&edge, &p.curve, &ifail);
+  if (!curve_known) IDCOFE(&entity, &p.curve, &ifail);
   if (ifail != 0 || p.curve == 0) return false;
   const int which = 1;
-  OUGEEF(&edge, &which, &p.curve, &kind, p.start.data(), &p.t0, p.end.data(), &p.t1, &p.sense, &ifail);
+  OUGEEF(&entity, &which, &p.curve, &kind, p.start.data(), &p.t0, p.end.data(), &p.t1, &p.sense, &ifail);
   return ifail == 0;
+}
+bool piece_of(int edge, Piece& p) {
+  bool against = false;
+  const int carrier = caa_edge_curve_carrier(edge, &against, &p.curve);
+  if (carrier == 0 || !entity_piece(carrier, p, true)) return false;
+  if (against) p.sense = p.sense != 0 ? 0 : 1;
+  return true;
 }
 
 // Points along an edge in the edge's direction.
@@ -107,8 +116,11 @@ std::vector<Fin> fins_of(int loop) {
   for (int fin : kids(loop, KERNEL_CLASS_FIN)) {
     const std::vector<int> edges = kids(fin, KERNEL_CLASS_EDGE);
     Piece of_fin, of_edge;
-    if (edges.empty() || !piece_of(fin, of_fin) || !piece_of(edges[0], of_edge)) continue;
-    out.push_back({edges[0], of_fin.sense == of_edge.sense});
+    if (edges.empty() || !entity_piece(fin, of_fin)) continue;
+    if (entity_piece(edges[0], of_edge))
+      out.push_back({edges[0], of_fin.sense == of_edge.sense});
+    else  // a tolerant edge's fin, with a curve of its own
+      out.push_back({edges[0], caa_fin_runs_along(edges[0], fin)});
   }
   return out;
 }

@@ -6,9 +6,11 @@
 
 // The point of a curve at the parameter and its derivatives: p receives
 // 3 (n_derivs + 1) reals, the point then each derivative in turn.  Lines,
-// circles, ellipses, B-curves and pieces of them (KERNEL_NOT_OFFERED for
-// SP curves); n_derivs 0 to 3 (else KERNEL_BAD_VALUE).  Parameters are not
-// held to the curve's range: beyond a B-curve's, its end spans continue.
+// circles, ellipses, B-curves, SP curves (their parameter curves on their
+// surfaces, up to the second derivative: KERNEL_NOT_OFFERED for the
+// third) and pieces of them; n_derivs 0 to 3 (else KERNEL_BAD_VALUE).
+// Parameters are not held to the curve's range: beyond a B-curve's, its
+// end spans continue.
 int PK_CURVE_eval(int curve, double t, int n_derivs, double* p);
 
 // The point of a surface at uv and its partial derivatives: p receives

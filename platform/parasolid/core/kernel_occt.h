@@ -14,6 +14,10 @@
 int occt_curve_point(const Store& store, int curve, double t, double point[3]);
 // The points of a curve at n parameters (ts[i] gives points[3i..3i+2]).
 int occt_curve_points(const Store& store, int curve, int n, const double* ts, double* points);
+// The point of an SP curve (or a piece of one) at the parameter and its
+// derivatives up to n_derivs (0 to 2; KERNEL_NOT_OFFERED beyond), 3 reals
+// each, the point first.
+int occt_spcurve_eval(const Store& store, int curve, double t, int n_derivs, double* p);
 // The parameter of the curve's nearest point within its range, and the
 // distance to it.
 int occt_curve_parameter(const Store& store, int curve, const double point[3], double* t, double* distance);

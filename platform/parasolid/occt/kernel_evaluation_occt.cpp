@@ -17,6 +17,7 @@
 #include <unordered_map>
 
 #include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "platform/parasolid/occt/kernel_occt_objects.h"
@@ -73,7 +74,8 @@ int PK_CURVE_eval(int curve, double t, int n_derivs, double* p) {
     return kernel_result(routine, code);
   const Store& store = kernel_session().store;
   const Store_object* basis = store_find(store, kernel_basis_curve(store, curve));
-  if (!basis || basis->type == KT_SPCURVE) return kernel_result(routine, KERNEL_NOT_OFFERED);
+  if (!basis) return kernel_result(routine, KERNEL_EVALUATION_FAILED);
+  if (basis->type == KT_SPCURVE) return kernel_result(routine, occt_spcurve_eval(store, curve, t, n_derivs, p));
   try {
     Handle(Geom_Curve) c = kept_curves.of(store, curve, occt_curve_of);
     if (c.IsNull()) return kernel_result(routine, KERNEL_EVALUATION_FAILED);

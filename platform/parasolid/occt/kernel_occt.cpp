@@ -319,6 +319,29 @@ int occt_curve_point(const Store& store, int tag, double t, double point[3]) {
   return occt_curve_points(store, tag, 1, &t, point);
 }
 
+int occt_spcurve_eval(const Store& store, int tag, double t, int n_derivs, double* p) {
+  try {
+    const Store_object* b = store_find(store, kernel_basis_curve(store, tag));
+    if (!b || b->type != KT_SPCURVE) return KERNEL_WRONG_CLASS;
+    const int surface_tag = b->properties[0].ints[0];
+    const Store_object* surface = store_find(store, surface_tag);
+    Handle(Geom_Surface) s = occt_surface_of(store, surface_tag);
+    if (!surface || s.IsNull()) return KERNEL_EVALUATION_FAILED;
+    const Adaptor3d_CurveOnSurface on(new Geom2dAdaptor_Curve(uv_curve_of(*b, *surface)), new GeomAdaptor_Surface(s));
+    if (n_derivs < 0 || n_derivs > 2) return KERNEL_NOT_OFFERED;
+    gp_Pnt point;
+    gp_Vec d[2];
+    if (n_derivs == 0) on.D0(t, point);
+    else if (n_derivs == 1) on.D1(t, point, d[0]);
+    else on.D2(t, point, d[0], d[1]);
+    p[0] = point.X(), p[1] = point.Y(), p[2] = point.Z();
+    for (int k = 0; k < n_derivs; ++k) p[3 * k + 3] = d[k].X(), p[3 * k + 4] = d[k].Y(), p[3 * k + 5] = d[k].Z();
+    return 0;
+  } catch (const Standard_Failure&) {
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
 int occt_curve_points(const Store& store, int tag, int n, const double* ts, double* points) {
   try {
     const Store_object* o = store_find(store, tag);
