@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gco/file/gco_file.h"
+#include "gco/records/sketch_records.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/gcoxt_fixtures.h"
 #include "tests/support/platform/run_program.h"
@@ -241,6 +242,46 @@ TEST(Pdf3d_exit_lines_sketch, TheSketchAndItsExpressionsAreNamedInEveryMode) {
       EXPECT_EQ(lines_with(log, expression, "its sketch gco id 98 is not written"), 1) << log;
     EXPECT_EQ(log.find("Every entity read was written"), std::string::npos) << log;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Beside a box that is written, a sketch that lists no expression, an
+// expression no sketch lists and a constraint of its own are each named
+// with their own kind, and the run ends 3.
+TEST(Pdf3d_exit_lines_sketch, SketchesConstraintsAndLooseExpressionsAreNamedByTheirKind) {
+  namespace gf = gcoxt_fixtures;
+  Temp_folder folder("pdf3d_exit_lines_kinds");
+  Test_block b;
+  b.add_empty();
+  gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10});
+  const int sketch = b.add(GCO_SKETCH, create_sketch(0));
+  const int expression = b.add(GCO_EXPRESSION, create_expression(0));
+  const int constraint = b.add(GCO_CONSTRAINT, create_gco_constraint(0));
+  const std::string gco = folder.path("kinds.gco");
+  ASSERT_EQ(put_gco(gco.c_str(), 1, b.slots(), b.count()), 0);
+  Program_setup setup;
+  setup.env = {{"VX_3DPDF_LIB", std::string(A3D_LIB_DIR)}, {"VX_INST", std::string(BUILD_VX_INST)}};
+  setup.folder = folder.path();
+  const std::string progress = folder.path("out.log");
+  const Program_run run =
+      run_program({GCV_3DPDF, "GCV_PRC", gco, folder.path("out.prc"), "progress_file", progress}, setup);
+  const std::string log = read_whole_file(progress);
+  EXPECT_EQ(run.status, 3) << run.out << log;
+  const struct {
+    int id;
+    const char* kind;
+    const char* reason;
+  } named[] = {{sketch, "(Sketches)", "a sketch has no PRC form: not converted"},
+               {expression, "(Expressions)", "an expression has no PRC form: not converted"},
+               {constraint, "(Constraints)", "a constraint has no PRC form: not converted"}};
+  for (const auto& n : named) {
+    const std::string line = "gco id " + std::to_string(n.id) + " " + n.kind + " not written : ";
+    EXPECT_EQ(lines_with(log, line, n.reason), 1) << log;
+  }
+  EXPECT_EQ(lines_with(log, " not written : "), 3) << log;
 }
 
 }  // namespace

@@ -208,9 +208,10 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Pdf3d_whole_model,
                                          Row{"pdf3d/solids.gco", 0}, Row{"pdf3d/pmi.gco", 0}, Row{"cube", 0},
                                          // Semantic dimensions of a CATIA V5 source (not stroked);
                                          // two invalidated by the PMI preparation and a rendered
-                                         // one without strokes; notes of the drawing realm.
+                                         // one without strokes; notes of the drawing realm
+                                         // (and its drawing and four texts: no PRC form).
                                          Row{"pdf3d/assembly.gco", 0, 2}, Row{"pmi/repairs.gco", 0, 3},
-                                         Row{"pmi/dimensions.gco", 0, 1}, Row{"nx_write/notes.gco", 0, 3}),
+                                         Row{"pmi/dimensions.gco", 0, 1}, Row{"nx_write/notes.gco", 0, 3, 5}),
                          row_name);
 
 // A primitive without a B-rep builder (a plane primitive) and a CSG solid
