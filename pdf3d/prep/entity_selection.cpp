@@ -2,7 +2,9 @@
 #include "pdf3d/prep/entity_selection.h"
 
 #include <algorithm>
+#include <cstdio>
 
+#include "frame/reports/entity_account.h"
 #include "gco/records/structure.h"
 #include "model_ops/extents.h"
 #include "pdf3d/base/pdf_option_values.h"
@@ -174,4 +176,51 @@ void model_geometry_extents(const GcoModel& model, double box[6]) {
     model.geometry_box_found = true;
   }
   std::copy(model.geometry_box, model.geometry_box + 6, box);
+}
+
+namespace {
+// The kinds of the block the PRC and U3D models have no form for: no part
+// of the document is made of them.
+const char* kind_without_model_form(int type) {
+  switch (type) {
+    case GCO_SKETCH: return "sketch";
+    case GCO_CONSTRAINT: return "constraint";
+    case GCO_EXPRESSION: return "expression";
+    case GCO_COMP_CRV: return "composite curve";
+    case GCO_TEXT: return "text";
+    case GCO_DIMENSION: return "drafting dimension";
+    case GCO_DRAWING: return "drawing";
+    case GCO_VIEW: return "drawing view";
+    case GCO_X_HATCH: return "cross hatch";
+    case GCO_CST: return "CST";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+void account_kinds_without_model_form(const GcoModel& model) {
+  if (!model.block) return;
+  const char* target = model.output_mode == 7 ? "U3D" : "PRC";
+  std::vector<int> expressions;
+  for (int id = 0; id < model.block->num_ents; ++id) {
+    if (!account_holds(id) || !account_slot_pending(id)) continue;
+    const int type = model_type(model, id);
+    const char* kind = kind_without_model_form(type);
+    if (!kind) continue;
+    // An expression goes with the sketches that list it (named so when
+    // they are); one that no sketch carries is named on its own below.
+    if (type == GCO_EXPRESSION) {
+      expressions.push_back(id);
+      continue;
+    }
+    char reason[96];
+    std::snprintf(reason, sizeof reason, "a %s has no %s form: not converted", kind, target);
+    account_not_written(id, reason);
+  }
+  if (expressions.empty()) return;
+  account_settle_expressions();
+  char reason[96];
+  std::snprintf(reason, sizeof reason, "an expression has no %s form: not converted", target);
+  for (int id : expressions)
+    if (account_slot_pending(id)) account_not_written(id, reason);
 }

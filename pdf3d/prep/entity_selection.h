@@ -48,3 +48,9 @@ int find_owning_detail(const GcoModel& model, int id);
 // with the model, so geometry added later does not change it).
 void block_extents(const GcoModel& model, double box[6]);
 void model_geometry_extents(const GcoModel& model, double box[6]);
+// Every entity of the run's account of a kind that the PRC and U3D models
+// have no form for (sketches and their constraints and expressions,
+// composite curves, texts, drafting dimensions, drawings and their views,
+// cross hatches, CST) is named there as not written.  An
+// expression that a sketch lists is named with its sketches.
+void account_kinds_without_model_form(const GcoModel& model);

@@ -262,6 +262,7 @@ int translate_gco_to_pdf(GcoModel& model, bool account_later) {
   if (!loaded) return 0;
   list_entities(model);
   account_dimensions_without_markup(model);
+  account_kinds_without_model_form(model);
   // The account of the model: an entity the document leaves out makes
   // the output incomplete and the run a failed write (compute_exit_code).
   if (!account_later) print_entity_account();

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "gco/file/gco_file.h"
+#include "gco/records/sketch_records.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/gcoxt_fixtures.h"
 #include "tests/support/platform/run_program.h"
@@ -95,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
         Row{"nx/csg_running_blend.gco", 0, "Unsupported prim type 30", nullptr},
         Row{"nx/csg_splines.gco", 0, "Error in processing surface domain for surface id ", nullptr},
         Row{"nx/csg_sweeps.gco", 0, "Error - unsupported curve for split contour", nullptr},
-        Row{"nx/csg_swept.gco", 0, "Error - unsupported curve for split contour", nullptr},
+        // The standalone sketch has no form in the 3D: named, exit 3.
+        Row{"nx/csg_swept.gco", 3, "Error - unsupported curve for split contour", "gco id 98 (Sketches)"},
         Row{"nx/csg_tapers.gco", 0, "Error in processing surface domain for surface id ", nullptr},
         Row{"nx/csg_transforms.gco", 0, "Unsupported prim type ", nullptr},
         Row{"parasolid/csg.gco", 0, nullptr, nullptr},
@@ -206,6 +208,80 @@ TEST(Pdf3d_exit_lines_glyphs, ACharacterTheStrokeFontsLackEndsTheRunIncomplete) 
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The swept sample's standalone sketch PROFILE (gco id 98) has no form in
+// a PRC, U3D or 3D PDF output: each mode names it and the two expressions
+// it carries (89 and 90) in the progress file, and the run ends 3.
+TEST(Pdf3d_exit_lines_sketch, TheSketchAndItsExpressionsAreNamedInEveryMode) {
+  struct Mode {
+    const char* keyword;
+    const char* output;
+    const char* form;
+  };
+  for (const Mode& mode : {Mode{"GCV_PRC", "out.prc", "PRC"}, Mode{"GCV_U3D", "out.u3d", "U3D"},
+                           Mode{"GCV_3DPDF", "out.pdf", "PRC"}}) {
+    SCOPED_TRACE(mode.keyword);
+    Temp_folder folder("pdf3d_exit_lines_sketch");
+    Program_setup setup;
+    setup.env = {{"VX_3DPDF_LIB", std::string(A3D_LIB_DIR)}, {"VX_INST", std::string(BUILD_VX_INST)}};
+    setup.folder = folder.path();
+    const std::string progress = folder.path("out.log");
+    const Program_run run = run_program({GCV_3DPDF, mode.keyword, std::string(GCV_TEST_DATA_DIR) + "/nx/csg_swept.gco",
+                                         folder.path(mode.output), "progress_file", progress},
+                                        setup);
+    const std::string log = read_whole_file(progress);
+    EXPECT_EQ(run.status, 3) << run.out << log;
+    const std::string sketch = std::string("a sketch has no ") + mode.form + " form: not converted";
+    EXPECT_EQ(lines_with(log, "gco id 98 (Sketches) not written : ", sketch.c_str()), 1) << log;
+    for (const char* expression : {"gco id 89 (Expressions) not written : ", "gco id 90 (Expressions) not written : "})
+      EXPECT_EQ(lines_with(log, expression, "its sketch gco id 98 is not written"), 1) << log;
+    EXPECT_EQ(log.find("Every entity read was written"), std::string::npos) << log;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Beside a box that is written, a sketch that lists no expression, an
+// expression no sketch lists and a constraint of its own are each named
+// with their own kind, and the run ends 3.
+TEST(Pdf3d_exit_lines_sketch, SketchesConstraintsAndLooseExpressionsAreNamedByTheirKind) {
+  namespace gf = gcoxt_fixtures;
+  Temp_folder folder("pdf3d_exit_lines_kinds");
+  Test_block b;
+  b.add_empty();
+  gf::add_block_primitive(b, {0, 0, 0}, {10, 10, 10});
+  const int sketch = b.add(GCO_SKETCH, create_sketch(0));
+  const int expression = b.add(GCO_EXPRESSION, create_expression(0));
+  const int constraint = b.add(GCO_CONSTRAINT, create_gco_constraint(0));
+  const std::string gco = folder.path("kinds.gco");
+  ASSERT_EQ(put_gco(gco.c_str(), 1, b.slots(), b.count()), 0);
+  Program_setup setup;
+  setup.env = {{"VX_3DPDF_LIB", std::string(A3D_LIB_DIR)}, {"VX_INST", std::string(BUILD_VX_INST)}};
+  setup.folder = folder.path();
+  const std::string progress = folder.path("out.log");
+  const Program_run run =
+      run_program({GCV_3DPDF, "GCV_PRC", gco, folder.path("out.prc"), "progress_file", progress}, setup);
+  const std::string log = read_whole_file(progress);
+  EXPECT_EQ(run.status, 3) << run.out << log;
+  const struct {
+    int id;
+    const char* kind;
+    const char* reason;
+  } named[] = {{sketch, "(Sketches)", "a sketch has no PRC form: not converted"},
+               {expression, "(Expressions)", "an expression has no PRC form: not converted"},
+               {constraint, "(Constraints)", "a constraint has no PRC form: not converted"}};
+  for (const auto& n : named) {
+    const std::string line = "gco id " + std::to_string(n.id) + " " + n.kind + " not written : ";
+    EXPECT_EQ(lines_with(log, line, n.reason), 1) << log;
+  }
+  EXPECT_EQ(lines_with(log, " not written : "), 3) << log;
 }
 
 }  // namespace

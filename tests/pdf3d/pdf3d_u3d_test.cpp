@@ -98,14 +98,15 @@ TEST_F(Pdf3dU3d, SamplesThroughGcvU3dAndU3d3dpdf) {
   for (const std::string& sample : samples) {
     SCOPED_TRACE(sample);
     const std::string input = std::string(GCV_TEST_DATA_DIR) + "/" + sample;
-    // The samples' CSG solids (and primitives without B-rep, and the
-    // assembly's dimensions without a stroked form) are left out of the
-    // model: named in the account, and the run ends 3 (a write
-    // issue); in both modes alike.
+    // The samples' CSG solids (and primitives without B-rep, the
+    // assembly's dimensions without a stroked form, and the swept sample's
+    // sketch with its expressions) are left out of the model: named in the
+    // account, and the run ends 3 (a write issue); in both modes alike.
     const Program_run prc = run({"GCV_PRC", input, "out.prc"});
     const bool left_out = log().find("(CSG Solids) not written") != std::string::npos ||
                           log().find("(Primitives) not written") != std::string::npos ||
-                          log().find(": no PMI markup") != std::string::npos;
+                          log().find(": no PMI markup") != std::string::npos ||
+                          log().find("(Sketches) not written : a sketch has no PRC form") != std::string::npos;
     EXPECT_EQ(left_out, prc.out.find(" entities not written - see progress file") != std::string::npos) << prc.out;
     ASSERT_EQ(prc.status, left_out ? 3 : 0) << prc.out << log();
     // A U3D file holds no PMI: the run names it (PmiIsNamedAsNotWrittenToU3d).

@@ -122,9 +122,12 @@ int count_lines_with(const std::string& text, const std::string& first, const st
 
 // Runs the .gco file through GCV_PRC and checks the PRC against it: the
 // number of solids named as not written is `expected_named`, of dimensions
-// `expected_dimensions_named`.
+// `expected_dimensions_named`, of entities of the kinds the PRC model has
+// no form for (sketches with their expressions, texts, ...)
+// `expected_others_named`.
 void expect_whole_model(const std::string& gco, int expected_named, const Temp_folder& folder,
-                        const Program_setup& setup, int expected_dimensions_named = 0) {
+                        const Program_setup& setup, int expected_dimensions_named = 0,
+                        int expected_others_named = 0) {
   const Gco_counts g = gco_counts(gco);
   ASSERT_GT(g.solids + g.dimensions, 0);
   const std::string prc = folder.path("out.prc"), progress = folder.path("out.log");
@@ -135,7 +138,10 @@ void expect_whole_model(const std::string& gco, int expected_named, const Temp_f
   EXPECT_EQ(named, expected_named) << log;
   const int dimensions_named = count_lines_with(log, ") not written : ", ": no PMI markup");
   EXPECT_EQ(dimensions_named, expected_dimensions_named) << log;
-  EXPECT_EQ(run.status, named + dimensions_named > 0 ? 3 : 0) << run.out << log;
+  const int others_named = count_lines_with(log, ") not written : ", " PRC form: not converted") +
+                           count_lines_with(log, ") not written : its sketch", " not written");
+  EXPECT_EQ(others_named, expected_others_named) << log;
+  EXPECT_EQ(run.status, named + dimensions_named + others_named > 0 ? 3 : 0) << run.out << log;
   const Program_run report = run_program({A3D_MODEL_REPORT, prc}, setup);
   ASSERT_EQ(report.status, 0) << report.err;
   const Prc_counts p = prc_counts(report.out);
@@ -157,6 +163,7 @@ struct Row {
   const char* input;        // under the test data folder, or "cube" (cube.CATPart through cv5_gcv)
   int named;                // solids the run names as not written
   int dimensions_named = 0; // dimensions the run names as not written
+  int others_named = 0;     // entities of kinds without a PRC form the run names
 };
 
 void PrintTo(const Row& row, std::ostream* os) { *os << row.input; }
@@ -178,7 +185,7 @@ TEST_P(Pdf3d_whole_model, EverySolidAndFaceIsWrittenOrNamed) {
         setup);
     ASSERT_EQ(read.status, 0) << read.out << read.err;
   }
-  expect_whole_model(gco, row.named, folder, setup, row.dimensions_named);
+  expect_whole_model(gco, row.named, folder, setup, row.dimensions_named, row.others_named);
 }
 
 std::string row_name(const testing::TestParamInfo<Row>& info) {
@@ -194,14 +201,17 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, Pdf3d_whole_model,
                                          Row{"nx/csg_blends.gco", 0}, Row{"nx/csg_placed.gco", 0},
                                          Row{"nx/csg_prisms.gco", 0}, Row{"nx/csg_running_blend.gco", 0},
                                          Row{"nx/csg_splines.gco", 0}, Row{"nx/csg_sweeps.gco", 0},
-                                         Row{"nx/csg_swept.gco", 0}, Row{"nx/csg_tapers.gco", 0},
+                                         // The standalone sketch PROFILE (gco id 98) and its
+                                         // two expressions: no PRC form.
+                                         Row{"nx/csg_swept.gco", 0, 0, 3}, Row{"nx/csg_tapers.gco", 0},
                                          Row{"nx/csg_transforms.gco", 0}, Row{"prep_solids.gco", 0},
                                          Row{"pdf3d/solids.gco", 0}, Row{"pdf3d/pmi.gco", 0}, Row{"cube", 0},
                                          // Semantic dimensions of a CATIA V5 source (not stroked);
                                          // two invalidated by the PMI preparation and a rendered
-                                         // one without strokes; notes of the drawing realm.
+                                         // one without strokes; notes of the drawing realm
+                                         // (and its drawing and four texts: no PRC form).
                                          Row{"pdf3d/assembly.gco", 0, 2}, Row{"pmi/repairs.gco", 0, 3},
-                                         Row{"pmi/dimensions.gco", 0, 1}, Row{"nx_write/notes.gco", 0, 3}),
+                                         Row{"pmi/dimensions.gco", 0, 1}, Row{"nx_write/notes.gco", 0, 3, 5}),
                          row_name);
 
 // A primitive without a B-rep builder (a plane primitive) and a CSG solid
