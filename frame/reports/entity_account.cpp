@@ -63,6 +63,15 @@ struct Set_aside {
 std::vector<Set_aside> set_aside;
 int set_aside_not_written = 0;
 
+// The open account's marks taken out, or put back in.
+Set_aside take_open_marks() { return {std::move(entries), std::move(lost), write_failed, std::move(write_failure)}; }
+void put_open_marks(Set_aside&& a) {
+  entries = std::move(a.entries);
+  lost = std::move(a.lost);
+  write_failed = a.write_failed;
+  write_failure = std::move(a.write_failure);
+}
+
 // The reason as one line: a message of the legs carries its own line end.
 std::string one_line(const char* reason) {
   std::string text = reason && reason[0] ? reason : "not written by the write leg";
@@ -154,7 +163,7 @@ void account_reset() {
 void account_set_aside() {
   if (open_account) {
     set_aside_not_written += account_not_written_count();
-    set_aside.push_back({std::move(entries), std::move(lost), write_failed, std::move(write_failure)});
+    set_aside.push_back(take_open_marks());
   }
   drop_open_account();
   raise_not_written();
@@ -166,32 +175,23 @@ void account_print_set_aside(bool written, const char* reason) {
   if (set_aside.empty()) return;
   // The open account waits while each set aside is opened again, closed
   // and printed.
-  Set_aside open{std::move(entries), std::move(lost), write_failed, std::move(write_failure)};
+  Set_aside open = take_open_marks();
   const bool was_open = open_account;
   const GCO_block_struct* block = account_block;
   std::vector<Set_aside> held = std::move(set_aside);
   set_aside.clear();
   for (Set_aside& a : held) {
     drop_open_account();
-    const int before = static_cast<int>(a.lost.size()) +
-                       static_cast<int>(std::count_if(a.entries.begin(), a.entries.end(), [](const auto& e) {
-                         return e.second.mark == Mark::not_written;
-                       }));
-    entries = std::move(a.entries);
-    lost = std::move(a.lost);
-    write_failed = a.write_failed;
-    write_failure = std::move(a.write_failure);
+    put_open_marks(std::move(a));
     open_account = true;
-    set_aside_not_written -= before;
+    // Its entities count as the open account's while it is printed.
+    set_aside_not_written -= account_not_written_count();
     if (!written) account_output_not_kept(reason);
     set_aside_not_written += account_not_written_count();
     print_entity_account();
   }
   drop_open_account();
-  entries = std::move(open.entries);
-  lost = std::move(open.lost);
-  write_failed = open.write_failed;
-  write_failure = std::move(open.write_failure);
+  put_open_marks(std::move(open));
   open_account = was_open;
   account_block = block;
   raise_not_written();
