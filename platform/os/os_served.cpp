@@ -216,7 +216,7 @@ enum Page_use : unsigned char { page_unused = 0, page_read = 1, page_written = 2
 
 // The table: a byte per page of the ranges, after its head.
 struct Page_table_head {
-  volatile int noted;  // 1 once a run has filled the table
+  int noted;  // 1 once a run has filled the table (stored with release, loaded with acquire)
 };
 
 constexpr std::size_t page_size = 4096;
@@ -284,7 +284,7 @@ void make_page_table() {
 
 // In the run, at its end: notes the pages it has mapped, if no run has.
 void note_pages() {
-  if (!page_table || page_table->noted) return;
+  if (!page_table || __atomic_load_n(&page_table->noted, __ATOMIC_ACQUIRE)) return;
   const int fd = ::open("/proc/self/pagemap", O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
   // The entry's bits: 63 present, 56 mapped by this process alone (a page
@@ -308,7 +308,7 @@ void note_pages() {
     if (!whole) break;
   }
   ::close(fd);
-  if (whole) page_table->noted = 1;
+  if (whole) __atomic_store_n(&page_table->noted, 1, __ATOMIC_RELEASE);
 }
 
 // In the copy waiting for its run: maps the pages the noted run used, as
@@ -316,7 +316,7 @@ void note_pages() {
 // copy its own page, as the run's first write would).  The reads are of
 // whole pages, whatever they hold: not for the address sanitizer to check.
 __attribute__((no_sanitize_address)) void map_noted_pages() {
-  if (!page_table || !page_table->noted) return;
+  if (!page_table || !__atomic_load_n(&page_table->noted, __ATOMIC_ACQUIRE)) return;
   const unsigned char* use = page_uses();
   for (const Page_range& r : page_ranges) {
     const std::size_t pages = (r.to - r.from) / page_size;
