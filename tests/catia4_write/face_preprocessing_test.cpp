@@ -527,6 +527,35 @@ TEST_F(CatiaPreparation, SurfacesSharedByFacesAreNotTrimmed) {
   }
 }
 
+// The faces on a surface are found whatever the order of the faces and
+// their surfaces in the block: here the first and the third face share the
+// later surface, the second has the earlier one alone.
+TEST_F(CatiaPreparation, SharedSurfacesAreFoundInAnyOrderOfTheBlock) {
+  run_settings.trim_face_surfs = 1;
+  Test_block b;
+  c4w::add_design(b);
+  std::vector<int> faces;
+  for (int k = 0; k < 3; ++k) faces.push_back(add_square_sheet(b, 10.0).faces[0]);
+  const Rows net{{{0, 0, 0, 1}, {100, 0, 0, 1}}, {{0, 100, 0, 1}, {100, 100, 0, 1}}};
+  const int earlier = c4w::add_psurface(b, 'n', 1, 1, net, {0, 100}, {0, 100});
+  const int later = c4w::add_psurface(b, 'n', 1, 1, net, {0, 100}, {0, 100});
+  const int surfaces[3] = {later, earlier, later};
+  for (int k = 0; k < 3; ++k) {
+    FACE* f = record<FACE>(b, faces[k]);
+    f->surfid = surfaces[k];
+    for (int use = 0; use < 4; ++use) free_pcurve(&f->edgecurve[use]);
+  }
+  int count = b.count(), errors = 0;
+  preprocess_faces_catia(b.block(), &count, &errors);
+  EXPECT_EQ(errors, 0);
+  const auto u_span = [&](int id) {
+    const PSURFACE* s = record<PSURFACE>(b, id);
+    return s->uknots[s->ncols + s->degree_u - 2] - s->uknots[0];
+  };
+  EXPECT_LT(u_span(earlier), 50);
+  EXPECT_DOUBLE_EQ(u_span(later), 100);
+}
+
 // ---------------------------------------------------------------------------
 // Pcurves in the edge tolerance pass.
 

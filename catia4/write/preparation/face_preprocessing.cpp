@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -58,6 +59,19 @@ T* live_record(GCO_block_struct* block, int id, int type) {
 }
 
 bool is_live(const GCO_block_struct* block, int id) { return live_type(block, id) != 0; }
+
+// The passes that repair solids and vertices slot by slot go through the
+// records the block holds near each one; on a block larger than the cache
+// those would come from memory one after another.  The slot this far ahead
+// has its header and record asked for while the pass works.
+constexpr int kPrefetchAhead = 64;
+
+void prefetch_slot_ahead(const GCO_block_struct* block, int id) {
+  const int ahead = id + kPrefetchAhead;
+  if (ahead >= block->num_ents) return;
+  __builtin_prefetch(block->gco_data[ahead].header);
+  __builtin_prefetch(block->gco_data[ahead].entity);
+}
 
 void mark_deleted(GCO_block_struct* block, int id) { block->gco_data[id].he_id = -1; }
 
@@ -202,9 +216,46 @@ void rebuild_rational_surface(GCO_block_struct* block, int face, int surface, co
     log_write("Face %d surface id %d identified as fillet surface and modified\n", face, surface);
 }
 
+// The live faces of the block at one moment, each with its surface: in id
+// order, and grouped by surface (in id order within a surface).  Flat
+// arrays: a table per slot or a list per surface costs a large block more
+// in memory than its lookups save.
+struct Listed_faces {
+  struct Entry {
+    int face;
+    int surface;
+  };
+  std::vector<Entry> by_id;
+  std::vector<int> surfaces;  // ascending
+  std::vector<int> faces;     // faces[i] is on surfaces[i]
+
+  // The listed faces on the surface, in id order.
+  std::span<const int> on_surface(int surface) const {
+    const auto [lo, hi] = std::equal_range(surfaces.begin(), surfaces.end(), surface);
+    return {faces.data() + (lo - surfaces.begin()), static_cast<size_t>(hi - lo)};
+  }
+};
+
+Listed_faces list_faces(GCO_block_struct* block) {
+  Listed_faces listed;
+  for (int id = 1; id < block->num_ents; ++id)
+    if (const FACE* f = live_record<FACE>(block, id, GCO_FACE)) listed.by_id.push_back({id, f->surfid});
+  std::vector<Listed_faces::Entry> grouped = listed.by_id;
+  std::sort(grouped.begin(), grouped.end(), [](const Listed_faces::Entry& a, const Listed_faces::Entry& b) {
+    return a.surface != b.surface ? a.surface < b.surface : a.face < b.face;
+  });
+  listed.surfaces.reserve(grouped.size());
+  listed.faces.reserve(grouped.size());
+  for (const Listed_faces::Entry& e : grouped) {
+    listed.surfaces.push_back(e.surface);
+    listed.faces.push_back(e.face);
+  }
+  return listed;
+}
+
 // Steps a to g of one face; `on_surface` lists the faces on its surface
 // (itself among them), `shared` tells whether another listed face uses it.  The running result follows the rule of the header.
-void preprocess_face(GCO_block_struct* block, int face, const std::vector<int>& on_surface, bool shared,
+void preprocess_face(GCO_block_struct* block, int face, std::span<const int> on_surface, bool shared,
                      bool rebuild_all, const Preparation_tolerances& t, int* errors, int* running) {
   FACE* f = live_record<FACE>(block, face, GCO_FACE);
   if (!f) return;
@@ -494,10 +545,10 @@ Preparation_tolerances preparation_tolerances() {
 }
 
 int rescale_small_psurface_range(GCO_block_struct* block, int face, int surface) {
-  return rescale_small_psurface_range(block, std::vector<int>{face}, surface);
+  return rescale_small_psurface_range(block, std::span<const int>(&face, 1), surface);
 }
 
-int rescale_small_psurface_range(GCO_block_struct* block, const std::vector<int>& faces, int surface) {
+int rescale_small_psurface_range(GCO_block_struct* block, std::span<const int> faces, int surface) {
   PSURFACE* s = live_record<PSURFACE>(block, surface, GCO_PSURFACE);
   if (!s || s->form != 'n' || !s->rows || s->ncols < 1 || s->nrows < 1) return 0;
   const double cu = std::max({row_polygon(s, 0), row_polygon(s, s->nrows - 1), row_polygon(s, s->nrows / 2)});
@@ -550,33 +601,26 @@ int preprocess_faces_catia(GCO_block_struct* block, int* count, int* errors) {
   const Preparation_tolerances t = preparation_tolerances();
   const bool rebuild_all = os_getenv("ZRM_MAKE_FACE_CURVELIST") != nullptr;
 
-  // The listed faces per surface, for the shared-surface test.
-  std::unordered_map<int, std::vector<int>> faces_on_surface;
-  std::vector<char> listed(static_cast<size_t>(block->num_ents), 0);
-  std::vector<int> listed_surface(static_cast<size_t>(block->num_ents), -1);
-  for (int id = 1; id < block->num_ents; ++id)
-    if (const FACE* f = live_record<FACE>(block, id, GCO_FACE)) {
-      faces_on_surface[f->surfid].push_back(id);
-      listed[static_cast<size_t>(id)] = 1;
-      listed_surface[static_cast<size_t>(id)] = f->surfid;
-    }
+  // The faces as they stand before the first is pre-processed, for the
+  // shared-surface test.
+  const Listed_faces listed = list_faces(block);
 
   int running = 0;
-  const std::vector<int> none;
+  size_t next = 0;  // the first listed face not below id
   for (int id = 1; id < block->num_ents; ++id) {
     const FACE* f = live_record<FACE>(block, id, GCO_FACE);
     if (!f) continue;
-    const auto on = faces_on_surface.find(f->surfid);
-    const std::vector<int>& users = on == faces_on_surface.end() ? none : on->second;
-    const bool self = static_cast<size_t>(id) < listed.size() && listed[static_cast<size_t>(id)];
-    const bool shared = static_cast<int>(users.size()) - (self ? 1 : 0) > 0;
-    if (self && listed_surface[static_cast<size_t>(id)] == f->surfid) {
+    while (next < listed.by_id.size() && listed.by_id[next].face < id) ++next;
+    const bool self = next < listed.by_id.size() && listed.by_id[next].face == id;
+    const std::span<const int> users = listed.on_surface(f->surfid);
+    const bool shared = users.size() > (self ? 1u : 0u);
+    if (self && listed.by_id[next].surface == f->surfid) {
       preprocess_face(block, id, users, shared, rebuild_all, t, errors, &running);
       continue;
     }
     // A face the splits made after the listing, or moved onto another
     // surface since, is on its surface too.
-    std::vector<int> on_surface = users;
+    std::vector<int> on_surface(users.begin(), users.end());
     on_surface.push_back(id);
     preprocess_face(block, id, on_surface, shared, rebuild_all, t, errors, &running);
   }
@@ -606,6 +650,7 @@ int preprocess_faces_catia(GCO_block_struct* block, int* count, int* errors) {
   }
 
   for (int id = 1; id < block->num_ents; ++id) {
+    prefetch_slot_ahead(block, id);
     const int type = live_type(block, id);
     if (type != GCO_BREPSOL && type != GCO_OPENSOL) continue;
     if (brep_mask_on())
@@ -640,11 +685,13 @@ int fix_edge_tolerances_catia(GCO_block_struct* block, int count, int* errors) {
   const int n = std::min(count, block->num_ents);
 
   for (int id = 1; id < n; ++id) {
+    prefetch_slot_ahead(block, id);
     const int type = live_type(block, id);
     if (type == GCO_OPENSOL || (type == GCO_BREPSOL && brep_mask_on())) fix_solid_edges(block, id, t.edge, errors);
   }
 
   for (int id = 1; id < n; ++id) {
+    prefetch_slot_ahead(block, id);
     VERTEX* v = live_record<VERTEX>(block, id, GCO_VERTEX);
     if (!v || !is_live(block, v->solid)) continue;
     drop_invalid_edge_entries(v, id);

@@ -14,7 +14,7 @@
 // leg sets before the preparation.  Messages go to the error channel unless
 // stated otherwise.
 
-#include <vector>
+#include <span>
 
 #include "gco/model/gco_block.h"
 
@@ -55,7 +55,7 @@ int rescale_small_psurface_range(GCO_block_struct* block, int face, int surface)
 // The same for a surface that several faces share: after a rescale every
 // face of `faces` still on the surface has its curve list rebuilt (the
 // first failing rebuild's result is returned).
-int rescale_small_psurface_range(GCO_block_struct* block, const std::vector<int>& faces, int surface);
+int rescale_small_psurface_range(GCO_block_struct* block, std::span<const int> faces, int surface);
 
 // The face's surface copied into a new slot at the end of the block (its
 // layer, usage, ids and attributes kept) and the face moved onto the copy,
