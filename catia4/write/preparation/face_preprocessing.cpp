@@ -64,7 +64,7 @@ bool is_live(const GCO_block_struct* block, int id) { return live_type(block, id
 // records the block holds near each one; on a block larger than the cache
 // those would come from memory one after another.  The slot this far ahead
 // has its header and record asked for while the pass works.
-constexpr int kPrefetchAhead = 64;
+constexpr int kPrefetchAhead = 128;
 
 void prefetch_slot_ahead(const GCO_block_struct* block, int id) {
   const int ahead = id + kPrefetchAhead;
