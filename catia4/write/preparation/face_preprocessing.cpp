@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 #include <span>
 #include <unordered_map>
 #include <vector>
@@ -224,12 +225,17 @@ struct Listed_faces {
   struct Entry {
     int face;
     int surface;
+    int first, end;  // the faces on its surface: faces[first] to faces[end - 1]
   };
   std::vector<Entry> by_id;
   std::vector<int> surfaces;  // ascending
   std::vector<int> faces;     // faces[i] is on surfaces[i]
 
-  // The listed faces on the surface, in id order.
+  // The listed faces on the surface of a listed face, in id order.
+  std::span<const int> on_surface(const Entry& e) const {
+    return {faces.data() + e.first, static_cast<size_t>(e.end - e.first)};
+  }
+  // The same for any surface.
   std::span<const int> on_surface(int surface) const {
     const auto [lo, hi] = std::equal_range(surfaces.begin(), surfaces.end(), surface);
     return {faces.data() + (lo - surfaces.begin()), static_cast<size_t>(hi - lo)};
@@ -238,17 +244,31 @@ struct Listed_faces {
 
 Listed_faces list_faces(GCO_block_struct* block) {
   Listed_faces listed;
+  std::vector<Listed_faces::Entry>& by_id = listed.by_id;
   for (int id = 1; id < block->num_ents; ++id)
-    if (const FACE* f = live_record<FACE>(block, id, GCO_FACE)) listed.by_id.push_back({id, f->surfid});
-  std::vector<Listed_faces::Entry> grouped = listed.by_id;
-  std::sort(grouped.begin(), grouped.end(), [](const Listed_faces::Entry& a, const Listed_faces::Entry& b) {
-    return a.surface != b.surface ? a.surface < b.surface : a.face < b.face;
-  });
-  listed.surfaces.reserve(grouped.size());
-  listed.faces.reserve(grouped.size());
-  for (const Listed_faces::Entry& e : grouped) {
-    listed.surfaces.push_back(e.surface);
-    listed.faces.push_back(e.face);
+    if (const FACE* f = live_record<FACE>(block, id, GCO_FACE)) by_id.push_back({id, f->surfid, 0, 0});
+  // By surface; the index, in id order, keeps the faces of one surface in
+  // id order.  Blocks whose faces come in the order of their surfaces need
+  // no sort.
+  std::vector<int> order(by_id.size());
+  std::iota(order.begin(), order.end(), 0);
+  const auto by_surface = [&](int a, int b) {
+    return by_id[a].surface != by_id[b].surface ? by_id[a].surface < by_id[b].surface : a < b;
+  };
+  if (!std::is_sorted(order.begin(), order.end(), by_surface)) std::sort(order.begin(), order.end(), by_surface);
+  listed.surfaces.reserve(order.size());
+  listed.faces.reserve(order.size());
+  for (const int k : order) {
+    listed.surfaces.push_back(by_id[k].surface);
+    listed.faces.push_back(by_id[k].face);
+  }
+  for (size_t first = 0, end = 0; first < order.size(); first = end) {
+    end = first + 1;
+    while (end < order.size() && listed.surfaces[end] == listed.surfaces[first]) ++end;
+    for (size_t k = first; k < end; ++k) {
+      by_id[order[k]].first = static_cast<int>(first);
+      by_id[order[k]].end = static_cast<int>(end);
+    }
   }
   return listed;
 }
@@ -612,12 +632,13 @@ int preprocess_faces_catia(GCO_block_struct* block, int* count, int* errors) {
     if (!f) continue;
     while (next < listed.by_id.size() && listed.by_id[next].face < id) ++next;
     const bool self = next < listed.by_id.size() && listed.by_id[next].face == id;
-    const std::span<const int> users = listed.on_surface(f->surfid);
-    const bool shared = users.size() > (self ? 1u : 0u);
     if (self && listed.by_id[next].surface == f->surfid) {
-      preprocess_face(block, id, users, shared, rebuild_all, t, errors, &running);
+      const std::span<const int> users = listed.on_surface(listed.by_id[next]);
+      preprocess_face(block, id, users, users.size() > 1, rebuild_all, t, errors, &running);
       continue;
     }
+    const std::span<const int> users = listed.on_surface(f->surfid);
+    const bool shared = users.size() > (self ? 1u : 0u);
     // A face the splits made after the listing, or moved onto another
     // surface since, is on its surface too.
     std::vector<int> on_surface(users.begin(), users.end());
