@@ -140,12 +140,14 @@ TEST_F(CaaBodies, TheDocumentsKernelBodiesEndWithThem) {
   for (const bool remove : {true, false}) {
     SCOPED_TRACE(remove ? "removed" : "session deleted");
     ASSERT_EQ(Create_Session("Held", session_), S_OK);
+    const std::size_t records = kernel_session().store.objects.size();
     CATDocument* document = nullptr;
     ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), document), S_OK);
     std::vector<int> received;
     for (const CATISpecObject_var& f : solids_of(document)) received.push_back(held(f));
     ASSERT_FALSE(received.empty());
     for (int b : received) ASSERT_TRUE(alive(b));
+    EXPECT_GT(kernel_session().store.objects.size(), records);
     if (remove) {
       ASSERT_EQ(CATDocumentServices::Remove(*document), S_OK);
       for (int b : received) EXPECT_FALSE(alive(b));
@@ -153,6 +155,9 @@ TEST_F(CaaBodies, TheDocumentsKernelBodiesEndWithThem) {
     document->Release();
     ASSERT_EQ(Delete_Session("Held"), S_OK);
     for (int b : received) EXPECT_FALSE(alive(b));
+    // Every record of the bodies goes with them (their topology, geometry
+    // and attributes, whatever the order the bodies are deleted in).
+    EXPECT_EQ(kernel_session().store.objects.size(), records);
   }
   // A kernel restarted under the layer: the tags kept name other entities
   // now, which stay.
