@@ -498,6 +498,18 @@ TEST_F(StoreTest, ALinkToNothingIsToldOfTheLowestTagFirst) {
   EXPECT_TRUE(store_rebuild_users(linked));
   linked.objects.erase(gone);
   EXPECT_FALSE(store_rebuild_users(linked));
+  // The same for a table changed by hand under the store's own tag index:
+  // the links are looked up in an index made again from the table.
+  store_reset(store, &test_schema());
+  const int target = store_insert(store, node({1}, {}));
+  const int user = store_insert(store, node({1}, {target}));
+  ASSERT_EQ(store.index.owner, &store);
+  EXPECT_TRUE(store_rebuild_users(store));
+  EXPECT_EQ(store_users(store, target), std::vector<int>{user});
+  store.objects.erase(target);
+  EXPECT_FALSE(store_rebuild_users(store));
+  EXPECT_EQ(store_find(store, target), nullptr);
+  EXPECT_NE(store_find(store, user), nullptr);
 }
 
 // The saved text is the same bytes however far it outgrows the room first
