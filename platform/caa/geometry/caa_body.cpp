@@ -208,8 +208,10 @@ void Caa_load_receipts::drop() {
 void Caa_load_receipts::give_to(Caa_doc& doc) {
   if (session_ == kernel_session_number()) {
     std::map<int, int>& bodies = caa_kernel_bodies(doc);
+    // In tag order: each one placed after the last at once when the
+    // document holds none beyond it (a document just opened).
     for (const auto& [tag, part] : parts_) {
-      int& held = bodies[tag];
+      int& held = bodies.try_emplace(bodies.end(), tag, 0)->second;
       if (held != 0 && held != part && is_body(held)) delete_kernel(held);
       held = part;
     }
@@ -223,9 +225,16 @@ void Caa_load_receipts::keep(int tag, int part) {
     drop();
     session_ = session;
   }
-  int& held = parts_[tag];
-  if (held != 0 && is_body(held)) delete_kernel(held);
-  held = part;
+  // The load checks its bodies in tag order: most parts go at the end.
+  auto at = parts_.end();
+  if (!parts_.empty() && parts_.back().first >= tag)
+    at = std::lower_bound(parts_.begin(), parts_.end(), tag, [](const auto& p, int t) { return p.first < t; });
+  if (at != parts_.end() && at->first == tag) {
+    if (at->second != 0 && is_body(at->second)) delete_kernel(at->second);
+    at->second = part;
+    return;
+  }
+  parts_.emplace(at, tag, part);
 }
 
 int caa_body_validate(const Store& store, int tag, const Store_object& o) {
