@@ -346,18 +346,21 @@ bool store_rebuild_users(Store& store) {
   store.users.clear();
   store.children.clear();
   store.counts.clear();
+  // The tag index first, so that each link's target is looked up in it;
+  // the users index sized once for about a list per object.
+  drop_index(store);
+  own_index(store);
+  store.users.reserve(store.objects.size());
   bool linked = true;
   for (const auto& [tag, object] : store.objects) {
     for (const Store_property& p : object.properties) {
       if (p.kind != Store_kind::links) continue;
       for (int target : p.ints)
-        if (target != 0 && !store.objects.count(target)) linked = false;
+        if (target != 0 && !store_find(store, target)) linked = false;
+      add_link_run(store, tag, p.ints, 0);
     }
-    add_links(store, tag, object);
     index_object(store, tag, object, 1);
   }
-  drop_index(store);
-  own_index(store);
   return linked;
 }
 

@@ -45,6 +45,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <set>
@@ -120,13 +121,22 @@ void put_property(std::string& out, const Store_property& p) {
 }
 
 // The line's tokens into `tokens` (their room kept from line to line).
+// Most items are a few bytes, looked at byte by byte; the rest of a long
+// one (a text) is searched by the C library.
 void split_blanks(std::string_view line, std::vector<std::string_view>& tokens) {
   tokens.clear();
-  std::size_t at = 0;
+  const char* at = line.data();
+  const char* const end = at + line.size();
   while (true) {
-    const std::size_t blank = line.find(' ', at);
-    tokens.push_back(line.substr(at, blank == std::string_view::npos ? std::string_view::npos : blank - at));
-    if (blank == std::string_view::npos) break;
+    const char* const near = end - at > 16 ? at + 16 : end;
+    const char* blank = at;
+    while (blank < near && *blank != ' ') ++blank;
+    if (blank == near && near < end) {
+      blank = static_cast<const char*>(std::memchr(near, ' ', static_cast<std::size_t>(end - near)));
+      if (!blank) blank = end;
+    }
+    tokens.emplace_back(at, static_cast<std::size_t>(blank - at));
+    if (blank == end) break;
     at = blank + 1;
   }
 }

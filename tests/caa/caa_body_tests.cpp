@@ -8,11 +8,13 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform/caa/core/caa_state.h"
 #include "platform/caa/features/caa_construction.h"
 #include "platform/caa/features/caa_gsm.h"
 #include "platform/caa/geometry/caa_body.h"
@@ -140,12 +142,14 @@ TEST_F(CaaBodies, TheDocumentsKernelBodiesEndWithThem) {
   for (const bool remove : {true, false}) {
     SCOPED_TRACE(remove ? "removed" : "session deleted");
     ASSERT_EQ(Create_Session("Held", session_), S_OK);
+    const std::size_t records = kernel_session().store.objects.size();
     CATDocument* document = nullptr;
     ASSERT_EQ(CATDocumentServices::Open(CATUnicodeString::from_utf8(file), document), S_OK);
     std::vector<int> received;
     for (const CATISpecObject_var& f : solids_of(document)) received.push_back(held(f));
     ASSERT_FALSE(received.empty());
     for (int b : received) ASSERT_TRUE(alive(b));
+    EXPECT_GT(kernel_session().store.objects.size(), records);
     if (remove) {
       ASSERT_EQ(CATDocumentServices::Remove(*document), S_OK);
       for (int b : received) EXPECT_FALSE(alive(b));
@@ -153,6 +157,9 @@ TEST_F(CaaBodies, TheDocumentsKernelBodiesEndWithThem) {
     document->Release();
     ASSERT_EQ(Delete_Session("Held"), S_OK);
     for (int b : received) EXPECT_FALSE(alive(b));
+    // Every record of the bodies goes with them (their topology, geometry
+    // and attributes, whatever the order the bodies are deleted in).
+    EXPECT_EQ(kernel_session().store.objects.size(), records);
   }
   // A kernel restarted under the layer: the tags kept name other entities
   // now, which stay.
@@ -525,6 +532,50 @@ TEST_F(CaaBodies, ABodyWhoseTextDoesNotLoadFailsTheOpen) {
 namespace {
 
 std::string kept_cube() { return std::string(GCV_SOURCE_DIR) + "/tests/data/caa/cube.CATPart"; }
+
+// The parts a load keeps go to the document by body object tag, in any
+// order they came: a second part for the same object takes the first one's
+// place (the first deleted), and those the document held under other
+// objects stay.
+TEST(CaaLoadReceipts, PartsKeptOutOfOrderAndTwiceGoToTheDocumentByTag) {
+  kernel_session_start(0);
+  auto minimum_body = [](double x) {
+    const double at[3] = {x, 0, 0};
+    int point = 0, body = 0;
+    EXPECT_EQ(PK_POINT_create(at, &point), 0);
+    EXPECT_EQ(PK_POINT_make_minimum_body(point, &body), 0);
+    return body;
+  };
+  auto alive = [](int tag) {
+    int type = 0, ifail = -1;
+    ENBYTY(&tag, &type, &ifail);
+    return ifail == 0 && type != 0;
+  };
+  Caa_doc doc;
+  std::map<int, int>& held = caa_kernel_bodies(doc);
+  const int kept_before = minimum_body(0);
+  held[2] = kept_before;
+  const int b7 = minimum_body(1), b3 = minimum_body(2), b9 = minimum_body(3), b3_again = minimum_body(4),
+            b1 = minimum_body(5);
+  {
+    Caa_load_receipts receipts;
+    for (const auto& [tag, part] : {std::pair{7, b7}, {3, b3}, {9, b9}, {3, b3_again}, {1, b1}})
+      receipts.keep(tag, part);
+    EXPECT_FALSE(alive(b3));
+    receipts.give_to(doc);
+  }
+  EXPECT_EQ(caa_kernel_bodies(doc), (std::map<int, int>{{1, b1}, {2, kept_before}, {3, b3_again}, {7, b7}, {9, b9}}));
+  for (int body : {b1, kept_before, b3_again, b7, b9}) EXPECT_TRUE(alive(body)) << body;
+  // Those not given go when the receipts end.
+  const int dropped = minimum_body(6);
+  {
+    Caa_load_receipts receipts;
+    receipts.keep(4, dropped);
+  }
+  EXPECT_FALSE(alive(dropped));
+  caa_release_kernel_bodies(doc);
+  for (int body : {b1, kept_before, b3_again, b7, b9}) EXPECT_FALSE(alive(body)) << body;
+}
 
 TEST(CaaCubePart, TheBuilderMakesTheFileKept) {
   caa_reset();

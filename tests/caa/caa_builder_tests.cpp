@@ -530,8 +530,18 @@ TEST_F(CaaBuilder, ABuiltResultSavesAndOpensUnderItsTagsAndBadLinksFailTheOpen) 
   const std::size_t first_tag = r.token[6 + static_cast<std::size_t>(value(5)) + 1];
   std::string retagged = text;
   retagged.replace(first_tag, text.find(' ', first_tag) - first_tag, "999999");
+  // The geometry the records name, listed by the body in another order.
+  const std::size_t links = text.find(" l", r.token.back()) + 1;
+  ASSERT_GE(std::stoi(text.substr(links + 1)), 2) << text.substr(links, 40);
+  const std::size_t link1 = text.find(' ', links) + 1, link2 = text.find(' ', link1) + 1;
+  const std::string first_link = text.substr(link1, link2 - 1 - link1);
+  const std::string second_link = text.substr(link2, text.find_first_of(" \n", link2) - link2);
+  ASSERT_NE(first_link, second_link);
+  std::string reordered = text;
+  reordered.replace(link1, first_link.size() + 1 + second_link.size(), second_link + " " + first_link);
   for (const auto& [what, bad_text] : {std::pair<const char*, std::string>{"a loop using its face", broken},
-                                      {"a cell tag the body does not list", retagged}}) {
+                                      {"a cell tag the body does not list", retagged},
+                                      {"the named geometry listed in another order", reordered}}) {
     SCOPED_TRACE(what);
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bad_text;
     CATDocument* bad = nullptr;

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "platform/caa/core/caa_state.h"
 #include "platform/caa/features/caa_spec.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_doc_report.h"
@@ -326,6 +327,71 @@ TEST_F(CaaSpec, InheritedValuesFollowTheFathersChangesAcrossRepeatedQueries) {
     EXPECT_EQ(r, sr);
     EXPECT_EQ(g, sg);
     EXPECT_EQ(b, sb);
+  }
+}
+
+// The values read through the layer's index of a document's visual
+// objects (made at the second question while the document stays as it is)
+// are each key's own, for every feature, kind and property at once; a key
+// that two visual objects share answers the first of them, as the
+// feature's users give it.
+TEST_F(CaaSpec, EveryKeysOwnValueAndASharedKeysFirstThroughTheIndex) {
+  const CATISpecObject_var Caa_spec_part::*const features[] = {
+      &Caa_spec_part::part,   &Caa_spec_part::body, &Caa_spec_part::solid, &Caa_spec_part::hybrid,
+      &Caa_spec_part::solid2, &Caa_spec_part::set,  &Caa_spec_part::point, &Caa_spec_part::plane};
+  const CATVisGeomType kinds[] = {CATVPGlobalType, CATVPMesh, CATVPEdge, CATVPPoint, CATVPLine, CATVPAsm};
+  struct Own {
+    CATISpecObject_var feature;
+    CATVisGeomType kind;
+    CATVisPropertyType property;
+    unsigned value;
+  };
+  std::vector<Own> own;
+  for (const auto feature : features)
+    for (const CATVisGeomType kind : kinds)
+      for (const CATVisPropertyType property : {CATVPLayer, CATVPOpacity}) {
+        CATVar<CATIVisProperties> vis(m_.*feature);
+        if (!vis->IsGeomTypeDefined(kind)) continue;
+        const unsigned value = static_cast<unsigned>(own.size()) + 1;
+        CATVisPropertiesValues v;
+        ASSERT_EQ(property == CATVPLayer ? v.SetLayer(value) : v.SetOpacity(value), S_OK);
+        ASSERT_EQ(vis->SetPropertiesAtt(v, property, kind), S_OK);
+        own.push_back({m_.*feature, kind, property, value});
+      }
+  ASSERT_GT(own.size(), 16u);
+  auto value_of = [](const Own& o, HRESULT& rc) {
+    CATVar<CATIVisProperties> vis(o.feature);
+    CATVisPropertiesValues got;
+    rc = vis->GetPropertiesAtt(got, o.property, o.kind);
+    unsigned value = 0;
+    if (o.property == CATVPLayer) got.GetLayer(value);
+    else got.GetOpacity(value);
+    return value;
+  };
+  for (int ask = 0; ask < 2; ++ask) {
+    for (const Own& o : own) {
+      HRESULT rc = E_FAIL;
+      EXPECT_EQ(value_of(o, rc), o.value) << ask << " " << o.feature->GetName().utf8() << " " << o.kind;
+      EXPECT_EQ(rc, S_OK);
+    }
+  }
+  // A second visual object of the first key, put in the store by hand.
+  const Caa_ref ref = CATVar<CATIVisProperties>(own[0].feature)->ref();
+  Caa_doc* doc = caa_find_document(ref);
+  ASSERT_NE(doc, nullptr);
+  const Store_object* first = nullptr;
+  for (const auto& [tag, o] : doc->store.objects)
+    if (o.type == caa_visual && o.properties[vi_owner].ints[0] == ref.tag &&
+        o.properties[vi_values].ints[0] == own[0].property && o.properties[vi_values].ints[1] == own[0].kind)
+      first = &o;
+  ASSERT_NE(first, nullptr);
+  Store_object second = *first;
+  second.properties[vi_values].ints[2] = 200;
+  ASSERT_NE(store_insert(doc->store, std::move(second)), 0);
+  for (int ask = 0; ask < 2; ++ask) {
+    HRESULT rc = E_FAIL;
+    EXPECT_EQ(value_of(own[0], rc), own[0].value) << ask;
+    EXPECT_EQ(value_of(own[1], rc), own[1].value) << ask;
   }
 }
 

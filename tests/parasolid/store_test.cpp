@@ -397,6 +397,8 @@ TEST_F(StoreTest, LoadRefusesBadTextsAndKeepsTheStore) {
       {"cut escape", head + "1 note t1:%4 i0\nend 1\n"},
       {"unescaped byte", head + "1 note t1:\x01 i0\nend 1\n"},
       {"two blanks", head + "1  node r1 0 l0\nend 1\n"},
+      {"two blanks after a long item", head + "1 node r1 0.12345678901234567  l0\nend 1\n"},
+      {"a blank ending the line after a long item", head + "1 node r1 0.12345678901234567 l0 \nend 1\n"},
       {"missing setting", "gcv_store 1 test_layer 3\nend 0\n"},
       {"setting twice", head + "setting mode i1 1\nend 0\n"},
       {"unknown setting", head + "setting speed i1 1\nend 0\n"},
@@ -408,6 +410,14 @@ TEST_F(StoreTest, LoadRefusesBadTextsAndKeepsTheStore) {
     EXPECT_FALSE(reason.empty()) << c.what;
     EXPECT_EQ(store_save_text(store), kept) << c.what;
   }
+  // Items of any length between single blanks.
+  std::string reason;
+  ASSERT_EQ(store_load_text(store, head + "1 node r1 0.12345678901234567 l0\n2 node r1 1 l1 0000000000000000001\nend 2\n",
+                            &reason),
+            0)
+      << reason;
+  EXPECT_EQ(store_find(store, 1)->properties[0].reals, std::vector<double>{0.12345678901234567});
+  EXPECT_EQ(store_find(store, 2)->properties[1].ints, std::vector<int>{1});
 }
 
 // Integers and counts are read as std::from_chars reads them, however
@@ -498,6 +508,18 @@ TEST_F(StoreTest, ALinkToNothingIsToldOfTheLowestTagFirst) {
   EXPECT_TRUE(store_rebuild_users(linked));
   linked.objects.erase(gone);
   EXPECT_FALSE(store_rebuild_users(linked));
+  // The same for a table changed by hand under the store's own tag index:
+  // the links are looked up in an index made again from the table.
+  store_reset(store, &test_schema());
+  const int target = store_insert(store, node({1}, {}));
+  const int user = store_insert(store, node({1}, {target}));
+  ASSERT_EQ(store.index.owner, &store);
+  EXPECT_TRUE(store_rebuild_users(store));
+  EXPECT_EQ(store_users(store, target), std::vector<int>{user});
+  store.objects.erase(target);
+  EXPECT_FALSE(store_rebuild_users(store));
+  EXPECT_EQ(store_find(store, target), nullptr);
+  EXPECT_NE(store_find(store, user), nullptr);
 }
 
 // The saved text is the same bytes however far it outgrows the room first

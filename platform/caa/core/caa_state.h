@@ -279,7 +279,7 @@ class Caa_load_receipts {
   void keep(int tag, int part);
 
  private:
-  std::map<int, int> parts_;
+  std::vector<std::pair<int, int>> parts_;  // (body object tag, part), by tag
   long long session_ = -1;  // the kernel session they are of
   Caa_load_receipts* outer_;
 };

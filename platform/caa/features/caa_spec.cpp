@@ -330,18 +330,75 @@ struct Visual_key {
   int feature = 0, property = 0, kind = 0;
   bool operator==(const Visual_key&) const = default;
 };
-struct Visual_key_hash {
-  std::size_t operator()(const Visual_key& k) const {
-    const std::uint64_t bits = (std::uint64_t{static_cast<unsigned>(k.feature)} << 32) ^
-                               (std::uint64_t{static_cast<unsigned>(k.property)} << 8) ^ static_cast<unsigned>(k.kind);
-    return std::hash<std::uint64_t>{}(bits);
+// The keys' visual objects in one flat table of open addressing, so that a
+// question is a probe or two in one block rather than a walk through nodes
+// spread over the heap: tag 0 marks a free slot, -1 a key that two visual
+// objects share.
+class Visual_table {
+ public:
+  void clear() {
+    slots_.clear();
+    count_ = 0;
   }
+  // The key's visual object: the first one put keeps it, a second makes it
+  // shared.
+  void put(const Visual_key& key, int tag) {
+    if (2 * (count_ + 1) > slots_.size()) grow();
+    Slot& s = slot(key);
+    if (s.tag == 0) {
+      s = {key, tag};
+      ++count_;
+    } else {
+      s.tag = -1;
+    }
+  }
+  // The key's visual object, -1 when shared, 0 when none.
+  int find(const Visual_key& key) const {
+    if (slots_.empty()) return 0;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+      const Slot& s = slots_[i];
+      if (s.tag == 0) return 0;
+      if (s.key == key) return s.tag;
+    }
+  }
+
+ private:
+  struct Slot {
+    Visual_key key;
+    int tag = 0;
+  };
+  // Every bit of the key mixed into the low ones the table takes.
+  static std::size_t hash(const Visual_key& k) {
+    std::uint64_t x = (std::uint64_t{static_cast<unsigned>(k.feature)} << 32) ^
+                      (std::uint64_t{static_cast<unsigned>(k.property)} << 8) ^ static_cast<unsigned>(k.kind);
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ull;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebull;
+    x ^= x >> 31;
+    return static_cast<std::size_t>(x);
+  }
+  Slot& slot(const Visual_key& key) {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask)
+      if (slots_[i].tag == 0 || slots_[i].key == key) return slots_[i];
+  }
+  void grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    slots_.assign(old.empty() ? 16 : 2 * old.size(), Slot{});
+    for (const Slot& s : old)
+      if (s.tag != 0) slot(s.key) = s;
+  }
+  std::vector<Slot> slots_;
+  std::size_t count_ = 0;
 };
 struct Visual_index {
   const Store* store = nullptr;
   long long stamp = -1;
   bool read = false;
-  std::unordered_map<Visual_key, int, Visual_key_hash> visuals;
+  Visual_table visuals;
 };
 
 // The visual object of a feature for a property and kind, or 0 (as the
@@ -364,23 +421,22 @@ int visual_among_users(const Store& store, int feature, int property, int kind) 
 int visual_of(const Store& store, int feature, int property, int kind) {
   static Visual_index index;
   if (index.store != &store || index.stamp != store.stamp) {
-    index = Visual_index{&store, store.stamp, false, {}};
+    index.store = &store;
+    index.stamp = store.stamp;
+    index.read = false;
+    index.visuals.clear();
     return visual_among_users(store, feature, property, kind);
   }
   if (!index.read) {
-    std::vector<Visual_key> shared;
     for (const auto& [tag, o] : store.objects) {
       if (o.type != caa_visual) continue;
       const auto& v = o.properties[vi_values].ints;
-      const Visual_key key{o.properties[vi_owner].ints[0], v[0], v[1]};
-      if (!index.visuals.emplace(key, tag).second) shared.push_back(key);
+      index.visuals.put({o.properties[vi_owner].ints[0], v[0], v[1]}, tag);
     }
-    for (const auto& key : shared) index.visuals[key] = -1;
     index.read = true;
   }
-  const auto it = index.visuals.find({feature, property, kind});
-  if (it == index.visuals.end()) return 0;
-  return it->second > 0 ? it->second : visual_among_users(store, feature, property, kind);
+  const int found = index.visuals.find({feature, property, kind});
+  return found >= 0 ? found : visual_among_users(store, feature, property, kind);
 }
 
 std::vector<int> visual_values(const Store& store, int visual) {

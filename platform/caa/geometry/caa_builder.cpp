@@ -31,32 +31,11 @@ constexpr unsigned first_tag = 1001;
 
 // ---------------------------------------------------------------- records
 
-void put_records(const Cgm_body& b, Store_object& o) {
-  std::vector<int> r{records_format,
-                     b.completed ? 1 : 0,
-                     b.frozen ? 1 : 0,
-                     static_cast<int>(b.cells.size()),
-                     static_cast<int>(b.domains.size()),
-                     static_cast<int>(b.body_domains.size())};
-  r.insert(r.end(), b.body_domains.begin(), b.body_domains.end());
-  std::vector<double> reals;
-  std::set<int> named;
-  for (const Cgm_cell& c : b.cells) {
-    r.insert(r.end(), {c.dim, c.tag, c.geometry, c.orientation, c.start, c.end, static_cast<int>(c.domains.size())});
-    r.insert(r.end(), c.domains.begin(), c.domains.end());
-    if (c.geometry > 0) named.insert(c.geometry);
-    if (c.dim == 1) reals.insert(reals.end(), {c.range[0], c.range[1]});
-    if (c.dim == 0) reals.insert(reals.end(), {c.xyz[0], c.xyz[1], c.xyz[2]});
-  }
-  for (const Cgm_domain& d : b.domains) {
-    r.insert(r.end(), {d.kind, d.tag, d.orientation, d.location, d.owner, d.low, static_cast<int>(d.uses.size())});
-    for (const Cgm_use& u : d.uses) {
-      r.insert(r.end(), {u.cell, u.orientation, u.side, u.geometry});
-      if (u.geometry > 0) named.insert(u.geometry);
-    }
-  }
-  // The tags: the cells' by dimension, then the volumes' and domains'.
-  std::vector<int> tags{b.counts[0], b.counts[1], b.counts[2], o.properties[bo_tags].ints.at(3)};
+// The tags a body object lists for its records: the counts of faces,
+// edges and vertices, the body's own tag, the cells' by dimension, then the
+// volumes' and domains' with their number.
+std::vector<int> records_tags(const Cgm_body& b, int body_tag) {
+  std::vector<int> tags{b.counts[0], b.counts[1], b.counts[2], body_tag};
   for (int dim : {2, 1, 0})
     for (const Cgm_cell& c : b.cells)
       if (c.dim == dim) tags.push_back(c.tag);
@@ -66,9 +45,45 @@ void put_records(const Cgm_body& b, Store_object& o) {
   for (const Cgm_domain& d : b.domains) rest.push_back(d.tag);
   tags.push_back(static_cast<int>(rest.size()));
   tags.insert(tags.end(), rest.begin(), rest.end());
-  o.properties[bo_tags].ints = std::move(tags);
+  return tags;
+}
+
+// The geometry the records name (the cells' and the uses'), each once, in
+// order.
+std::vector<int> records_named(const Cgm_body& b) {
+  std::vector<int> named;
+  for (const Cgm_cell& c : b.cells)
+    if (c.geometry > 0) named.push_back(c.geometry);
+  for (const Cgm_domain& d : b.domains)
+    for (const Cgm_use& u : d.uses)
+      if (u.geometry > 0) named.push_back(u.geometry);
+  std::sort(named.begin(), named.end());
+  named.erase(std::unique(named.begin(), named.end()), named.end());
+  return named;
+}
+
+void put_records(const Cgm_body& b, Store_object& o) {
+  std::vector<int> r{records_format,
+                     b.completed ? 1 : 0,
+                     b.frozen ? 1 : 0,
+                     static_cast<int>(b.cells.size()),
+                     static_cast<int>(b.domains.size()),
+                     static_cast<int>(b.body_domains.size())};
+  r.insert(r.end(), b.body_domains.begin(), b.body_domains.end());
+  std::vector<double> reals;
+  for (const Cgm_cell& c : b.cells) {
+    r.insert(r.end(), {c.dim, c.tag, c.geometry, c.orientation, c.start, c.end, static_cast<int>(c.domains.size())});
+    r.insert(r.end(), c.domains.begin(), c.domains.end());
+    if (c.dim == 1) reals.insert(reals.end(), {c.range[0], c.range[1]});
+    if (c.dim == 0) reals.insert(reals.end(), {c.xyz[0], c.xyz[1], c.xyz[2]});
+  }
+  for (const Cgm_domain& d : b.domains) {
+    r.insert(r.end(), {d.kind, d.tag, d.orientation, d.location, d.owner, d.low, static_cast<int>(d.uses.size())});
+    for (const Cgm_use& u : d.uses) r.insert(r.end(), {u.cell, u.orientation, u.side, u.geometry});
+  }
+  o.properties[bo_tags].ints = records_tags(b, o.properties[bo_tags].ints.at(3));
   o.properties[bo_cgm].ints = std::move(r);
-  o.properties[bo_cgm_links].ints.assign(named.begin(), named.end());
+  o.properties[bo_cgm_links].ints = records_named(b);
   o.properties[bo_cgm_reals].reals = std::move(reals);
   // A face colour for each face, those kept staying with their faces.
   o.properties[bo_face_colours].ints.resize(4 * static_cast<std::size_t>(b.counts[0]), -1);
@@ -455,14 +470,10 @@ int caa_cgm_validate(const Store& store, const Store_object& o) {
   Cgm_body b;
   if (!get_records(o, b) || !o.properties[bo_text].text.empty()) return -1;
   if (!topology_finding(b).empty()) return -1;
-  // The tags the object lists are the records' own: the records written
-  // again (from the body's own tag, all they take of the object).
-  Store_object again;
-  again.properties.resize(o.properties.size());
-  again.properties[bo_tags].ints = o.properties[bo_tags].ints;
-  put_records(b, again);
-  if (again.properties[bo_tags].ints != o.properties[bo_tags].ints) return -1;
-  if (again.properties[bo_cgm_links].ints != o.properties[bo_cgm_links].ints) return -1;
+  // The tags and the geometry the object lists are the records' own (as
+  // the records written again would list them from the body's own tag).
+  if (records_tags(b, o.properties[bo_tags].ints.at(3)) != o.properties[bo_tags].ints) return -1;
+  if (records_named(b) != o.properties[bo_cgm_links].ints) return -1;
   if (o.properties[bo_face_colours].ints.size() != 4 * static_cast<std::size_t>(b.counts[0])) return -1;
   // Geometry of the right kind for each cell.
   for (const Cgm_cell& c : b.cells) {
