@@ -6,6 +6,7 @@
 // it is told of the tags, record ends, the written form of reals and the
 // node arenas.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "platform/parasolid/api/kernel_transmit.h"
 #include "platform/parasolid/api/kernel_xt.h"
 #include "platform/parasolid/core/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "platform/store/store.h"
@@ -1389,6 +1391,64 @@ TEST_F(TransmitTest, EdgesAreTolerantOnlyWhereTheirFacesNeedIt) {
       with_curves += ifail == 0 && curve != 0 ? 1 : 0;
     }
     EXPECT_EQ(with_curves, c.tolerant ? 8 : 12);
+  }
+}
+
+// The projections the writer keeps for the faces' surfaces (a plane's
+// sides projected along their lines) give every point the distance one
+// projection gives it, to the bit: points over the plane, beyond each side
+// and corner of its box and far outside it; and the SP curve of a tolerant
+// fin made through them is the record, deviation and failure made
+// without them.
+TEST_F(TransmitTest, KeptProjectionsGiveTheDistancesOfOneProjection) {
+  const Store& store = kernel_session().store;
+  const int surfaces[] = {kt::plane({0.1, 0.2, 0.3}, {0, 0, 1}), kt::plane({0, 0, 0}, {0.6, 0, 0.8}),
+                          kt::plane({-0.2, 0.1, 0}, {1, 2, 2})};
+  Kernel_surface_ranges ranges;
+  ASSERT_EQ(kernel_surface_ranges(store, surfaces[0], &ranges), 0);
+  const double far = std::max({std::fabs(ranges.u[0]), std::fabs(ranges.u[1]), std::fabs(ranges.v[0]),
+                               std::fabs(ranges.v[1])});
+  std::vector<double> points;
+  for (double x : {-3 * far, -far, -0.5, 0.0, 0.25, far, 3 * far})
+    for (double y : {-2 * far, -0.3, 0.0, 0.7, 1.5 * far})
+      for (double z : {-1.0, 0.0, 2e-6, 4.0}) points.insert(points.end(), {x, y, z});
+  const int n = static_cast<int>(points.size() / 3);
+  Occt_surface_projections kept(store);
+  for (int round = 0; round < 2; ++round)
+    for (int surface : surfaces) {
+      std::vector<double> distances(static_cast<std::size_t>(n), -1);
+      ASSERT_EQ(kept.distances(surface, n, points.data(), distances.data()), 0);
+      for (int i = 0; i < n; ++i) {
+        double u = 0, v = 0, distance = -2;
+        ASSERT_EQ(occt_surface_parameters(store, surface, &points[3 * static_cast<std::size_t>(i)], &u, &v, &distance), 0);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(distances[static_cast<std::size_t>(i)]), std::bit_cast<std::uint64_t>(distance))
+            << "surface " << surface << " point " << i << ": " << distances[static_cast<std::size_t>(i)] << " for " << distance;
+      }
+    }
+  struct Case {
+    const char* what;
+    kt::Vec root, direction;
+  };
+  for (const Case& c : {Case{"a line on the plane", {0, 0.3, 0.3}, {1, 0.5, 0}},
+                        Case{"a line a hair above it", {0, 0.3, 0.3 + 2e-6}, {1, 0.5, 0}},
+                        Case{"a line leaving it past the tolerance at one end", {0, 0.3, 0.3}, {1, 0.5, 4e-5}},
+                        Case{"a line rising off it", {0, 0.3, 0.3}, {1, 0.5, 0.1}}}) {
+    SCOPED_TRACE(c.what);
+    const int line = kt::line(c.root, c.direction);
+    for (bool along : {true, false}) {
+      Store_object alone, through;
+      double alone_deviation = -1, through_deviation = -1;
+      const int code = occt_spcurve_of_curve(store, surfaces[0], line, -0.2, 0.4, 1e-5, along, &alone, &alone_deviation);
+      EXPECT_EQ(occt_spcurve_of_curve(store, kept, surfaces[0], line, -0.2, 0.4, 1e-5, along, &through, &through_deviation),
+                code);
+      if (code != 0) continue;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(through_deviation), std::bit_cast<std::uint64_t>(alone_deviation));
+      ASSERT_EQ(through.properties.size(), alone.properties.size());
+      for (std::size_t k = 0; k < alone.properties.size(); ++k) {
+        EXPECT_EQ(through.properties[k].ints, alone.properties[k].ints);
+        EXPECT_EQ(through.properties[k].reals, alone.properties[k].reals);
+      }
+    }
   }
 }
 

@@ -1112,7 +1112,7 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
     if (w.object(fin).properties[KN_CURVE].ints[0] != 0) continue;  // the fin's own curve is its SP curve
     Store_object sp;
     double deviation = 0;
-    const int code = occt_spcurve_of_curve(w.store, surface, curve, piece.t0, piece.t1,
+    const int code = occt_spcurve_of_curve(w.store, w.projections, surface, curve, piece.t0, piece.t1,
                                            std::max(tolerance, *worst) * 1.01, forwards, &sp, &deviation);
     if (code != 0) {
       w.fail(KERNEL_TRANSMIT_NOT_VALID);
