@@ -9,6 +9,8 @@
 #include <GeomConvert_ApproxCurve.hxx>
 #include <Extrema_ExtPC.hxx>
 #include <Extrema_ExtPElC.hxx>
+#include <Extrema_ExtPElS.hxx>
+#include <gp_Pln.hxx>
 #include <Precision.hxx>
 #include <gp_Lin.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
@@ -810,8 +812,10 @@ namespace {
 // once for all of them (each point's projection starts afresh).  With
 // `line_sides`, a side that is a line is projected by the line's own
 // extremum and the same test of its parameter against the side's ends
-// that the curve projection applies to it: the same feet, without the
-// lists the curve projection takes from the heap at each point.
+// that the curve projection applies to it, and a plane by the plane's
+// with the surface projection's test of its box: the same feet, without
+// the lists the curve and surface projections take from the heap at each
+// point.
 class Surface_projector {
  public:
   Surface_projector(const Store& store, int surface, bool line_sides = false) {
@@ -834,6 +838,11 @@ class Surface_projector {
       }
       on_side_[side].Init(iso, a, b);
     }
+    if (line_sides && s_->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
+      plane_ = Handle(Geom_Plane)::DownCast(s_)->Pln();
+      is_plane_ = true;
+      return;
+    }
     inside_.Init(s_, box_[0], box_[1], box_[2], box_[3]);
   }
   bool ok() const { return ok_; }
@@ -849,11 +858,26 @@ class Surface_projector {
         bv = cv;
       }
     };
-    inside_.Perform(p);
-    for (int i = 1; i <= inside_.NbPoints(); ++i) {
-      double cu, cv;
-      inside_.Parameters(i, cu, cv);
-      consider(cu, cv);
+    if (is_plane_) {
+      // The plane's own extremum, and the test of its feet against the box
+      // that the surface projection applies.
+      Extrema_ExtPElS on_plane;
+      on_plane.Perform(p, plane_, Precision::Confusion());
+      if (on_plane.IsDone())
+        for (int i = 1; i <= on_plane.NbExt(); ++i) {
+          double cu, cv;
+          on_plane.Point(i).Parameter(cu, cv);
+          const double slack = Precision::PConfusion();
+          if (box_[0] - cu <= slack && cu - box_[1] <= slack && box_[2] - cv <= slack && cv - box_[3] <= slack)
+            consider(cu, cv);
+        }
+    } else {
+      inside_.Perform(p);
+      for (int i = 1; i <= inside_.NbPoints(); ++i) {
+        double cu, cv;
+        inside_.Parameters(i, cu, cv);
+        consider(cu, cv);
+      }
     }
     // The sides of the box: iso curves projected, and the corners.
     for (int side = 0; side < 4; ++side) {
@@ -891,6 +915,8 @@ class Surface_projector {
   Handle(Geom_Surface) s_;
   GeomAPI_ProjectPointOnSurf inside_;
   GeomAPI_ProjectPointOnCurve on_side_[4];
+  gp_Pln plane_;
+  bool is_plane_ = false;
   gp_Lin line_[4];
   double line_resolution_[4] = {0, 0, 0, 0};
   bool is_line_[4] = {false, false, false, false};
