@@ -2216,6 +2216,9 @@ struct Kept_texts {
   long long stamp = -1;
   std::size_t bytes = 0;
   std::map<std::pair<int, int>, std::string> by_part;  // (part, first tag) -> text
+  // The key of the kept text the session's receipt holds, while the
+  // receipt is of this session and stamp.
+  std::pair<int, int> in_receipt{0, 0};
 };
 Kept_texts kept_texts;
 constexpr std::size_t kept_text_bytes = std::size_t{64} << 20;
@@ -2250,8 +2253,11 @@ int kernel_transmit_text(int part, std::string* text, int first_tag) {
   }
   const std::pair<int, int> key(part, first_tag);
   std::string out;
+  bool in_receipt = false;
   if (const auto kept = kept_texts.by_part.find(key); kept != kept_texts.by_part.end()) {
     out = kept->second;
+    in_receipt = kept_texts.in_receipt == key && session.receipt.number == session.number &&
+                 session.receipt.stamp == session.store.stamp;
   } else {
     const Xt_arena arena;
     std::vector<Xt_node> nodes;
@@ -2271,9 +2277,11 @@ int kernel_transmit_text(int part, std::string* text, int first_tag) {
       kept_texts.by_part.emplace(key, out);
     }
   }
+  // (A kept text already in the receipt is not copied there again.)
   session.receipt.number = session.number;
   session.receipt.stamp = session.store.stamp;
-  session.receipt.text = out;
+  if (!in_receipt) session.receipt.text = out;
+  kept_texts.in_receipt = kept_texts.by_part.count(key) ? key : std::pair<int, int>{0, 0};
   *text = std::move(out);
   return 0;
 }
@@ -2311,10 +2319,20 @@ int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kerne
   if (code != 0) return kernel_result(routine, code);
   const Kernel_frustrum* f = kernel_running_frustrum();
   if (!f) return kernel_result(routine, KERNEL_TRANSMIT_OPEN_FAILED);
-  // The text goes in records, the binary form in blocks of at most 4096 bytes.
-  const std::string records = binary ? std::move(text) : xt_records(text);
+  // The text goes in records (each cut from the text as it is written),
+  // the binary form in blocks of at most 4096 bytes.
+  const std::size_t records_end = binary ? text.size() : xt_records_end(text);
+  std::size_t size = 0;
+  if (binary) {
+    size = text.size();
+  } else {
+    for (std::size_t at = 0, n = 0; at < records_end; at += n) {
+      n = xt_record_length(text, at, records_end);
+      size += n + 1;
+    }
+  }
   Kernel_session& session = kernel_session();
-  session.transmit_made += static_cast<long long>(records.size());
+  session.transmit_made += static_cast<long long>(size);
   const int guise = KERNEL_GUISE_TRANSMIT, format = binary ? KERNEL_FORMAT_BINARY : KERNEL_FORMAT_TEXT;
   const int key_length = static_cast<int>(std::min<std::size_t>(std::strlen(key), INT32_MAX));
   const std::string header = kernel_transmit_header_data();
@@ -2322,25 +2340,36 @@ int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kerne
   int stream = -1, status = -1;
   f->ffopwr(&guise, &format, key, &key_length, header.data(), &header_length, &stream, &status);
   if (status != 0) {
-    session.transmit_deleted += static_cast<long long>(records.size());
+    session.transmit_deleted += static_cast<long long>(size);
     return kernel_result(routine, status == 1 ? KERNEL_TRANSMIT_BAD_NAME : KERNEL_TRANSMIT_OPEN_FAILED);
   }
-  for (std::size_t at = 0; at < records.size() && code == 0;) {
-    const std::size_t end = binary ? std::min(records.size(), at + 4096) - 1 : records.find('\n', at);
+  char record[81];
+  for (std::size_t at = 0; at < records_end && code == 0;) {
     if (kernel_abort_taken()) {
       code = KERNEL_ABORTED;
       break;
     }
-    const int count = static_cast<int>(end + 1 - at);
+    const char* data = text.data() + at;
+    std::size_t n = 0;
+    if (binary) {
+      n = std::min<std::size_t>(records_end - at, 4096);
+    } else {
+      // The record and its line feed.
+      n = xt_record_length(text, at, records_end);
+      std::memcpy(record, data, n);
+      record[n] = '\n';
+      data = record;
+    }
+    const int count = static_cast<int>(binary ? n : n + 1);
     status = -1;
-    f->ffwrit(&guise, &stream, &count, records.data() + at, &status);
+    f->ffwrit(&guise, &stream, &count, data, &status);
     if (status != 0) code = KERNEL_TRANSMIT_WRITE_FAILED;
-    at = end + 1;
+    at += n;
   }
   const int action = code == 0 ? 1 : 2;
   status = -1;
   f->ffclos(&guise, &stream, &action, &status);
   if (status != 0 && code == 0) code = KERNEL_TRANSMIT_WRITE_FAILED;
-  session.transmit_deleted += static_cast<long long>(records.size());
+  session.transmit_deleted += static_cast<long long>(size);
   return kernel_result(routine, code);
 }
