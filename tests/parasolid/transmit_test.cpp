@@ -1732,6 +1732,38 @@ TEST_F(TransmitTest, ABodyMissingARecordItRefersToIsNotValidToTransmit) {
 // a text that went through a file, and any text of kernel_receive_text
 // (each text here one the check has not found in the writer's form before:
 // see the test after this one).
+// A part's kept text handed out again (no record changed since it was
+// made) is the receipt's text from then on, whatever was transmitted in
+// between; the text of the part transmitted before it is no longer the
+// receipt's.
+TEST_F(TransmitTest, AKeptTextTransmittedAgainIsTheReceiptsText) {
+  const int first = made(kb::cube(0.02)), second = made(kb::cube(0.03));
+  const long long& checks = kernel_session().receive_checks;
+  std::string a, b, again;
+  ASSERT_EQ(kernel_transmit_text(first, &a), 0);
+  ASSERT_EQ(kernel_transmit_text(second, &b), 0);
+  ASSERT_EQ(kernel_transmit_text(first, &again), 0);
+  EXPECT_EQ(again, a);
+  ASSERT_EQ(kernel_transmit_text(first, &again), 0);
+  EXPECT_EQ(again, a);
+  EXPECT_EQ(kernel_session().receipt.text, a);
+  const long long before = checks;
+  int part = 0;
+  std::string reason;
+  ASSERT_EQ(kernel_receive_own_text(a, &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before);
+  // The receive changed the records: the second's text, transmitted
+  // afresh, is the receipt's; then the first's again, kept anew.
+  ASSERT_EQ(kernel_transmit_text(second, &again), 0);
+  EXPECT_EQ(again, b);
+  ASSERT_EQ(kernel_transmit_text(first, &again), 0);
+  ASSERT_EQ(kernel_transmit_text(second, &again), 0);
+  ASSERT_EQ(kernel_transmit_text(first, &again), 0);
+  EXPECT_EQ(kernel_session().receipt.text, a);
+  ASSERT_EQ(kernel_receive_own_text(b, &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+}
+
 TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked) {
   const int cube = made(kb::cube(0.02));
   const long long& checks = kernel_session().receive_checks;

@@ -350,6 +350,9 @@ struct Writer {
   // The projections onto the faces' surfaces of the samples of edges
   // tolerant in the store.
   Occt_surface_projections projections{store};
+  // The store of the records a made curve is evaluated from, emptied for
+  // each (made_curve_points).
+  Store alone;
   int make(Store_object o) {
     const int tag = made_base + static_cast<int>(made.size());
     made.push_back(std::make_unique<Store_object>(std::move(o)));
@@ -959,7 +962,7 @@ int fin_curve_written(Writer& w, int fin) {
 // The points at n parameters of such a curve (ts[i] gives points[3i..]),
 // from one such store.
 bool made_curve_points(Writer& w, const Store_object& curve, int n, const double* ts, double* points) {
-  Store alone;
+  Store& alone = w.alone;
   store_reset(alone, w.store.schema);
   auto copy_of = [&](int tag) -> int {
     const Store_object* o = w.find(tag);
@@ -2252,13 +2255,20 @@ int kernel_transmit_text(int part, std::string* text, int first_tag) {
     kept_texts.stamp = session.store.stamp;
   }
   const std::pair<int, int> key(part, first_tag);
-  std::string out;
-  bool in_receipt = false;
   if (const auto kept = kept_texts.by_part.find(key); kept != kept_texts.by_part.end()) {
-    out = kept->second;
-    in_receipt = kept_texts.in_receipt == key && session.receipt.number == session.number &&
-                 session.receipt.stamp == session.store.stamp;
-  } else {
+    // Into the caller's room; a kept text already in the receipt is not
+    // copied there again.
+    text->assign(kept->second);
+    const bool in_receipt = kept_texts.in_receipt == key && session.receipt.number == session.number &&
+                            session.receipt.stamp == session.store.stamp;
+    if (!in_receipt) session.receipt.text = *text;
+    session.receipt.number = session.number;
+    session.receipt.stamp = session.store.stamp;
+    kept_texts.in_receipt = key;
+    return 0;
+  }
+  std::string out;
+  {
     const Xt_arena arena;
     std::vector<Xt_node> nodes;
     const int code = kernel_transmit_nodes(part, &nodes, true, first_tag);
@@ -2277,10 +2287,9 @@ int kernel_transmit_text(int part, std::string* text, int first_tag) {
       kept_texts.by_part.emplace(key, out);
     }
   }
-  // (A kept text already in the receipt is not copied there again.)
   session.receipt.number = session.number;
   session.receipt.stamp = session.store.stamp;
-  if (!in_receipt) session.receipt.text = out;
+  session.receipt.text = out;
   kept_texts.in_receipt = kept_texts.by_part.count(key) ? key : std::pair<int, int>{0, 0};
   *text = std::move(out);
   return 0;
@@ -2303,6 +2312,29 @@ int kernel_transmit_bytes(int part, std::string* bytes) {
   return 0;
 }
 
+namespace {
+
+// A string taking the room of a kept one, and giving its room back when it
+// goes (unless the room has grown past the bound).
+struct Text_room {
+  explicit Text_room(std::string& kept) : kept_(kept), text(std::move(kept)) {
+    kept_.clear();
+    text.clear();
+  }
+  ~Text_room() {
+    constexpr std::size_t most_kept = std::size_t{1} << 26;
+    if (text.capacity() > most_kept) return;
+    text.clear();
+    kept_ = std::move(text);
+  }
+  Text_room(const Text_room&) = delete;
+  Text_room& operator=(const Text_room&) = delete;
+  std::string& kept_;
+  std::string text;
+};
+
+}  // namespace
+
 int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kernel_transmit_options* options) {
   const char* routine = "PK_PART_transmit";
   if (const int fault = kernel_enter_pk(routine)) return fault;
@@ -2314,7 +2346,10 @@ int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kerne
   if (options->transmit_version != 0 && options->transmit_version < KERNEL_VERSION)
     return kernel_result(routine, KERNEL_TRANSMIT_OLD_VERSION);
   if (n_parts != 1) return kernel_result(routine, KERNEL_TRANSMIT_NOT_VALID);
-  std::string text;
+  // The text's room is kept from one transmit to the next (up to a bound).
+  static std::string kept_room;
+  Text_room room(kept_room);
+  std::string& text = room.text;
   int code = binary ? kernel_transmit_bytes(parts[0], &text) : kernel_transmit_text(parts[0], &text);
   if (code != 0) return kernel_result(routine, code);
   const Kernel_frustrum* f = kernel_running_frustrum();
