@@ -6,6 +6,7 @@
 // it is told of the tags, record ends, the written form of reals and the
 // node arenas.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -29,6 +30,7 @@
 #include "platform/parasolid/api/kernel_transmit.h"
 #include "platform/parasolid/api/kernel_xt.h"
 #include "platform/parasolid/core/kernel_frustrum.h"
+#include "platform/parasolid/core/kernel_occt.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "platform/store/store.h"
@@ -1392,6 +1394,64 @@ TEST_F(TransmitTest, EdgesAreTolerantOnlyWhereTheirFacesNeedIt) {
   }
 }
 
+// The projections the writer keeps for the faces' surfaces (a plane's
+// sides projected along their lines) give every point the distance one
+// projection gives it, to the bit: points over the plane, beyond each side
+// and corner of its box and far outside it; and the SP curve of a tolerant
+// fin made through them is the record, deviation and failure made
+// without them.
+TEST_F(TransmitTest, KeptProjectionsGiveTheDistancesOfOneProjection) {
+  const Store& store = kernel_session().store;
+  const int surfaces[] = {kt::plane({0.1, 0.2, 0.3}, {0, 0, 1}), kt::plane({0, 0, 0}, {0.6, 0, 0.8}),
+                          kt::plane({-0.2, 0.1, 0}, {1, 2, 2})};
+  Kernel_surface_ranges ranges;
+  ASSERT_EQ(kernel_surface_ranges(store, surfaces[0], &ranges), 0);
+  const double far = std::max({std::fabs(ranges.u[0]), std::fabs(ranges.u[1]), std::fabs(ranges.v[0]),
+                               std::fabs(ranges.v[1])});
+  std::vector<double> points;
+  for (double x : {-3 * far, -far, -0.5, 0.0, 0.25, far, 3 * far})
+    for (double y : {-2 * far, -0.3, 0.0, 0.7, 1.5 * far})
+      for (double z : {-1.0, 0.0, 2e-6, 4.0}) points.insert(points.end(), {x, y, z});
+  const int n = static_cast<int>(points.size() / 3);
+  Occt_surface_projections kept(store);
+  for (int round = 0; round < 2; ++round)
+    for (int surface : surfaces) {
+      std::vector<double> distances(static_cast<std::size_t>(n), -1);
+      ASSERT_EQ(kept.distances(surface, n, points.data(), distances.data()), 0);
+      for (int i = 0; i < n; ++i) {
+        double u = 0, v = 0, distance = -2;
+        ASSERT_EQ(occt_surface_parameters(store, surface, &points[3 * static_cast<std::size_t>(i)], &u, &v, &distance), 0);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(distances[static_cast<std::size_t>(i)]), std::bit_cast<std::uint64_t>(distance))
+            << "surface " << surface << " point " << i << ": " << distances[static_cast<std::size_t>(i)] << " for " << distance;
+      }
+    }
+  struct Case {
+    const char* what;
+    kt::Vec root, direction;
+  };
+  for (const Case& c : {Case{"a line on the plane", {0, 0.3, 0.3}, {1, 0.5, 0}},
+                        Case{"a line a hair above it", {0, 0.3, 0.3 + 2e-6}, {1, 0.5, 0}},
+                        Case{"a line leaving it past the tolerance at one end", {0, 0.3, 0.3}, {1, 0.5, 4e-5}},
+                        Case{"a line rising off it", {0, 0.3, 0.3}, {1, 0.5, 0.1}}}) {
+    SCOPED_TRACE(c.what);
+    const int line = kt::line(c.root, c.direction);
+    for (bool along : {true, false}) {
+      Store_object alone, through;
+      double alone_deviation = -1, through_deviation = -1;
+      const int code = occt_spcurve_of_curve(store, surfaces[0], line, -0.2, 0.4, 1e-5, along, &alone, &alone_deviation);
+      EXPECT_EQ(occt_spcurve_of_curve(store, kept, surfaces[0], line, -0.2, 0.4, 1e-5, along, &through, &through_deviation),
+                code);
+      if (code != 0) continue;
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(through_deviation), std::bit_cast<std::uint64_t>(alone_deviation));
+      ASSERT_EQ(through.properties.size(), alone.properties.size());
+      for (std::size_t k = 0; k < alone.properties.size(); ++k) {
+        EXPECT_EQ(through.properties[k].ints, alone.properties[k].ints);
+        EXPECT_EQ(through.properties[k].reals, alone.properties[k].reals);
+      }
+    }
+  }
+}
+
 // A tolerant fin whose SP curve runs against its edge over the whole of
 // it (each edge of a face turned to run the other way, its fins with it
 // and their curves not) is written as a piece in the edge's direction of
@@ -1672,6 +1732,38 @@ TEST_F(TransmitTest, ABodyMissingARecordItRefersToIsNotValidToTransmit) {
 // a text that went through a file, and any text of kernel_receive_text
 // (each text here one the check has not found in the writer's form before:
 // see the test after this one).
+// A part's kept text handed out again (no record changed since it was
+// made) is the receipt's text from then on, whatever was transmitted in
+// between; the text of the part transmitted before it is no longer the
+// receipt's.
+TEST_F(TransmitTest, AKeptTextTransmittedAgainIsTheReceiptsText) {
+  const int first = made(kb::cube(0.02)), second = made(kb::cube(0.03));
+  const long long& checks = kernel_session().receive_checks;
+  std::string a, b, again;
+  ASSERT_EQ(kernel_transmit_text(first, &a), 0);
+  ASSERT_EQ(kernel_transmit_text(second, &b), 0);
+  ASSERT_EQ(kernel_transmit_text(first, &again), 0);
+  EXPECT_EQ(again, a);
+  ASSERT_EQ(kernel_transmit_text(first, &again), 0);
+  EXPECT_EQ(again, a);
+  EXPECT_EQ(kernel_session().receipt.text, a);
+  const long long before = checks;
+  int part = 0;
+  std::string reason;
+  ASSERT_EQ(kernel_receive_own_text(a, &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before);
+  // The receive changed the records: the second's text, transmitted
+  // afresh, is the receipt's; then the first's again, kept anew.
+  ASSERT_EQ(kernel_transmit_text(second, &again), 0);
+  EXPECT_EQ(again, b);
+  ASSERT_EQ(kernel_transmit_text(first, &again), 0);
+  ASSERT_EQ(kernel_transmit_text(second, &again), 0);
+  ASSERT_EQ(kernel_transmit_text(first, &again), 0);
+  EXPECT_EQ(kernel_session().receipt.text, a);
+  ASSERT_EQ(kernel_receive_own_text(b, &part, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+}
+
 TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked) {
   const int cube = made(kb::cube(0.02));
   const long long& checks = kernel_session().receive_checks;

@@ -164,3 +164,8 @@ class Xt_arena {
 // space (a separating space that falls at a cut starts the next record),
 // each followed by a line feed.
 std::string xt_records(const std::string& data);
+// The same records one at a time: the end of the data they hold (its
+// trailing spaces carry nothing), and the length of the record from `at`,
+// a record's start before that end (its line feed not counted).
+std::size_t xt_records_end(const std::string& data);
+std::size_t xt_record_length(const std::string& data, std::size_t at, std::size_t end);

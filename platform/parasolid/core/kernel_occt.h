@@ -78,6 +78,10 @@ class Occt_surface_projections {
 // tolerance, or a failure code.
 int occt_spcurve_of_curve(const Store& store, int surface, int curve, double t0, double t1, double tolerance,
                           bool along, Store_object* made, double* deviation);
+// The same, the curve's samples projected through the projections kept
+// for the store (the same record, distance and failures).
+int occt_spcurve_of_curve(const Store& store, Occt_surface_projections& projections, int surface, int curve, double t0,
+                          double t1, double tolerance, bool along, Store_object* made, double* deviation);
 // A fitted SP curve's control points a hair outside a bounded range of its
 // surface (the curve itself inside, to the fitting tolerance) drawn back
 // onto the range, which the reader holds control points to: the hair is

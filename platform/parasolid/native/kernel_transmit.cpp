@@ -350,6 +350,9 @@ struct Writer {
   // The projections onto the faces' surfaces of the samples of edges
   // tolerant in the store.
   Occt_surface_projections projections{store};
+  // The store of the records a made curve is evaluated from, emptied for
+  // each (made_curve_points).
+  Store alone;
   int make(Store_object o) {
     const int tag = made_base + static_cast<int>(made.size());
     made.push_back(std::make_unique<Store_object>(std::move(o)));
@@ -959,7 +962,7 @@ int fin_curve_written(Writer& w, int fin) {
 // The points at n parameters of such a curve (ts[i] gives points[3i..]),
 // from one such store.
 bool made_curve_points(Writer& w, const Store_object& curve, int n, const double* ts, double* points) {
-  Store alone;
+  Store& alone = w.alone;
   store_reset(alone, w.store.schema);
   auto copy_of = [&](int tag) -> int {
     const Store_object* o = w.find(tag);
@@ -1112,7 +1115,7 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
     if (w.object(fin).properties[KN_CURVE].ints[0] != 0) continue;  // the fin's own curve is its SP curve
     Store_object sp;
     double deviation = 0;
-    const int code = occt_spcurve_of_curve(w.store, surface, curve, piece.t0, piece.t1,
+    const int code = occt_spcurve_of_curve(w.store, w.projections, surface, curve, piece.t0, piece.t1,
                                            std::max(tolerance, *worst) * 1.01, forwards, &sp, &deviation);
     if (code != 0) {
       w.fail(KERNEL_TRANSMIT_NOT_VALID);
@@ -2216,6 +2219,9 @@ struct Kept_texts {
   long long stamp = -1;
   std::size_t bytes = 0;
   std::map<std::pair<int, int>, std::string> by_part;  // (part, first tag) -> text
+  // The key of the kept text the session's receipt holds, while the
+  // receipt is of this session and stamp.
+  std::pair<int, int> in_receipt{0, 0};
 };
 Kept_texts kept_texts;
 constexpr std::size_t kept_text_bytes = std::size_t{64} << 20;
@@ -2249,10 +2255,20 @@ int kernel_transmit_text(int part, std::string* text, int first_tag) {
     kept_texts.stamp = session.store.stamp;
   }
   const std::pair<int, int> key(part, first_tag);
-  std::string out;
   if (const auto kept = kept_texts.by_part.find(key); kept != kept_texts.by_part.end()) {
-    out = kept->second;
-  } else {
+    // Into the caller's room; a kept text already in the receipt is not
+    // copied there again.
+    text->assign(kept->second);
+    const bool in_receipt = kept_texts.in_receipt == key && session.receipt.number == session.number &&
+                            session.receipt.stamp == session.store.stamp;
+    if (!in_receipt) session.receipt.text = *text;
+    session.receipt.number = session.number;
+    session.receipt.stamp = session.store.stamp;
+    kept_texts.in_receipt = key;
+    return 0;
+  }
+  std::string out;
+  {
     const Xt_arena arena;
     std::vector<Xt_node> nodes;
     const int code = kernel_transmit_nodes(part, &nodes, true, first_tag);
@@ -2274,6 +2290,7 @@ int kernel_transmit_text(int part, std::string* text, int first_tag) {
   session.receipt.number = session.number;
   session.receipt.stamp = session.store.stamp;
   session.receipt.text = out;
+  kept_texts.in_receipt = kept_texts.by_part.count(key) ? key : std::pair<int, int>{0, 0};
   *text = std::move(out);
   return 0;
 }
@@ -2295,6 +2312,29 @@ int kernel_transmit_bytes(int part, std::string* bytes) {
   return 0;
 }
 
+namespace {
+
+// A string taking the room of a kept one, and giving its room back when it
+// goes (unless the room has grown past the bound).
+struct Text_room {
+  explicit Text_room(std::string& kept) : kept_(kept), text(std::move(kept)) {
+    kept_.clear();
+    text.clear();
+  }
+  ~Text_room() {
+    constexpr std::size_t most_kept = std::size_t{1} << 26;
+    if (text.capacity() > most_kept) return;
+    text.clear();
+    kept_ = std::move(text);
+  }
+  Text_room(const Text_room&) = delete;
+  Text_room& operator=(const Text_room&) = delete;
+  std::string& kept_;
+  std::string text;
+};
+
+}  // namespace
+
 int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kernel_transmit_options* options) {
   const char* routine = "PK_PART_transmit";
   if (const int fault = kernel_enter_pk(routine)) return fault;
@@ -2306,15 +2346,28 @@ int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kerne
   if (options->transmit_version != 0 && options->transmit_version < KERNEL_VERSION)
     return kernel_result(routine, KERNEL_TRANSMIT_OLD_VERSION);
   if (n_parts != 1) return kernel_result(routine, KERNEL_TRANSMIT_NOT_VALID);
-  std::string text;
+  // The text's room is kept from one transmit to the next (up to a bound).
+  static std::string kept_room;
+  Text_room room(kept_room);
+  std::string& text = room.text;
   int code = binary ? kernel_transmit_bytes(parts[0], &text) : kernel_transmit_text(parts[0], &text);
   if (code != 0) return kernel_result(routine, code);
   const Kernel_frustrum* f = kernel_running_frustrum();
   if (!f) return kernel_result(routine, KERNEL_TRANSMIT_OPEN_FAILED);
-  // The text goes in records, the binary form in blocks of at most 4096 bytes.
-  const std::string records = binary ? std::move(text) : xt_records(text);
+  // The text goes in records (each cut from the text as it is written),
+  // the binary form in blocks of at most 4096 bytes.
+  const std::size_t records_end = binary ? text.size() : xt_records_end(text);
+  std::size_t size = 0;
+  if (binary) {
+    size = text.size();
+  } else {
+    for (std::size_t at = 0, n = 0; at < records_end; at += n) {
+      n = xt_record_length(text, at, records_end);
+      size += n + 1;
+    }
+  }
   Kernel_session& session = kernel_session();
-  session.transmit_made += static_cast<long long>(records.size());
+  session.transmit_made += static_cast<long long>(size);
   const int guise = KERNEL_GUISE_TRANSMIT, format = binary ? KERNEL_FORMAT_BINARY : KERNEL_FORMAT_TEXT;
   const int key_length = static_cast<int>(std::min<std::size_t>(std::strlen(key), INT32_MAX));
   const std::string header = kernel_transmit_header_data();
@@ -2322,25 +2375,36 @@ int PK_PART_transmit(int n_parts, const int* parts, const char* key, const Kerne
   int stream = -1, status = -1;
   f->ffopwr(&guise, &format, key, &key_length, header.data(), &header_length, &stream, &status);
   if (status != 0) {
-    session.transmit_deleted += static_cast<long long>(records.size());
+    session.transmit_deleted += static_cast<long long>(size);
     return kernel_result(routine, status == 1 ? KERNEL_TRANSMIT_BAD_NAME : KERNEL_TRANSMIT_OPEN_FAILED);
   }
-  for (std::size_t at = 0; at < records.size() && code == 0;) {
-    const std::size_t end = binary ? std::min(records.size(), at + 4096) - 1 : records.find('\n', at);
+  char record[81];
+  for (std::size_t at = 0; at < records_end && code == 0;) {
     if (kernel_abort_taken()) {
       code = KERNEL_ABORTED;
       break;
     }
-    const int count = static_cast<int>(end + 1 - at);
+    const char* data = text.data() + at;
+    std::size_t n = 0;
+    if (binary) {
+      n = std::min<std::size_t>(records_end - at, 4096);
+    } else {
+      // The record and its line feed.
+      n = xt_record_length(text, at, records_end);
+      std::memcpy(record, data, n);
+      record[n] = '\n';
+      data = record;
+    }
+    const int count = static_cast<int>(binary ? n : n + 1);
     status = -1;
-    f->ffwrit(&guise, &stream, &count, records.data() + at, &status);
+    f->ffwrit(&guise, &stream, &count, data, &status);
     if (status != 0) code = KERNEL_TRANSMIT_WRITE_FAILED;
-    at = end + 1;
+    at += n;
   }
   const int action = code == 0 ? 1 : 2;
   status = -1;
   f->ffclos(&guise, &stream, &action, &status);
   if (status != 0 && code == 0) code = KERNEL_TRANSMIT_WRITE_FAILED;
-  session.transmit_deleted += static_cast<long long>(records.size());
+  session.transmit_deleted += static_cast<long long>(size);
   return kernel_result(routine, code);
 }

@@ -501,19 +501,27 @@ Xt_arena::Xt_arena() : arena_(XT_FIRST_BLOCK, &kept_blocks()), old_(std::pmr::se
 
 Xt_arena::~Xt_arena() { std::pmr::set_default_resource(old_); }
 
+std::size_t xt_records_end(const std::string& data) {
+  std::size_t end = data.size();
+  while (end > 0 && data[end - 1] == ' ') --end;  // trailing spaces carry nothing
+  return end;
+}
+
+std::size_t xt_record_length(const std::string& data, std::size_t at, std::size_t end) {
+  std::size_t n = std::min<std::size_t>(80, end - at);
+  // A record never ends in a space: the reader drops trailing spaces.
+  while (n > 1 && data[at + n - 1] == ' ') --n;
+  return n;
+}
+
 std::string xt_records(const std::string& data) {
   std::string out;
   out.reserve(data.size() + data.size() / 79 + 2);
-  std::size_t end = data.size();
-  while (end > 0 && data[end - 1] == ' ') --end;  // trailing spaces carry nothing
-  std::size_t at = 0;
-  while (at < end) {
-    std::size_t n = std::min<std::size_t>(80, end - at);
-    // A record never ends in a space: the reader drops trailing spaces.
-    while (n > 1 && data[at + n - 1] == ' ') --n;
+  const std::size_t end = xt_records_end(data);
+  for (std::size_t at = 0, n = 0; at < end; at += n) {
+    n = xt_record_length(data, at, end);
     out.append(data, at, n);
     out += '\n';
-    at += n;
   }
   return out;
 }

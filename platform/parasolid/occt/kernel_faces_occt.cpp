@@ -53,21 +53,46 @@ Store_object spcurve_record(int surface_tag, const Store_object& surface, const 
                                     kernel_reals(std::move(poles)), kernel_reals(std::move(knots))});
 }
 
-// The SP curve of a 3D curve over [t0, t1] on the surface, and the largest
-// distance between the two: 0, or a failure code.
-int project(const Store& store, int surface_tag, int curve, double t0, double t1, double tolerance, bool along,
-            Store_object* made, double* deviation) {
-  const Store_object* surface = store_find(store, surface_tag);
-  // The curve lies on the surface.
-  double worst = 0;
+// Whether the curve over [t0, t1] lies on the surface within the
+// tolerance at its samples: 0 and the largest distance, or a failure code.
+// Given the projections, the curve's samples are evaluated together and
+// projected through the surface's kept projection, to the same distances.
+int samples_on_surface(const Store& store, int surface_tag, int curve, double t0, double t1, double tolerance,
+                       Occt_surface_projections* projections, double* worst) {
+  *worst = 0;
+  if (projections) {
+    std::array<double, SAMPLES + 1> ts{}, d{};
+    std::array<double, 3 * (SAMPLES + 1)> points{};
+    for (int k = 0; k <= SAMPLES; ++k) ts[static_cast<std::size_t>(k)] = t0 + (t1 - t0) * k / SAMPLES;
+    int code = occt_curve_points(store, curve, SAMPLES + 1, ts.data(), points.data());
+    if (code == 0) code = projections->distances(surface_tag, SAMPLES + 1, points.data(), d.data());
+    if (code != 0) return code;
+    for (double x : d) {
+      if (x > tolerance) return KERNEL_NOT_ON_GEOMETRY;
+      *worst = std::max(*worst, x);
+    }
+    return 0;
+  }
   for (int k = 0; k <= SAMPLES; ++k) {
     double p[3], u = 0, v = 0, d = 0;
     int code = occt_curve_point(store, curve, t0 + (t1 - t0) * k / SAMPLES, p);
     if (code == 0) code = occt_surface_parameters(store, surface_tag, p, &u, &v, &d);
     if (code != 0) return code;
     if (d > tolerance) return KERNEL_NOT_ON_GEOMETRY;
-    worst = std::max(worst, d);
+    *worst = std::max(*worst, d);
   }
+  return 0;
+}
+
+// The SP curve of a 3D curve over [t0, t1] on the surface, and the largest
+// distance between the two: 0, or a failure code.
+int project(const Store& store, int surface_tag, int curve, double t0, double t1, double tolerance, bool along,
+            Store_object* made, double* deviation, Occt_surface_projections* projections = nullptr) {
+  const Store_object* surface = store_find(store, surface_tag);
+  // The curve lies on the surface.
+  double worst = 0;
+  if (const int code = samples_on_surface(store, surface_tag, curve, t0, t1, tolerance, projections, &worst))
+    return code;
   Handle(Geom2d_BSplineCurve) uv;
   try {
     Handle(Geom_Curve) c = occt_curve_of(store, curve);
@@ -160,6 +185,11 @@ void occt_spcurve_into_ranges(const Store& store, Store_object* sp, double toler
 int occt_spcurve_of_curve(const Store& store, int surface, int curve, double t0, double t1, double tolerance,
                           bool along, Store_object* made, double* deviation) {
   return project(store, surface, curve, t0, t1, tolerance, along, made, deviation);
+}
+
+int occt_spcurve_of_curve(const Store& store, Occt_surface_projections& projections, int surface, int curve, double t0,
+                          double t1, double tolerance, bool along, Store_object* made, double* deviation) {
+  return project(store, surface, curve, t0, t1, tolerance, along, made, deviation, &projections);
 }
 
 void CRSPTC(const int* surface, const int* curve, const double* tolerance, double* deviation, const int* sense,

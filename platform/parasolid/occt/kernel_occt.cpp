@@ -8,6 +8,11 @@
 #include <Adaptor3d_CurveOnSurface.hxx>
 #include <GeomConvert_ApproxCurve.hxx>
 #include <Extrema_ExtPC.hxx>
+#include <Extrema_ExtPElC.hxx>
+#include <Extrema_ExtPElS.hxx>
+#include <gp_Pln.hxx>
+#include <Precision.hxx>
+#include <gp_Lin.hxx>
 #include <Geom2dAdaptor_Curve.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
@@ -804,10 +809,16 @@ namespace {
 
 // The nearest point of a surface over its ranges to points, the surface,
 // its parameter box, the box's sides and the projections onto them made
-// once for all of them (each point's projection starts afresh).
+// once for all of them (each point's projection starts afresh).  With
+// `line_sides`, a side that is a line is projected by the line's own
+// extremum and the same test of its parameter against the side's ends
+// that the curve projection applies to it, and a plane by the plane's
+// with the surface projection's test of its box: the same feet, without
+// the lists the curve and surface projections take from the heap at each
+// point.
 class Surface_projector {
  public:
-  Surface_projector(const Store& store, int surface) {
+  Surface_projector(const Store& store, int surface, bool line_sides = false) {
     o_ = store_find(store, surface);
     s_ = occt_surface_of(store, surface);
     Kernel_surface_ranges ranges;
@@ -818,7 +829,19 @@ class Surface_projector {
       const bool along_u = side < 2;  // a side at fixed v, running along u
       const double fixed = box_[along_u ? 2 + side : side - 2];
       const Handle(Geom_Curve) iso = along_u ? s_->VIso(fixed) : s_->UIso(fixed);
-      on_side_[side].Init(iso, box_[along_u ? 0 : 2], box_[along_u ? 1 : 3]);
+      const double a = box_[along_u ? 0 : 2], b = box_[along_u ? 1 : 3];
+      if (line_sides && !iso.IsNull() && iso->DynamicType() == STANDARD_TYPE(Geom_Line)) {
+        line_[side] = Handle(Geom_Line)::DownCast(iso)->Lin();
+        line_resolution_[side] = GeomAdaptor_Curve(iso, a, b).Resolution(Precision::Confusion());
+        is_line_[side] = true;
+        continue;
+      }
+      on_side_[side].Init(iso, a, b);
+    }
+    if (line_sides && s_->DynamicType() == STANDARD_TYPE(Geom_Plane)) {
+      plane_ = Handle(Geom_Plane)::DownCast(s_)->Pln();
+      is_plane_ = true;
+      return;
     }
     inside_.Init(s_, box_[0], box_[1], box_[2], box_[3]);
   }
@@ -835,11 +858,26 @@ class Surface_projector {
         bv = cv;
       }
     };
-    inside_.Perform(p);
-    for (int i = 1; i <= inside_.NbPoints(); ++i) {
-      double cu, cv;
-      inside_.Parameters(i, cu, cv);
-      consider(cu, cv);
+    if (is_plane_) {
+      // The plane's own extremum, and the test of its feet against the box
+      // that the surface projection applies.
+      Extrema_ExtPElS on_plane;
+      on_plane.Perform(p, plane_, Precision::Confusion());
+      if (on_plane.IsDone())
+        for (int i = 1; i <= on_plane.NbExt(); ++i) {
+          double cu, cv;
+          on_plane.Point(i).Parameter(cu, cv);
+          const double slack = Precision::PConfusion();
+          if (box_[0] - cu <= slack && cu - box_[1] <= slack && box_[2] - cv <= slack && cv - box_[3] <= slack)
+            consider(cu, cv);
+        }
+    } else {
+      inside_.Perform(p);
+      for (int i = 1; i <= inside_.NbPoints(); ++i) {
+        double cu, cv;
+        inside_.Parameters(i, cu, cv);
+        consider(cu, cv);
+      }
     }
     // The sides of the box: iso curves projected, and the corners.
     for (int side = 0; side < 4; ++side) {
@@ -848,6 +886,17 @@ class Surface_projector {
       const double a = box_[along_u ? 0 : 2], b = box_[along_u ? 1 : 3];
       consider(along_u ? a : fixed, along_u ? fixed : a);
       consider(along_u ? b : fixed, along_u ? fixed : b);
+      if (is_line_[side]) {
+        Extrema_ExtPElC on_line;
+        on_line.Perform(p, line_[side], Precision::Confusion(), a, b);
+        if (!on_line.IsDone()) continue;
+        const double slack = line_resolution_[side];
+        for (int i = 1; i <= on_line.NbExt(); ++i) {
+          const double t = on_line.Point(i).Parameter();
+          if (t >= a - slack && t <= b + slack) consider(along_u ? t : fixed, along_u ? fixed : t);
+        }
+        continue;
+      }
       GeomAPI_ProjectPointOnCurve& on_side = on_side_[side];
       on_side.Perform(p);
       for (int i = 1; i <= on_side.NbPoints(); ++i) {
@@ -866,6 +915,11 @@ class Surface_projector {
   Handle(Geom_Surface) s_;
   GeomAPI_ProjectPointOnSurf inside_;
   GeomAPI_ProjectPointOnCurve on_side_[4];
+  gp_Pln plane_;
+  bool is_plane_ = false;
+  gp_Lin line_[4];
+  double line_resolution_[4] = {0, 0, 0, 0};
+  bool is_line_[4] = {false, false, false, false};
   double box_[4] = {0, 0, 0, 0};
   bool ok_ = false;
 };
@@ -885,7 +939,7 @@ int occt_surface_parameters(const Store& store, int surface, const double point[
 }
 
 struct Occt_surface_projections::Kept {
-  Kept(const Store& store, int tag) : surface(tag), projector(store, tag) {}
+  Kept(const Store& store, int tag) : surface(tag), projector(store, tag, true) {}
   int surface;
   long long used = 0;
   Surface_projector projector;
