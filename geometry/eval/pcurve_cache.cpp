@@ -91,30 +91,49 @@ struct Build_lists {
 };
 
 thread_local Build_lists lists;
+// Builds begun on this thread: a partial cache reads the memo's tables
+// only while no other build has begun.
+thread_local unsigned long builds = 0;
 
-}  // namespace
+// The first stage of a build: the distinct knots, the samples at them
+// evaluated (into lists.records), the intervals cut (lists.added and
+// lists.after) and the basis tables of the added samples in the memo from
+// index added_first on.  refined: the added samples have their tables (else
+// the cache keeps the knot samples only).
+struct Plan {
+  int count = 0;
+  double* values = nullptr;
+  int* mults = nullptr;
+  Basis_memo* memo = nullptr;
+  std::size_t added_first = 0;
+  bool refined = false;
+};
 
-int build_pcurve_cache(PCURVE* c) {
-  if (!c) return -1;
+int plan_cache(PCURVE* c, Plan* plan) {
+  ++builds;
   free_pcurve_cache(&c->cache);
   const int p = c->degree;
   const int n = c->npoints;
   if (!c->poles || !c->knots || p < 1 || n < p + 1) return -1;
   const int m = n + p - 1;
-  int count = 0;
-  double* values = nullptr;
-  int* mults = nullptr;
+  int& count = plan->count;
   if (c->form == 'n') {
-    knot_multiplicities(c->knots, m, &count, &values, &mults);
+    knot_multiplicities(c->knots, m, &count, &plan->values, &plan->mults);
   } else {
-    uniform_knot_multiplicities(p, n, &count, &values, &mults);
+    uniform_knot_multiplicities(p, n, &count, &plan->values, &plan->mults);
   }
-  if (count < 2) {
-    gco_free(values);
-    gco_free(mults);
+  const double* values = plan->values;
+  const int* mults = plan->mults;
+  auto fail = [&] {
+    gco_free(plan->values);
+    gco_free(plan->mults);
+    plan->values = nullptr;
+    plan->mults = nullptr;
     return -1;
-  }
+  };
+  if (count < 2) return fail();
   Basis_memo& memo = memo_for(c);
+  plan->memo = &memo;
   if (!memo.have_knot_samples) {
     std::vector<Sample>& samples = memo.knot_samples;
     samples.clear();
@@ -141,8 +160,7 @@ int build_pcurve_cache(PCURVE* c) {
   // and hands its tables to the sums.
   const std::size_t width = 2 * static_cast<std::size_t>(p + 1);
   std::size_t cursor = 0;
-  auto evaluate = [&](const Sample* list, std::size_t size, std::vector<double>& out) {
-    const std::size_t first = cursor;
+  auto tables = [&](const Sample* list, std::size_t size) {
     for (std::size_t i = 0; i < size; ++i, ++cursor) {
       const double t = list[i].t;
       const int span = list[i].span;
@@ -161,22 +179,19 @@ int build_pcurve_cache(PCURVE* c) {
       memo.t.push_back(t);
       memo.spans.push_back(span);
     }
-    out.resize(6 * size);
-    return eval_pcurve_derivs_from_basis(c, int(size), memo.spans.data() + first,
-                                         memo.tables.data() + width * first, out.data());
+    return 0;
   };
   std::vector<double>& records = lists.records;
-  if (evaluate(samples.data(), samples.size(), records) != 0) {
-    gco_free(values);
-    gco_free(mults);
-    return -1;
-  }
+  records.resize(6 * samples.size());
+  if (tables(samples.data(), samples.size()) != 0 ||
+      eval_pcurve_derivs_from_basis(c, int(samples.size()), memo.spans.data(), memo.tables.data(),
+                                    records.data()) != 0)
+    return fail();
 
   std::vector<Sample>& added = lists.added;
   std::vector<std::size_t>& after = lists.after;
   added.clear();
   after.clear();
-  bool refined = false;
   if (samples.size() <= 500) {
     added.reserve(8 * samples.size());
     after.reserve(8 * samples.size());
@@ -198,28 +213,38 @@ int build_pcurve_cache(PCURVE* c) {
         after.push_back(i);
       }
     }
-    refined = !added.empty() && evaluate(added.data(), added.size(), lists.extra) == 0;
+    plan->added_first = cursor;
+    plan->refined = !added.empty() && tables(added.data(), added.size()) == 0;
   }
+  return 0;
+}
 
-  // The samples in order: each interval's first sample, then the ones
-  // added inside it.
-  const std::size_t total = samples.size() + (refined ? added.size() : 0);
+// The cache of a plan in sample order (each interval's first sample, then
+// the ones added inside it): the parameters and the knot samples' points
+// in place, the added samples' points from `extra` or, without it, zero.
+// `added_at` (when given) receives the place of each added sample.  Null
+// after a failed allocation (the plan's knot arrays freed).
+PCURVE_CACHE* lay_out_cache(Plan& plan, bool with_added, const double* extra,
+                            std::vector<int>* added_at) {
+  const std::vector<Sample>& samples = plan.memo->knot_samples;
+  const std::size_t knot_count = samples.size(), inside_count = with_added ? lists.added.size() : 0;
+  const std::size_t total = knot_count + inside_count;
   auto* cache = static_cast<PCURVE_CACHE*>(gco_calloc(1, sizeof(PCURVE_CACHE)));
   double* params = static_cast<double*>(gco_malloc(sizeof(double) * total));
-  double* points = static_cast<double*>(gco_malloc(sizeof(double) * 6 * total));
+  double* points = static_cast<double*>(extra ? gco_malloc(sizeof(double) * 6 * total)
+                                              : gco_calloc(6 * total, sizeof(double)));
   if (!cache || !params || !points) {
     gco_free(cache);
     gco_free(params);
     gco_free(points);
-    gco_free(values);
-    gco_free(mults);
-    return -1;
+    gco_free(plan.values);
+    gco_free(plan.mults);
+    return nullptr;
   }
-  const double* knot_records = records.data();
-  const double* extra = lists.extra.data();
-  const Sample* inside = added.data();
-  const std::size_t* owner = after.data();
-  const std::size_t knot_count = samples.size(), inside_count = refined ? added.size() : 0;
+  const double* knot_records = lists.records.data();
+  const Sample* inside = lists.added.data();
+  const std::size_t* owner = lists.after.data();
+  if (added_at) added_at->resize(inside_count);
   std::size_t a = 0, at = 0;
   for (std::size_t i = 0; i < knot_count; ++i) {
     params[at] = samples[i].t;
@@ -227,15 +252,142 @@ int build_pcurve_cache(PCURVE* c) {
     ++at;
     for (; a < inside_count && owner[a] == i; ++a, ++at) {
       params[at] = inside[a].t;
-      for (int k = 0; k < 6; ++k) points[6 * at + k] = extra[6 * a + k];
+      if (extra)
+        for (int k = 0; k < 6; ++k) points[6 * at + k] = extra[6 * a + k];
+      if (added_at) (*added_at)[a] = static_cast<int>(at);
     }
   }
-  cache->nknots = count;
-  cache->knot_values = values;
-  cache->knot_mults = mults;
+  cache->nknots = plan.count;
+  cache->knot_values = plan.values;
+  cache->knot_mults = plan.mults;
   cache->nsamples = int(total);
   cache->sample_params = params;
   cache->sample_points = points;
+  return cache;
+}
+
+}  // namespace
+
+int build_pcurve_cache(PCURVE* c) {
+  if (!c) return -1;
+  Plan plan;
+  if (plan_cache(c, &plan) != 0) return -1;
+  const std::size_t width = 2 * static_cast<std::size_t>(c->degree + 1);
+  const Basis_memo& memo = *plan.memo;
+  const std::vector<Sample>& added = lists.added;
+  bool refined = false;
+  if (plan.refined) {
+    lists.extra.resize(6 * added.size());
+    refined = eval_pcurve_derivs_from_basis(c, int(added.size()), memo.spans.data() + plan.added_first,
+                                            memo.tables.data() + width * plan.added_first,
+                                            lists.extra.data()) == 0;
+  }
+  PCURVE_CACHE* cache = lay_out_cache(plan, refined, lists.extra.data(), nullptr);
+  if (!cache) return -1;
   c->cache = cache;
   return 0;
+}
+
+int build_partial_pcurve_cache(PCURVE* c, Pcurve_partial_cache* partial) {
+  if (!c || !partial) return -1;
+  Plan plan;
+  if (plan_cache(c, &plan) != 0) return -1;
+  if (!plan.refined) {
+    gco_free(plan.values);
+    gco_free(plan.mults);
+    return -1;
+  }
+  std::vector<int> added_at;
+  PCURVE_CACHE* cache = lay_out_cache(plan, true, nullptr, &added_at);
+  if (!cache) return -1;
+  c->cache = cache;
+  const int total = cache->nsamples;
+  Pcurve_partial_cache& pc = *partial;
+  pc.curve = c;
+  pc.build = builds;
+  pc.failed = false;
+  pc.ready.assign(total, 1);
+  pc.next_knot.assign(total, -1);
+  pc.spans.assign(total, 0);
+  pc.table.assign(total, -1);
+  const Basis_memo& memo = *plan.memo;
+  const std::vector<Sample>& samples = memo.knot_samples;
+  const std::vector<Sample>& added = lists.added;
+  // The knot samples' places: each follows the samples added before it.
+  int at = 0;
+  std::size_t a = 0;
+  int previous = -1;
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    if (previous >= 0) pc.next_knot[previous] = at;
+    pc.spans[at] = samples[i].span;
+    previous = at++;
+    for (; a < added.size() && lists.after[a] == i; ++a, ++at) {
+      pc.ready[at] = 0;
+      pc.spans[at] = added[a].span;
+      pc.table[at] = static_cast<int>(plan.added_first + a);
+    }
+  }
+  pc.tables = memo.tables.data();
+  // The poles as the sums take them (the rational flag as the knot
+  // samples' evaluation left it).
+  const int n = c->npoints;
+  pc.xyz.resize(3 * static_cast<std::size_t>(n));
+  pc.weights.resize(n);
+  for (int i = 0; i < n; ++i) {
+    for (int k = 0; k < 3; ++k) pc.xyz[3 * i + k] = c->poles[i][k];
+    pc.weights[i] = c->poles[i][3];
+  }
+  pc.rational = c->rational;
+  return 0;
+}
+
+bool fill_partial_pcurve_sample(Pcurve_partial_cache* partial, int i) {
+  Pcurve_partial_cache& pc = *partial;
+  if (pc.failed || pc.build != builds || !pc.curve || !pc.curve->cache) {
+    pc.failed = true;
+    return false;
+  }
+  if (pc.ready[i]) return true;
+  PCURVE* c = pc.curve;
+  const int p = c->degree;
+  const std::size_t width = 2 * static_cast<std::size_t>(p + 1);
+  // The whole run of samples inside the interval at once: the search reads
+  // them one after the other, and their sums are independent.
+  int first = i, last = i;
+  while (first > 0 && !pc.ready[first - 1]) --first;
+  while (last + 1 < c->cache->nsamples && !pc.ready[last + 1]) ++last;
+  for (int j = first; j <= last; ++j) {
+    const int span = pc.spans[j];
+    if (span < 0 || span > c->npoints - p - 1 ||
+        eval_nurbs_derivatives(pc.xyz.data(), pc.weights.data(), p, pc.rational, 3, 1,
+                               pc.tables + width * pc.table[j], span, c->origin,
+                               c->cache->sample_points + 6 * static_cast<std::size_t>(j)) != 0) {
+      pc.failed = true;
+      return false;
+    }
+    pc.ready[j] = 1;
+  }
+  return true;
+}
+
+bool partial_pcurve_interval_box(const Pcurve_partial_cache& pc, int i, double box[6]) {
+  const PCURVE* c = pc.curve;
+  const int end = pc.next_knot[i];
+  if (!c || end < 0) return false;
+  const int first = std::min(pc.spans[i], pc.spans[end]);
+  const int last = std::max(pc.spans[i], pc.spans[end]) + c->degree;
+  if (first < 0 || last >= c->npoints) return false;
+  for (int k = 0; k < 3; ++k) box[k] = box[3 + k] = c->poles[first][k];
+  for (int j = first; j <= last; ++j) {
+    if (pc.rational && !(c->poles[j][3] > 0)) return false;
+    for (int k = 0; k < 3; ++k) {
+      box[k] = std::min(box[k], c->poles[j][k]);
+      box[3 + k] = std::max(box[3 + k], c->poles[j][k]);
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    box[k] += c->origin[k];
+    box[3 + k] += c->origin[k];
+  }
+  return true;
 }
