@@ -367,8 +367,9 @@ struct Cache_view {
       : n(c->cache->nsamples), t(c->cache->sample_params), rec(c->cache->sample_points), partial(p) {}
   const double* S(int i) const { return rec + 6 * i; }
   const double* T(int i) const { return rec + 6 * i + 3; }
-  void need(int i) const {
-    if (partial && !partial->ready[i]) fill_partial_pcurve_sample(partial, i);
+  // With `alone`, sample i only (else the missing ones of its interval).
+  void need(int i, bool alone = false) const {
+    if (partial && !partial->ready[i]) fill_partial_pcurve_sample(partial, i, alone);
   }
 };
 
@@ -492,7 +493,7 @@ int spans_search(PCURVE* c, Pcurve_partial_cache* partial, const double P[3], do
   double length = 0;
   int last = 0;
   for (int i = m; i < n; i += m) {
-    v.need(i);
+    v.need(i, true);
     length += point_distance(v.S(i), v.S(last));
     last = i;
   }

@@ -161,7 +161,18 @@ int plan_cache(PCURVE* c, Plan* plan) {
   const std::size_t width = 2 * static_cast<std::size_t>(p + 1);
   std::size_t cursor = 0;
   auto tables = [&](const Sample* list, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i, ++cursor) {
+    std::size_t i = 0;
+    // The run the memo already holds.
+    const std::size_t held = memo.t.size();
+    const double* held_t = memo.t.data();
+    const int* held_spans = memo.spans.data();
+    while (i < size && cursor < held &&
+           std::bit_cast<std::uint64_t>(held_t[cursor]) == std::bit_cast<std::uint64_t>(list[i].t) &&
+           held_spans[cursor] == list[i].span) {
+      ++i;
+      ++cursor;
+    }
+    for (; i < size; ++i, ++cursor) {
       const double t = list[i].t;
       const int span = list[i].span;
       if (cursor < memo.t.size() &&
@@ -193,26 +204,36 @@ int plan_cache(PCURVE* c, Plan* plan) {
   added.clear();
   after.clear();
   if (samples.size() <= 500) {
-    added.reserve(8 * samples.size());
-    after.reserve(8 * samples.size());
-    for (std::size_t i = 0; i + 1 < samples.size(); ++i) {
-      if (samples[i].side == LEFT_OF_BREAK && samples[i + 1].side == RIGHT_OF_BREAK) continue;
-      const double* P0 = &records[6 * i];
-      const double* P1 = &records[6 * (i + 1)];
-      const double dt = samples[i + 1].t - samples[i].t;
+    // At most seven samples inside each interval.
+    const std::size_t knot_count = samples.size();
+    added.resize(7 * knot_count);
+    after.resize(7 * knot_count);
+    Sample* into = added.data();
+    std::size_t* owner = after.data();
+    std::size_t made = 0;
+    const Sample* at = samples.data();
+    const double* rec = records.data();
+    const bool rational = c->rational == 1;
+    for (std::size_t i = 0; i + 1 < knot_count; ++i) {
+      if (at[i].side == LEFT_OF_BREAK && at[i + 1].side == RIGHT_OF_BREAK) continue;
+      const double* P0 = &rec[6 * i];
+      const double* P1 = &rec[6 * (i + 1)];
+      const double dt = at[i + 1].t - at[i].t;
       const double L = dot3(P0 + 3, P1 + 3) * dt;
       const double chord[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
       const double K = dot3(chord, P0 + 3);
       const bool cut = L < 0 || K < 1e-6 || std::fabs(dot3(P0 + 3, P0 + 3) * dt + L) > std::fabs(p * K) ||
-                       samples.size() == 2 || c->rational == 1 ||
-                       samples[i].side == RIGHT_OF_BREAK || samples[i + 1].side == LEFT_OF_BREAK;
+                       knot_count == 2 || rational ||
+                       at[i].side == RIGHT_OF_BREAK || at[i + 1].side == LEFT_OF_BREAK;
       if (!cut) continue;
-      const int v = (L < 0 && c->rational == 1) ? 8 : (p < 4 ? 4 : p + 1);
-      for (int k = 1; k < v; ++k) {
-        added.push_back({samples[i].t + dt * k / v, samples[i].span, PLAIN});
-        after.push_back(i);
+      const int v = (L < 0 && rational) ? 8 : (p < 4 ? 4 : p + 1);
+      for (int k = 1; k < v; ++k, ++made) {
+        into[made] = {at[i].t + dt * k / v, at[i].span, PLAIN};
+        owner[made] = i;
       }
     }
+    added.resize(made);
+    after.resize(made);
     plan->added_first = cursor;
     plan->refined = !added.empty() && tables(added.data(), added.size()) == 0;
   }
@@ -314,17 +335,24 @@ int build_partial_pcurve_cache(PCURVE* c, Pcurve_partial_cache* partial) {
   const std::vector<Sample>& samples = memo.knot_samples;
   const std::vector<Sample>& added = lists.added;
   // The knot samples' places: each follows the samples added before it.
+  char* ready = pc.ready.data();
+  int* next_knot = pc.next_knot.data();
+  int* spans = pc.spans.data();
+  int* table = pc.table.data();
+  const std::size_t* owner = lists.after.data();
+  const std::size_t knot_count = samples.size(), inside_count = added.size();
+  const int first_table = static_cast<int>(plan.added_first);
   int at = 0;
   std::size_t a = 0;
   int previous = -1;
-  for (std::size_t i = 0; i < samples.size(); ++i) {
-    if (previous >= 0) pc.next_knot[previous] = at;
-    pc.spans[at] = samples[i].span;
+  for (std::size_t i = 0; i < knot_count; ++i) {
+    if (previous >= 0) next_knot[previous] = at;
+    spans[at] = samples[i].span;
     previous = at++;
-    for (; a < added.size() && lists.after[a] == i; ++a, ++at) {
-      pc.ready[at] = 0;
-      pc.spans[at] = added[a].span;
-      pc.table[at] = static_cast<int>(plan.added_first + a);
+    for (; a < inside_count && owner[a] == i; ++a, ++at) {
+      ready[at] = 0;
+      spans[at] = added[a].span;
+      table[at] = first_table + static_cast<int>(a);
     }
   }
   pc.tables = memo.tables.data();
@@ -341,7 +369,7 @@ int build_partial_pcurve_cache(PCURVE* c, Pcurve_partial_cache* partial) {
   return 0;
 }
 
-bool fill_partial_pcurve_sample(Pcurve_partial_cache* partial, int i) {
+bool fill_partial_pcurve_sample(Pcurve_partial_cache* partial, int i, bool alone) {
   Pcurve_partial_cache& pc = *partial;
   if (pc.failed || pc.build != builds || !pc.curve || !pc.curve->cache) {
     pc.failed = true;
@@ -354,8 +382,8 @@ bool fill_partial_pcurve_sample(Pcurve_partial_cache* partial, int i) {
   // The whole run of samples inside the interval at once: the search reads
   // them one after the other, and their sums are independent.
   int first = i, last = i;
-  while (first > 0 && !pc.ready[first - 1]) --first;
-  while (last + 1 < c->cache->nsamples && !pc.ready[last + 1]) ++last;
+  while (!alone && first > 0 && !pc.ready[first - 1]) --first;
+  while (!alone && last + 1 < c->cache->nsamples && !pc.ready[last + 1]) ++last;
   for (int j = first; j <= last; ++j) {
     const int span = pc.spans[j];
     if (span < 0 || span > c->npoints - p - 1 ||

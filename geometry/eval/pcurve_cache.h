@@ -44,11 +44,11 @@ struct Pcurve_partial_cache {
 // -1, with no cache left, when build_pcurve_cache would fail or add no
 // samples inside the intervals (the caller builds the whole cache then).
 int build_partial_pcurve_cache(PCURVE* curve, Pcurve_partial_cache* partial);
-// Puts the point of sample i, and those of the other samples inside its
-// interval, into the curve's cache; false, and the partial
-// cache failed for good, when another build has begun since or the sum
-// fails (build_pcurve_cache would then keep only the knot samples).
-bool fill_partial_pcurve_sample(Pcurve_partial_cache* partial, int i);
+// Puts the point of sample i, and unless `alone` those of the other
+// samples inside its interval still missing, into the curve's cache; false,
+// and the partial cache failed for good, when another build has begun since
+// or a sum fails (build_pcurve_cache would then keep only the knot samples).
+bool fill_partial_pcurve_sample(Pcurve_partial_cache* partial, int i, bool alone);
 // The box (low corner, high corner) of the poles that the samples from
 // sample i at a distinct knot to the next one blend: those samples and the
 // chords between them lie inside.  false when i is no such sample or a
