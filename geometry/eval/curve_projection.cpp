@@ -1074,18 +1074,15 @@ int project_point_to_new_pcurve_near(PCURVE* c, const double P[3], double x, dou
                                      double* param, double* distance) {
   if (!c) return -1;
   thread_local Pcurve_partial_cache partial;
-  int rc = -1;
-  bool whole = true;
-  if (build_partial_pcurve_cache(c, &partial) == 0) {
-    if (c->cache->nsamples >= 2) {
-      rc = near_search(c, &partial, P, x, foot, param, distance);
-      whole = partial.failed;
-    } else {
-      whole = false;
-    }
+  if (build_partial_pcurve_cache(c, &partial) != 0 || c->cache->nsamples < 2) {
+    free_pcurve_cache(&c->cache);
+    return -1;
   }
+  int rc = near_search(c, &partial, P, x, foot, param, distance);
   partial.curve = nullptr;
-  if (whole) {
+  if (partial.failed) {
+    // A sum the whole cache would have failed on: it keeps only the knot
+    // samples, and the search runs again on them.
     free_pcurve_cache(&c->cache);
     rc = project_point_to_pcurve_near(c, P, x, foot, param, distance);
   }

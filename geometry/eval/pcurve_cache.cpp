@@ -243,10 +243,8 @@ int plan_cache(PCURVE* c, Plan* plan) {
 // The cache of a plan in sample order (each interval's first sample, then
 // the ones added inside it): the parameters and the knot samples' points
 // in place, the added samples' points from `extra` or, without it, zero.
-// `added_at` (when given) receives the place of each added sample.  Null
-// after a failed allocation (the plan's knot arrays freed).
-PCURVE_CACHE* lay_out_cache(Plan& plan, bool with_added, const double* extra,
-                            std::vector<int>* added_at) {
+// Null after a failed allocation (the plan's knot arrays freed).
+PCURVE_CACHE* lay_out_cache(Plan& plan, bool with_added, const double* extra) {
   const std::vector<Sample>& samples = plan.memo->knot_samples;
   const std::size_t knot_count = samples.size(), inside_count = with_added ? lists.added.size() : 0;
   const std::size_t total = knot_count + inside_count;
@@ -265,7 +263,6 @@ PCURVE_CACHE* lay_out_cache(Plan& plan, bool with_added, const double* extra,
   const double* knot_records = lists.records.data();
   const Sample* inside = lists.added.data();
   const std::size_t* owner = lists.after.data();
-  if (added_at) added_at->resize(inside_count);
   std::size_t a = 0, at = 0;
   for (std::size_t i = 0; i < knot_count; ++i) {
     params[at] = samples[i].t;
@@ -275,7 +272,6 @@ PCURVE_CACHE* lay_out_cache(Plan& plan, bool with_added, const double* extra,
       params[at] = inside[a].t;
       if (extra)
         for (int k = 0; k < 6; ++k) points[6 * at + k] = extra[6 * a + k];
-      if (added_at) (*added_at)[a] = static_cast<int>(at);
     }
   }
   cache->nknots = plan.count;
@@ -303,7 +299,7 @@ int build_pcurve_cache(PCURVE* c) {
                                             memo.tables.data() + width * plan.added_first,
                                             lists.extra.data()) == 0;
   }
-  PCURVE_CACHE* cache = lay_out_cache(plan, refined, lists.extra.data(), nullptr);
+  PCURVE_CACHE* cache = lay_out_cache(plan, refined, lists.extra.data());
   if (!cache) return -1;
   c->cache = cache;
   return 0;
@@ -313,13 +309,8 @@ int build_partial_pcurve_cache(PCURVE* c, Pcurve_partial_cache* partial) {
   if (!c || !partial) return -1;
   Plan plan;
   if (plan_cache(c, &plan) != 0) return -1;
-  if (!plan.refined) {
-    gco_free(plan.values);
-    gco_free(plan.mults);
-    return -1;
-  }
-  std::vector<int> added_at;
-  PCURVE_CACHE* cache = lay_out_cache(plan, true, nullptr, &added_at);
+  // Without samples inside the intervals the cache is whole from the start.
+  PCURVE_CACHE* cache = lay_out_cache(plan, plan.refined, nullptr);
   if (!cache) return -1;
   c->cache = cache;
   const int total = cache->nsamples;
@@ -334,13 +325,14 @@ int build_partial_pcurve_cache(PCURVE* c, Pcurve_partial_cache* partial) {
   const Basis_memo& memo = *plan.memo;
   const std::vector<Sample>& samples = memo.knot_samples;
   const std::vector<Sample>& added = lists.added;
+  const std::size_t inside_count = plan.refined ? added.size() : 0;
   // The knot samples' places: each follows the samples added before it.
   char* ready = pc.ready.data();
   int* next_knot = pc.next_knot.data();
   int* spans = pc.spans.data();
   int* table = pc.table.data();
   const std::size_t* owner = lists.after.data();
-  const std::size_t knot_count = samples.size(), inside_count = added.size();
+  const std::size_t knot_count = samples.size();
   const int first_table = static_cast<int>(plan.added_first);
   int at = 0;
   std::size_t a = 0;

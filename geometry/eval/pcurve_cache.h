@@ -40,9 +40,9 @@ struct Pcurve_partial_cache {
   bool failed = false;  // a point could not be given: the whole cache is needed
 };
 
-// Builds the partial cache onto the curve (an old cache is discarded).  0;
-// -1, with no cache left, when build_pcurve_cache would fail or add no
-// samples inside the intervals (the caller builds the whole cache then).
+// Builds the partial cache onto the curve (an old cache is discarded),
+// with the allocations of build_pcurve_cache in the same order.  0, or -1
+// with no cache left where build_pcurve_cache would fail.
 int build_partial_pcurve_cache(PCURVE* curve, Pcurve_partial_cache* partial);
 // Puts the point of sample i, and unless `alone` those of the other
 // samples inside its interval still missing, into the curve's cache; false,
