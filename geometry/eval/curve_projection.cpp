@@ -356,12 +356,21 @@ bool eval_at(PCURVE* c, double t, double out[6]) {
   return eval_pcurve_points(c, 1, &t, 0, out) == 0;
 }
 
+// The samples of a curve's cache.  Of a partial cache, a sample's point
+// is put in by need(i) before it is first read.
 struct Cache_view {
   int n;
   const double* t;
   const double* rec;
+  Pcurve_partial_cache* partial;
+  Cache_view(PCURVE* c, Pcurve_partial_cache* p)
+      : n(c->cache->nsamples), t(c->cache->sample_params), rec(c->cache->sample_points), partial(p) {}
   const double* S(int i) const { return rec + 6 * i; }
   const double* T(int i) const { return rec + 6 * i + 3; }
+  // With `alone`, sample i only (else the missing ones of its interval).
+  void need(int i, bool alone = false) const {
+    if (partial && !partial->ready[i]) fill_partial_pcurve_sample(partial, i, alone);
+  }
 };
 
 // Whether the sample tangents of span k meet at a corner farther from the
@@ -389,10 +398,10 @@ bool pcurve_closed_untrimmed(PCURVE* c) {
 
 }  // namespace
 
-int refine_pcurve_projection_in_span(PCURVE* c, const double P[3], int k, double foot[3],
-                                     double* param, double* distance) {
-  if (!c || !c->cache || k < 1 || k >= c->cache->nsamples) return -1;
-  const Cache_view v{c->cache->nsamples, c->cache->sample_params, c->cache->sample_points};
+namespace {
+
+int refine_in_span(PCURVE* c, const Cache_view& v, const double P[3], int k, double foot[3],
+                   double* param, double* distance) {
   double a = v.t[k - 1], b = v.t[k];
   const double I0 = dot3(v.T(k - 1), v.T(k - 1)), I1 = dot3(v.T(k), v.T(k));
   double F = g_of(P, v.S(k - 1), v.T(k - 1)), G = F / I0;
@@ -457,17 +466,34 @@ int refine_pcurve_projection_in_span(PCURVE* c, const double P[3], int k, double
   return 0;
 }
 
-int project_point_to_pcurve_spans(PCURVE* c, const double P[3], double x, double foot[3],
-                                  double* param, double* distance, int* span) {
-  if (!c) return -1;
-  if (!c->cache && build_pcurve_cache(c) != 0) return -1;
-  if (!c->cache || c->cache->nsamples < 2) return -1;
-  const Cache_view v{c->cache->nsamples, c->cache->sample_params, c->cache->sample_points};
+// Whether every point of the box lies farther from P than `limit`, with
+// room for the rounding of the distances the search computes.
+bool box_beyond(const double P[3], const double box[6], double limit) {
+  double sum = 0, size = 0;
+  for (int k = 0; k < 3; ++k) {
+    const double d = P[k] < box[k] ? box[k] - P[k] : P[k] > box[3 + k] ? P[k] - box[3 + k] : 0;
+    sum += d * d;
+    size = std::max({size, std::fabs(P[k]), std::fabs(box[k]), std::fabs(box[3 + k])});
+  }
+  const double d = std::sqrt(sum);
+  return d > limit + 1e-9 * (1 + size + d);
+}
+
+// The span search on the cache's samples.  On a partial cache, once the
+// best squared distance is at most 0.01 (when no refinement in a span can
+// happen any more), an interval whose poles' box lies beyond the best
+// distance, the tolerance and 1e-3 is passed over: none of its samples
+// could end the search or give a nearer foot, and the sign of g at its
+// last sample (a knot sample) carries on as the full walk would carry it.
+int spans_search(PCURVE* c, Pcurve_partial_cache* partial, const double P[3], double x,
+                 double foot[3], double* param, double* distance, int* span) {
+  const Cache_view v(c, partial);
   const int n = v.n;
   const int m = n > 9 ? n / 5 : 1;
   double length = 0;
   int last = 0;
   for (int i = m; i < n; i += m) {
+    v.need(i, true);
     length += point_distance(v.S(i), v.S(last));
     last = i;
   }
@@ -513,6 +539,19 @@ int project_point_to_pcurve_spans(PCURVE* c, const double P[3], double x, double
   }
   int refinements = 0;
   for (int i = 1; i < n; ++i) {
+    if (partial && best_d <= 0.01 && partial->next_knot[i - 1] > i) {
+      const int end = partial->next_knot[i - 1];
+      double box[6];
+      const double limit = std::max({std::sqrt(best_d), x, end == n - 1 ? 1e-3 : 0.0});
+      if (partial_pcurve_interval_box(*partial, i - 1, box) && box_beyond(P, box, limit)) {
+        double f = g_of(P, v.S(end), v.T(end));
+        if (std::fabs(f) < x && end < n - 1) f = x;
+        F = f;
+        i = end;
+        continue;
+      }
+    }
+    v.need(i);
     double f = g_of(P, v.S(i), v.T(i));
     if (std::fabs(f) < x) {
       const double di = dist2(P, v.S(i));
@@ -566,14 +605,13 @@ int project_point_to_pcurve_spans(PCURVE* c, const double P[3], double x, double
         if (refinements >= 1 && t >= 0 && t <= 1 && f * F < 0 && best_d > 0.01) {
           if (refinements == 1 && L >= 1 && corner_beyond(v, L, std::sqrt(best_d))) {
             double q = std::sqrt(best_d);
-            if (refine_pcurve_projection_in_span(c, P, L, best_foot, &best_param, &q) != 0)
-              return -1;
+            if (refine_in_span(c, v, P, L, best_foot, &best_param, &q) != 0) return -1;
             best_d = q * q;
             refinements = 2;
           }
           if (corner_beyond(v, i, e)) {
             double q = e;
-            if (refine_pcurve_projection_in_span(c, P, i, cf, &cand_param, &q) != 0) return -1;
+            if (refine_in_span(c, v, P, i, cf, &cand_param, &q) != 0) return -1;
             e = q;
             frac = (cand_param - v.t[i - 1]) / (v.t[i] - v.t[i - 1]);
           }
@@ -628,6 +666,22 @@ int project_point_to_pcurve_spans(PCURVE* c, const double P[3], double x, double
   *distance = std::sqrt(best_d);
   *span = L;
   return 0;
+}
+
+}  // namespace
+
+int refine_pcurve_projection_in_span(PCURVE* c, const double P[3], int k, double foot[3],
+                                     double* param, double* distance) {
+  if (!c || !c->cache || k < 1 || k >= c->cache->nsamples) return -1;
+  return refine_in_span(c, Cache_view(c, nullptr), P, k, foot, param, distance);
+}
+
+int project_point_to_pcurve_spans(PCURVE* c, const double P[3], double x, double foot[3],
+                                  double* param, double* distance, int* span) {
+  if (!c) return -1;
+  if (!c->cache && build_pcurve_cache(c) != 0) return -1;
+  if (!c->cache || c->cache->nsamples < 2) return -1;
+  return spans_search(c, nullptr, P, x, foot, param, distance, span);
 }
 
 void wrap_param_into_trim_range(PCURVE* c, double* t) {
@@ -718,13 +772,16 @@ struct Newton_search {
 
 }  // namespace
 
-int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double foot[3],
-                                 double* param, double* distance) {
+namespace {
+
+// project_point_to_pcurve_near on the curve's cache (partial or whole).
+int near_search(PCURVE* c, Pcurve_partial_cache* partial, const double P[3], double x,
+                double foot[3], double* param, double* distance) {
   int a = 0;
   double coarse_distance = 1e300;  // unknown until the span search finds a foot
-  if (project_point_to_pcurve_spans(c, P, x, foot, param, &coarse_distance, &a) != 0) return -1;
+  if (spans_search(c, partial, P, x, foot, param, &coarse_distance, &a) != 0) return -1;
   *distance = coarse_distance;
-  const Cache_view v{c->cache->nsamples, c->cache->sample_params, c->cache->sample_points};
+  const Cache_view v(c, partial);
   const int n = v.n;
   auto finish = [&]() {
     wrap_param_into_trim_range(c, param);
@@ -745,6 +802,7 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
     const int parts = std::max<int>(c->degree, 1);
     double best = coarse_distance;
     bool found = false;
+    for (int i = 0; i < n; ++i) v.need(i);
     for (int i = 0; i + 1 < n; ++i) {
       double prev[6];
       std::copy(v.S(i), v.S(i) + 6, prev);
@@ -803,6 +861,7 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
     int i = a >= 1 ? a + 1 : 1;
     while (i < n && v.t[i] <= H.t) ++i;
     for (; i < n; ++i) {
+      v.need(i);
       if (g_of(P, v.S(i), v.T(i)) < 0) {
         if (!eval_end(c, P, v.t[i - 1], &L, lo_rec) || !eval_end(c, P, v.t[i], &H, hi_rec))
           return -1;
@@ -811,6 +870,7 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
     }
   } else if (L.g < 0 && H.g < 0 && a >= 2) {
     for (int i = a - 1; i >= 1; --i) {
+      v.need(i - 1);
       if (g_of(P, v.S(i - 1), v.T(i - 1)) > 0) {
         if (!eval_end(c, P, v.t[i - 1], &L, lo_rec) || !eval_end(c, P, v.t[i], &H, hi_rec))
           return -1;
@@ -998,6 +1058,36 @@ int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double 
     t = next;
   }
   return -1;
+}
+
+}  // namespace
+
+int project_point_to_pcurve_near(PCURVE* c, const double P[3], double x, double foot[3],
+                                 double* param, double* distance) {
+  if (!c) return -1;
+  if (!c->cache && build_pcurve_cache(c) != 0) return -1;
+  if (!c->cache || c->cache->nsamples < 2) return -1;
+  return near_search(c, nullptr, P, x, foot, param, distance);
+}
+
+int project_point_to_new_pcurve_near(PCURVE* c, const double P[3], double x, double foot[3],
+                                     double* param, double* distance) {
+  if (!c) return -1;
+  thread_local Pcurve_partial_cache partial;
+  if (build_partial_pcurve_cache(c, &partial) != 0 || c->cache->nsamples < 2) {
+    free_pcurve_cache(&c->cache);
+    return -1;
+  }
+  int rc = near_search(c, &partial, P, x, foot, param, distance);
+  partial.curve = nullptr;
+  if (partial.failed) {
+    // A sum the whole cache would have failed on: it keeps only the knot
+    // samples, and the search runs again on them.
+    free_pcurve_cache(&c->cache);
+    rc = project_point_to_pcurve_near(c, P, x, foot, param, distance);
+  }
+  free_pcurve_cache(&c->cache);
+  return rc;
 }
 
 int project_point_to_pcurve(PCURVE* c, const double P[3], double foot[3], double* param,

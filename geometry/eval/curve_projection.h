@@ -69,6 +69,14 @@ void wrap_param_into_trim_range(PCURVE* curve, double* param);
 // convergence.
 int project_point_to_pcurve_near(PCURVE* curve, const double point[3], double tol,
                                  double foot[3], double* param, double* distance);
+// project_point_to_pcurve_near on a curve whose cache is built afresh
+// (an old one is discarded), with the same result bit for bit, computing
+// only the cache samples that the search reads: an interval of the curve
+// whose poles lie farther from the point than the span search's best foot
+// is passed over once that foot is near.  The curve is left without a
+// cache.
+int project_point_to_new_pcurve_near(PCURVE* curve, const double point[3], double tol,
+                                     double foot[3], double* param, double* distance);
 // The projection refined from project_point_to_pcurve_near's foot by at
 // most 25 Newton steps on the parameter (kept within the curve's range),
 // ending when a step moves the foot by less than tol.  0 with the

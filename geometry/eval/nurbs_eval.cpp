@@ -54,6 +54,34 @@ int nurbs_sums(const double* poles, const double* weights, int p_run, int ration
       order = 2;
     }
     const double* W = weights + span;
+    if constexpr (DIM > 0) {
+      // The same sums and quotients, kept in locals.
+      double a[3][DIM] = {};
+      double ws[3] = {0.0, 0.0, 0.0};
+      for (int d = 0; d <= order; ++d) {
+        const double* row = table + d * w;
+        for (int j = 0; j <= p; ++j) {
+          const double bw = row[j] * W[j];
+          ws[d] += bw;
+          const double* pole = P + j * DIM;
+          for (int c = 0; c < DIM; ++c) a[d][c] += bw * pole[c];
+        }
+      }
+      if (ws[0] == 0.0) return -1;
+      for (int c = 0; c < DIM; ++c) {
+        const double C = a[0][c] / ws[0];
+        result[c] = C;
+        if (order >= 1) {
+          const double C1 = (a[1][c] - C * ws[1]) / ws[0];
+          result[DIM + c] = C1;
+          if (order >= 2) result[2 * DIM + c] = (a[2][c] - 2 * ws[1] * C1 - ws[2] * C) / ws[0];
+        }
+      }
+      if (origin) {
+        for (int c = 0; c < DIM; ++c) result[c] += origin[c];
+      }
+      return 0;
+    }
     double A[3 * 16] = {};
     std::vector<double> heap;
     double* a = A;

@@ -537,7 +537,7 @@ int iso_net_start(Inversion& in, const double P[3], bool bounded, double uv[2], 
             PCURVE* iso = nullptr;
             if (nsurface_iso_curve(s, dir, xi, 0, &iso) == 0) {
               double f2[3], t2, d2;
-              if (project_point_to_pcurve(iso, P, f2, &t2, &d2) == 0)
+              if (project_point_to_new_pcurve_near(iso, P, 1e-6, f2, &t2, &d2) == 0)
                 offer(dir == 1 ? xi : t2, dir == 1 ? t2 : xi, d2);
               free_pcurve(&iso);
             }
@@ -559,7 +559,7 @@ int iso_net_start(Inversion& in, const double P[3], bool bounded, double uv[2], 
     PCURVE* iso = nullptr;
     if (nsurface_iso_curve(s, dir, dir == 1 ? uv[0] : uv[1], 0, &iso) != 0) break;
     double f[3], t, d;
-    const int rc = project_point_to_pcurve_near(iso, P, 1e-4, f, &t, &d);
+    const int rc = project_point_to_new_pcurve_near(iso, P, 1e-4, f, &t, &d);
     free_pcurve(&iso);
     if (rc != 0) break;
     const int k = dir == 1 ? 1 : 0;
@@ -581,7 +581,7 @@ int iso_net_start(Inversion& in, const double P[3], bool bounded, double uv[2], 
       PCURVE* cross = nullptr;
       if (nsurface_iso_curve(s, other, w[k], 0, &cross) == 0) {
         double f2[3], t2, d2;
-        const int r2 = project_point_to_pcurve_near(cross, P, 1e-4, f2, &t2, &d2);
+        const int r2 = project_point_to_new_pcurve_near(cross, P, 1e-4, f2, &t2, &d2);
         free_pcurve(&cross);
         const int j = 1 - k;
         if (r2 == 0 && d2 < best && t2 >= win[j] && t2 <= win[j + 2]) {
@@ -655,7 +655,7 @@ int psurface_iso_search(Inversion& in, const double P[3], double uv[2]) {
     PCURVE* c = nullptr;
     if (psurface_iso_curve(s, direction, value, 0, &c) != 0) return 1;
     double foot[3];
-    const int rc = project_point_to_pcurve(c, P, foot, t, d);
+    const int rc = project_point_to_new_pcurve_near(c, P, 1e-6, foot, t, d);
     free_pcurve(&c);
     return rc == 0 ? 0 : -1;
   };

@@ -10,7 +10,10 @@
 #include <gp_Pnt.hxx>
 #include <gp_Vec.hxx>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -19,6 +22,7 @@
 #include "geometry/eval/conic_eval.h"
 #include "geometry/eval/pcurve_cache.h"
 #include "geometry/eval/pcurve_eval.h"
+#include "geometry/surface/psurface_iso.h"
 #include "math/vectors.h"
 #include "tests/support/block_builder.h"
 #include "tests/support/geometry/nurbs_nets.h"
@@ -441,6 +445,101 @@ TEST_F(CurveProjectionTest, PcurveFootAtACornerLiesOnTheCurve) {
     }
     free_pcurve(&curve);
   }
+}
+
+TEST_F(CurveProjectionTest, ProjectionOnANewCurveIsTheWholeCachesBitForBit) {
+  // Iso curves of the rational 40 x 30 net and of a plain one, and single
+  // nets with breaks; points beside them at distances from a thousandth of
+  // a unit (where intervals far from the foot are passed over) to several
+  // units (where none is), and with both tolerances the callers use.
+  PSURFACE* rational = nurbs_nets::wavy_surface(5, 4, 40, 30, true);
+  PSURFACE* plain = nurbs_nets::wavy_surface(3, 3, 40, 40, false);
+  struct Case {
+    std::string name;
+    std::function<PCURVE*()> make;
+  };
+  std::vector<Case> cases;
+  for (PSURFACE* s : {rational, plain})
+    for (int direction = 1; direction <= 2; ++direction)
+      for (double t : {0.13, 0.5, 0.92}) {
+        const std::vector<double> k = nurbs_nets::surface_knots(s, direction);
+        const double x = k.front() + t * (k.back() - k.front());
+        cases.push_back({(s == rational ? "rational iso " : "plain iso ") + std::to_string(direction) +
+                             " at " + std::to_string(t),
+                         [s, direction, x] {
+                           PCURVE* c = nullptr;
+                           return nsurface_iso_curve(s, direction, x, 0, &c) == 0 ? c : nullptr;
+                         }});
+      }
+  cases.push_back({"cubic with double knots", [] { return nurbs_nets::cubic_curve(30, true); }});
+  cases.push_back({"rational quintic", [] { return nurbs_nets::rational_quintic(); }});
+  // Hairpins: out along y = 0, round a far bend and back along y = 0.1, so
+  // that after a near foot on the way out the search passes over the bend
+  // and must still meet the nearer foot on the way back.
+  for (int degree : {3, 5})
+    for (short weighted : {0, 1})
+      cases.push_back({"hairpin of degree " + std::to_string(degree) + (weighted ? ", rational" : ""),
+                       [degree, weighted] {
+                         std::vector<double> poles;
+                         auto add = [&](double x, double y, int i) {
+                           poles.insert(poles.end(), {x, y, 0.01 * std::sin(0.9 * i),
+                                                      weighted ? 1.0 + 0.3 * std::sin(1.7 * i) : 1.0});
+                         };
+                         for (int i = 0; i < 16; ++i) add(i, 0.0, i);
+                         add(17, 0.02, 16);
+                         add(18, 0.05, 17);
+                         add(17, 0.08, 18);
+                         for (int i = 0; i < 16; ++i) add(15 - i, 0.1, 19 + i);
+                         // Clamped uniform knots: degree at each end.
+                         const int n = static_cast<int>(poles.size() / 4);
+                         std::vector<double> knots(degree, 0.0);
+                         for (int i = 1; i < n - degree; ++i) knots.push_back(i);
+                         knots.insert(knots.end(), degree, double(n - degree));
+                         return nurbs_nets::make_pcurve('n', degree, poles, knots, weighted);
+                       }});
+  auto bits = [](double x) { return std::bit_cast<std::uint64_t>(x); };
+  int compared = 0;
+  for (const Case& c : cases) {
+    PCURVE* reference = c.make();
+    ASSERT_NE(reference, nullptr) << c.name;
+    ASSERT_EQ(build_pcurve_cache(reference), 0) << c.name;
+    const PCURVE_CACHE* k = reference->cache;
+    std::vector<std::vector<double>> points;
+    if (c.name.rfind("hairpin", 0) == 0) {
+      for (double x = 1; x < 14; x += 0.0731)
+        for (double y : {0.03, 0.045, 0.055, 0.07}) points.push_back({x, y, 0.0});
+    }
+    for (int i = 0; i < k->nsamples; i += 3) {
+      const double* S = k->sample_points + 6 * i;
+      const double side[3] = {0.3, 0.1, 1.0};
+      double n[3];
+      vector_cross(S + 3, side, n);
+      const double l = vector_length(n);
+      if (l < 1e-9) continue;
+      for (double d : {1e-3, 0.05, 0.4, 3.0})
+        points.push_back({S[0] + d * n[0] / l, S[1] + d * n[1] / l, S[2] + d * n[2] / l});
+    }
+    for (const std::vector<double>& P : points) {
+      for (double tol : {1e-4, 1e-6}) {
+        PCURVE* fresh = c.make();
+        double f1[3] = {0, 0, 0}, t1 = 0, d1 = 0, f2[3] = {0, 0, 0}, t2 = 0, d2 = 0;
+        const int r1 = project_point_to_new_pcurve_near(fresh, P.data(), tol, f1, &t1, &d1);
+        const int r2 = project_point_to_pcurve_near(reference, P.data(), tol, f2, &t2, &d2);
+        EXPECT_EQ(fresh->cache, nullptr) << c.name;
+        ASSERT_EQ(r1, r2) << c.name;
+        const bool same = bits(f1[0]) == bits(f2[0]) && bits(f1[1]) == bits(f2[1]) &&
+                          bits(f1[2]) == bits(f2[2]) && bits(t1) == bits(t2) && bits(d1) == bits(d2);
+        EXPECT_TRUE(same) << c.name << " point " << P[0] << " " << P[1] << " " << P[2] << " tol " << tol
+                          << ": " << t1 << " against " << t2;
+        ++compared;
+        free_pcurve(&fresh);
+      }
+    }
+    free_pcurve(&reference);
+  }
+  EXPECT_GT(compared, 1000);
+  free_psurface(&rational);
+  free_psurface(&plain);
 }
 
 TEST_F(CurveProjectionTest, BlockDispatch) {

@@ -1,9 +1,11 @@
 // The evaluation cache of a pcurve is the same bit for bit whether its
 // samples' basis tables are made afresh or taken from the caches built
-// before it on the same knots.
+// before it on the same knots, and whether it is built whole or in part.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -66,6 +68,101 @@ TEST_F(PcurveCache, TablesOfTheSameKnotsGiveTheFreshCache) {
     }
   }
   for (Curve& c : curves) free_pcurve(&c.c);
+}
+
+// Curves for the partial cache: rational and not, cut into eight where
+// the tangents turn back, with knots of full multiplicity (breaks), of
+// degree 1 and of a uniform form.
+struct Partial_case {
+  std::string name;
+  PCURVE* (*make)();
+};
+
+const Partial_case partial_cases[] = {
+    {"rational quintic 40", [] { return nurbs_nets::wavy_curve(5, 40, true); }},
+    {"zigzag", [] {
+       PCURVE* c = nurbs_nets::wavy_curve(5, 40, true);
+       for (int i = 0; i < 40; ++i) c->poles[i][1] += i % 2 ? 6.0 : -6.0;
+       return c;
+     }},
+    {"plain quartic", [] { return nurbs_nets::wavy_curve(4, 30, false); }},
+    {"cubic with double knots", [] { return nurbs_nets::cubic_curve(30, true); }},
+    {"rational quintic with a double knot", [] { return nurbs_nets::rational_quintic(); }},
+    {"polyline", [] { return nurbs_nets::wavy_curve(1, 6, false); }},
+    {"uniform", [] {
+       std::vector<double> poles;
+       for (int i = 0; i < 9; ++i) poles.insert(poles.end(), {1.0 * i, 0.5 * (i % 3), 0.1 * i * i, 1.0});
+       return nurbs_nets::make_pcurve('s', 3, poles, {}, 0, nullptr);
+     }},
+};
+
+TEST_F(PcurveCache, PartialCacheGivesTheWholeCachesSamples) {
+  for (const Partial_case& pc : partial_cases) {
+    PCURVE* whole = pc.make();
+    PCURVE* part = pc.make();
+    const std::vector<std::uint64_t> expected = picture(whole);
+    ASSERT_FALSE(expected.empty()) << pc.name;
+    Pcurve_partial_cache partial;
+    ASSERT_EQ(build_partial_pcurve_cache(part, &partial), 0) << pc.name;
+    ASSERT_NE(part->cache, nullptr) << pc.name;
+    const int n = part->cache->nsamples;
+    ASSERT_EQ(n, whole->cache->nsamples) << pc.name;
+    ASSERT_EQ(static_cast<int>(partial.ready.size()), n) << pc.name;
+    // Every parameter, and the points at the distinct knots, from the start;
+    // each interval's box holds its samples once they are filled, one at a
+    // time or the missing ones of an interval together.
+    int missing = 0;
+    for (int i = 0; i < n; ++i) {
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(part->cache->sample_params[i]), expected[i]) << pc.name << " " << i;
+      if (!partial.ready[i]) ++missing;
+    }
+    for (int i = 0; i < n; i += 2) EXPECT_TRUE(fill_partial_pcurve_sample(&partial, i, i % 4 == 0)) << pc.name;
+    for (int i = n - 1; i >= 0; --i) EXPECT_TRUE(fill_partial_pcurve_sample(&partial, i, false)) << pc.name;
+    EXPECT_FALSE(partial.failed) << pc.name;
+    std::vector<std::uint64_t> filled;
+    for (int i = 0; i < n; ++i) filled.push_back(std::bit_cast<std::uint64_t>(part->cache->sample_params[i]));
+    for (int i = 0; i < 6 * n; ++i) filled.push_back(std::bit_cast<std::uint64_t>(part->cache->sample_points[i]));
+    EXPECT_EQ(filled, expected) << pc.name;
+    int intervals = 0;
+    for (int i = 0; i < n; ++i) {
+      const int end = partial.next_knot[i];
+      double box[6];
+      if (end < 0 || !partial_pcurve_interval_box(partial, i, box)) continue;
+      ++intervals;
+      for (int j = i; j <= end; ++j)
+        for (int k = 0; k < 3; ++k) {
+          const double x = part->cache->sample_points[6 * j + k], slack = 1e-12 * (1 + std::fabs(x));
+          EXPECT_GE(x, box[k] - slack) << pc.name << " sample " << j;
+          EXPECT_LE(x, box[3 + k] + slack) << pc.name << " sample " << j;
+        }
+    }
+    EXPECT_GT(intervals, 0) << pc.name;
+    // The samples inside the intervals start missing (every interval of a
+    // rational curve is cut; the plain ones here need no cut).
+    int inside = -1;  // the last sample has no next knot either
+    for (int i = 0; i < n; ++i) inside += partial.next_knot[i] < 0 ? 1 : 0;
+    EXPECT_EQ(missing, inside) << pc.name;
+    if (part->rational) {
+      EXPECT_GT(missing, 0) << pc.name;
+    }
+    free_pcurve(&whole);
+    free_pcurve(&part);
+  }
+}
+
+TEST_F(PcurveCache, PartialCacheServesOnlyUntilTheNextBuild) {
+  PCURVE* c = nurbs_nets::wavy_curve(5, 40, true);
+  Pcurve_partial_cache partial;
+  ASSERT_EQ(build_partial_pcurve_cache(c, &partial), 0);
+  int inner = -1;
+  for (int i = 0; i < c->cache->nsamples && inner < 0; ++i)
+    if (!partial.ready[i]) inner = i;
+  ASSERT_GE(inner, 0);
+  build_others();
+  EXPECT_FALSE(fill_partial_pcurve_sample(&partial, inner, true));
+  EXPECT_TRUE(partial.failed);
+  EXPECT_FALSE(partial.ready[inner]);
+  free_pcurve(&c);
 }
 
 }  // namespace
