@@ -14,7 +14,7 @@
 // foot of every point must lie no farther from it than the reference's by
 // more than the tolerance.  Each row reports "occt_over_ours" (target: at
 // least 1.0; 0.4 for the inversion without a start value on the rational
-// 40 x 30 net, whose fixed refinement holds it near 0.45).
+// 40 x 30 net, whose fixed refinement holds it near 0.55).
 //
 // BM_point_to_uv_vs_ExtPS_minmax_grad keeps the earlier rows: Extrema_ExtPS
 // with its default flag (minima and maxima) and algorithm, and no start
