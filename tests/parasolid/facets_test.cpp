@@ -107,16 +107,17 @@ Case torus(const Vec& c, const Vec& axis, double major, double minor) {
           t};
 }
 
-// Two cylinders about z united end to end: a shaft with a step (a ring
-// face between the two sides).
-Case shaft() {
-  Case lower = cone("", {0, 0, 0}, {0, 0, 1}, 0.02, 0.02, 0.03), upper = cone("", {0, 0, 0.03}, {0, 0, 1}, 0.01, 0.01, 0.04);
+// Two solids united at a common disc, the truth made of the given parts of
+// theirs: surfaces (the lower's, then the upper's, by place) and the area
+// less the two discs of radius r that meet.
+Case united(const char* name, const Case& lower, const Case& upper, std::vector<std::pair<int, int>> surfaces,
+            double r) {
   Truth t;
-  t.surfaces = {lower.truth.surfaces[0], lower.truth.surfaces[1], lower.truth.surfaces[2], upper.truth.surfaces[1],
-                upper.truth.surfaces[2]};
-  t.area = lower.truth.area + upper.truth.area - 2 * pi * 0.01 * 0.01;
+  for (const auto& [which, k] : surfaces)
+    t.surfaces.push_back((which == 0 ? lower : upper).truth.surfaces[static_cast<std::size_t>(k)]);
+  t.area = lower.truth.area + upper.truth.area - 2 * pi * r * r;
   t.volume = lower.truth.volume + upper.truth.volume;
-  t.least_radius = 0.01;
+  t.least_radius = std::min(lower.truth.least_radius, upper.truth.least_radius);
   auto make = [lower, upper] {
     int target = lower.make(), tool = upper.make();
     const int tools = kt::tag_list({tool});
@@ -124,7 +125,19 @@ Case shaft() {
     UNIBYS(&target, &tools, &n, &results, &f);
     return f == 0 && n == 1 ? target : 0;
   };
-  return {"stepped shaft", make, t};
+  return {name, make, t};
+}
+
+// A shaft with a step (a ring face between its two sides), and a cup (a
+// cylinder under a widening cone whose axis runs the other way: one run
+// of columns about two axes).
+Case shaft() {
+  return united("stepped shaft", cone("", {0, 0, 0}, {0, 0, 1}, 0.02, 0.02, 0.03),
+                cone("", {0, 0, 0.03}, {0, 0, 1}, 0.01, 0.01, 0.04), {{0, 0}, {0, 1}, {0, 2}, {1, 1}, {1, 2}}, 0.01);
+}
+Case cup() {
+  return united("cup", cone("", {0, 0, 0}, {0, 0, 1}, 0.01, 0.01, 0.03),
+                cone("", {0, 0, 0.03}, {0, 0, 1}, 0.01, 0.02, 0.04), {{0, 0}, {0, 2}, {1, 1}, {1, 2}}, 0.01);
 }
 
 // What a reading of the facets found.
@@ -201,7 +214,8 @@ std::vector<Case> cases() {
           cone("cone to an apex", {0, 0, 0}, {0, 1, 0}, 0.03, 0, 0.05),
           torus({0, 0, 0.01}, {0, 0, 1}, 0.06, 0.015),
           torus({0.02, 0, 0}, {1, 0, 1}, 0.03, 0.01),
-          shaft()};
+          shaft(),
+          cup()};
 }
 
 TEST_F(FacetsTest, SolidsOfRevolutionAreCoveredWithinTheTolerancesAndCloseUp) {
