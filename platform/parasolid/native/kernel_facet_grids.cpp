@@ -386,8 +386,8 @@ class Gridder {
       // surface straight along its profile all of it, exactly.
       double du = 0, dv = 0;
       if (b > 0) {
-        du = std::min(std::sqrt(4 * chord_ / a), angle_ / std::sqrt(2.0));
-        dv = std::min(std::sqrt(4 * chord_ / b), angle_ / std::sqrt(2.0));
+        du = std::min(std::sqrt(4 * measured_share * chord_ / a), angle_ / std::sqrt(2.0));
+        dv = std::min(std::sqrt(4 * measured_share * chord_ / b), angle_ / std::sqrt(2.0));
         face.rows = steps_for(face.v1 - face.v0, dv);
       } else {
         du = chord_ < a ? std::min(2 * std::acos(1 - chord_ / a), angle_) : angle_;
@@ -404,11 +404,11 @@ class Gridder {
         Face& face = faces_[f];
         if (face.rows > most_steps) return KERNEL_NOT_OFFERED;
         const double ratio = measure(face, run);
-        if (ratio > 1) face.rows = static_cast<long>(std::ceil(static_cast<double>(face.rows) * std::sqrt(ratio) * 1.02));
+        if (ratio > 1) face.rows = static_cast<long>(std::ceil(static_cast<double>(face.rows) * std::sqrt(ratio) * 1.005));
         worst = std::max(worst, ratio);
       }
       if (worst <= 1) return 0;
-      columns = static_cast<long>(std::ceil(static_cast<double>(columns) * std::sqrt(worst) * 1.02));
+      columns = static_cast<long>(std::ceil(static_cast<double>(columns) * std::sqrt(worst) * 1.005));
     }
   }
 
