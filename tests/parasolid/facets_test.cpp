@@ -140,6 +140,25 @@ Case cup() {
                 cone("", {0, 0, 0.03}, {0, 0, 1}, 0.01, 0.02, 0.04), {{0, 0}, {0, 2}, {1, 1}, {1, 2}}, 0.01);
 }
 
+// A sphere with a spherical void about its centre: the void's face looks
+// into it, against its surface's normal.
+Case hollow() {
+  const Case outer = sphere({0, 0, 0.01}, 0.05), inner = sphere({0, 0, 0.01}, 0.02);
+  Truth t;
+  t.surfaces = {outer.truth.surfaces[0], inner.truth.surfaces[0]};
+  t.area = outer.truth.area + inner.truth.area;
+  t.volume = outer.truth.volume - inner.truth.volume;
+  t.least_radius = 0.02;
+  auto make = [outer, inner] {
+    int target = outer.make(), tool = inner.make();
+    const int tools = kt::tag_list({tool});
+    int n = 0, results = 0, f = -1;
+    SUBBYS(&target, &tools, &n, &results, &f);
+    return f == 0 && n == 1 ? target : 0;
+  };
+  return {"hollow sphere", make, t};
+}
+
 // What a reading of the facets found.
 struct Reading {
   long triangles = 0;
@@ -215,7 +234,8 @@ std::vector<Case> cases() {
           torus({0, 0, 0.01}, {0, 0, 1}, 0.06, 0.015),
           torus({0.02, 0, 0}, {1, 0, 1}, 0.03, 0.01),
           shaft(),
-          cup()};
+          cup(),
+          hollow()};
 }
 
 TEST_F(FacetsTest, SolidsOfRevolutionAreCoveredWithinTheTolerancesAndCloseUp) {
