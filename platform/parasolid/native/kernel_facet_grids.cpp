@@ -1,6 +1,6 @@
 // The kernel's own facets of faces on planes and surfaces of revolution
 // bounded by circles about their axes (kernel_facet_grids.h).
-#include "platform/parasolid/core/kernel_facet_grids.h"
+#include "platform/parasolid/api/kernel_facet_grids.h"
 
 #include <algorithm>
 #include <array>

@@ -20,7 +20,7 @@
 #include "platform/parasolid/api/kernel_body.h"
 #include "platform/parasolid/api/kernel_facets.h"
 #include "platform/parasolid/core/kernel_codes.h"
-#include "platform/parasolid/core/kernel_facet_grids.h"
+#include "platform/parasolid/api/kernel_facet_grids.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "platform/parasolid/occt/kernel_occt_objects.h"
