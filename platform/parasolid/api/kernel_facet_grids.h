@@ -26,7 +26,8 @@
 
 // 0 with the facets of every face of the body in the order of its faces
 // (the backs of sheet faces left out), KERNEL_NOT_OFFERED when a face is
-// not of the kind above (nothing is made; the caller meshes the body
-// otherwise).
+// not of the kind above, an edge's tolerance is above a twentieth of the
+// chord, or a face would take over 2^24 triangles (nothing is made; the
+// caller meshes the body otherwise).
 int kernel_grid_facets(int body, double chord_tolerance, double angle_tolerance,
                        std::vector<Kernel_face_facets>* faces);

@@ -23,8 +23,10 @@ constexpr double pi = 3.14159265358979323846;
 // measure samples each triangle, so a little is kept back for what falls
 // between its samples.
 constexpr double measured_share = 0.95;
-// Columns or rows beyond this many make the body the mesher's.
+// Columns or rows beyond this many, or a face of more triangles, make the
+// body the mesher's.
 constexpr long most_steps = 1 << 16;
+constexpr double most_triangles = 1 << 24;
 
 Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
 Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
@@ -261,6 +263,7 @@ class Gridder {
     v.a = r[9];
     v.b = r.size() > 10 ? r[10] : 0;
     if (v.type == KT_CONE && !(v.b > 0 && v.b < pi / 2)) return KERNEL_NOT_OFFERED;
+    if (v.type == KT_TORUS && !(v.b > 0 && v.b < v.a)) return KERNEL_NOT_OFFERED;  // a ring torus only
     return take_revolution(face);
   }
 
@@ -402,9 +405,13 @@ class Gridder {
       double worst = 0;
       for (std::size_t f : members) {
         Face& face = faces_[f];
-        if (face.rows > most_steps) return KERNEL_NOT_OFFERED;
+        if (face.rows > most_steps || 2.0 * static_cast<double>(face.rows) * static_cast<double>(columns) > most_triangles)
+          return KERNEL_NOT_OFFERED;
         const double ratio = measure(face, run);
-        if (ratio > 1) face.rows = static_cast<long>(std::ceil(static_cast<double>(face.rows) * std::sqrt(ratio) * 1.005));
+        // Rows only where the surface curves along its profile (a cone's
+        // and a cylinder's deviation is all across their columns).
+        if (ratio > 1 && face.rev.curvatures(face.v0, face.v1)[1] > 0)
+          face.rows = static_cast<long>(std::ceil(static_cast<double>(face.rows) * std::sqrt(ratio) * 1.005));
         worst = std::max(worst, ratio);
       }
       if (worst <= 1) return 0;
