@@ -159,6 +159,29 @@ Case hollow() {
   return {"hollow sphere", make, t};
 }
 
+// A solid less a cylinder about the z axis through it (SUBBYS): the
+// truth given whole.
+Case drilled(const char* name, const Case& target, double r, Truth t) {
+  const Case hole = cone("", {0, 0, -0.1}, {0, 0, 1}, r, r, 0.2);
+  t.surfaces.push_back(hole.truth.surfaces[2]);
+  auto make = [target, hole] {
+    int body = target.make(), tool = hole.make();
+    const int tools = kt::tag_list({tool});
+    int n = 0, results = 0, f = -1;
+    SUBBYS(&body, &tools, &n, &results, &f);
+    return f == 0 && n == 1 ? body : 0;
+  };
+  return {name, make, t};
+}
+
+// A sphere drilled through along its axis: a band of it between two
+// circles of latitude, the hole's wall looking inwards.
+Case napkin_ring() {
+  const double r = 0.05, a = 0.02, h = 2 * std::sqrt(r * r - a * a);
+  const Case ball = sphere({0, 0, 0}, r);
+  return drilled("drilled sphere", ball, a,
+                 {{ball.truth.surfaces[0]}, 2 * pi * r * h + 2 * pi * a * h, pi * h * h * h / 6, a});
+}
 // What a reading of the facets found.
 struct Reading {
   long triangles = 0;
@@ -235,7 +258,8 @@ std::vector<Case> cases() {
           torus({0.02, 0, 0}, {1, 0, 1}, 0.03, 0.01),
           shaft(),
           cup(),
-          hollow()};
+          hollow(),
+          napkin_ring()};
 }
 
 TEST_F(FacetsTest, SolidsOfRevolutionAreCoveredWithinTheTolerancesAndCloseUp) {
