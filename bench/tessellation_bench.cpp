@@ -8,7 +8,9 @@
 // 0.25 rad.  Each run of ours facets a body made just before it, outside
 // the timing (a body is faceted once in a translation); Open CASCADE's
 // shape is cleaned of its triangulation (BRepTools::Clean) before each of
-// its runs.  The shortest of the runs of each is taken.
+// its runs.  The shortest of the runs of each is taken.  Ours are the
+// kernel's own grids of these faces (planes and surfaces of revolution
+// bounded by circles about their axes); other bodies go to that mesher.
 //
 // Counters per solid: ours_seconds, occt_seconds, ours_over_occt (target
 // at most 1), ours_triangles and occt_triangles beside it.

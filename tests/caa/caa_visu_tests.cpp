@@ -214,7 +214,13 @@ TEST_F(CaaVisu, ACylindersFacetCornersLieOnItAndItsChordsWithinTheSag) {
   EXPECT_GT(worst_chord, 1e-3);  // the side is curved: its chords leave it
   const Caa_rep_totals t = caa_rep_totals(*rep);
   const double pi = std::acos(-1.0);
-  EXPECT_NEAR(t.volume, pi * 25 * 10, pi * 25 * 10 * 0.02);
+  // Each section of the side is a polygon inscribed in the circle with its
+  // chords within the sag of it: it falls short of the circle's area by at
+  // most 2 sag / radius of it (the kernel's own grid of the cylinder takes
+  // as few chords as the sag allows, 2.3% short here; Open CASCADE's mesher
+  // took more, within 2%).
+  EXPECT_LT(t.volume, pi * 25 * 10);
+  EXPECT_NEAR(t.volume, pi * 25 * 10, pi * 25 * 10 * 2 * 0.1 / 5);
 }
 
 // ---------------------------------------------------------------- attribute words

@@ -5,9 +5,11 @@
 // Every face of a solid or sheet body is covered by triangles whose
 // corners lie on the face and whose edges leave it by at most the chord
 // tolerance (metres, above 0) and turn its normal by at most the angle
-// tolerance (radians, above 0 and below pi): Open CASCADE's incremental
-// mesher over the body's converted shape, so that the facets of two faces
-// share their points along a common edge.
+// tolerance (radians, above 0 and below pi), the facets of two faces
+// sharing their points along a common edge: the kernel's own grids where
+// every face is on a plane or a surface of revolution bounded by circles
+// about its axis (the solid primitives' faces), else Open CASCADE's
+// incremental mesher over the body's converted shape.
 
 #include <vector>
 

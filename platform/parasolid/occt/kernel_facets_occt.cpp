@@ -1,7 +1,8 @@
-// Facets of a body's faces through Open CASCADE's incremental mesher.  The
-// triangulation of each face is read back from the shape's text form
-// (occt_triangulation.h), and the normals are the face's at each point (its surface's, turned with
-// the face).
+// Facets of a body's faces: the kernel's own grids where every face takes
+// one (kernel_facet_grids.h), else Open CASCADE's incremental mesher over
+// the converted body.  The mesher's triangulation of each face is read back
+// from the shape's text form (occt_triangulation.h), and the normals are
+// the face's at each point (its surface's, turned with the face).
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepLProp_SLProps.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -19,6 +20,7 @@
 #include "platform/parasolid/api/kernel_body.h"
 #include "platform/parasolid/api/kernel_facets.h"
 #include "platform/parasolid/core/kernel_codes.h"
+#include "platform/parasolid/api/kernel_facet_grids.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
 #include "platform/parasolid/occt/kernel_occt_objects.h"
@@ -133,6 +135,12 @@ int PK_BODY_make_face_facets(int body, double chord_tolerance, double angle_tole
       !(angle_tolerance < M_PI))
     return kernel_result(routine, KERNEL_BAD_VALUE);
   std::vector<Kernel_face_facets> made;
+  code = kernel_grid_facets(body, chord_tolerance, angle_tolerance, &made);
+  if (code == 0) {
+    *faces = std::move(made);
+    return kernel_result(routine, 0);
+  }
+  code = 0;
   try {
     Kernel_shape shape;
     code = kernel_convert_body(body, shape);
