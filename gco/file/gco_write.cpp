@@ -108,11 +108,32 @@ int put_item_values(gco_stream* s, const ATTRIBUTE_ITEM& item) {
   return r;
 }
 
+// The entity marker and the ids; in ASCII as one run on the line, the
+// digits of a he_id that is the slot's index (the usual case) those of the
+// marker.
+int put_marker_and_ids(gco_stream* s, int id, const HEntity_definition& slot) {
+  if (!s || !s->file || s->form != GCO_FORM_ASCII) {
+    int r = put_entity_marker(s, id);
+    if (r == 0) r = put_int(s, slot.he_id);
+    if (r == 0) r = put_int(s, slot.tg_id);
+    return r;
+  }
+  // Room for the twelve bytes the digits' writer may fill, copied whole.
+  char digits[16] = {};
+  const int n = static_cast<int>(gco_stream_detail::write_int(digits, id) - digits);
+  const char marker = s->marker;
+  return gco_stream_detail::put_token_run(s, 3, [&](int k, char* at) {
+    if (k == 0) *at++ = marker;
+    if (k == 0 || (k == 1 && slot.he_id == id)) {
+      std::memcpy(at, digits, sizeof digits);
+      return at + n;
+    }
+    return gco_stream_detail::write_int(at, k == 1 ? slot.he_id : slot.tg_id);
+  });
+}
+
 int put_framing(gco_stream* s, int id, const HEntity_definition& slot, int* status) {
-  int r = put_entity_marker(s, id);
-  if (r == 0) r = put_int(s, slot.he_id);
-  if (r == 0) r = put_int(s, slot.tg_id);
-  *status = r;
+  *status = put_marker_and_ids(s, id, slot);
   put_entity_header(s, slot.header, status);
   put_relations(s, slot.relations, status);
   return put_attributes(s, slot.attributes, status);
@@ -128,6 +149,18 @@ void both(const char* text, int (*channel)(const char*, ...)) {
 int put_entity_header(gco_stream* stream, const ENTITY_HEADER* header, int* status) {
   if (*status != 0) return *status;
   if (!header) return *status = -1;
+  if (stream && stream->file && stream->form == GCO_FORM_ASCII) {
+    // The values as put_int and put_char write them, one run on the line.
+    const int values[8] = {header_format,
+                           static_cast<signed char>(static_cast<char>(header->entity_type)),
+                           header->layer_number,
+                           static_cast<signed char>(header->realm),
+                           header->realm_id,
+                           static_cast<signed char>(header->status),
+                           static_cast<signed char>(header->visible),
+                           static_cast<signed char>(header->usage)};
+    return *status = put_ints(stream, values, 8);
+  }
   int r = put_int(stream, header_format);
   if (r == 0) r = put_char(stream, static_cast<char>(header->entity_type));
   if (r == 0) r = put_int(stream, header->layer_number);
@@ -141,8 +174,12 @@ int put_entity_header(gco_stream* stream, const ENTITY_HEADER* header, int* stat
 
 int put_relations(gco_stream* stream, const RELATIONS* relations, int* status) {
   if (*status != 0) return *status;
+  if (!relations || relations->count <= 0 || !relations->items) {
+    const int none[2] = {relations_version, 0};
+    return *status = put_ints(stream, none, 2);
+  }
   int r = put_int(stream, relations_version);
-  if (r == 0 && relations && relations->count > 0 && relations->items) {
+  if (r == 0) {
     r = put_short(stream, relations->count);
     for (int k = 0; k < relations->count && r == 0; ++k) {
       const RELATION_ITEM& item = relations->items[k];
@@ -150,16 +187,18 @@ int put_relations(gco_stream* stream, const RELATIONS* relations, int* status) {
       if (r == 0) r = put_int(stream, item.code);
       if (r == 0) r = put_int(stream, item.id);
     }
-  } else if (r == 0) {
-    r = put_int(stream, 0);
   }
   return *status = r;
 }
 
 int put_attributes(gco_stream* stream, const ATTRIBUTES* attributes, int* status) {
   if (*status != 0) return *status;
+  if (!attributes || attributes->count <= 0 || !attributes->items) {
+    const int none[2] = {attributes_version, 0};
+    return *status = put_ints(stream, none, 2);
+  }
   int r = put_int(stream, attributes_version);
-  if (r == 0 && attributes && attributes->count > 0 && attributes->items) {
+  if (r == 0) {
     r = put_short(stream, attributes->count);
     for (int k = 0; k < attributes->count && r == 0; ++k) {
       const ATTRIBUTE_ITEM& item = attributes->items[k];
@@ -173,8 +212,6 @@ int put_attributes(gco_stream* stream, const ATTRIBUTES* attributes, int* status
       if (r == 0) r = put_char(stream, item.value_type);
       if (r == 0) r = put_item_values(stream, item);
     }
-  } else if (r == 0) {
-    r = put_int(stream, 0);
   }
   return *status = r;
 }

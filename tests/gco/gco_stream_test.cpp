@@ -858,7 +858,8 @@ TEST_F(GcoStreamTest, AsciiLineRulesSplitLinesAndReadBack) {
 // line when it does not fit, and a file of them crosses the writer's block
 // of the file several times.  The file must be the values' own texts ("%d",
 // the double rule through snprintf and strtod, '#' and the id) laid out by
-// that rule, and the binary file their bytes.
+// that rule, and the binary file their bytes, whether the values are put
+// one by one or in runs.
 TEST_F(GcoStreamTest, NumberTokensFollowTheLineRuleAcrossLinesAndBlocks) {
   std::uint64_t state = 0x6a09e667f3bcc909ULL;
   const auto next = [&state] { return next_random(state); };
@@ -943,13 +944,38 @@ TEST_F(GcoStreamTest, NumberTokensFollowTheLineRuleAcrossLinesAndBlocks) {
   if (!line.empty()) end_line();
   ASSERT_GT(expected.size(), 2u * GCO_FILE_BLOCK);
 
-  for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+  // Each form with every value put alone, and with the ints and doubles
+  // that follow one another put as runs (put_ints, put_doubles), which
+  // lay them out as the single puts do.
+  for (const auto& [form, runs] : {std::pair{GCO_FORM_ASCII, false}, std::pair{GCO_FORM_ASCII, true},
+                                  std::pair{GCO_FORM_BINARY, false}, std::pair{GCO_FORM_BINARY, true}}) {
     SCOPED_TRACE(form);
+    SCOPED_TRACE(runs ? "runs" : "single values");
     const std::string path = temp_path("tokens.gco");
     gco_stream s;
     ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
     int failed = 0;
+    for (std::size_t k = 0; runs && k < tokens.size();) {
+      std::size_t end = k + 1;
+      while (end < tokens.size() && tokens[end].kind == tokens[k].kind) ++end;
+      if (tokens[k].kind == 'i') {
+        std::vector<int> ints;
+        for (std::size_t j = k; j < end; ++j) ints.push_back(static_cast<int>(tokens[j].i));
+        failed |= put_ints(&s, ints.data(), static_cast<int>(ints.size()));
+      } else if (tokens[k].kind == 'd') {
+        std::vector<double> doubles;
+        for (std::size_t j = k; j < end; ++j) doubles.push_back(tokens[j].d);
+        failed |= put_doubles(&s, doubles.data(), static_cast<int>(doubles.size()));
+      } else {
+        for (std::size_t j = k; j < end; ++j)
+          failed |= tokens[j].kind == 'c'   ? put_char(&s, static_cast<char>(tokens[j].i))
+                    : tokens[j].kind == '#' ? put_entity_marker(&s, static_cast<int>(tokens[j].i))
+                                            : put_end_of_record(&s);
+      }
+      k = end;
+    }
     for (const Token& t : tokens) {
+      if (runs) break;
       switch (t.kind) {
         case 'i':
           failed |= (t.i >= -32768 && t.i <= 32767 && t.i % 2 == 0)
