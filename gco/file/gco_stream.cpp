@@ -545,7 +545,7 @@ inline int trailing_zero_digits(std::uint64_t bytes) {
 // does: fixed, trailing zeros dropped.  The digits are made eight at a time
 // straight where they stand and moved in pieces of fixed size, so up to 34
 // bytes of `text` are written, beyond the text's own length too.
-int write_fixed_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
+[[gnu::always_inline]] inline int write_fixed_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
   char* const out = text + (negative ? 1 : 0);
   *text = '-';
   char* d = out;
@@ -584,7 +584,7 @@ int write_fixed_digits(bool negative, std::uint64_t digits, int count, int expon
 // 17-digit roundings that "%.16g" and "%.17g" make and the test whether the
 // 16-digit text reads back (it lies within half the gap to each neighbour,
 // a tie read to the even m).  -1 for any other value.
-int exact_gco_double(double value, char* text) {
+[[gnu::always_inline]] inline int exact_gco_double(double value, char* text) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
@@ -706,7 +706,7 @@ int quick_gco_double(double value, char* text) {
 // The shortest of "%.16g" and "%.17g" that reads back to the same double.
 // Most values of a model take the exact path; the rest goes out of line,
 // so that the exact path saves only the registers it needs.
-int format_gco_double(double value, char* text, int size) {
+[[gnu::always_inline]] inline int format_gco_double(double value, char* text, int size) {
   if (size >= token_room) {
     if (value == 0.0) {
       // "%.16g" of a zero, which reads back (a negative one too).
@@ -724,6 +724,28 @@ int format_gco_double(double value, char* text, int size) {
                               ? gco_stream_detail::write_int(text, static_cast<int>(whole))
                               : std::to_chars(text, text + token_room, whole).ptr;
         return static_cast<int>(end - text);
+      }
+      // A number of sixteenths below 2^31 (halves, quarters, eighths:
+      // many model dimensions): its exact text, at most ten digits before
+      // the point and four after it, which "%.16g" writes whole.
+      const double sixteenths = value * 16.0;
+      if (std::fabs(value) < 2147483648.0 &&
+          static_cast<double>(static_cast<long long>(sixteenths)) == sixteenths) {
+        const long long count = static_cast<long long>(sixteenths);
+        const unsigned long long magnitude =
+            count < 0 ? 0ULL - static_cast<unsigned long long>(count) : static_cast<unsigned long long>(count);
+        char* out = text;
+        if (count < 0) *out++ = '-';
+        out = gco_stream_detail::write_int(out, static_cast<int>(magnitude >> 4));
+        // The digits of k / 16 after the point, k from 1 to 15 (k = 0 is a
+        // whole number, written above).
+        static constexpr char fractions[16][8] = {"",     ".0625", ".125", ".1875", ".25", ".3125",
+                                                  ".375", ".4375", ".5",   ".5625", ".625", ".6875",
+                                                  ".75",  ".8125", ".875", ".9375"};
+        static constexpr unsigned char lengths[16] = {0, 5, 4, 5, 3, 5, 4, 5, 2, 5, 4, 5, 3, 5, 4, 5};
+        const unsigned k = static_cast<unsigned>(magnitude & 15);
+        std::memcpy(out, fractions[k], 8);
+        return static_cast<int>(out + lengths[k] - text);
       }
     }
     const int n = exact_gco_double(value, text);
@@ -777,6 +799,12 @@ int gco_stream_detail::put_token_on_next_line(gco_stream* s, const char* text, i
   char copy[token_room];
   std::memcpy(copy, text, static_cast<std::size_t>(n));
   return add_token(s, copy, n);
+}
+
+int gco_stream_detail::put_ascii_doubles(gco_stream* s, const double* values, int n) {
+  return put_token_run(s, n, [values](int k, char* at) {
+    return at + format_gco_double(values[k], at, token_room);
+  });
 }
 
 int put_int_general(gco_stream* stream, int value) {

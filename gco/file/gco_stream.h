@@ -494,6 +494,10 @@ inline char* write_int(char* at, int value) {
 // pending line, after a comma on the next.
 int put_token_on_next_line(gco_stream* s, const char* text, int n);
 
+// ASCII, on a stream open for writing: n doubles as put_token_run puts
+// them, their texts made in one loop with the text writer in line.
+int put_ascii_doubles(gco_stream* s, const double* values, int n);
+
 // ASCII, on a stream open for writing: a number token that `format`
 // writes at the place it is given (token_room bytes there) and whose end
 // it returns, straight into the pending line after its comma; one that
@@ -591,10 +595,17 @@ inline int put_double(gco_stream* stream, double value) {
 // values on one line are written as one run (put_token_run).
 template <class Value_of>
 inline int put_double_run(gco_stream* stream, int n, Value_of value_of) {
-  if (gco_stream_detail::open_for_put(stream) && stream->form == GCO_FORM_ASCII)
-    return gco_stream_detail::put_token_run(stream, n, [&value_of](int k, char* at) {
-      return at + gco_stream_detail::double_text(value_of(k), at, gco_stream_detail::token_room);
-    });
+  if (gco_stream_detail::open_for_put(stream) && stream->form == GCO_FORM_ASCII) {
+    // Through the text writer's own run, a piece at a time.
+    constexpr int piece = 32;
+    double values[piece];
+    for (int k = 0; k < n; k += piece) {
+      const int m = n - k < piece ? n - k : piece;
+      for (int j = 0; j < m; ++j) values[j] = value_of(k + j);
+      if (const int r = gco_stream_detail::put_ascii_doubles(stream, values, m); r != 0) return r;
+    }
+    return 0;
+  }
   for (int k = 0; k < n; ++k)
     if (const int r = put_double(stream, value_of(k)); r != 0) return r;
   return 0;
@@ -612,6 +623,8 @@ inline int put_int_run(gco_stream* stream, int n, Value_of value_of) {
 }
 
 inline int put_doubles(gco_stream* stream, const double* values, int n) {
+  if (gco_stream_detail::open_for_put(stream) && stream->form == GCO_FORM_ASCII)
+    return gco_stream_detail::put_ascii_doubles(stream, values, n);
   return put_double_run(stream, n, [values](int k) { return values[k]; });
 }
 inline int put_ints(gco_stream* stream, const int* values, int n) {

@@ -271,7 +271,7 @@ TEST_F(GcoStreamTest, WholeNumberTextIsItsDecimalText) {
 // conversion: random bit patterns (subnormals, huge exponents and NaN
 // payloads among them), full 53-bit fractions between 1e-5 and 1e16, short
 // decimals, powers of two, the neighbours of short decimals, zeros of both
-// signs and whole numbers.  A NaN keeps its own text of sign and payload.
+// signs, whole numbers and sixteenths.  A NaN keeps its own text of sign and payload.
 TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
   std::uint64_t state = 0x2545f4914f6cdd1dULL;
   const auto next = [&state] { return next_random(state); };
@@ -319,6 +319,18 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
                    2147483648.0, -2147483649.0, 999999999999999.0, -999999999999999.0, 1e15, -1e15 - 2,
                    9007199254740992.0})
     check(w);
+  // Sixteenths (halves, quarters, eighths) of every size up to and past
+  // 2^31, and their neighbours.
+  for (long long k = -40000; k <= 40000; ++k) {
+    check(static_cast<double>(k) / 16.0);
+    check(std::nextafter(static_cast<double>(k) / 16.0, 1e300));
+  }
+  for (double edge : {2147483648.0, 4294967296.0, 1e10, 68719476736.0})
+    for (int k = -40; k <= 40; ++k) {
+      check(edge + k / 16.0);
+      check(-edge + k / 16.0);
+      check(edge + k / 32.0);
+    }
   for (long i = 0; i < 3000000; ++i) {
     const std::uint64_t r = next();
     switch (i % 6) {
@@ -331,6 +343,9 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
       case 2:
         check(static_cast<double>(static_cast<std::int64_t>(r % 2000000001) - 1000000000) /
               std::pow(10.0, static_cast<double>(r % 12)));
+        // A whole number of 2^-(1 to 5) of any size to 2^35.
+        check(std::ldexp(static_cast<double>(static_cast<std::int64_t>(r >> 24) - (std::int64_t{1} << 39)),
+                         -1 - static_cast<int>(r % 5)));
         break;
       case 3:
         // Any exponent from subnormal to huge with a random fraction.
