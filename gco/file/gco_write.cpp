@@ -149,18 +149,6 @@ void both(const char* text, int (*channel)(const char*, ...)) {
 int put_entity_header(gco_stream* stream, const ENTITY_HEADER* header, int* status) {
   if (*status != 0) return *status;
   if (!header) return *status = -1;
-  if (stream && stream->file && stream->form == GCO_FORM_ASCII) {
-    // The values as put_int and put_char write them, one run on the line.
-    const int values[8] = {header_format,
-                           static_cast<signed char>(static_cast<char>(header->entity_type)),
-                           header->layer_number,
-                           static_cast<signed char>(header->realm),
-                           header->realm_id,
-                           static_cast<signed char>(header->status),
-                           static_cast<signed char>(header->visible),
-                           static_cast<signed char>(header->usage)};
-    return *status = put_ints(stream, values, 8);
-  }
   int r = put_int(stream, header_format);
   if (r == 0) r = put_char(stream, static_cast<char>(header->entity_type));
   if (r == 0) r = put_int(stream, header->layer_number);
@@ -174,12 +162,8 @@ int put_entity_header(gco_stream* stream, const ENTITY_HEADER* header, int* stat
 
 int put_relations(gco_stream* stream, const RELATIONS* relations, int* status) {
   if (*status != 0) return *status;
-  if (!relations || relations->count <= 0 || !relations->items) {
-    const int none[2] = {relations_version, 0};
-    return *status = put_ints(stream, none, 2);
-  }
   int r = put_int(stream, relations_version);
-  if (r == 0) {
+  if (r == 0 && relations && relations->count > 0 && relations->items) {
     r = put_short(stream, relations->count);
     for (int k = 0; k < relations->count && r == 0; ++k) {
       const RELATION_ITEM& item = relations->items[k];
@@ -187,18 +171,16 @@ int put_relations(gco_stream* stream, const RELATIONS* relations, int* status) {
       if (r == 0) r = put_int(stream, item.code);
       if (r == 0) r = put_int(stream, item.id);
     }
+  } else if (r == 0) {
+    r = put_int(stream, 0);
   }
   return *status = r;
 }
 
 int put_attributes(gco_stream* stream, const ATTRIBUTES* attributes, int* status) {
   if (*status != 0) return *status;
-  if (!attributes || attributes->count <= 0 || !attributes->items) {
-    const int none[2] = {attributes_version, 0};
-    return *status = put_ints(stream, none, 2);
-  }
   int r = put_int(stream, attributes_version);
-  if (r == 0) {
+  if (r == 0 && attributes && attributes->count > 0 && attributes->items) {
     r = put_short(stream, attributes->count);
     for (int k = 0; k < attributes->count && r == 0; ++k) {
       const ATTRIBUTE_ITEM& item = attributes->items[k];
@@ -212,6 +194,8 @@ int put_attributes(gco_stream* stream, const ATTRIBUTES* attributes, int* status
       if (r == 0) r = put_char(stream, item.value_type);
       if (r == 0) r = put_item_values(stream, item);
     }
+  } else if (r == 0) {
+    r = put_int(stream, 0);
   }
   return *status = r;
 }

@@ -1,6 +1,7 @@
 // Body writers of the curve and surface records in the .gco value kinds.
 // Before writing, each checks that its record holds what the matching reader
 // needs, so that no body is written that would not load back.
+#include <algorithm>
 #include <initializer_list>
 
 #include "gco/file/curve_bodies.h"
@@ -164,13 +165,20 @@ int put_pole(gco_stream* stream, const double pole[4]) { return put_doubles(stre
 
 int put_string_section(gco_stream* stream, const STRING_SECTION* section) {
   if (const int r = put_short(stream, section->npoints); r != 0) return r;
-  const GCO_XYZ* const points = section->points;
-  // x, y and z of every point in turn, as one run.
-  return put_double_run(stream, 3 * section->npoints, [points](int k) {
-    const GCO_XYZ& p = points[k / 3];
-    const int axis = k % 3;
-    return axis == 0 ? p.x : axis == 1 ? p.y : p.z;
-  });
+  // x, y and z of ten points at a time, as one run.
+  constexpr int piece = 10;
+  double xyz[3 * piece];
+  for (int i = 0; i < section->npoints; i += piece) {
+    const int m = std::min(piece, section->npoints - i);
+    for (int j = 0; j < m; ++j) {
+      const GCO_XYZ& p = section->points[i + j];
+      xyz[3 * j] = p.x;
+      xyz[3 * j + 1] = p.y;
+      xyz[3 * j + 2] = p.z;
+    }
+    if (const int r = put_doubles(stream, xyz, 3 * m); r != 0) return r;
+  }
+  return 0;
 }
 
 // ---- POINT, CONIC, STRING ------------------------------------------------
