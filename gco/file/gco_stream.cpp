@@ -494,6 +494,15 @@ struct Fixed_rounding {
   bool up;
 };
 
+// a * 2^shift, shift from 0 to 63, for an `a` that it leaves below 2^128:
+// the words moved apart, with no test of the shift's size.
+inline u128 shifted_up(u128 a, int shift) {
+  const std::uint64_t low = static_cast<std::uint64_t>(a);
+  const std::uint64_t high = static_cast<std::uint64_t>(a >> 64);
+  const std::uint64_t top = (high << shift) | ((low >> 1) >> (63 - shift));
+  return static_cast<u128>(top) << 64 | (low << shift);
+}
+
 inline Fixed_rounding round_fixed(u128 y) {
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
   const std::uint64_t q = static_cast<std::uint64_t>(y >> 64);
@@ -599,16 +608,16 @@ inline int trailing_zero_digits(std::uint64_t bytes) {
   const int b = biased - 1023;
   int exponent = (b * 78913) >> 18;
   // value * 10^(15 - exponent), below 10^17 * 2^64.
-  u128 y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
+  u128 y = shifted_up(static_cast<u128>(m) * powers_of_ten[15 - exponent], to_point);
   if (y >> 64 >= powers_of_ten[16]) {
     ++exponent;
-    y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
+    y = shifted_up(static_cast<u128>(m) * powers_of_ten[15 - exponent], to_point);
   }
   const bool negative = (bits & sign_bit) != 0;
   // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is the
   // value's unit scaled the same way, half of it below a power of two.
   const Fixed_rounding d16 = round_fixed(y);
-  const u128 gap = static_cast<u128>(powers_of_ten[15 - exponent]) << to_point;
+  const u128 gap = shifted_up(powers_of_ten[15 - exponent], to_point);
   const bool lower_half_gap = m == (std::uint64_t{1} << 52) && !d16.up;
   u128 twice = static_cast<u128>(d16.distance) * 2;
   if (lower_half_gap) twice *= 2;
