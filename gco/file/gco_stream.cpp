@@ -532,9 +532,11 @@ char* gco_stream_detail::write_long_int(char* at, unsigned value) {
   if (value >= 100000000) return std::to_chars(at, at + 12, value).ptr;
   // Five to eight digits: the eight of digit_bytes without their leading
   // zeros, written as one word (the bytes after the text are written too).
+  // The count of digits comes from the value itself, so that the text's end
+  // is known before its digits are.
   std::uint64_t digits = digit_bytes(value);
   if constexpr (std::endian::native == std::endian::big) digits = __builtin_bswap64(digits);
-  const int zeros = std::countr_zero(digits) / 8;
+  const int zeros = value < 100000 ? 3 : value < 1000000 ? 2 : value < 10000000 ? 1 : 0;
   std::uint64_t text = (digits >> (8 * zeros)) | 0x3030303030303030ULL;
   if constexpr (std::endian::native == std::endian::big) text = __builtin_bswap64(text);
   std::memcpy(at, &text, 8);
