@@ -556,7 +556,8 @@ inline int trailing_zero_digits(std::uint64_t bytes) {
 // does: fixed, trailing zeros dropped.  The digits are made eight at a time
 // straight where they stand and moved in pieces of fixed size, so up to 34
 // bytes of `text` are written, beyond the text's own length too.
-[[gnu::always_inline]] inline int write_fixed_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
+[[gnu::always_inline]] inline int write_fixed_digits(bool negative, std::uint64_t digits, int count,
+                                                    int exponent, char* text) {
   char* const out = text + (negative ? 1 : 0);
   *text = '-';
   char* d = out;
@@ -716,7 +717,8 @@ int quick_gco_double(double value, char* text) {
 
 // The shortest of "%.16g" and "%.17g" that reads back to the same double.
 // Most values of a model take the exact path; the rest goes out of line,
-// so that the exact path saves only the registers it needs.
+// so that the exact path saves only the registers it needs.  Made in line
+// where it is called, in the loop of a run of doubles too.
 [[gnu::always_inline]] inline int format_gco_double(double value, char* text, int size) {
   if (size >= token_room) {
     if (value == 0.0) {
@@ -742,18 +744,19 @@ int quick_gco_double(double value, char* text) {
       const double sixteenths = value * 16.0;
       if (std::fabs(value) < 2147483648.0 &&
           static_cast<double>(static_cast<long long>(sixteenths)) == sixteenths) {
-        const long long count = static_cast<long long>(sixteenths);
-        const unsigned long long magnitude =
-            count < 0 ? 0ULL - static_cast<unsigned long long>(count) : static_cast<unsigned long long>(count);
+        const long long units = static_cast<long long>(sixteenths);
+        const unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                                       : static_cast<unsigned long long>(units);
         char* out = text;
-        if (count < 0) *out++ = '-';
+        if (units < 0) *out++ = '-';
         out = gco_stream_detail::write_int(out, static_cast<int>(magnitude >> 4));
         // The digits of k / 16 after the point, k from 1 to 15 (k = 0 is a
         // whole number, written above).
         static constexpr char fractions[16][8] = {"",     ".0625", ".125", ".1875", ".25", ".3125",
                                                   ".375", ".4375", ".5",   ".5625", ".625", ".6875",
                                                   ".75",  ".8125", ".875", ".9375"};
-        static constexpr unsigned char lengths[16] = {0, 5, 4, 5, 3, 5, 4, 5, 2, 5, 4, 5, 3, 5, 4, 5};
+        static constexpr unsigned char lengths[16] = {0, 5, 4, 5, 3, 5, 4, 5,
+                                                      2, 5, 4, 5, 3, 5, 4, 5};
         const unsigned k = static_cast<unsigned>(magnitude & 15);
         std::memcpy(out, fractions[k], 8);
         return static_cast<int>(out + lengths[k] - text);

@@ -542,8 +542,8 @@ inline int put_token_run(gco_stream* s, int n, Format format) {
       char* const token_end = format(k, start);
       if (token_end - line > GCO_ASCII_LINE) {
         s->length = static_cast<int>(end - line);
-        if (const int r = put_token_on_next_line(s, start, static_cast<int>(token_end - start)); r != 0)
-          return r;
+        const int r = put_token_on_next_line(s, start, static_cast<int>(token_end - start));
+        if (r != 0) return r;
         ++k;
         break;
       }
