@@ -344,8 +344,9 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
         check(static_cast<double>(static_cast<std::int64_t>(r % 2000000001) - 1000000000) /
               std::pow(10.0, static_cast<double>(r % 12)));
         // A whole number of 2^-(1 to 5) of any size to 2^35.
-        check(std::ldexp(static_cast<double>(static_cast<std::int64_t>(r >> 24) - (std::int64_t{1} << 39)),
-                         -1 - static_cast<int>(r % 5)));
+        check(std::ldexp(
+            static_cast<double>(static_cast<std::int64_t>(r >> 24) - (std::int64_t{1} << 39)),
+            -1 - static_cast<int>(r % 5)));
         break;
       case 3:
         // Any exponent from subnormal to huge with a random fraction.
