@@ -494,6 +494,15 @@ struct Fixed_rounding {
   bool up;
 };
 
+// a * 2^shift, shift from 0 to 63, for an `a` that it leaves below 2^128:
+// the words moved apart, with no test of the shift's size.
+inline u128 shifted_up(u128 a, int shift) {
+  const std::uint64_t low = static_cast<std::uint64_t>(a);
+  const std::uint64_t high = static_cast<std::uint64_t>(a >> 64);
+  const std::uint64_t top = (high << shift) | ((low >> 1) >> (63 - shift));
+  return static_cast<u128>(top) << 64 | (low << shift);
+}
+
 inline Fixed_rounding round_fixed(u128 y) {
   constexpr std::uint64_t half = std::uint64_t{1} << 63;
   const std::uint64_t q = static_cast<std::uint64_t>(y >> 64);
@@ -523,9 +532,11 @@ char* gco_stream_detail::write_long_int(char* at, unsigned value) {
   if (value >= 100000000) return std::to_chars(at, at + 12, value).ptr;
   // Five to eight digits: the eight of digit_bytes without their leading
   // zeros, written as one word (the bytes after the text are written too).
+  // The count of digits comes from the value itself, so that the text's end
+  // is known before its digits are.
   std::uint64_t digits = digit_bytes(value);
   if constexpr (std::endian::native == std::endian::big) digits = __builtin_bswap64(digits);
-  const int zeros = std::countr_zero(digits) / 8;
+  const int zeros = value < 100000 ? 3 : value < 1000000 ? 2 : value < 10000000 ? 1 : 0;
   std::uint64_t text = (digits >> (8 * zeros)) | 0x3030303030303030ULL;
   if constexpr (std::endian::native == std::endian::big) text = __builtin_bswap64(text);
   std::memcpy(at, &text, 8);
@@ -545,7 +556,8 @@ inline int trailing_zero_digits(std::uint64_t bytes) {
 // does: fixed, trailing zeros dropped.  The digits are made eight at a time
 // straight where they stand and moved in pieces of fixed size, so up to 34
 // bytes of `text` are written, beyond the text's own length too.
-int write_fixed_digits(bool negative, std::uint64_t digits, int count, int exponent, char* text) {
+[[gnu::always_inline]] inline int write_fixed_digits(bool negative, std::uint64_t digits, int count,
+                                                    int exponent, char* text) {
   char* const out = text + (negative ? 1 : 0);
   *text = '-';
   char* d = out;
@@ -584,7 +596,7 @@ int write_fixed_digits(bool negative, std::uint64_t digits, int count, int expon
 // 17-digit roundings that "%.16g" and "%.17g" make and the test whether the
 // 16-digit text reads back (it lies within half the gap to each neighbour,
 // a tie read to the even m).  -1 for any other value.
-int exact_gco_double(double value, char* text) {
+[[gnu::always_inline]] inline int exact_gco_double(double value, char* text) {
   std::uint64_t bits = 0;
   std::memcpy(&bits, &value, sizeof bits);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
@@ -599,16 +611,16 @@ int exact_gco_double(double value, char* text) {
   const int b = biased - 1023;
   int exponent = (b * 78913) >> 18;
   // value * 10^(15 - exponent), below 10^17 * 2^64.
-  u128 y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
+  u128 y = shifted_up(static_cast<u128>(m) * powers_of_ten[15 - exponent], to_point);
   if (y >> 64 >= powers_of_ten[16]) {
     ++exponent;
-    y = (static_cast<u128>(m) * powers_of_ten[15 - exponent]) << to_point;
+    y = shifted_up(static_cast<u128>(m) * powers_of_ten[15 - exponent], to_point);
   }
   const bool negative = (bits & sign_bit) != 0;
   // Sixteen digits: d16 * 10^(exponent - 15).  A gap to a neighbour is the
   // value's unit scaled the same way, half of it below a power of two.
   const Fixed_rounding d16 = round_fixed(y);
-  const u128 gap = static_cast<u128>(powers_of_ten[15 - exponent]) << to_point;
+  const u128 gap = shifted_up(powers_of_ten[15 - exponent], to_point);
   const bool lower_half_gap = m == (std::uint64_t{1} << 52) && !d16.up;
   u128 twice = static_cast<u128>(d16.distance) * 2;
   if (lower_half_gap) twice *= 2;
@@ -705,8 +717,9 @@ int quick_gco_double(double value, char* text) {
 
 // The shortest of "%.16g" and "%.17g" that reads back to the same double.
 // Most values of a model take the exact path; the rest goes out of line,
-// so that the exact path saves only the registers it needs.
-int format_gco_double(double value, char* text, int size) {
+// so that the exact path saves only the registers it needs.  Made in line
+// where it is called, in the loop of a run of doubles too.
+[[gnu::always_inline]] inline int format_gco_double(double value, char* text, int size) {
   if (size >= token_room) {
     if (value == 0.0) {
       // "%.16g" of a zero, which reads back (a negative one too).
@@ -724,6 +737,29 @@ int format_gco_double(double value, char* text, int size) {
                               ? gco_stream_detail::write_int(text, static_cast<int>(whole))
                               : std::to_chars(text, text + token_room, whole).ptr;
         return static_cast<int>(end - text);
+      }
+      // A number of sixteenths below 2^31 (halves, quarters, eighths:
+      // many model dimensions): its exact text, at most ten digits before
+      // the point and four after it, which "%.16g" writes whole.
+      const double sixteenths = value * 16.0;
+      if (std::fabs(value) < 2147483648.0 &&
+          static_cast<double>(static_cast<long long>(sixteenths)) == sixteenths) {
+        const long long units = static_cast<long long>(sixteenths);
+        const unsigned long long magnitude = units < 0 ? 0ULL - static_cast<unsigned long long>(units)
+                                                       : static_cast<unsigned long long>(units);
+        char* out = text;
+        if (units < 0) *out++ = '-';
+        out = gco_stream_detail::write_int(out, static_cast<int>(magnitude >> 4));
+        // The digits of k / 16 after the point, k from 1 to 15 (k = 0 is a
+        // whole number, written above).
+        static constexpr char fractions[16][8] = {"",     ".0625", ".125", ".1875", ".25", ".3125",
+                                                  ".375", ".4375", ".5",   ".5625", ".625", ".6875",
+                                                  ".75",  ".8125", ".875", ".9375"};
+        static constexpr unsigned char lengths[16] = {0, 5, 4, 5, 3, 5, 4, 5,
+                                                      2, 5, 4, 5, 3, 5, 4, 5};
+        const unsigned k = static_cast<unsigned>(magnitude & 15);
+        std::memcpy(out, fractions[k], 8);
+        return static_cast<int>(out + lengths[k] - text);
       }
     }
     const int n = exact_gco_double(value, text);
@@ -777,6 +813,12 @@ int gco_stream_detail::put_token_on_next_line(gco_stream* s, const char* text, i
   char copy[token_room];
   std::memcpy(copy, text, static_cast<std::size_t>(n));
   return add_token(s, copy, n);
+}
+
+int gco_stream_detail::put_ascii_doubles(gco_stream* s, const double* values, int n) {
+  return put_token_run(s, n, [values](int k, char* at) {
+    return at + format_gco_double(values[k], at, token_room);
+  });
 }
 
 int put_int_general(gco_stream* stream, int value) {

@@ -494,6 +494,10 @@ inline char* write_int(char* at, int value) {
 // pending line, after a comma on the next.
 int put_token_on_next_line(gco_stream* s, const char* text, int n);
 
+// ASCII, on a stream open for writing: n doubles as put_token_run puts
+// them, their texts made in one loop with the text writer in line.
+int put_ascii_doubles(gco_stream* s, const double* values, int n);
+
 // ASCII, on a stream open for writing: a number token that `format`
 // writes at the place it is given (token_room bytes there) and whose end
 // it returns, straight into the pending line after its comma; one that
@@ -511,6 +515,41 @@ inline int put_token(gco_stream* s, Format format) {
   const int n = static_cast<int>(format(start) - start);
   if (length + comma + n > GCO_ASCII_LINE) return put_token_on_next_line(s, start, n);
   s->length = length + comma + n;
+  return 0;
+}
+
+// ASCII, on a stream open for writing: n number tokens, token k written by
+// format(k, at) as put_token writes one, laid out on the lines exactly as n
+// calls of put_token lay them out.  The tokens that fit on the pending line
+// are written one after the other with only the line's end compared, and
+// the pending length is stored once for them; the one that does not fit
+// goes on the next line as put_token puts it, and the run goes on from
+// there.  Each token is written where it stands, at most GCO_ASCII_LINE
+// bytes in, so it has put_token's room after it.  The first failure ends
+// the run.
+template <class Format>
+inline int put_token_run(gco_stream* s, int n, Format format) {
+  for (int k = 0; k < n;) {
+    char* const line = s->buffer;
+    char* end = line + s->length;
+    for (;; ++k) {
+      if (k == n) {
+        s->length = static_cast<int>(end - line);
+        return 0;
+      }
+      char* const start = end + (end > line ? 1 : 0);
+      *end = ',';
+      char* const token_end = format(k, start);
+      if (token_end - line > GCO_ASCII_LINE) {
+        s->length = static_cast<int>(end - line);
+        const int r = put_token_on_next_line(s, start, static_cast<int>(token_end - start));
+        if (r != 0) return r;
+        ++k;
+        break;
+      }
+      end = token_end;
+    }
+  }
   return 0;
 }
 }  // namespace gco_stream_detail
@@ -548,4 +587,46 @@ inline int put_double(gco_stream* stream, double value) {
     if (gco_stream_detail::put_in_block(stream, std::bit_cast<std::uint64_t>(value))) return 0;
   }
   return put_double_general(stream, value);
+}
+
+// n doubles, value_of(0) to value_of(n - 1), or n ints, written as n calls
+// of put_double or put_int write them and stopping at the first failed
+// write (which they return); on an ASCII stream open for writing the
+// values on one line are written as one run (put_token_run).
+template <class Value_of>
+inline int put_double_run(gco_stream* stream, int n, Value_of value_of) {
+  if (gco_stream_detail::open_for_put(stream) && stream->form == GCO_FORM_ASCII) {
+    // Through the text writer's own run, a piece at a time.
+    constexpr int piece = 32;
+    double values[piece];
+    for (int k = 0; k < n; k += piece) {
+      const int m = n - k < piece ? n - k : piece;
+      for (int j = 0; j < m; ++j) values[j] = value_of(k + j);
+      if (const int r = gco_stream_detail::put_ascii_doubles(stream, values, m); r != 0) return r;
+    }
+    return 0;
+  }
+  for (int k = 0; k < n; ++k)
+    if (const int r = put_double(stream, value_of(k)); r != 0) return r;
+  return 0;
+}
+
+template <class Value_of>
+inline int put_int_run(gco_stream* stream, int n, Value_of value_of) {
+  if (gco_stream_detail::open_for_put(stream) && stream->form == GCO_FORM_ASCII)
+    return gco_stream_detail::put_token_run(stream, n, [&value_of](int k, char* at) {
+      return gco_stream_detail::write_int(at, value_of(k));
+    });
+  for (int k = 0; k < n; ++k)
+    if (const int r = put_int(stream, value_of(k)); r != 0) return r;
+  return 0;
+}
+
+inline int put_doubles(gco_stream* stream, const double* values, int n) {
+  if (gco_stream_detail::open_for_put(stream) && stream->form == GCO_FORM_ASCII)
+    return gco_stream_detail::put_ascii_doubles(stream, values, n);
+  return put_double_run(stream, n, [values](int k) { return values[k]; });
+}
+inline int put_ints(gco_stream* stream, const int* values, int n) {
+  return put_int_run(stream, n, [values](int k) { return values[k]; });
 }

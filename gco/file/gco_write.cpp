@@ -108,11 +108,108 @@ int put_item_values(gco_stream* s, const ATTRIBUTE_ITEM& item) {
   return r;
 }
 
-int put_framing(gco_stream* s, int id, const HEntity_definition& slot, int* status) {
-  int r = put_entity_marker(s, id);
-  if (r == 0) r = put_int(s, slot.he_id);
-  if (r == 0) r = put_int(s, slot.tg_id);
-  *status = r;
+// The entity marker and the ids; in ASCII as one run on the line, the
+// digits of a he_id that is the slot's index (the usual case) those of the
+// marker.
+int put_marker_and_ids(gco_stream* s, int id, const HEntity_definition& slot) {
+  if (!s || !s->file || s->form != GCO_FORM_ASCII) {
+    int r = put_entity_marker(s, id);
+    if (r == 0) r = put_int(s, slot.he_id);
+    if (r == 0) r = put_int(s, slot.tg_id);
+    return r;
+  }
+  // Room for the twelve bytes the digits' writer may fill, copied whole.
+  char digits[16] = {};
+  const int n = static_cast<int>(gco_stream_detail::write_int(digits, id) - digits);
+  const char marker = s->marker;
+  return gco_stream_detail::put_token_run(s, 3, [&](int k, char* at) {
+    if (k == 0) *at++ = marker;
+    if (k == 0 || (k == 1 && slot.he_id == id)) {
+      std::memcpy(at, digits, sizeof digits);
+      return at + n;
+    }
+    return gco_stream_detail::write_int(at, k == 1 ? slot.he_id : slot.tg_id);
+  });
+}
+
+bool has_relations(const RELATIONS* r) { return r && r->count > 0 && r->items; }
+bool has_attributes(const ATTRIBUTES* a) { return a && a->count > 0 && a->items; }
+
+// ASCII: the text of a slot's header values, and of its empty relations
+// and attributes where it has none, as they stand on a line ("2,1,1,109,0,
+// 121,121,110,10,0,1,0"), kept from one slot to the next: the slots of a
+// block mostly share them.
+struct Header_text {
+  static constexpr int values_size = 10;
+  int values[values_size];  // the header's eight; 1 when the relations
+                            // are empty; 1 when both are
+  bool valid = false;
+  int length = 0;
+  char text[16 * 12 + gco_stream_detail::token_room];
+};
+
+// The values key of the header text of a slot, as put_int and put_char
+// write them.
+void header_values(const HEntity_definition& slot, int values[Header_text::values_size]) {
+  const ENTITY_HEADER& h = *slot.header;
+  values[0] = header_format;
+  values[1] = static_cast<signed char>(static_cast<char>(h.entity_type));
+  values[2] = h.layer_number;
+  values[3] = static_cast<signed char>(h.realm);
+  values[4] = h.realm_id;
+  values[5] = static_cast<signed char>(h.status);
+  values[6] = static_cast<signed char>(h.visible);
+  values[7] = static_cast<signed char>(h.usage);
+  // The empty relations' text follows the header's, and the empty
+  // attributes' text follows that.
+  values[8] = has_relations(slot.relations) ? 0 : 1;
+  values[9] = values[8] && !has_attributes(slot.attributes) ? 1 : 0;
+}
+
+// Makes the kept text for the values: the header's, then "10,0" for empty
+// relations and "1,0" for empty attributes.
+void make_header_text(Header_text* kept, const int values[Header_text::values_size]) {
+  std::memcpy(kept->values, values, sizeof kept->values);
+  int tokens[12];
+  int n = 0;
+  for (int k = 0; k < 8; ++k) tokens[n++] = values[k];
+  if (values[8]) {
+    tokens[n++] = relations_version;
+    tokens[n++] = 0;
+  }
+  if (values[9]) {
+    tokens[n++] = attributes_version;
+    tokens[n++] = 0;
+  }
+  char* at = kept->text;
+  for (int k = 0; k < n; ++k) {
+    if (k > 0) *at++ = ',';
+    at = gco_stream_detail::write_int(at, tokens[k]);
+  }
+  kept->length = static_cast<int>(at - kept->text);
+  kept->valid = true;
+}
+
+int put_framing(gco_stream* s, int id, const HEntity_definition& slot, int* status,
+                Header_text* kept) {
+  *status = put_marker_and_ids(s, id, slot);
+  if (*status == 0 && slot.header && s->file && s->form == GCO_FORM_ASCII) {
+    int values[Header_text::values_size];
+    header_values(slot, values);
+    if (!kept->valid || std::memcmp(values, kept->values, sizeof values) != 0)
+      make_header_text(kept, values);
+    // Whole on the pending line after its comma, as its values one by one
+    // would stand when every one of them fits there; else value by value.
+    const int comma = s->length > 0 ? 1 : 0;
+    if (s->length + comma + kept->length <= GCO_ASCII_LINE) {
+      s->buffer[s->length] = ',';
+      std::memcpy(s->buffer + s->length + comma, kept->text,
+                  static_cast<std::size_t>(kept->length));
+      s->length += comma + kept->length;
+      if (!values[8]) put_relations(s, slot.relations, status);
+      return values[9] ? *status : put_attributes(s, slot.attributes, status);
+    }
+  }
   put_entity_header(s, slot.header, status);
   put_relations(s, slot.relations, status);
   return put_attributes(s, slot.attributes, status);
@@ -241,6 +338,7 @@ int put_gco(const char* path, int form, HEntity_definition* slots, int count,
 
   int begun = 0;
   int omissions = 0;
+  Header_text header_text;
   for (int id = 0; id < count && status == 0; ++id) {
     HEntity_definition& slot = slots[id];
     ++begun;
@@ -280,7 +378,7 @@ int put_gco(const char* path, int form, HEntity_definition* slots, int count,
     }
     const int kept_type = slot.header->entity_type;
     if (left_out) slot.header->entity_type = GCO_UNKNOWN;
-    put_framing(&s, id, slot, &status);
+    put_framing(&s, id, slot, &status, &header_text);
     slot.header->entity_type = kept_type;
     if (status == 0 && ascii) status = put_end_of_record(&s);
     if (status == 0 && !left_out)

@@ -1,6 +1,7 @@
 // Body writers of the curve and surface records in the .gco value kinds.
 // Before writing, each checks that its record holds what the matching reader
 // needs, so that no body is written that would not load back.
+#include <algorithm>
 #include <initializer_list>
 
 #include "gco/file/curve_bodies.h"
@@ -26,8 +27,13 @@ class Body {
   void p3(const double* v) {
     if (ok()) *status_ = put_point3(stream_, v);
   }
-  void pole(const double* v) {
-    if (ok()) *status_ = put_pole(stream_, v);
+  void ds(const double* v, int n) {
+    if (ok()) *status_ = put_doubles(stream_, v, n);
+  }
+  // n poles of four values each, as one run.
+  void poles(const GCO_POLE* v, int n) {
+    if (ok())
+      *status_ = put_double_run(stream_, 4 * n, [v](int k) { return v[k / 4][k % 4]; });
   }
 
  private:
@@ -149,33 +155,28 @@ void write_generator(Body& body, gco_stream* stream, int* status, const GENERATO
 }  // namespace
 
 // ---- parts of bodies -----------------------------------------------------
-int put_point3(gco_stream* stream, const double point[3]) {
-  for (int i = 0; i < 3; ++i) {
-    if (const int r = put_double(stream, point[i]); r != 0) return r;
-  }
-  return 0;
-}
+int put_point3(gco_stream* stream, const double point[3]) { return put_doubles(stream, point, 3); }
 
 int put_matrix3x3(gco_stream* stream, const double matrix[9]) {
-  for (int i = 0; i < 9; ++i) {
-    if (const int r = put_double(stream, matrix[i]); r != 0) return r;
-  }
-  return 0;
+  return put_doubles(stream, matrix, 9);
 }
 
-int put_pole(gco_stream* stream, const double pole[4]) {
-  for (int i = 0; i < 4; ++i) {
-    if (const int r = put_double(stream, pole[i]); r != 0) return r;
-  }
-  return 0;
-}
+int put_pole(gco_stream* stream, const double pole[4]) { return put_doubles(stream, pole, 4); }
 
 int put_string_section(gco_stream* stream, const STRING_SECTION* section) {
   if (const int r = put_short(stream, section->npoints); r != 0) return r;
-  for (int i = 0; i < section->npoints; ++i) {
-    const GCO_XYZ& p = section->points[i];
-    const double xyz[3] = {p.x, p.y, p.z};
-    if (const int r = put_point3(stream, xyz); r != 0) return r;
+  // x, y and z of ten points at a time, as one run.
+  constexpr int piece = 10;
+  double xyz[3 * piece];
+  for (int i = 0; i < section->npoints; i += piece) {
+    const int m = std::min(piece, section->npoints - i);
+    for (int j = 0; j < m; ++j) {
+      const GCO_XYZ& p = section->points[i + j];
+      xyz[3 * j] = p.x;
+      xyz[3 * j + 1] = p.y;
+      xyz[3 * j + 2] = p.z;
+    }
+    if (const int r = put_doubles(stream, xyz, 3 * m); r != 0) return r;
   }
   return 0;
 }
@@ -185,9 +186,8 @@ int put_point(gco_stream* stream, const POINT* point, int* status) {
   if (!writable(point != nullptr, "point", status)) return *status;
   Body body(stream, status);
   body.i(1);
-  body.d(point->x);
-  body.d(point->y);
-  body.d(point->z);
+  const double xyz[3] = {point->x, point->y, point->z};
+  body.p3(xyz);
   return *status;
 }
 
@@ -222,10 +222,10 @@ int put_pcurve(gco_stream* stream, const PCURVE* curve, int* status) {
   body.i(curve->form);
   body.s(curve->degree);
   body.s(curve->npoints);
-  for (int i = 0; i < curve->npoints; ++i) body.pole(curve->poles[i]);
+  body.poles(curve->poles, curve->npoints);
   if (curve->form == 'n') {
     const int nknots = curve->npoints + curve->degree - 1;
-    for (int i = 0; i < nknots; ++i) body.d(curve->knots[i]);
+    body.ds(curve->knots, nknots);
     body.p3(curve->origin);
     body.s(curve->trim_flag);
     body.d(curve->extents[0]);
@@ -285,11 +285,11 @@ int put_psurface(gco_stream* stream, const PSURFACE* surface, int* status) {
   body.s(surface->nrows);
   body.d(surface->aux_value);
   for (int r = 0; r < surface->nrows; ++r) {
-    for (int c = 0; c < surface->ncols; ++c) body.pole(surface->rows[r][c]);
+    body.poles(surface->rows[r], surface->ncols);
   }
   if (surface->form == 'n') {
-    for (int i = 0; i < surface->ncols + surface->degree_u - 1; ++i) body.d(surface->uknots[i]);
-    for (int i = 0; i < surface->nrows + surface->degree_v - 1; ++i) body.d(surface->vknots[i]);
+    body.ds(surface->uknots, surface->ncols + surface->degree_u - 1);
+    body.ds(surface->vknots, surface->nrows + surface->degree_v - 1);
     body.p3(surface->origin);
     for (short flag : {surface->uniform_u, surface->uniform_v, surface->rational, surface->uclosed,
                        surface->vclosed, surface->extra_flags[0], surface->extra_flags[1]}) {

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cfloat>
+#include <climits>
 #include <csignal>
 #include <cmath>
 #include <cstdlib>
@@ -219,6 +220,53 @@ TEST_F(GcoFileTest, SectionsCarryRelationsAndEveryAttributeKind) {
             "VIEW ENT VIS BITMASK,116,2,12,127,-1,117,2,5,EIGHT,105,8,1,2,3.5,4,0.25,6,7,8,\n"
             "117,10,1,F,102,1,0.5,117,11,1,S,115,1,-3,117,12,1,C,99,1,120,117,13,1,Q,113,0,\n"
             "117,1001,3,TAG,116,1,3,A,B\n");
+}
+
+// Slot after slot with the same header and with another, with and without
+// relations and attributes, and with ids and header values so long that
+// the framing goes on two lines: the ASCII file's framing is the text of
+// every value put one by one (put_entity_marker, put_int and the section
+// writers) and laid out by the line rule.
+TEST_F(GcoFileTest, FramingTextIsThatOfItsValuesOneByOne) {
+  Test_block b;
+  for (int k = 0; k < 3; ++k) b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .he_id = 1 + b.count()});
+  const int related = b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .he_id = 4});
+  b.set_relations(related, {{'k', 1023, 4}});
+  const int tagged = b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .he_id = 5});
+  b.add_text(tagged, 1001, "TAG", "T");
+  const int both = b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .he_id = 6});
+  b.set_relations(both, {{'r', -1, -9}});
+  b.add_text(both, 1001, "TAG", "U");
+  b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .he_id = 7});
+  const char lowest = static_cast<char>(-128);
+  const int wide = b.add(GCO_UNKNOWN, nullptr,
+                         {.layer = INT_MIN, .realm = lowest, .usage = lowest, .visible = lowest,
+                          .status = lowest, .he_id = INT_MIN, .tg_id = INT_MIN});
+  b[wide].header->realm_id = INT_MIN;
+  b.add(GCO_UNKNOWN, nullptr, {.layer = 2147483647, .he_id = 2147483647, .tg_id = 2147483647});
+  b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .usage = 'g', .he_id = 10});
+  b.add(GCO_UNKNOWN, nullptr, {.layer = 3, .he_id = 11});
+  const std::string text = written_file(b, GCO_FORM_ASCII, path());
+
+  const auto one_by_one = [&b](gco_stream* s) {
+    int status = put_int(s, GCO_FILE_VERSION) | put_int(s, b.count()) |
+                 put_double(s, run_settings.units) | put_end_of_record(s);
+    for (int id = 0; id < b.count() && status == 0; ++id) {
+      const HEntity_definition& slot = b[id];
+      status = put_entity_marker(s, id) | put_int(s, slot.he_id) | put_int(s, slot.tg_id);
+      put_entity_header(s, slot.header, &status);
+      put_relations(s, slot.relations, &status);
+      put_attributes(s, slot.attributes, &status);
+      if (status == 0) status = put_end_of_record(s);
+    }
+    return status;
+  };
+  EXPECT_EQ(text, write_gco_values(path("expected.gco"), GCO_FORM_ASCII, one_by_one));
+  // The wide slot's framing does not fit on one line.
+  EXPECT_NE(text.find("\n#7,-2147483648,-2147483648,2,0,-2147483648,-128,-2147483648,-128,-128,-128,"
+                      "10,0,\n1,0\n"),
+            std::string::npos)
+      << text;
 }
 
 // ---- the writer's changes to the block -----------------------------------------

@@ -271,7 +271,7 @@ TEST_F(GcoStreamTest, WholeNumberTextIsItsDecimalText) {
 // conversion: random bit patterns (subnormals, huge exponents and NaN
 // payloads among them), full 53-bit fractions between 1e-5 and 1e16, short
 // decimals, powers of two, the neighbours of short decimals, zeros of both
-// signs and whole numbers.  A NaN keeps its own text of sign and payload.
+// signs, whole numbers and sixteenths.  A NaN keeps its own text of sign and payload.
 TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
   std::uint64_t state = 0x2545f4914f6cdd1dULL;
   const auto next = [&state] { return next_random(state); };
@@ -319,6 +319,18 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
                    2147483648.0, -2147483649.0, 999999999999999.0, -999999999999999.0, 1e15, -1e15 - 2,
                    9007199254740992.0})
     check(w);
+  // Sixteenths (halves, quarters, eighths) of every size up to and past
+  // 2^31, and their neighbours.
+  for (long long k = -40000; k <= 40000; ++k) {
+    check(static_cast<double>(k) / 16.0);
+    check(std::nextafter(static_cast<double>(k) / 16.0, 1e300));
+  }
+  for (double edge : {2147483648.0, 4294967296.0, 1e10, 68719476736.0})
+    for (int k = -40; k <= 40; ++k) {
+      check(edge + k / 16.0);
+      check(-edge + k / 16.0);
+      check(edge + k / 32.0);
+    }
   for (long i = 0; i < 3000000; ++i) {
     const std::uint64_t r = next();
     switch (i % 6) {
@@ -331,6 +343,10 @@ TEST_F(GcoStreamTest, DoubleTextFollowsTheRuleOverMillionsOfValues) {
       case 2:
         check(static_cast<double>(static_cast<std::int64_t>(r % 2000000001) - 1000000000) /
               std::pow(10.0, static_cast<double>(r % 12)));
+        // A whole number of 2^-(1 to 5) of any size to 2^35.
+        check(std::ldexp(
+            static_cast<double>(static_cast<std::int64_t>(r >> 24) - (std::int64_t{1} << 39)),
+            -1 - static_cast<int>(r % 5)));
         break;
       case 3:
         // Any exponent from subnormal to huge with a random fraction.
@@ -858,7 +874,8 @@ TEST_F(GcoStreamTest, AsciiLineRulesSplitLinesAndReadBack) {
 // line when it does not fit, and a file of them crosses the writer's block
 // of the file several times.  The file must be the values' own texts ("%d",
 // the double rule through snprintf and strtod, '#' and the id) laid out by
-// that rule, and the binary file their bytes.
+// that rule, and the binary file their bytes, whether the values are put
+// one by one or in runs.
 TEST_F(GcoStreamTest, NumberTokensFollowTheLineRuleAcrossLinesAndBlocks) {
   std::uint64_t state = 0x6a09e667f3bcc909ULL;
   const auto next = [&state] { return next_random(state); };
@@ -943,13 +960,38 @@ TEST_F(GcoStreamTest, NumberTokensFollowTheLineRuleAcrossLinesAndBlocks) {
   if (!line.empty()) end_line();
   ASSERT_GT(expected.size(), 2u * GCO_FILE_BLOCK);
 
-  for (const int form : {GCO_FORM_ASCII, GCO_FORM_BINARY}) {
+  // Each form with every value put alone, and with the ints and doubles
+  // that follow one another put as runs (put_ints, put_doubles), which
+  // lay them out as the single puts do.
+  for (const auto& [form, runs] : {std::pair{GCO_FORM_ASCII, false}, std::pair{GCO_FORM_ASCII, true},
+                                  std::pair{GCO_FORM_BINARY, false}, std::pair{GCO_FORM_BINARY, true}}) {
     SCOPED_TRACE(form);
+    SCOPED_TRACE(runs ? "runs" : "single values");
     const std::string path = temp_path("tokens.gco");
     gco_stream s;
     ASSERT_EQ(open_gco_file(path.c_str(), form, &s), 0);
     int failed = 0;
+    for (std::size_t k = 0; runs && k < tokens.size();) {
+      std::size_t end = k + 1;
+      while (end < tokens.size() && tokens[end].kind == tokens[k].kind) ++end;
+      if (tokens[k].kind == 'i') {
+        std::vector<int> ints;
+        for (std::size_t j = k; j < end; ++j) ints.push_back(static_cast<int>(tokens[j].i));
+        failed |= put_ints(&s, ints.data(), static_cast<int>(ints.size()));
+      } else if (tokens[k].kind == 'd') {
+        std::vector<double> doubles;
+        for (std::size_t j = k; j < end; ++j) doubles.push_back(tokens[j].d);
+        failed |= put_doubles(&s, doubles.data(), static_cast<int>(doubles.size()));
+      } else {
+        for (std::size_t j = k; j < end; ++j)
+          failed |= tokens[j].kind == 'c'   ? put_char(&s, static_cast<char>(tokens[j].i))
+                    : tokens[j].kind == '#' ? put_entity_marker(&s, static_cast<int>(tokens[j].i))
+                                            : put_end_of_record(&s);
+      }
+      k = end;
+    }
     for (const Token& t : tokens) {
+      if (runs) break;
       switch (t.kind) {
         case 'i':
           failed |= (t.i >= -32768 && t.i <= 32767 && t.i % 2 == 0)
