@@ -1158,8 +1158,10 @@ class Checked_texts {
   // leave it held as not closed), and the part made of it: the tags from
   // `first` to the store's next, the part's among them.  `closed`: 1 or 0
   // when the caller found whether the part's records link only to one
-  // another, -1 for not looked at yet.
-  void add(const std::string& text, long long before, int first, int part, int closed = -1) {
+  // another, -1 for not looked at yet (in `made`, the records by tag as
+  // the receive keeps them, when given).
+  void add(const std::string& text, long long before, int first, int part, int closed = -1,
+           const std::vector<const Store_object*>* made = nullptr) {
     const Kernel_session& session = kernel_session();
     const bool unchanged = before == session.store.edit_stamp;
     if (session_ != session.number) held_ = 0;
@@ -1196,7 +1198,7 @@ class Checked_texts {
     h.first = first;
     h.end = static_cast<int>(std::min<long long>(session.store.next_tag, INT32_MAX));
     h.part = part;
-    h.closed = unchanged && (closed < 0 ? Checked_texts::closed(session.store, h.first, h.end) : closed == 1);
+    h.closed = unchanged && (closed < 0 ? Checked_texts::closed(session.store, h.first, h.end, made) : closed == 1);
   }
   // The held part made again, under the tags from the store's next on: 0
   // and the part, or the kernel's code (the records made are the caller's
@@ -1225,14 +1227,19 @@ class Checked_texts {
   }
 
   // Whether the records under the tags from first to end link only to one
-  // another.
-  static bool closed(const Store& store, int first, int end) {
-    for (int tag = first; tag < end; ++tag)
-      if (const Store_object* o = store_find(store, tag))
+  // another; `made`: the records by tag from first on as their maker
+  // keeps them (null: looked up in the store).
+  static bool closed(const Store& store, int first, int end,
+                     const std::vector<const Store_object*>* made = nullptr) {
+    for (int tag = first; tag < end; ++tag) {
+      const std::size_t at = static_cast<std::size_t>(tag - first);
+      const Store_object* o = made && at < made->size() && (*made)[at] ? (*made)[at] : store_find(store, tag);
+      if (o)
         for (const Store_property& p : o->properties)
           if (p.kind == Store_kind::links)
             for (int linked : p.ints)
               if (linked != 0 && (linked < first || linked >= end)) return false;
+    }
     return true;
   }
 
@@ -1319,7 +1326,8 @@ int received(const Parse& parse_into, int* part, std::string* reason, bool own =
       return 0;
     }
     if (held_closed && written_form && store.edit_stamp == edit_stamp &&
-        Checked_texts::closed(store, first_tag, static_cast<int>(std::min<long long>(store.next_tag, INT32_MAX)))) {
+        Checked_texts::closed(store, first_tag, static_cast<int>(std::min<long long>(store.next_tag, INT32_MAX)),
+                              &b.objects)) {
       change.finish();
       checked_texts().add(*text, edit_stamp, first_tag, made, 1);
       *part = made;
@@ -1347,7 +1355,7 @@ int received(const Parse& parse_into, int* part, std::string* reason, bool own =
     }
     if (!same) Builder::refuse("nodes in a form this kernel does not write");
     change.finish();
-    if (text) checked_texts().add(*text, edit_stamp, first_tag, made);
+    if (text) checked_texts().add(*text, edit_stamp, first_tag, made, -1, &b.objects);
     *part = made;
     return 0;
   } catch (const Refusal& r) {
