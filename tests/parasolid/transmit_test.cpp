@@ -1777,8 +1777,9 @@ TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked
   // The receive changed the records: the receipt no longer holds.
   ASSERT_EQ(kernel_receive_own_text(text, &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 1);
-  // A record changed between the transmit and the receive.
-  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  // A record changed between the transmit and the receive (of another
+  // cube: the first's text is held checked by now).
+  ASSERT_EQ(kernel_transmit_text(made(kb::cube(0.015)), &text), 0);
   made(kb::cube(0.01));
   ASSERT_EQ(kernel_receive_own_text(text, &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 2);
@@ -1809,9 +1810,10 @@ TEST_F(TransmitTest, OnlyTheSessionsOwnTextOfUnchangedRecordsIsReceivedUnchecked
 
 // A text the read-back check found in the writer's form is received again
 // without the check while no record of the session changes (records only
-// added, as every receive adds them), and gives the same part; a record
-// changed or erased, another session, a text differing by a byte or one
-// the check refused is checked again.
+// added, as every receive adds them), and gives the same part; once a
+// record changed or was erased, one whose part is all its own records
+// too; one whose part links to a record before it, another session, a
+// text differing by a byte or one the check refused is checked again.
 // A held text's part made again without its receive (its records all its
 // own) is the part the receive makes: the same records, one for one, under
 // tags as many further on as the first receive took, linking to one
@@ -1885,14 +1887,37 @@ TEST_F(TransmitTest, ATextFoundInTheWritersFormIsNotCheckedAgainWhileNoRecordCha
   reason.clear();
   EXPECT_EQ(kernel_receive_text(text + " ", &third, &reason), KERNEL_TRANSMIT_NOT_VALID);
   EXPECT_EQ(checks, before + 1);  // refused by the parse, before any check
-  // A record erased: the text is checked again, then held again.
+  // A record erased: the cube's part is all its own records, made of the
+  // text alone, and made again in full it is so again: not checked, the
+  // same text back.
   int ifail = 0;
   DELENT(&second, &ifail);
   ASSERT_EQ(ifail, 0);
   ASSERT_EQ(kernel_receive_text(text, &second, &reason), 0) << reason;
-  EXPECT_EQ(checks, before + 2);
+  EXPECT_EQ(checks, before + 1);
+  EXPECT_EQ(text_of(nodes_of(second)), text);
   ASSERT_EQ(kernel_receive_text(text, &third, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 1);
+  EXPECT_EQ(text_of(nodes_of(third)), text);
+  // A part that links out of itself (to the attribute definition the
+  // session holds) is checked again once a record changed.
+  const int named = made(kb::cube(0.03));
+  ASSERT_EQ(attach(named, "SDL/TYSA_NAME", {}, "block"), 0);
+  std::string named_text;
+  ASSERT_EQ(kernel_transmit_text(named, &named_text), 0);
+  int fourth = 0;
+  ASSERT_EQ(kernel_receive_text(named_text, &fourth, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 2);
+  DELENT(&fourth, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(kernel_receive_text(named_text, &fourth, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 3);
+  EXPECT_EQ(text_of(nodes_of(fourth)), named_text);
+  // The cube's text is still held across it.
+  DELENT(&third, &ifail);
+  ASSERT_EQ(ifail, 0);
+  ASSERT_EQ(kernel_receive_text(text, &third, &reason), 0) << reason;
+  EXPECT_EQ(checks, before + 3);
   // A text only the check refuses is checked at every receive.
   std::vector<Xt_node> nodes = nodes_of(cube);
   for (Xt_node& n : nodes)
@@ -1902,7 +1927,7 @@ TEST_F(TransmitTest, ATextFoundInTheWritersFormIsNotCheckedAgainWhileNoRecordCha
     reason.clear();
     EXPECT_EQ(kernel_receive_text(refused, &third, &reason), KERNEL_TRANSMIT_NOT_VALID);
     EXPECT_NE(reason.find("form this kernel does not write"), std::string::npos) << reason;
-    EXPECT_EQ(checks, before + 2 + k);
+    EXPECT_EQ(checks, before + 3 + k);
   }
   // A new session checks it again.
   kernel_session_reset(KERNEL_STANDALONE);

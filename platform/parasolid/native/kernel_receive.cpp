@@ -1109,51 +1109,96 @@ class Node_room {
 namespace {
 
 // The last few texts the read-back check found in the writer's form, in
-// this session, with no record of the store changed since (its edit stamp
-// the same: records were only added, under fresh tags, which nothing there
-// before links to).  Made again from the same text, a part has the same
+// this session.  Made again from the same text, a part has the same
 // records but for their fresh tags, and its nodes are the same: the check
 // would find the same, so it is not run again.  An open reads a body's
-// text and its copy's (a result and the datum it shows) close together.
+// text and its copy's (a result and the datum it shows) close together,
+// and a reader reads the same file again once it let go of its part.
 //
-// Each text's part is held too: the tags its receive took (from `first`
-// up to `end`), and whether its records are all it needs (no link out of
-// them, none of them changed by the receive after it was made).  Such a
-// part is made again as the receive would make it, each record the same
-// under the tag the receive would give it (Checked_texts::replay).
+// A text held with no record of the store changed since (its edit stamp
+// the same: records were only added, under fresh tags, which nothing there
+// before links to) is received without the check.  Its part is held too:
+// the tags its receive took (from `first` up to `end`), and whether its
+// records are all it needs (`closed`: no link out of them, none of them
+// changed by the receive after it was made).  Such a part is made again
+// as the receive would make it, each record the same under the tag the
+// receive would give it (Checked_texts::replay).
+//
+// A text held closed stays held when records change: what its part was
+// made of was the text alone, none of the records before it.  Made again
+// in full, a part that is closed in its turn, with no record changed by
+// the receive, is made of the text alone as well, record for record as the
+// held one was, and needs no check either.  One that links out of itself
+// (to an attribute definition the session has by now) is checked.
 class Checked_texts {
  public:
   struct Held {
     std::string text;
+    long long edit_stamp = -1;  // the store's when the text was held
     int first = 0, end = 0, part = 0;
     bool closed = false;
   };
-  const Held* find(const std::string& text) const {
+  // The text held, or null; `*unchanged`: no record of the store changed
+  // since it was held (else it is held closed).
+  const Held* find(const std::string& text, bool* unchanged) const {
     const Kernel_session& session = kernel_session();
-    if (session_ != session.number || edit_stamp_ != session.store.edit_stamp) return nullptr;
-    for (std::size_t i = 0; i < held_; ++i)
-      if (texts_[i].text == text) return &texts_[i];
+    if (session_ != session.number) return nullptr;
+    for (std::size_t i = 0; i < held_; ++i) {
+      const Held& h = texts_[i];
+      const bool same_records = h.edit_stamp == session.store.edit_stamp;
+      if ((same_records || h.closed) && h.text == text) {
+        *unchanged = same_records;
+        return &h;
+      }
+    }
     return nullptr;
   }
-  // The text found in the writer's form by a check that began at the edit
-  // stamp `before` (the check's own changes, when it made any, leave only
-  // this text held), and the part made of it: the tags from `first` to the
-  // store's next, the part's among them.
-  void add(const std::string& text, long long before, int first, int part) {
+  // The text found in the writer's form by a receive that began at the
+  // edit stamp `before` (the receive's own changes, when it made any,
+  // leave it held as not closed), and the part made of it: the tags from
+  // `first` to the store's next, the part's among them.  `closed`: 1 or 0
+  // when the caller found whether the part's records link only to one
+  // another, -1 for not looked at yet (in `made`, the records by tag as
+  // the receive keeps them, when given).
+  void add(const std::string& text, long long before, int first, int part, int closed = -1,
+           const std::vector<const Store_object*>* made = nullptr) {
     const Kernel_session& session = kernel_session();
     const bool unchanged = before == session.store.edit_stamp;
-    if (session_ != session.number || edit_stamp_ != before || !unchanged) held_ = next_ = 0;
+    if (session_ != session.number) held_ = 0;
     session_ = session.number;
-    edit_stamp_ = session.store.edit_stamp;
-    Held& h = texts_[next_];
+    // Texts of changed records that are not held closed are of no more
+    // use, nor an earlier holding of this text; the rest keep their order,
+    // the oldest first, and the oldest goes for room.
+    // (An earlier holding's room, holding the text already, is the one
+    // taken for it.)
+    std::size_t count = held_;
+    for (std::size_t i = 0; i < count; ++i)
+      if (texts_[i].text == text) {
+        std::rotate(texts_ + i, texts_ + i + 1, texts_ + count);
+        --count;
+        break;
+      }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+      Held& h = texts_[i];
+      if (h.edit_stamp != session.store.edit_stamp && !h.closed) continue;
+      if (kept != i) std::swap(texts_[kept], h);
+      ++kept;
+    }
+    if (count < held_) std::swap(texts_[kept], texts_[count]);
+    if (kept == ROOM) {
+      std::rotate(texts_, texts_ + 1, texts_ + ROOM);
+      --kept;
+    }
+    held_ = kept + 1;
+    Held& h = texts_[kept];
     // Each slot keeps its room for the next text put there.
-    h.text.assign(text);
+    if (h.text != text) h.text.assign(text);
+    h.edit_stamp = session.store.edit_stamp;
     h.first = first;
     h.end = static_cast<int>(std::min<long long>(session.store.next_tag, INT32_MAX));
     h.part = part;
-    h.closed = unchanged && closed(session.store, h.first, h.end);
-    next_ = (next_ + 1) % ROOM;
-    held_ = std::min(held_ + 1, ROOM);
+    h.closed = unchanged && (closed < 0 ? Checked_texts::closed(session.store, h.first, h.end, made) : closed == 1);
   }
   // The held part made again, under the tags from the store's next on: 0
   // and the part, or the kernel's code (the records made are the caller's
@@ -1181,22 +1226,28 @@ class Checked_texts {
     return 0;
   }
 
- private:
   // Whether the records under the tags from first to end link only to one
-  // another.
-  static bool closed(const Store& store, int first, int end) {
-    for (int tag = first; tag < end; ++tag)
-      if (const Store_object* o = store_find(store, tag))
+  // another; `made`: the records by tag from first on as their maker
+  // keeps them (null: looked up in the store).
+  static bool closed(const Store& store, int first, int end,
+                     const std::vector<const Store_object*>* made = nullptr) {
+    for (int tag = first; tag < end; ++tag) {
+      const std::size_t at = static_cast<std::size_t>(tag - first);
+      const Store_object* o = made && at < made->size() && (*made)[at] ? (*made)[at] : store_find(store, tag);
+      if (o)
         for (const Store_property& p : o->properties)
           if (p.kind == Store_kind::links)
             for (int linked : p.ints)
               if (linked != 0 && (linked < first || linked >= end)) return false;
+    }
     return true;
   }
+
+ private:
   static constexpr std::size_t ROOM = 8;
-  long long session_ = -1, edit_stamp_ = -1;
+  long long session_ = -1;
   Held texts_[ROOM];
-  std::size_t next_ = 0, held_ = 0;
+  std::size_t held_ = 0;
 };
 
 Checked_texts& checked_texts() {
@@ -1214,11 +1265,15 @@ template <class Parse>
 int received(const Parse& parse_into, int* part, std::string* reason, bool own = false,
              const std::string* text = nullptr) {
   const long long edit_stamp = kernel_session().store.edit_stamp;
-  const Checked_texts::Held* held = text && !own ? checked_texts().find(*text) : nullptr;
-  if (held) own = true;
+  // A text held with records changed since (held closed) is made again in
+  // full, unchecked when its part is closed in its turn.
+  bool unchanged = false;
+  const Checked_texts::Held* held = text && !own ? checked_texts().find(*text, &unchanged) : nullptr;
+  const bool held_closed = held && !unchanged;
+  if (held && unchanged) own = true;
   Kernel_change change;
   if (!change.start()) return KERNEL_NO_TAGS_LEFT;
-  if (held && held->closed) {
+  if (held && unchanged && held->closed) {
     const int code = Checked_texts::replay(*held, part);
     if (code == 0) {
       change.finish();
@@ -1270,6 +1325,14 @@ int received(const Parse& parse_into, int* part, std::string* reason, bool own =
       *part = made;
       return 0;
     }
+    if (held_closed && written_form && store.edit_stamp == edit_stamp &&
+        Checked_texts::closed(store, first_tag, static_cast<int>(std::min<long long>(store.next_tag, INT32_MAX)),
+                              &b.objects)) {
+      change.finish();
+      checked_texts().add(*text, edit_stamp, first_tag, made, 1);
+      *part = made;
+      return 0;
+    }
     ++kernel_session().receive_checks;
     std::vector<Xt_node>& again = room.again;
     again.reserve(nodes.size());
@@ -1292,7 +1355,7 @@ int received(const Parse& parse_into, int* part, std::string* reason, bool own =
     }
     if (!same) Builder::refuse("nodes in a form this kernel does not write");
     change.finish();
-    if (text) checked_texts().add(*text, edit_stamp, first_tag, made);
+    if (text) checked_texts().add(*text, edit_stamp, first_tag, made, -1, &b.objects);
     *part = made;
     return 0;
   } catch (const Refusal& r) {
