@@ -886,14 +886,14 @@ int CATBodyIsManifold(const CATBody& body) {
       if (n > 2) return 0;
     return 1;
   }
-  // Only the edges are needed: their cells, listed once per kernel body,
-  // not the shells and loops the other topology queries keep.
+  // Only the edges are needed: one walk of the kernel body down to them,
+  // not the faces and vertices the other topology queries list beside.
   const Caa_ref& ref = Caa_body_access::ref(body);
   Caa_doc* doc = caa_find_document(ref);
   const int kernel = doc ? caa_kernel_body(*doc, ref.tag) : 0;
-  const std::shared_ptr<const Caa_kernel_cells> cells = kernel != 0 ? caa_kernel_cells(kernel) : nullptr;
-  if (!cells) return 0;
-  for (int e : cells->edges)
+  static std::vector<int> edges;
+  if (kernel == 0 || !caa_kernel_constituents(kernel, KERNEL_CLASS_EDGE, edges)) return 0;
+  for (int e : edges)
     if (kid_count(e, KERNEL_CLASS_FIN) > 2) return 0;
   return 1;
 }
