@@ -886,16 +886,14 @@ int CATBodyIsManifold(const CATBody& body) {
       if (n > 2) return 0;
     return 1;
   }
-  // Only the edges are needed: one walk of the kernel body down to them,
-  // not the faces and vertices the other topology queries list beside.
+  // Only the number of fins of the edges is needed: the kernel counts them
+  // in one walk of the body, with no list of its cells made.
   const Caa_ref& ref = Caa_body_access::ref(body);
   Caa_doc* doc = caa_find_document(ref);
   const int kernel = doc ? caa_kernel_body(*doc, ref.tag) : 0;
-  static std::vector<int> edges;
-  if (kernel == 0 || !caa_kernel_constituents(kernel, KERNEL_CLASS_EDGE, edges)) return 0;
-  for (int e : edges)
-    if (kid_count(e, KERNEL_CLASS_FIN) > 2) return 0;
-  return 1;
+  int most = 0;
+  if (kernel == 0 || kernel_body_most_fins(kernel, &most) != 0) return 0;
+  return most > 2 ? 0 : 1;
 }
 
 CATBodyChecker* CATBodyChecker::Create(CATGeoFactory* factory, CATTopData* data, CATBody* body) {

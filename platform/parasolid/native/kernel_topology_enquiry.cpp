@@ -275,6 +275,35 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
   kernel_report("IDCOEN", ifail, give_list(std::move(found), list, count));
 }
 
+int kernel_body_most_fins(int body, int* most) {
+  int ifail = 0;
+  if (kernel_enter("IDCOEN", &ifail)) return ifail;
+  if (!most) return kernel_result("IDCOEN", KERNEL_NULL_ARGUMENT);
+  *most = 0;
+  const Store_object* o = nullptr;
+  int code = kernel_lookup_class(&body, KERNEL_CLASS_BODY, &o);
+  if (code == 0 && kernel_abort_taken()) code = KERNEL_ABORTED;
+  if (code != 0) {
+    kernel_report("IDCOEN", &ifail, code);
+    return code;
+  }
+  const Store& s = store();
+  Kernel_parts_room room;
+  kernel_body_parts(s, body, room.parts());
+  // An edge's fins are the fins among its users, each once.
+  std::vector<int> fins;
+  for (int edge : room.parts().edges) {
+    fins.clear();
+    for (int user : store_users(s, edge)) {
+      const Store_object* u = store_find(s, user);
+      if (u && u->type == KT_FIN && std::find(fins.begin(), fins.end(), user) == fins.end()) fins.push_back(user);
+    }
+    *most = std::max(*most, static_cast<int>(fins.size()));
+  }
+  kernel_report("IDCOEN", &ifail, 0);
+  return 0;
+}
+
 int kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
   found.clear();
   int ifail = 0;
