@@ -672,3 +672,61 @@ TEST_F(BodyTest, ABodySavesAndLoadsWithEveryLinkChecked) {
 }
 
 }  // namespace
+
+// Erasing one of two bodies that share nothing takes its records alone:
+// the other's records and their users stay as they were, and the users
+// index is the one the links left give.
+TEST_F(BodyTest, ErasingOneOfTwoBodiesLeavesTheOthersRecordsAndUsers) {
+  const kb::Made kept = kb::cube(0.1);
+  ASSERT_TRUE(kept.ok()) << kept.error;
+  const Store& store = kernel_session().store;
+  std::map<int, std::vector<int>> kept_users;
+  for (const auto& [tag, list] : store.users) kept_users[tag] = list;
+  const std::size_t with_one = store.objects.size();
+  const kb::Made gone = kb::cylinder(0.05, 0.2);
+  ASSERT_TRUE(gone.ok()) << gone.error;
+  Kernel_body_parts parts = kernel_body_parts(store, gone.body);
+  const std::size_t own = 1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
+                          parts.edges.size() + parts.vertices.size() + gone.surfaces.size() + gone.curves.size() +
+                          gone.points.size();
+  const std::size_t lists = store.objects.size() - with_one - own;  // the description's lists stay
+  int ifail = -1;
+  DELENT(&gone.body, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(store.objects.size(), with_one + lists);
+  for (const auto& [tag, list] : kept_users) EXPECT_EQ(store_users(store, tag), list) << tag;
+  for (int tag : parts.fins) EXPECT_EQ(store_find(store, tag), nullptr) << tag;
+  for (int tag : gone.surfaces) EXPECT_EQ(store_find(store, tag), nullptr) << tag;
+  Store copy = store;
+  ASSERT_TRUE(store_rebuild_users(copy));
+  std::map<int, std::vector<int>> rebuilt(copy.users.begin(), copy.users.end()), users(store.users.begin(), store.users.end());
+  for (auto* m : {&rebuilt, &users})
+    for (auto& [tag, list] : *m) std::sort(list.begin(), list.end());
+  EXPECT_EQ(users, rebuilt);
+}
+
+// The most fins of an edge of a body: two on a closed solid, one on a
+// sheet's boundary alone, three once a fin more names one edge; an entity
+// that is not a body is refused.
+TEST_F(BodyTest, TheMostFinsOfAnEdgeOfABody) {
+  const kb::Made cube = kb::cube(0.1), sheet = kb::polygon_sheet({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_TRUE(cube.ok() && sheet.ok());
+  int most = -1;
+  EXPECT_EQ(kernel_body_most_fins(cube.body, &most), 0);
+  EXPECT_EQ(most, 2);
+  EXPECT_EQ(kernel_body_most_fins(sheet.body, &most), 0);
+  EXPECT_EQ(most, 1);
+  EXPECT_EQ(kernel_body_most_fins(cube.faces[0], &most), KERNEL_WRONG_CLASS);
+  // A third fin on one of the cube's edges, by hand.
+  Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, cube.body);
+  ASSERT_FALSE(parts.fins.empty());
+  const Store_object fin = *store_find(store, parts.fins[0]);
+  const int extra = store_insert(store, fin);
+  ASSERT_NE(extra, 0);
+  EXPECT_EQ(kernel_body_most_fins(cube.body, &most), 0);
+  EXPECT_EQ(most, 3);
+  store_erase(store, extra);
+  EXPECT_EQ(kernel_body_most_fins(cube.body, &most), 0);
+  EXPECT_EQ(most, 2);
+}
