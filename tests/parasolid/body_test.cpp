@@ -730,3 +730,25 @@ TEST_F(BodyTest, TheMostFinsOfAnEdgeOfABody) {
   EXPECT_EQ(kernel_body_most_fins(cube.body, &most), 0);
   EXPECT_EQ(most, 2);
 }
+
+// The numbers of a body's faces, edges and vertices counted in one walk are
+// the lengths of IDCOEN's lists of them, for bodies of every kind; an entity
+// that is not a body is refused and no tag is used.
+TEST_F(BodyTest, CellCountsAreTheLengthsOfTheConstituentLists) {
+  const kb::Made made[] = {kb::cube(0.1), kb::cylinder(0.05, 0.2), kb::torus(0.3, 0.1),
+                           kb::patch_sheet(3, 4, 0.1), kb::wire({0, 0, 0}, {0.1, 0, 0}),
+                           kb::polyline({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}})};
+  for (const kb::Made& m : made) {
+    ASSERT_TRUE(m.ok()) << m.error;
+    int faces = -1, edges = -1, vertices = -1;
+    const long long next = kernel_session().store.next_tag;
+    ASSERT_EQ(kernel_body_cell_counts(m.body, &faces, &edges, &vertices), 0);
+    EXPECT_EQ(kernel_session().store.next_tag, next);
+    EXPECT_EQ(faces, static_cast<int>(constituents(m.body, KERNEL_CLASS_FACE).size())) << m.body;
+    EXPECT_EQ(edges, static_cast<int>(constituents(m.body, KERNEL_CLASS_EDGE).size())) << m.body;
+    EXPECT_EQ(vertices, static_cast<int>(constituents(m.body, KERNEL_CLASS_VERTEX).size())) << m.body;
+  }
+  EXPECT_EQ(kernel_body_cell_counts(made[0].body, nullptr, nullptr, nullptr), KERNEL_NULL_ARGUMENT);
+  int faces = 0, edges = 0, vertices = 0;
+  EXPECT_EQ(kernel_body_cell_counts(made[0].edges[0], &faces, &edges, &vertices), KERNEL_WRONG_CLASS);
+}

@@ -276,9 +276,10 @@ int caa_body_validate(const Store& store, int tag, const Store_object& o) {
   int part = 0;
   std::string why;
   if (kernel_receive_text(p[bo_text].text, &part, &why) != 0) return -1;
-  std::vector<int> faces, edges, vertices;
-  const bool fits = cells_of(part, faces, edges, vertices) && static_cast<int>(faces.size()) == t[0] &&
-                    static_cast<int>(edges.size()) == t[1] && static_cast<int>(vertices.size()) == t[2];
+  // The cells' numbers alone, counted in one walk of the body.
+  int faces = 0, edges = 0, vertices = 0;
+  const bool fits = kernel_body_cell_counts(part, &faces, &edges, &vertices) == 0 && faces == t[0] &&
+                    edges == t[1] && vertices == t[2];
   if (fits && active_receipts()) active_receipts()->keep(tag, part);
   else delete_kernel(part);
   return fits ? 0 : -1;

@@ -89,6 +89,38 @@ void below(int tag, int wanted, Collector& out, Kernel_tag_set& visited) {
   }
 }
 
+// The faces, edges and vertices below an entity counted, each once: the
+// walk of `below` for each of them at once (none of them is below another
+// of its type).
+void count_below(int tag, Kernel_tag_set& visited, int& faces, int& edges, int& vertices) {
+  if (tag == 0 || !visited.insert(tag)) return;
+  const Store_object* o = store_find(store(), tag);
+  if (!o) return;
+  switch (o->type) {
+    case KT_BODY:
+      for (int shell : o->properties[KB_SHELLS].ints) count_below(shell, visited, faces, edges, vertices);
+      break;
+    case KT_SHELL:
+      for (int face : o->properties[0].ints) count_below(face, visited, faces, edges, vertices);
+      break;
+    case KT_FACE:
+      ++faces;
+      for (int loop : o->properties[KF_LOOPS].ints) count_below(loop, visited, faces, edges, vertices);
+      break;
+    case KT_LOOP:
+      for (int fin : o->properties[KL_FINS].ints) count_below(fin, visited, faces, edges, vertices);
+      count_below(o->properties[KL_VERTEX].ints[0], visited, faces, edges, vertices);
+      break;
+    case KT_FIN: count_below(o->properties[KN_EDGE].ints[0], visited, faces, edges, vertices); break;
+    case KT_EDGE:
+      ++edges;
+      for (int vertex : o->properties[KE_VERTICES].ints) count_below(vertex, visited, faces, edges, vertices);
+      break;
+    case KT_VERTEX: ++vertices; break;
+    default: break;
+  }
+}
+
 // The topology above an entity: its owners, up to the wanted type.
 void above(int tag, int wanted, Collector& out, Kernel_tag_set& visited) {
   if (tag == 0 || !visited.insert(tag)) return;
@@ -302,6 +334,22 @@ int kernel_body_most_fins(int body, int* most) {
   }
   kernel_report("IDCOEN", &ifail, 0);
   return 0;
+}
+
+int kernel_body_cell_counts(int body, int* faces, int* edges, int* vertices) {
+  int ifail = 0;
+  if (kernel_enter("IDCOEN", &ifail)) return ifail;
+  int code = !faces || !edges || !vertices ? KERNEL_NULL_ARGUMENT : 0;
+  const Store_object* o = nullptr;
+  if (code == 0) code = kernel_lookup_class(&body, KERNEL_CLASS_BODY, &o);
+  if (code == 0 && kernel_abort_taken()) code = KERNEL_ABORTED;
+  if (code == 0) {
+    *faces = *edges = *vertices = 0;
+    Kernel_tag_set visited;
+    count_below(body, visited, *faces, *edges, *vertices);
+  }
+  kernel_report("IDCOEN", &ifail, code);
+  return code;
 }
 
 int kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
