@@ -738,6 +738,7 @@ TEST_F(BodyTest, CellCountsAreTheLengthsOfTheConstituentLists) {
   const kb::Made made[] = {kb::cube(0.1), kb::cylinder(0.05, 0.2), kb::torus(0.3, 0.1),
                            kb::patch_sheet(3, 4, 0.1), kb::wire({0, 0, 0}, {0.1, 0, 0}),
                            kb::polyline({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}})};
+  int scratch = 0;
   for (const kb::Made& m : made) {
     ASSERT_TRUE(m.ok()) << m.error;
     int faces = -1, edges = -1, vertices = -1;
@@ -747,7 +748,19 @@ TEST_F(BodyTest, CellCountsAreTheLengthsOfTheConstituentLists) {
     EXPECT_EQ(faces, static_cast<int>(constituents(m.body, KERNEL_CLASS_FACE).size())) << m.body;
     EXPECT_EQ(edges, static_cast<int>(constituents(m.body, KERNEL_CLASS_EDGE).size())) << m.body;
     EXPECT_EQ(vertices, static_cast<int>(constituents(m.body, KERNEL_CLASS_VERTEX).size())) << m.body;
+    int most = -1, most_counted = -1;
+    ASSERT_EQ(kernel_body_most_fins(m.body, &most), 0);
+    ASSERT_EQ(kernel_body_cell_counts(m.body, &faces, &edges, &vertices, &most_counted), 0);
+    EXPECT_EQ(most_counted, most) << m.body;
   }
+  // The most fins counted with the cells follow a third fin on an edge.
+  Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, made[0].body);
+  const int extra = store_insert(store, *store_find(store, parts.fins[0]));
+  int most = -1;
+  ASSERT_EQ(kernel_body_cell_counts(made[0].body, &scratch, &scratch, &scratch, &most), 0);
+  EXPECT_EQ(most, 3);
+  store_erase(store, extra);
   EXPECT_EQ(kernel_body_cell_counts(made[0].body, nullptr, nullptr, nullptr), KERNEL_NULL_ARGUMENT);
   int faces = 0, edges = 0, vertices = 0;
   EXPECT_EQ(kernel_body_cell_counts(made[0].edges[0], &faces, &edges, &vertices), KERNEL_WRONG_CLASS);

@@ -887,13 +887,13 @@ int CATBodyIsManifold(const CATBody& body) {
     return 1;
   }
   // Only the number of fins of the edges is needed: the kernel counts them
-  // in one walk of the body, with no list of its cells made.
+  // in one walk of the body (or the load did as it received it), with no
+  // list of its cells made.
   const Caa_ref& ref = Caa_body_access::ref(body);
   Caa_doc* doc = caa_find_document(ref);
   const int kernel = doc ? caa_kernel_body(*doc, ref.tag) : 0;
-  int most = 0;
-  if (kernel == 0 || kernel_body_most_fins(kernel, &most) != 0) return 0;
-  return most > 2 ? 0 : 1;
+  const int most = kernel != 0 ? caa_kernel_most_fins(kernel) : -1;
+  return most >= 0 && most <= 2 ? 1 : 0;
 }
 
 CATBodyChecker* CATBodyChecker::Create(CATGeoFactory* factory, CATTopData* data, CATBody* body) {
