@@ -337,6 +337,55 @@ void store_erase(Store& store, int tag) {
   put(store, tag, false, Store_object{});
 }
 
+void store_erase_all(Store& store, const std::vector<int>& tags) {
+  // The live tags, in order, each once; and the same sorted, to look up.
+  std::vector<int> gone, sorted;
+  gone.reserve(tags.size());
+  for (int tag : tags)
+    if (store.objects.count(tag)) gone.push_back(tag);
+  sorted = gone;
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    std::set<int> seen;
+    std::vector<int> once;
+    once.reserve(gone.size());
+    for (int tag : gone)
+      if (seen.insert(tag).second) once.push_back(tag);
+    gone = std::move(once);
+    sorted.erase(std::unique(sorted.begin(), sorted.end()), sorted.end());
+  }
+  const auto erased = [&sorted](int tag) { return std::binary_search(sorted.begin(), sorted.end(), tag); };
+  // Each object journalled, stamped and taken from the children and counts
+  // as its own erasure would; the targets of its links listed.
+  std::vector<int> targets;
+  for (int tag : gone) {
+    journal(store, tag);
+    const Store_object& o = store.objects.find(tag)->second;
+    if (!unstamped(store, o.type)) touch(store);
+    if (watched(store, o.type)) touch_watched(store);
+    reindex(store, tag, &o, nullptr);
+    for (const Store_property& p : o.properties)
+      if (p.kind == Store_kind::links)
+        for (int target : p.ints)
+          if (target != 0) targets.push_back(target);
+  }
+  // Every link of the erased objects leaves its target's users at once,
+  // the other users kept in their order.
+  std::sort(targets.begin(), targets.end());
+  targets.erase(std::unique(targets.begin(), targets.end()), targets.end());
+  for (int target : targets) {
+    auto it = store.users.find(target);
+    if (it == store.users.end()) continue;
+    std::vector<int>& list = it->second;
+    list.erase(std::remove_if(list.begin(), list.end(), erased), list.end());
+    if (list.empty()) store.users.erase(it);
+  }
+  for (int tag : gone) {
+    store.objects.erase(tag);
+    index_tag(store, tag, nullptr);
+  }
+}
+
 const std::vector<int>& store_users(const Store& store, int tag) {
   auto it = store.users.find(tag);
   return it == store.users.end() ? no_users : it->second;

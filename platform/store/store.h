@@ -208,6 +208,11 @@ inline const Store_object* store_find(const Store& store, int tag) {
 void store_replace(Store& store, int tag, Store_object object);
 // Removes the object under a live tag; the caller has removed its users.
 void store_erase(Store& store, int tag);
+// Removes the objects under the tags (those live; a tag twice counts once)
+// as store_erase would one by one in that order, the same table, users
+// index, children, counts and journal after; the links of each to the
+// others are dropped wholesale rather than one by one.
+void store_erase_all(Store& store, const std::vector<int>& tags);
 // The tags whose objects link to the tag (a tag twice for two links).
 const std::vector<int>& store_users(const Store& store, int tag);
 // Builds the users index afresh from the objects (after a load), and the

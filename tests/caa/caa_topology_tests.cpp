@@ -16,6 +16,7 @@
 
 #include "platform/caa/geometry/caa_geometry.h"
 #include "platform/caa/geometry/caa_topology.h"
+#include "platform/parasolid/api/kernel_body.h"
 #include "platform/parasolid/api/kernel_clash.h"
 #include "platform/parasolid/api/kernel_enquiry.h"
 #include "platform/parasolid/api/kernel_geometry.h"
@@ -26,6 +27,7 @@
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_lists.h"
 #include "platform/parasolid/core/kernel_session.h"
+#include "platform/parasolid/core/kernel_state.h"
 #include "tests/caa/caa_fixture.h"
 #include "tests/support/caa/caa_solids_fixture.h"
 #include "tests/support/caa/caa_spec_fixture.h"
@@ -157,6 +159,24 @@ TEST_F(CaaTopology, EachBodyHasTheDomainsOfItsKind) {
     EXPECT_EQ(used.size(), c.faces);
     EXPECT_EQ(CATBodyIsManifold(b), 1);
   }
+}
+
+// A body of the kernel is manifold while no edge has more than two fins:
+// the cube is not once a third fin names one of its edges (put there
+// before the layer is first asked: it keeps what it told of a kernel body,
+// which it changes nowhere).
+TEST_F(CaaTopology, ABodyWithAnEdgeOfThreeFinsIsNotManifold) {
+  CATBody& cube = body("Cube");
+  const int kernel = cube.kernel_body();
+  ASSERT_NE(kernel, 0);
+  Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, kernel);
+  ASSERT_FALSE(parts.fins.empty());
+  const int extra = store_insert(store, *store_find(store, parts.fins[3]));
+  ASSERT_NE(extra, 0);
+  EXPECT_EQ(CATBodyIsManifold(cube), 0);
+  store_erase(store, extra);
+  EXPECT_EQ(CATBodyIsManifold(body("Cylinder")), 1);
 }
 
 // The sheet's face has an outer and an inner loop; each loop runs on from

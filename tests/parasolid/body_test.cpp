@@ -672,3 +672,96 @@ TEST_F(BodyTest, ABodySavesAndLoadsWithEveryLinkChecked) {
 }
 
 }  // namespace
+
+// Erasing one of two bodies that share nothing takes its records alone:
+// the other's records and their users stay as they were, and the users
+// index is the one the links left give.
+TEST_F(BodyTest, ErasingOneOfTwoBodiesLeavesTheOthersRecordsAndUsers) {
+  const kb::Made kept = kb::cube(0.1);
+  ASSERT_TRUE(kept.ok()) << kept.error;
+  const Store& store = kernel_session().store;
+  std::map<int, std::vector<int>> kept_users;
+  for (const auto& [tag, list] : store.users) kept_users[tag] = list;
+  const std::size_t with_one = store.objects.size();
+  const kb::Made gone = kb::cylinder(0.05, 0.2);
+  ASSERT_TRUE(gone.ok()) << gone.error;
+  Kernel_body_parts parts = kernel_body_parts(store, gone.body);
+  const std::size_t own = 1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
+                          parts.edges.size() + parts.vertices.size() + gone.surfaces.size() + gone.curves.size() +
+                          gone.points.size();
+  const std::size_t lists = store.objects.size() - with_one - own;  // the description's lists stay
+  int ifail = -1;
+  DELENT(&gone.body, &ifail);
+  ASSERT_EQ(ifail, 0);
+  EXPECT_EQ(store.objects.size(), with_one + lists);
+  for (const auto& [tag, list] : kept_users) EXPECT_EQ(store_users(store, tag), list) << tag;
+  for (int tag : parts.fins) EXPECT_EQ(store_find(store, tag), nullptr) << tag;
+  for (int tag : gone.surfaces) EXPECT_EQ(store_find(store, tag), nullptr) << tag;
+  Store copy = store;
+  ASSERT_TRUE(store_rebuild_users(copy));
+  std::map<int, std::vector<int>> rebuilt(copy.users.begin(), copy.users.end()), users(store.users.begin(), store.users.end());
+  for (auto* m : {&rebuilt, &users})
+    for (auto& [tag, list] : *m) std::sort(list.begin(), list.end());
+  EXPECT_EQ(users, rebuilt);
+}
+
+// The most fins of an edge of a body: two on a closed solid, one on a
+// sheet's boundary alone, three once a fin more names one edge; an entity
+// that is not a body is refused.
+TEST_F(BodyTest, TheMostFinsOfAnEdgeOfABody) {
+  const kb::Made cube = kb::cube(0.1), sheet = kb::polygon_sheet({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}});
+  ASSERT_TRUE(cube.ok() && sheet.ok());
+  int most = -1;
+  EXPECT_EQ(kernel_body_most_fins(cube.body, &most), 0);
+  EXPECT_EQ(most, 2);
+  EXPECT_EQ(kernel_body_most_fins(sheet.body, &most), 0);
+  EXPECT_EQ(most, 1);
+  EXPECT_EQ(kernel_body_most_fins(cube.faces[0], &most), KERNEL_WRONG_CLASS);
+  // A third fin on one of the cube's edges, by hand.
+  Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, cube.body);
+  ASSERT_FALSE(parts.fins.empty());
+  const Store_object fin = *store_find(store, parts.fins[0]);
+  const int extra = store_insert(store, fin);
+  ASSERT_NE(extra, 0);
+  EXPECT_EQ(kernel_body_most_fins(cube.body, &most), 0);
+  EXPECT_EQ(most, 3);
+  store_erase(store, extra);
+  EXPECT_EQ(kernel_body_most_fins(cube.body, &most), 0);
+  EXPECT_EQ(most, 2);
+}
+
+// The numbers of a body's faces, edges and vertices counted in one walk are
+// the lengths of IDCOEN's lists of them, for bodies of every kind; an entity
+// that is not a body is refused and no tag is used.
+TEST_F(BodyTest, CellCountsAreTheLengthsOfTheConstituentLists) {
+  const kb::Made made[] = {kb::cube(0.1), kb::cylinder(0.05, 0.2), kb::torus(0.3, 0.1),
+                           kb::patch_sheet(3, 4, 0.1), kb::wire({0, 0, 0}, {0.1, 0, 0}),
+                           kb::polyline({{0, 0, 0}, {0.1, 0, 0}, {0.1, 0.1, 0}})};
+  int scratch = 0;
+  for (const kb::Made& m : made) {
+    ASSERT_TRUE(m.ok()) << m.error;
+    int faces = -1, edges = -1, vertices = -1;
+    const long long next = kernel_session().store.next_tag;
+    ASSERT_EQ(kernel_body_cell_counts(m.body, &faces, &edges, &vertices), 0);
+    EXPECT_EQ(kernel_session().store.next_tag, next);
+    EXPECT_EQ(faces, static_cast<int>(constituents(m.body, KERNEL_CLASS_FACE).size())) << m.body;
+    EXPECT_EQ(edges, static_cast<int>(constituents(m.body, KERNEL_CLASS_EDGE).size())) << m.body;
+    EXPECT_EQ(vertices, static_cast<int>(constituents(m.body, KERNEL_CLASS_VERTEX).size())) << m.body;
+    int most = -1, most_counted = -1;
+    ASSERT_EQ(kernel_body_most_fins(m.body, &most), 0);
+    ASSERT_EQ(kernel_body_cell_counts(m.body, &faces, &edges, &vertices, &most_counted), 0);
+    EXPECT_EQ(most_counted, most) << m.body;
+  }
+  // The most fins counted with the cells follow a third fin on an edge.
+  Store& store = kernel_session().store;
+  const Kernel_body_parts parts = kernel_body_parts(store, made[0].body);
+  const int extra = store_insert(store, *store_find(store, parts.fins[0]));
+  int most = -1;
+  ASSERT_EQ(kernel_body_cell_counts(made[0].body, &scratch, &scratch, &scratch, &most), 0);
+  EXPECT_EQ(most, 3);
+  store_erase(store, extra);
+  EXPECT_EQ(kernel_body_cell_counts(made[0].body, nullptr, nullptr, nullptr), KERNEL_NULL_ARGUMENT);
+  int faces = 0, edges = 0, vertices = 0;
+  EXPECT_EQ(kernel_body_cell_counts(made[0].edges[0], &faces, &edges, &vertices), KERNEL_WRONG_CLASS);
+}

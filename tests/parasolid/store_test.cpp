@@ -1011,3 +1011,88 @@ TEST(StorePool, AThreadThatOnlyGaveBlocksOwnsNoSlab) {
 }
 
 }  // namespace
+
+namespace {
+
+// Everything a store keeps that an erasure changes, to compare two stores.
+void expect_same_store(const Store& a, const Store& b) {
+  ASSERT_EQ(a.objects.size(), b.objects.size());
+  for (const auto& [tag, o] : a.objects) {
+    const Store_object* other = store_find(b, tag);
+    ASSERT_NE(other, nullptr) << tag;
+    EXPECT_EQ(other->type, o.type) << tag;
+    ASSERT_EQ(other->properties.size(), o.properties.size()) << tag;
+    for (std::size_t i = 0; i < o.properties.size(); ++i) EXPECT_EQ(other->properties[i].ints, o.properties[i].ints);
+  }
+  ASSERT_EQ(a.users.size(), b.users.size());
+  for (const auto& [tag, list] : a.users) EXPECT_EQ(store_users(b, tag), list) << tag;
+  ASSERT_EQ(a.children.size(), b.children.size());
+  for (const auto& [father, c] : a.children) {
+    const Store_children* other = store_children(b, father);
+    ASSERT_NE(other, nullptr) << father;
+    EXPECT_EQ(other->order, c.order) << father;
+    EXPECT_EQ(other->positions, c.positions) << father;
+  }
+  EXPECT_EQ(a.counts, b.counts);
+  ASSERT_EQ(a.journal.size(), b.journal.size());
+  for (std::size_t i = 0; i < a.journal.size(); ++i) {
+    EXPECT_EQ(a.journal[i].tag, b.journal[i].tag) << i;
+    EXPECT_EQ(a.journal[i].existed, b.journal[i].existed) << i;
+  }
+}
+
+}  // namespace
+
+// Erasing many objects at once leaves what erasing them one by one in the
+// same order leaves: links among them, to survivors and from survivors (a
+// dangling user kept), a tag twice, a tag that names nothing, under a mark
+// and rolled back again.
+TEST(StoreEraseAll, LeavesWhatErasingOneByOneLeaves) {
+  Store_schema schema = test_schema();
+  schema.placed = [](const Store_object& o, int& position) {
+    if (o.type != 0 || o.properties[1].ints.empty()) return 0;
+    position = o.properties[0].reals.empty() ? 0 : static_cast<int>(o.properties[0].reals[0]);
+    return o.properties[1].ints[0];
+  };
+  schema.counted = [](const Store_object& o) { return o.type == 1 ? &o.properties[0].text : nullptr; };
+  struct Case {
+    const char* name;
+    bool marked;
+  };
+  for (const Case c : {Case{"no mark", false}, Case{"under a mark", true}}) {
+    SCOPED_TRACE(c.name);
+    Store one, all;
+    for (Store* s : {&one, &all}) {
+      store_reset(*s, &schema);
+      s->settings["mode"].ints = {2};
+    }
+    std::vector<int> gone;
+    int keep = 0, mark = 0;
+    for (Store* s : {&one, &all}) {
+      keep = store_insert(*s, node({0}, {}));
+      const int a = store_insert(*s, node({1}, {keep}));
+      const int b = store_insert(*s, node({2}, {a, keep, a}));
+      const int d = store_insert(*s, node({3}, {b, b}));
+      store_insert(*s, note("Point", {}));
+      const int p = store_insert(*s, note("Point", {}));
+      store_insert(*s, node({4}, {keep, d}));  // a survivor that uses d
+      store_insert(*s, node({5}, {keep}));
+      if (c.marked) mark = store_mark(*s, 1);
+      gone = {d, a, b, p, a, 999};
+    }
+    for (int tag : gone) store_erase(one, tag);
+    store_erase_all(all, gone);
+    expect_same_store(one, all);
+    EXPECT_EQ(store_find(all, gone[0]), nullptr);
+    EXPECT_NE(store_find(all, keep), nullptr);
+    // The survivor's link to d stays, dangling, in d's users.
+    EXPECT_EQ(store_users(all, gone[0]).size(), 1u);
+    EXPECT_EQ(store_users(all, keep).size(), 2u);
+    if (c.marked) {
+      store_roll_back(one, store_find_mark(one, mark));
+      store_roll_back(all, store_find_mark(all, mark));
+      expect_same_store(one, all);
+      EXPECT_NE(store_find(all, gone[0]), nullptr);
+    }
+  }
+}

@@ -313,6 +313,12 @@ struct Caa_kernel_cells {
   }
 };
 std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body);
+// The most fins an edge of a kernel body has (kernel_body_most_fins), -1
+// when the kernel cannot tell; kept once told, and told ahead by a load
+// that counted them as it received the body (caa_note_most_fins), under
+// the same rule as the cells.
+int caa_kernel_most_fins(int body);
+void caa_note_most_fins(int body, int most);
 // The constituents of a kernel entity of the class (IDCOEN), in the
 // kernel's order: false when the kernel refuses.
 bool caa_kernel_constituents(int entity, int entity_class, std::vector<int>& found);

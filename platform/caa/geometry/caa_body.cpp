@@ -179,6 +179,30 @@ std::shared_ptr<const Caa_kernel_cells> caa_kernel_cells(int body) {
   return cells;
 }
 
+namespace {
+
+// The most fins of the kernel bodies told so far in this kernel session.
+std::map<int, int>& most_fins_told() {
+  static long long session = -1;
+  static std::map<int, int> told;
+  const long long now = kernel_session_number();
+  if (now != session) told.clear(), session = now;
+  return told;
+}
+
+}  // namespace
+
+void caa_note_most_fins(int body, int most) { most_fins_told()[body] = most; }
+
+int caa_kernel_most_fins(int body) {
+  std::map<int, int>& told = most_fins_told();
+  if (auto it = told.find(body); it != told.end()) return it->second;
+  int most = 0;
+  if (kernel_body_most_fins(body, &most) != 0) return -1;
+  told[body] = most;
+  return most;
+}
+
 // ---------------------------------------------------------------- checks
 
 namespace {
@@ -276,10 +300,15 @@ int caa_body_validate(const Store& store, int tag, const Store_object& o) {
   int part = 0;
   std::string why;
   if (kernel_receive_text(p[bo_text].text, &part, &why) != 0) return -1;
-  std::vector<int> faces, edges, vertices;
-  const bool fits = cells_of(part, faces, edges, vertices) && static_cast<int>(faces.size()) == t[0] &&
-                    static_cast<int>(edges.size()) == t[1] && static_cast<int>(vertices.size()) == t[2];
-  if (fits && active_receipts()) active_receipts()->keep(tag, part);
+  // The cells' numbers alone, counted in one walk of the body, and the
+  // most fins of its edges with them for the manifold query of a body kept.
+  int faces = 0, edges = 0, vertices = 0, most_fins = 0;
+  const bool fits = kernel_body_cell_counts(part, &faces, &edges, &vertices, &most_fins) == 0 && faces == t[0] &&
+                    edges == t[1] && vertices == t[2];
+  if (fits && active_receipts()) {
+    active_receipts()->keep(tag, part);
+    caa_note_most_fins(part, most_fins);
+  }
   else delete_kernel(part);
   return fits ? 0 : -1;
 }

@@ -886,16 +886,14 @@ int CATBodyIsManifold(const CATBody& body) {
       if (n > 2) return 0;
     return 1;
   }
-  // Only the edges are needed: their cells, listed once per kernel body,
-  // not the shells and loops the other topology queries keep.
+  // Only the number of fins of the edges is needed: the kernel counts them
+  // in one walk of the body (or the load did as it received it), with no
+  // list of its cells made.
   const Caa_ref& ref = Caa_body_access::ref(body);
   Caa_doc* doc = caa_find_document(ref);
   const int kernel = doc ? caa_kernel_body(*doc, ref.tag) : 0;
-  const std::shared_ptr<const Caa_kernel_cells> cells = kernel != 0 ? caa_kernel_cells(kernel) : nullptr;
-  if (!cells) return 0;
-  for (int e : cells->edges)
-    if (kid_count(e, KERNEL_CLASS_FIN) > 2) return 0;
-  return 1;
+  const int most = kernel != 0 ? caa_kernel_most_fins(kernel) : -1;
+  return most >= 0 && most <= 2 ? 1 : 0;
 }
 
 CATBodyChecker* CATBodyChecker::Create(CATGeoFactory* factory, CATTopData* data, CATBody* body) {

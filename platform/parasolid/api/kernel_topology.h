@@ -119,6 +119,17 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
 // have taken is used up, so that the tags given after are those IDCOEN,
 // GTTGLI and DELENT of its list leave (lists change no stamp).
 int kernel_constituents(int entity, int entity_class, std::vector<int>& found);
+// The most fins any edge of a body has (0 for a body without edges), in
+// one walk of its topology: what IDCOEN of the body's edges and then of
+// each edge's fins would tell, no list made and no tag used.  0, or
+// IDCOEN's failure code (KERNEL_WRONG_CLASS for an entity not a body).
+int kernel_body_most_fins(int body, int* most);
+// The numbers of faces, edges and vertices of a body, in one walk of its
+// topology: the lengths of IDCOEN's lists of them, no list made and no tag
+// used; with most_fins (when given), what kernel_body_most_fins tells, from
+// the same walk.  0, or IDCOEN's failure code (KERNEL_WRONG_CLASS for an
+// entity not a body).
+int kernel_body_cell_counts(int body, int* faces, int* edges, int* vertices, int* most_fins = nullptr);
 // The curve of an edge or fin (KERNEL_NO_GEOMETRY when none).
 void IDCOFE(const int* entity, int* curve, int* ifail);
 // The surface of a face and its sense (KERNEL_NO_GEOMETRY when none).

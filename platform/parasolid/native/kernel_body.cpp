@@ -317,11 +317,24 @@ void kernel_erase_body(Store& store, int tag) {
   for (int edge : parts.edges) attached(edge, KE_CURVE);
   for (int face : parts.faces) attached(face, KF_SURFACE);
   for (int vertex : parts.vertices) attached(vertex, KV_POINT);
-  // Owners first, so that nothing erased is still linked from a record.
-  erase_owned(store, tag);
+  // Owners first, so that nothing erased is still linked from a record;
+  // each record after the attributes it owns.  The topology goes whole, at
+  // once: its links to itself are dropped with it, not one by one.
+  std::vector<int> topology;
+  topology.reserve(1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
+                   parts.edges.size() + parts.vertices.size());
+  const auto with_owned = [&](int t) {
+    for (int user : store_users(store, t)) {
+      const Store_object* u = store_find(store, user);
+      if (u && u->type == KT_ATTRIBUTE) topology.push_back(user);
+    }
+    topology.push_back(t);
+  };
+  with_owned(tag);
   for (const std::vector<int>* level :
        {&parts.shells, &parts.faces, &parts.loops, &parts.fins, &parts.edges, &parts.vertices})
-    for (int t : *level) erase_owned(store, t);
+    for (int t : *level) with_owned(t);
+  store_erase_all(store, topology);
   // The geometry nothing uses any more goes, and then what it was made of
   // (the basis of a piece, the surface of an SP curve) when nothing else
   // uses that; passes until none goes.

@@ -89,6 +89,55 @@ void below(int tag, int wanted, Collector& out, Kernel_tag_set& visited) {
   }
 }
 
+// The fins among an edge's users, each once (the list keeps its room from
+// one edge to the next).
+int edge_fins(int edge, std::vector<int>& fins) {
+  const Store& s = store();
+  fins.clear();
+  for (int user : store_users(s, edge)) {
+    const Store_object* u = store_find(s, user);
+    if (u && u->type == KT_FIN && std::find(fins.begin(), fins.end(), user) == fins.end()) fins.push_back(user);
+  }
+  return static_cast<int>(fins.size());
+}
+
+// The faces, edges and vertices below an entity counted, each once: the
+// walk of `below` for each of them at once (none of them is below another
+// of its type).
+struct Cell_counts {
+  int faces = 0, edges = 0, vertices = 0, most_fins = 0;
+  std::vector<int> fins;
+};
+void count_below(int tag, Kernel_tag_set& visited, Cell_counts& c) {
+  if (tag == 0 || !visited.insert(tag)) return;
+  const Store_object* o = store_find(store(), tag);
+  if (!o) return;
+  switch (o->type) {
+    case KT_BODY:
+      for (int shell : o->properties[KB_SHELLS].ints) count_below(shell, visited, c);
+      break;
+    case KT_SHELL:
+      for (int face : o->properties[0].ints) count_below(face, visited, c);
+      break;
+    case KT_FACE:
+      ++c.faces;
+      for (int loop : o->properties[KF_LOOPS].ints) count_below(loop, visited, c);
+      break;
+    case KT_LOOP:
+      for (int fin : o->properties[KL_FINS].ints) count_below(fin, visited, c);
+      count_below(o->properties[KL_VERTEX].ints[0], visited, c);
+      break;
+    case KT_FIN: count_below(o->properties[KN_EDGE].ints[0], visited, c); break;
+    case KT_EDGE:
+      ++c.edges;
+      c.most_fins = std::max(c.most_fins, edge_fins(tag, c.fins));
+      for (int vertex : o->properties[KE_VERTICES].ints) count_below(vertex, visited, c);
+      break;
+    case KT_VERTEX: ++c.vertices; break;
+    default: break;
+  }
+}
+
 // The topology above an entity: its owners, up to the wanted type.
 void above(int tag, int wanted, Collector& out, Kernel_tag_set& visited) {
   if (tag == 0 || !visited.insert(tag)) return;
@@ -273,6 +322,55 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
   const int code = constituents(entity, *entity_class, found);
   if (code != 0) return kernel_report("IDCOEN", ifail, code);
   kernel_report("IDCOEN", ifail, give_list(std::move(found), list, count));
+}
+
+int kernel_body_most_fins(int body, int* most) {
+  int ifail = 0;
+  if (kernel_enter("IDCOEN", &ifail)) return ifail;
+  if (!most) return kernel_result("IDCOEN", KERNEL_NULL_ARGUMENT);
+  *most = 0;
+  const Store_object* o = nullptr;
+  int code = kernel_lookup_class(&body, KERNEL_CLASS_BODY, &o);
+  if (code == 0 && kernel_abort_taken()) code = KERNEL_ABORTED;
+  if (code != 0) {
+    kernel_report("IDCOEN", &ifail, code);
+    return code;
+  }
+  // The edges are those the fins of the body's loops run on (an edge of
+  // two fins is met twice, which changes no maximum); an edge's fins are
+  // the fins among its users, each once.
+  const Store& s = store();
+  std::vector<int> fins;
+  for (int shell : o->properties[KB_SHELLS].ints)
+    for (int face : store_find(s, shell)->properties[0].ints)
+      for (int loop : store_find(s, face)->properties[KF_LOOPS].ints)
+        for (int fin : store_find(s, loop)->properties[KL_FINS].ints) {
+          const int edge = store_find(s, fin)->properties[KN_EDGE].ints[0];
+          if (edge == 0) continue;
+          *most = std::max(*most, edge_fins(edge, fins));
+        }
+  kernel_report("IDCOEN", &ifail, 0);
+  return 0;
+}
+
+int kernel_body_cell_counts(int body, int* faces, int* edges, int* vertices, int* most_fins) {
+  int ifail = 0;
+  if (kernel_enter("IDCOEN", &ifail)) return ifail;
+  int code = !faces || !edges || !vertices ? KERNEL_NULL_ARGUMENT : 0;
+  const Store_object* o = nullptr;
+  if (code == 0) code = kernel_lookup_class(&body, KERNEL_CLASS_BODY, &o);
+  if (code == 0 && kernel_abort_taken()) code = KERNEL_ABORTED;
+  if (code == 0) {
+    Cell_counts c;
+    Kernel_tag_set visited;
+    count_below(body, visited, c);
+    *faces = c.faces;
+    *edges = c.edges;
+    *vertices = c.vertices;
+    if (most_fins) *most_fins = c.most_fins;
+  }
+  kernel_report("IDCOEN", &ifail, code);
+  return code;
 }
 
 int kernel_constituents(int entity, int entity_class, std::vector<int>& found) {
