@@ -121,8 +121,6 @@ struct Circle {
   double tolerance = KERNEL_RESOLUTION;  // its edge's, at least the resolution
 };
 
-Vec reals3(const std::vector<double>& r, std::size_t i) { return {r[i], r[i + 1], r[i + 2]}; }
-
 // One loop of a face: the ring edge it runs along, and the way it runs
 // about the circle's axis (1 anticlockwise).
 struct Ring {
@@ -219,7 +217,7 @@ class Gridder {
     const Store_object* curve = store_find(store_, e->properties[KE_CURVE].ints[0]);
     if (!curve || curve->type != KT_CIRCLE) return false;
     const std::vector<double>& r = curve->properties[0].reals;
-    Circle c{reals3(r, 0), reals3(r, 3), reals3(r, 6), r[9], std::max(tolerance, KERNEL_RESOLUTION)};
+    Circle c{at(r, 0), at(r, 3), at(r, 6), r[9], std::max(tolerance, KERNEL_RESOLUTION)};
     const int sense = (fin->properties[KN_SENSE].ints[0] == 1 ? 1 : -1) * (e->properties[KE_SENSE].ints[0] == 1 ? 1 : -1);
     ring->edge = edge;
     ring->turn = sense;
@@ -251,14 +249,14 @@ class Gridder {
       face.rings.push_back(ring);
     }
     const std::vector<double>& r = s->properties[0].reals;
-    if (s->type == KT_PLANE) return take_plane(face, reals3(r, 0), reals3(r, 3));
+    if (s->type == KT_PLANE) return take_plane(face, at(r, 0), at(r, 3));
     if (s->type != KT_CYLINDER && s->type != KT_CONE && s->type != KT_SPHERE && s->type != KT_TORUS)
       return KERNEL_NOT_OFFERED;
     Revolution& v = face.rev;
     v.type = s->type;
-    v.o = reals3(r, 0);
-    v.z = reals3(r, 3);
-    v.x = reals3(r, 6);
+    v.o = at(r, 0);
+    v.z = at(r, 3);
+    v.x = at(r, 6);
     v.y = cross(v.z, v.x);
     v.a = r[9];
     v.b = r.size() > 10 ? r[10] : 0;
