@@ -26,19 +26,18 @@
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_lists.h"
 #include "platform/parasolid/core/kernel_session.h"
+#include "platform/parasolid/core/kernel_vectors.h"
 
 namespace {
 
 using Vec = std::array<double, 3>;
 using Ring = std::vector<Vec>;
 
-Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec mul(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec cross(const Vec& a, const Vec& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
+using kernel_vectors::add;
+using kernel_vectors::cross;
+using kernel_vectors::dot;
+using kernel_vectors::mul;
+using kernel_vectors::sub;
 double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
 Vec vec(const double* v) { return {v[0], v[1], v[2]}; }
 

@@ -13,6 +13,7 @@
 #include "platform/parasolid/core/kernel_codes.h"
 #include "platform/parasolid/core/kernel_records.h"
 #include "platform/parasolid/core/kernel_state.h"
+#include "platform/parasolid/core/kernel_vectors.h"
 
 namespace {
 
@@ -28,14 +29,12 @@ constexpr double measured_share = 0.95;
 constexpr long most_steps = 1 << 16;
 constexpr double most_triangles = 1 << 24;
 
-Vec add(const Vec& a, const Vec& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec sub(const Vec& a, const Vec& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec mul(const Vec& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-double dot(const Vec& a, const Vec& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec cross(const Vec& a, const Vec& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-double length(const Vec& a) { return std::sqrt(dot(a, a)); }
+using kernel_vectors::add;
+using kernel_vectors::cross;
+using kernel_vectors::dot;
+using kernel_vectors::mul;
+using kernel_vectors::sub;
+using kernel_vectors::length;
 Vec at(const std::vector<double>& r, std::size_t i) { return {r[i], r[i + 1], r[i + 2]}; }
 
 // A surface of revolution about its axis z through o, u the angle from x
