@@ -40,12 +40,7 @@ namespace {
 using Vec = std::array<double, 3>;
 
 Vec vec(const double* v) { return {v[0], v[1], v[2]}; }
-using kernel_vectors::add;
-using kernel_vectors::cross;
-using kernel_vectors::dot;
-using kernel_vectors::mul;
-using kernel_vectors::sub;
-using kernel_vectors::length;
+using namespace kernel_vectors;
 bool finite(const double* v, int n) {
   for (int k = 0; k < n; ++k)
     if (!std::isfinite(v[k])) return false;

@@ -33,11 +33,7 @@ namespace {
 using Vec = std::array<double, 3>;
 using Ring = std::vector<Vec>;
 
-using kernel_vectors::add;
-using kernel_vectors::cross;
-using kernel_vectors::dot;
-using kernel_vectors::mul;
-using kernel_vectors::sub;
+using namespace kernel_vectors;
 double norm(const Vec& a) { return std::sqrt(dot(a, a)); }
 Vec vec(const double* v) { return {v[0], v[1], v[2]}; }
 

@@ -29,12 +29,7 @@ constexpr double measured_share = 0.95;
 constexpr long most_steps = 1 << 16;
 constexpr double most_triangles = 1 << 24;
 
-using kernel_vectors::add;
-using kernel_vectors::cross;
-using kernel_vectors::dot;
-using kernel_vectors::mul;
-using kernel_vectors::sub;
-using kernel_vectors::length;
+using namespace kernel_vectors;
 Vec at(const std::vector<double>& r, std::size_t i) { return {r[i], r[i + 1], r[i + 2]}; }
 
 // A surface of revolution about its axis z through o, u the angle from x
