@@ -239,7 +239,7 @@ int put_entity_header(gco_stream* stream, const ENTITY_HEADER* header, int* stat
 int put_relations(gco_stream* stream, const RELATIONS* relations, int* status) {
   if (*status != 0) return *status;
   int r = put_int(stream, relations_version);
-  if (r == 0 && relations && relations->count > 0 && relations->items) {
+  if (r == 0 && has_relations(relations)) {
     r = put_short(stream, relations->count);
     for (int k = 0; k < relations->count && r == 0; ++k) {
       const RELATION_ITEM& item = relations->items[k];
@@ -256,7 +256,7 @@ int put_relations(gco_stream* stream, const RELATIONS* relations, int* status) {
 int put_attributes(gco_stream* stream, const ATTRIBUTES* attributes, int* status) {
   if (*status != 0) return *status;
   int r = put_int(stream, attributes_version);
-  if (r == 0 && attributes && attributes->count > 0 && attributes->items) {
+  if (r == 0 && has_attributes(attributes)) {
     r = put_short(stream, attributes->count);
     for (int k = 0; k < attributes->count && r == 0; ++k) {
       const ATTRIBUTE_ITEM& item = attributes->items[k];
