@@ -283,12 +283,18 @@ void kernel_turn_face(Store& store, int face) {
 
 namespace {
 
-void erase_owned(Store& store, int tag) {
-  std::vector<int> owned;
+// The attributes a record owns (its users that are attributes), put after
+// what the list holds.
+void add_owned(const Store& store, int tag, std::vector<int>& list) {
   for (int user : store_users(store, tag)) {
     const Store_object* u = store_find(store, user);
-    if (u && u->type == KT_ATTRIBUTE) owned.push_back(user);
+    if (u && u->type == KT_ATTRIBUTE) list.push_back(user);
   }
+}
+
+void erase_owned(Store& store, int tag) {
+  std::vector<int> owned;
+  add_owned(store, tag, owned);
   for (int attribute : owned)
     if (store_find(store, attribute)) store_erase(store, attribute);
   store_erase(store, tag);
@@ -324,10 +330,7 @@ void kernel_erase_body(Store& store, int tag) {
   topology.reserve(1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
                    parts.edges.size() + parts.vertices.size());
   const auto with_owned = [&](int t) {
-    for (int user : store_users(store, t)) {
-      const Store_object* u = store_find(store, user);
-      if (u && u->type == KT_ATTRIBUTE) topology.push_back(user);
-    }
+    add_owned(store, t, topology);
     topology.push_back(t);
   };
   with_owned(tag);

@@ -325,32 +325,14 @@ void IDCOEN(const int* entity, const int* entity_class, int* list, int* count, i
 }
 
 int kernel_body_most_fins(int body, int* most) {
-  int ifail = 0;
-  if (kernel_enter("IDCOEN", &ifail)) return ifail;
-  if (!most) return kernel_result("IDCOEN", KERNEL_NULL_ARGUMENT);
-  *most = 0;
-  const Store_object* o = nullptr;
-  int code = kernel_lookup_class(&body, KERNEL_CLASS_BODY, &o);
-  if (code == 0 && kernel_abort_taken()) code = KERNEL_ABORTED;
-  if (code != 0) {
-    kernel_report("IDCOEN", &ifail, code);
-    return code;
+  if (!most) {
+    int ifail = 0;
+    if (kernel_enter("IDCOEN", &ifail)) return ifail;
+    return kernel_result("IDCOEN", KERNEL_NULL_ARGUMENT);
   }
-  // The edges are those the fins of the body's loops run on (an edge of
-  // two fins is met twice, which changes no maximum); an edge's fins are
-  // the fins among its users, each once.
-  const Store& s = store();
-  std::vector<int> fins;
-  for (int shell : o->properties[KB_SHELLS].ints)
-    for (int face : store_find(s, shell)->properties[0].ints)
-      for (int loop : store_find(s, face)->properties[KF_LOOPS].ints)
-        for (int fin : store_find(s, loop)->properties[KL_FINS].ints) {
-          const int edge = store_find(s, fin)->properties[KN_EDGE].ints[0];
-          if (edge == 0) continue;
-          *most = std::max(*most, edge_fins(edge, fins));
-        }
-  kernel_report("IDCOEN", &ifail, 0);
-  return 0;
+  *most = 0;
+  int faces = 0, edges = 0, vertices = 0;
+  return kernel_body_cell_counts(body, &faces, &edges, &vertices, most);
 }
 
 int kernel_body_cell_counts(int body, int* faces, int* edges, int* vertices, int* most_fins) {
