@@ -194,6 +194,9 @@ class Note_objects : public ::testing::Test {
   }
   void TearDown() override {
     fdt_set_stroked_reader(nullptr);
+    // The handles the test holds go before the document and the session.
+    note = CATBaseUnknown_var();
+    sketch_ = CATVar<CATISketch>();
     if (document) document->Release();
     if (session) Delete_Session("fdt_notes");
     caa_reset();
