@@ -403,22 +403,112 @@ struct Writer {
     int loop = 0;  // -1: met in more than one place
     int next = 0, previous = 0;  // in the loop's ring
     int edge = 0, sense = 0;
+    int curve = 0, curve_sense = 0;  // the fin's own curve
+    int surface = 0;                 // the surface of the loop's face
   };
   struct Edge_facts {
-    bool known = false;
     int start = 0, end = 0, curve = 0, sense = 0;
     double tolerance = 0;
   };
+  struct Vertex_facts {
+    int point = 0;
+    double tolerance = 0;
+  };
+  // The facts in lists of their kind, and by tag (for the tags of the
+  // table) the place of a tag's: its place in its kind's list times 4 plus
+  // the kind, 0 for none.  (Lists by tag would span all the tags from the
+  // body's first to its last, most of them of geometry, and take far more
+  // room than the body's topology.)
+  enum Fact_kind : std::uint32_t { FIN_FACTS = 1, EDGE_FACTS = 2, VERTEX_FACTS = 3 };
+  std::vector<std::uint32_t> fact_at;
   std::vector<Fin_facts> fin_facts;
   std::vector<Edge_facts> edge_facts;
+  std::vector<Vertex_facts> vertex_facts;
+  template <class V>
+  const V* facts(const std::vector<V>& list, Fact_kind kind, int tag) const {
+    const std::size_t t = slot(tag);
+    if (t >= fact_at.size() || (fact_at[t] & 3) != kind) return nullptr;
+    return &list[fact_at[t] >> 2];
+  }
+  // The facts of the tag in the slot, made (as V{}) when it has none.
+  template <class V>
+  V& put_facts(std::vector<V>& list, Fact_kind kind, std::size_t t) {
+    if ((fact_at[t] & 3) != kind) {
+      fact_at[t] = static_cast<std::uint32_t>(list.size() << 2) | kind;
+      list.emplace_back();
+    }
+    return list[fact_at[t] >> 2];
+  }
+  // Room in a list for n more (doubling, for the bodies of an assembly).
+  template <class V>
+  static void room_for(std::vector<V>& list, std::size_t n) {
+    if (list.size() + n > list.capacity()) list.reserve(std::max(list.size() + n, 2 * list.capacity()));
+  }
+  // The facts of a fin met once, or null.
+  const Fin_facts* fin_known(int fin) const {
+    const Fin_facts* f = facts(fin_facts, FIN_FACTS, fin);
+    return f && f->loop > 0 ? f : nullptr;
+  }
+  // A fin's own curve and its sense.
+  void fin_curve(int fin, int* curve, int* curve_sense) {
+    if (const Fin_facts* f = facts(fin_facts, FIN_FACTS, fin)) {
+      *curve = f->curve;
+      *curve_sense = f->curve_sense;
+      return;
+    }
+    const Store_object& f = object(fin);
+    *curve = f.properties[KN_CURVE].ints[0];
+    *curve_sense = f.properties[KN_CURVE_SENSE].ints[0];
+  }
+  // A vertex's point and tolerance.
+  Vertex_facts vertex_of(int vertex) {
+    if (const Vertex_facts* f = facts(vertex_facts, VERTEX_FACTS, vertex)) return *f;
+    return read_vertex(vertex);
+  }
+  Vertex_facts read_vertex(int vertex) {
+    const Store_object& v = object(vertex);
+    return Vertex_facts{v.properties[KV_POINT].ints[0], v.properties[KV_TOLERANCE].reals[0]};
+  }
+  // Asks for the records a walk over n items reads before it reads them,
+  // in stages for the loads that hang on each other: at step i, of the
+  // tags that tags(k, use) gives use() for item k, the records of item
+  // i + 3 * AHEAD's, the properties of item i + 2 * AHEAD's (their records
+  // asked for AHEAD steps before) and the values of item i + AHEAD's.  The
+  // records of a body too large for the cache are far apart.
+  static constexpr std::size_t AHEAD = 4;
+  template <class Tags>
+  void ahead(std::size_t n, std::size_t i, Tags&& tags) {
+    if (i + 3 * AHEAD < n)
+      tags(i + 3 * AHEAD, [this](int tag) {
+        if (const Store_object* o = find(tag)) __builtin_prefetch(o);
+      });
+    if (i + 2 * AHEAD < n)
+      tags(i + 2 * AHEAD, [this](int tag) {
+        if (const Store_object* o = find(tag)) {
+          const char* p = reinterpret_cast<const char*>(o->properties.data());
+          const std::size_t bytes = o->properties.size() * sizeof(Store_property);
+          for (std::size_t b = 0; b < bytes; b += 64) __builtin_prefetch(p + b);
+        }
+      });
+    if (i + AHEAD < n)
+      tags(i + AHEAD, [this](int tag) {
+        if (const Store_object* o = find(tag))
+          for (const Store_property& p : o->properties) {
+            if (!p.ints.empty()) __builtin_prefetch(p.ints.data());
+            if (!p.reals.empty()) __builtin_prefetch(p.reals.data());
+          }
+      });
+  }
+  void ahead(const std::vector<int>& tags, std::size_t i) {
+    ahead(tags.size(), i, [&tags](std::size_t k, auto&& use) { use(tags[k]); });
+  }
   // A fin's loop (its first user that is one) and the fins after and before
   // its first place in the loop's ring.
   int loop_of(int fin, int* next, int* previous) {
-    if (const std::size_t t = slot(fin); t < fin_facts.size() && fin_facts[t].loop > 0) {
-      const Fin_facts& f = fin_facts[t];
-      *next = f.next;
-      *previous = f.previous;
-      return f.loop;
+    if (const Fin_facts* f = fin_known(fin)) {
+      *next = f->next;
+      *previous = f->previous;
+      return f->loop;
     }
     const int loop = owner(fin, KT_LOOP);
     const std::vector<int>& ring = object(loop).properties[KL_FINS].ints;
@@ -429,9 +519,9 @@ struct Writer {
   }
   // A fin's edge and sense.
   void fin_of(int fin, int* edge, int* sense) {
-    if (const std::size_t t = slot(fin); t < fin_facts.size() && fin_facts[t].loop != 0) {
-      *edge = fin_facts[t].edge;
-      *sense = fin_facts[t].sense;
+    if (const Fin_facts* f = facts(fin_facts, FIN_FACTS, fin)) {
+      *edge = f->edge;
+      *sense = f->sense;
       return;
     }
     const Store_object& f = object(fin);
@@ -440,14 +530,13 @@ struct Writer {
   }
   // An edge's facts.
   Edge_facts edge_of(int edge) {
-    if (const std::size_t t = slot(edge); t < edge_facts.size() && edge_facts[t].known) return edge_facts[t];
+    if (const Edge_facts* f = facts(edge_facts, EDGE_FACTS, edge)) return *f;
     return read_edge(edge);
   }
   Edge_facts read_edge(int edge) {
     const Store_object& e = object(edge);
     const std::vector<int>& v = e.properties[KE_VERTICES].ints;
     Edge_facts f;
-    f.known = true;
     f.start = v.empty() ? 0 : v.front();
     f.end = v.empty() ? 0 : v.back();
     f.curve = e.properties[KE_CURVE].ints[0];
@@ -465,8 +554,7 @@ const Kernel_body_parts& Writer::body_parts(int body) {
   if (!b || b->type != KT_BODY) return parts;
   if (seen.empty()) {
     seen.assign(found.size(), 0);
-    fin_facts.assign(found.size(), Fin_facts{});
-    edge_facts.assign(found.size(), Edge_facts{});
+    fact_at.assign(found.size(), 0);
   }
   ++stamp;
   std::set<int> beyond;  // tags past the table
@@ -481,38 +569,86 @@ const Kernel_body_parts& Writer::body_parts(int body) {
   auto add_once = [&](std::vector<int>& list, int tag) {
     if (tag != 0 && first_time(tag)) list.push_back(tag);
   };
+  // Level by level (faces, loops, fins, edges, vertices), each list's
+  // records asked for ahead of their reading; the vertices in the order of
+  // a walk face by face: a loop's vertex, then the vertices of the edges
+  // its fins meet first.
   for (int shell : b->properties[KB_SHELLS].ints) {
     parts.shells.push_back(shell);
-    for (int face : object(shell).properties[0].ints) {
-      parts.faces.push_back(face);
-      for (int loop : object(face).properties[KF_LOOPS].ints) {
-        parts.loops.push_back(loop);
-        const Store_object& l = object(loop);
-        add_once(parts.vertices, l.properties[KL_VERTEX].ints[0]);
-        const std::vector<int>& ring = l.properties[KL_FINS].ints;
-        for (std::size_t at = 0; at < ring.size(); ++at) {
-          const int fin = ring[at];
-          parts.fins.push_back(fin);
-          const Store_object& fo = object(fin);
-          const int edge = fo.properties[KN_EDGE].ints[0];
-          if (const std::size_t t = slot(fin); t != NO_SLOT) {
-            Fin_facts& known = fin_facts[t];
-            if (seen[t] == stamp) {
-              known.loop = -1;
-            } else {
-              seen[t] = stamp;
-              known = Fin_facts{loop, ring[(at + 1) % ring.size()], ring[(at + ring.size() - 1) % ring.size()], edge,
-                                fo.properties[KN_SENSE].ints[0]};
-            }
-          }
-          if (edge == 0 || !first_time(edge)) continue;
-          parts.edges.push_back(edge);
-          const Edge_facts facts = read_edge(edge);
-          if (const std::size_t t = slot(edge); t != NO_SLOT) edge_facts[t] = facts;
-          for (int vertex : object(edge).properties[KE_VERTICES].ints) add_once(parts.vertices, vertex);
+    for (int face : object(shell).properties[0].ints) parts.faces.push_back(face);
+  }
+  std::vector<int> surface_of_loop;  // by place in parts.loops
+  for (std::size_t i = 0; i < parts.faces.size(); ++i) {
+    ahead(parts.faces, i);
+    const Store_object& f = object(parts.faces[i]);
+    const int surface = f.properties[KF_SURFACE].ints[0];
+    for (int loop : f.properties[KF_LOOPS].ints) {
+      parts.loops.push_back(loop);
+      surface_of_loop.push_back(surface);
+    }
+  }
+  std::vector<int> loop_vertex(parts.loops.size());
+  std::vector<std::size_t> ring_at(parts.loops.size() + 1);  // each loop's first place in parts.fins
+  for (std::size_t i = 0; i < parts.loops.size(); ++i) {
+    ahead(parts.loops, i);
+    const Store_object& l = object(parts.loops[i]);
+    loop_vertex[i] = l.properties[KL_VERTEX].ints[0];
+    ring_at[i] = parts.fins.size();
+    const std::vector<int>& ring = l.properties[KL_FINS].ints;
+    parts.fins.insert(parts.fins.end(), ring.begin(), ring.end());
+  }
+  ring_at[parts.loops.size()] = parts.fins.size();
+  room_for(fin_facts, parts.fins.size());
+  // The edge each fin meets first (0: none, or met before).
+  std::vector<int> first_edge(parts.fins.size(), 0);
+  for (std::size_t i = 0, j = 0; i < parts.loops.size(); ++i) {
+    const std::size_t from = ring_at[i], size = ring_at[i + 1] - from;
+    for (std::size_t at = 0; at < size; ++at, ++j) {
+      ahead(parts.fins, j);
+      const int fin = parts.fins[j];
+      const Store_object& fo = object(fin);
+      const int edge = fo.properties[KN_EDGE].ints[0];
+      if (const std::size_t t = slot(fin); t != NO_SLOT) {
+        if (seen[t] == stamp) {
+          put_facts(fin_facts, FIN_FACTS, t).loop = -1;
+        } else {
+          seen[t] = stamp;
+          put_facts(fin_facts, FIN_FACTS, t) = Fin_facts{parts.loops[i],
+                            parts.fins[from + (at + 1) % size],
+                            parts.fins[from + (at + size - 1) % size],
+                            edge,
+                            fo.properties[KN_SENSE].ints[0],
+                            fo.properties[KN_CURVE].ints[0],
+                            fo.properties[KN_CURVE_SENSE].ints[0],
+                            surface_of_loop[i]};
         }
       }
+      if (edge == 0 || !first_time(edge)) continue;
+      parts.edges.push_back(edge);
+      first_edge[j] = edge;
     }
+  }
+  std::vector<const std::vector<int>*> edge_vertices(parts.edges.size());
+  room_for(edge_facts, parts.edges.size());
+  for (std::size_t k = 0; k < parts.edges.size(); ++k) {
+    ahead(parts.edges, k);
+    const int edge = parts.edges[k];
+    const Edge_facts facts = read_edge(edge);
+    if (const std::size_t t = slot(edge); t != NO_SLOT) put_facts(edge_facts, EDGE_FACTS, t) = facts;
+    edge_vertices[k] = &object(edge).properties[KE_VERTICES].ints;
+  }
+  for (std::size_t i = 0, k = 0; i < parts.loops.size(); ++i) {
+    add_once(parts.vertices, loop_vertex[i]);
+    for (std::size_t j = ring_at[i]; j < ring_at[i + 1]; ++j)
+      if (first_edge[j] != 0)
+        for (int vertex : *edge_vertices[k++]) add_once(parts.vertices, vertex);
+  }
+  room_for(vertex_facts, parts.vertices.size());
+  for (std::size_t k = 0; k < parts.vertices.size(); ++k) {
+    ahead(parts.vertices, k);
+    const int vertex = parts.vertices[k];
+    const Vertex_facts facts = read_vertex(vertex);
+    if (const std::size_t t = slot(vertex); t != NO_SLOT) put_facts(vertex_facts, VERTEX_FACTS, t) = facts;
   }
   return parts;
 }
@@ -949,9 +1085,10 @@ bool whole_sp_piece(Writer& w, int curve) {
 // curve).
 int fin_curve_written(Writer& w, int fin) {
   if (const int* m = w.made_fin_curve.find(fin)) return *m;
-  const Store_object& o = w.object(fin);
-  const int curve = o.properties[KN_CURVE].ints[0];
-  const bool along_edge = (o.properties[KN_CURVE_SENSE].ints[0] == 1) == (o.properties[KN_SENSE].ints[0] == 1);
+  int curve = 0, curve_sense = 0, edge = 0, sense = 0;
+  w.fin_curve(fin, &curve, &curve_sense);
+  w.fin_of(fin, &edge, &sense);
+  const bool along_edge = (curve_sense == 1) == (sense == 1);
   return along_edge && whole_sp_piece(w, curve) ? w.object(curve).properties[0].ints[0] : curve;
 }
 
@@ -1087,9 +1224,14 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
   std::vector<std::pair<int, int>> fin_surfaces;
   for (int fin : {along, against}) {
     if (fin == 0) continue;
-    int next = 0, previous = 0;
-    const int face = w.owner(w.loop_of(fin, &next, &previous), KT_FACE);
-    const int surface = face == 0 ? 0 : w.object(face).properties[KF_SURFACE].ints[0];
+    int surface = 0;
+    if (const Writer::Fin_facts* known = w.fin_known(fin)) {
+      surface = known->surface;
+    } else {
+      int next = 0, previous = 0;
+      const int face = w.owner(w.loop_of(fin, &next, &previous), KT_FACE);
+      surface = face == 0 ? 0 : w.object(face).properties[KF_SURFACE].ints[0];
+    }
     if (surface == 0) return true;
     fin_surfaces.push_back({fin, surface});
     // The curve's samples, the same for both fins, and their distances from
@@ -1112,7 +1254,9 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
   }
   if (*worst <= KERNEL_EXACT_TOLERANCE || fin_surfaces.empty()) return false;
   for (const auto& [fin, surface] : fin_surfaces) {
-    if (w.object(fin).properties[KN_CURVE].ints[0] != 0) continue;  // the fin's own curve is its SP curve
+    int own = 0, own_sense = 0;
+    w.fin_curve(fin, &own, &own_sense);
+    if (own != 0) continue;  // the fin's own curve is its SP curve
     Store_object sp;
     double deviation = 0;
     const int code = occt_spcurve_of_curve(w.store, w.projections, surface, curve, piece.t0, piece.t1,
@@ -1130,11 +1274,13 @@ bool edge_needs_tolerance(Writer& w, int edge, int along, int against, double to
 // the fin's curve itself when it is a piece, else a piece of the whole of
 // it.  Gives the node and whether the SP curve runs against the edge.
 int put_fin_curve(Writer& w, int fin, std::vector<std::pair<int, char>>& curves) {
-  const Store_object& o = w.object(fin);
+  int own = 0, own_sense = 0, fin_edge = 0, fin_sense = 0;
+  w.fin_curve(fin, &own, &own_sense);
+  w.fin_of(fin, &fin_edge, &fin_sense);
   const int curve = fin_curve_written(w, fin);
   const bool made = w.made_fin_curve.count(fin) != 0;
-  const bool along_fin = o.properties[KN_CURVE_SENSE].ints[0] == 1;
-  const bool along = made || along_fin == (o.properties[KN_SENSE].ints[0] == 1);
+  const bool along_fin = own_sense == 1;
+  const bool along = made || along_fin == (fin_sense == 1);
   const Store_object& c = w.object(curve);
   if (c.type == KT_TRIMMED) {
     // A piece given by the kernel runs along its basis.
@@ -1483,7 +1629,7 @@ void put_body(Writer& w, int body) {
     const Writer::Edge_facts e = w.edge_of(edge);
     const int ends[2] = {e.start, e.end};
     bool at_tolerant = false;
-    for (int v : ends) at_tolerant = at_tolerant || (v != 0 && w.object(v).properties[KV_TOLERANCE].reals[0] > 0);
+    for (int v : ends) at_tolerant = at_tolerant || (v != 0 && w.vertex_of(v).tolerance > 0);
     if (!at_tolerant) continue;
     Kernel_edge_piece piece;
     const bool exact = e.curve != 0 && !needs_tolerance.count(edge);
@@ -1491,7 +1637,7 @@ void put_body(Writer& w, int body) {
     if (known) edge_piece[edge] = piece;
     const double gaps[2] = {piece.start_gap, piece.end_gap};
     for (int k = 0; k < 2; ++k) {
-      if (ends[k] == 0 || w.object(ends[k]).properties[KV_TOLERANCE].reals[0] <= 0) continue;
+      if (ends[k] == 0 || w.vertex_of(ends[k]).tolerance <= 0) continue;
       bool added = false;
       char& tolerant = tolerant_vertex.emplace(ends[k], 0, &added);
       if (!known || gaps[k] > KERNEL_RESOLUTION) tolerant = 1;
@@ -1571,13 +1717,15 @@ void put_body(Writer& w, int body) {
       const Edge_fins& ef = fins_of[edge];
       for (int fin : {ef.along, ef.against}) {
         if (fin == 0) continue;
-        if (w.object(fin).properties[KN_CURVE].ints[0] == 0) w.fail(KERNEL_BODY_INCOMPLETE);
+        int own = 0, own_sense = 0;
+        w.fin_curve(fin, &own, &own_sense);
+        if (own == 0) w.fail(KERNEL_BODY_INCOMPLETE);
         else fin_curve[fin] = put_fin_curve(w, fin, curves);
       }
     }
   }
   for (int vertex : parts.vertices) {
-    const int point = w.object(vertex).properties[KV_POINT].ints[0];
+    const int point = w.vertex_of(vertex).point;
     if (point == 0) w.fail(KERNEL_BODY_INCOMPLETE);
     else points.push_back(point);
   }
@@ -1922,8 +2070,8 @@ void put_body(Writer& w, int body) {
     if (const int v = w.object(loop).properties[KL_VERTEX].ints[0]) isolated[v] = w.index(K_LOOP_FIN, loop);
   for (std::size_t k = 0; k < parts.vertices.size(); ++k) {
     const int vertex = parts.vertices[k];
-    const Store_object& v = w.object(vertex);
-    const double tolerance = v.properties[KV_TOLERANCE].reals[0];
+    const Writer::Vertex_facts v = w.vertex_of(vertex);
+    const double tolerance = v.tolerance;
     int head = 0;
     if (at_vertex.count(vertex)) head = at_vertex[vertex].front();
     if (isolated.count(vertex)) head = isolated[vertex];
@@ -1933,7 +2081,7 @@ void put_body(Writer& w, int body) {
     f.p(head);
     f.p(k > 0 ? w.index(K_ENTITY, parts.vertices[k - 1]) : 0);
     f.p(k + 1 < parts.vertices.size() ? w.index(K_ENTITY, parts.vertices[k + 1]) : 0);
-    const int point = v.properties[KV_POINT].ints[0];
+    const int point = v.point;
     f.p(point == 0 ? 0 : w.index(K_ENTITY, point));
     const char* written_tolerant = tolerant_vertex.find(vertex);
     if (tolerance > 0 && (!written_tolerant || *written_tolerant)) f.f(tolerance);
