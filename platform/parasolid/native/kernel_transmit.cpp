@@ -113,6 +113,7 @@ class Flat_map {
     }
   }
   std::size_t count(const K& key) const { return find(key) ? 1 : 0; }
+  std::size_t size() const { return used_; }
   // Room for n keys without growing (none is taken for no key: the first
   // key added makes the first room, the same as reserving room for one).
   void reserve(std::size_t n) {
@@ -335,6 +336,15 @@ struct Writer {
   }
   void fail(int failure) {
     if (code == 0) code = failure;
+  }
+  // Room for n more nodes (doubling, for the bodies of an assembly), most
+  // of them without a tag of the table.
+  void room_for_nodes(std::size_t n) {
+    if (const std::size_t want = nodes.size() + n; want > nodes.capacity()) {
+      nodes.reserve(std::max(want, 2 * nodes.capacity()));
+      part_of.reserve(nodes.capacity());
+    }
+    indices.reserve(indices.size() + n);
   }
   // Geometry the writer makes for the file alone (the SP curves of edges
   // written tolerant), under tags past the store's.
@@ -1550,6 +1560,10 @@ void put_body(Writer& w, int body) {
   const int kind = b.properties[KB_KIND].ints[0];
   const std::vector<int>& shells = b.properties[KB_SHELLS].ints;
   const Kernel_body_parts& parts = w.body_parts(body);
+  // About four nodes a cell of the body's topology: its geometry, the
+  // trimmed curves of its fins, the parts of NURBS geometry...
+  w.room_for_nodes(4 * (1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
+                        parts.edges.size() + parts.vertices.size()));
   const int at = w.index(K_ENTITY, body);
   w.part = at;
   const bool solid = kind == KERNEL_BODY_SOLID, wire = kind == KERNEL_BODY_WIRE, acorn = kind == KERNEL_BODY_MINIMUM;
@@ -1582,7 +1596,10 @@ void put_body(Writer& w, int body) {
     if (added) list.push_back(tag);
   };
   const std::vector<int> no_faces;
-  for (int face : wire || acorn ? no_faces : parts.faces) {
+  const std::vector<int>& faces = wire || acorn ? no_faces : parts.faces;
+  for (std::size_t k = 0; k < faces.size(); ++k) {
+    w.ahead(faces, k);
+    const int face = faces[k];
     const Store_object& f = w.object(face);
     const int surface = f.properties[KF_SURFACE].ints[0];
     if (surface == 0) w.fail(KERNEL_TRANSMIT_NOT_VALID);
@@ -1610,7 +1627,26 @@ void put_body(Writer& w, int body) {
   // geometry meets to the kernel's accuracy, else tolerant in the file's
   // form: no curve, an SP curve on each fin.
   Flat_map<int, double> needs_tolerance;  // such an edge written tolerant -> its tolerance
-  for (int edge : parts.edges) {
+  // The records an edge's writing reads: the edge, its curve, its vertices
+  // and their points, its fins' SP curves made for the file.
+  auto edge_tags = [&](std::size_t k, auto&& use) {
+    const int edge = parts.edges[k];
+    use(edge);
+    const Writer::Edge_facts* e = w.facts(w.edge_facts, Writer::EDGE_FACTS, edge);
+    if (!e) return;
+    if (e->curve != 0) use(e->curve);
+    for (int v : {e->start, e->end})
+      if (const Writer::Vertex_facts* f = v == 0 ? nullptr : w.facts(w.vertex_facts, Writer::VERTEX_FACTS, v)) {
+        use(v);
+        use(f->point);
+      }
+    if (const Edge_fins* ef = fins_of.find(edge))
+      for (int fin : {ef->along, ef->against})
+        if (const int* made = fin == 0 ? nullptr : w.made_fin_curve.find(fin)) use(*made);
+  };
+  for (std::size_t k = 0; k < parts.edges.size(); ++k) {
+    w.ahead(parts.edges.size(), k, edge_tags);
+    const int edge = parts.edges[k];
     const Writer::Edge_facts e = w.edge_of(edge);
     if (e.curve == 0 || e.tolerance <= 0) continue;
     const Edge_fins& ef = wire ? Edge_fins{} : fins_of[edge];
@@ -1648,7 +1684,9 @@ void put_body(Writer& w, int body) {
       if (const char* t = v == 0 ? nullptr : tolerant_vertex.find(v); t && *t) return true;
     return false;
   };
-  for (int edge : parts.edges) {
+  for (std::size_t k = 0; k < parts.edges.size(); ++k) {
+    w.ahead(parts.edges.size(), k, edge_tags);
+    const int edge = parts.edges[k];
     const Writer::Edge_facts e = w.edge_of(edge);
     int curve = e.curve;
     char sense = e.sense == 1 ? '+' : '-';
@@ -1731,7 +1769,13 @@ void put_body(Writer& w, int body) {
   }
   // Dependent geometry: bases, generators, the surfaces of SP curves.
   Flat_map<int, char> sp_surfaces;
+  // The tags of the curves, none for a fin's piece.
+  auto curve_tags = [&curves](std::size_t k, auto&& use) {
+    if (curves[k].first > 0) use(curves[k].first);
+  };
+  w.referrers.reserve(w.referrers.size() + curves.size());
   for (std::size_t i = 0; i < curves.size(); ++i) {
+    w.ahead(curves.size(), i, curve_tags);
     const int tag = curves[i].first;
     if (tag < 0) {
       w.referring(fin_curve_written(w, -tag)).push_back(tag);
@@ -2095,12 +2139,16 @@ void put_body(Writer& w, int body) {
   for (int fin : parts.fins)
     if (const int* node = fin_curve.find(fin)) fin_of_node[*node] = fin;
   std::vector<std::pair<int, int>> surface_chain, curve_chain, point_chain;
-  for (int s : surfaces) {
+  for (std::size_t k = 0; k < surfaces.size(); ++k) {
+    w.ahead(surfaces, k);
+    const int s = surfaces[k];
     const Tag_run* on = faces_on.find(s);
     put_surface(w, s, 0, 0, 0);
     surface_chain.push_back({w.index(K_ENTITY, s), on ? w.index(K_ENTITY, on->front()) : 0});
   }
-  for (const auto& [tag, sense] : curves) {
+  for (std::size_t k = 0; k < curves.size(); ++k) {
+    w.ahead(curves.size(), k, curve_tags);
+    const auto [tag, sense] = curves[k];
     if (tag < 0) {
       curve_chain.push_back({w.index(K_TRIM, -tag), w.index(K_ENTITY, -tag)});
       continue;
@@ -2112,6 +2160,7 @@ void put_body(Writer& w, int body) {
     curve_chain.push_back({w.index(K_ENTITY, tag), owner});
   }
   for (std::size_t k = 0; k < points.size(); ++k) {
+    w.ahead(points, k);
     Fields f;
     f.d(0);
     f.p(attributes_head(w, points[k]));
