@@ -297,6 +297,17 @@ struct Writer {
         made_tolerant(base, found.size()),
         edge_curve(base, found.size()) {}
 
+  // The made records go with their blocks asked for ahead of their
+  // freeing (they lie apart, as their walks do).
+  ~Writer() {
+    for (std::size_t k = 0; k < made.size(); ++k) {
+      ahead(made.size(), k, [this](std::size_t i, auto&& use) { use(made_base + static_cast<int>(i)); });
+      made[k].reset();
+    }
+  }
+  Writer(const Writer&) = delete;
+  Writer& operator=(const Writer&) = delete;
+
   int base;                       // the tag of the tables' first slot
   std::vector<int> entity_index;  // K_ENTITY keys by tag (0: none yet)
   std::vector<const Store_object*> found;  // the objects looked up, by tag
@@ -337,14 +348,14 @@ struct Writer {
   void fail(int failure) {
     if (code == 0) code = failure;
   }
-  // Room for n more nodes (doubling, for the bodies of an assembly), most
-  // of them without a tag of the table.
-  void room_for_nodes(std::size_t n) {
+  // Room for n more nodes (doubling, for the bodies of an assembly) and
+  // for `keys` more keys of nodes without a tag of the table.
+  void room_for_nodes(std::size_t n, std::size_t keys) {
     if (const std::size_t want = nodes.size() + n; want > nodes.capacity()) {
       nodes.reserve(std::max(want, 2 * nodes.capacity()));
       part_of.reserve(nodes.capacity());
     }
-    indices.reserve(indices.size() + n);
+    indices.reserve(indices.size() + keys);
   }
   // Geometry the writer makes for the file alone (the SP curves of edges
   // written tolerant), under tags past the store's.
@@ -1366,19 +1377,30 @@ void chain_geometry(Writer& w, const std::vector<std::pair<int, int>>& chain) {
 void put_geometric_owners(Writer& w) {
   // In the order of the dependents' nodes, which a part read back and
   // written again keeps (its tags may come in another order).
-  std::vector<int> dependents = w.dependents;
-  std::sort(dependents.begin(), dependents.end(),
-            [&w](int a, int b) { return w.index(K_ENTITY, a) < w.index(K_ENTITY, b); });
-  for (int dependent : dependents) {
+  // (Each node's index looked up once: most of the made geometry's are
+  // in the table of keys, far apart.)
+  std::vector<std::pair<int, int>> by_node;  // (node index, tag)
+  by_node.reserve(w.dependents.size());
+  for (int dependent : w.dependents) by_node.push_back({w.index(K_ENTITY, dependent), dependent});
+  std::sort(by_node.begin(), by_node.end(),
+            [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
+  std::vector<int> owners;  // the dependent's owner nodes by place in the ring, 0 until looked up
+  for (const auto& [node, dependent] : by_node) {
     const std::vector<int>& referring = *w.referrers.find(dependent);
     const int m = static_cast<int>(referring.size());
+    owners.assign(referring.size(), 0);
+    auto owner = [&](int j) {
+      int& at = owners[static_cast<std::size_t>(j)];
+      if (at == 0) at = w.index(K_OWNER, dependent, j);
+      return at;
+    };
     for (int j = 0; j < m; ++j) {
       Fields f;
       f.p(referring[j] > 0 ? w.index(K_ENTITY, referring[j]) : w.index(K_TRIM, -referring[j]));
-      f.p(w.index(K_OWNER, dependent, (j + 1) % m));
-      f.p(w.index(K_OWNER, dependent, (j + m - 1) % m));
-      f.p(w.index(K_ENTITY, dependent));
-      w.put(XT_GEOMETRIC_OWNER, w.index(K_OWNER, dependent, j), std::move(f));
+      f.p(owner((j + 1) % m));
+      f.p(owner((j + m - 1) % m));
+      f.p(node);
+      w.put(XT_GEOMETRIC_OWNER, owner(j), std::move(f));
     }
   }
 }
@@ -1560,10 +1582,12 @@ void put_body(Writer& w, int body) {
   const int kind = b.properties[KB_KIND].ints[0];
   const std::vector<int>& shells = b.properties[KB_SHELLS].ints;
   const Kernel_body_parts& parts = w.body_parts(body);
-  // About four nodes a cell of the body's topology: its geometry, the
-  // trimmed curves of its fins, the parts of NURBS geometry...
-  w.room_for_nodes(4 * (1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
-                        parts.edges.size() + parts.vertices.size()));
+  // Up to about six nodes a cell of the body's topology (its geometry, the
+  // trimmed curves of its fins, the parts of NURBS geometry...), about
+  // four of them under keys other than a tag of the table.
+  const std::size_t cells = 1 + parts.shells.size() + parts.faces.size() + parts.loops.size() + parts.fins.size() +
+                            parts.edges.size() + parts.vertices.size();
+  w.room_for_nodes(6 * cells, 4 * cells);
   const int at = w.index(K_ENTITY, body);
   w.part = at;
   const bool solid = kind == KERNEL_BODY_SOLID, wire = kind == KERNEL_BODY_WIRE, acorn = kind == KERNEL_BODY_MINIMUM;
