@@ -634,14 +634,15 @@ const Kernel_body_parts& Writer::body_parts(int body) {
           put_facts(fin_facts, FIN_FACTS, t).loop = -1;
         } else {
           seen[t] = stamp;
-          put_facts(fin_facts, FIN_FACTS, t) = Fin_facts{parts.loops[i],
-                            parts.fins[from + (at + 1) % size],
-                            parts.fins[from + (at + size - 1) % size],
-                            edge,
-                            fo.properties[KN_SENSE].ints[0],
-                            fo.properties[KN_CURVE].ints[0],
-                            fo.properties[KN_CURVE_SENSE].ints[0],
-                            surface_of_loop[i]};
+          Fin_facts& known = put_facts(fin_facts, FIN_FACTS, t);
+          known.loop = parts.loops[i];
+          known.next = parts.fins[from + (at + 1) % size];
+          known.previous = parts.fins[from + (at + size - 1) % size];
+          known.edge = edge;
+          known.sense = fo.properties[KN_SENSE].ints[0];
+          known.curve = fo.properties[KN_CURVE].ints[0];
+          known.curve_sense = fo.properties[KN_CURVE_SENSE].ints[0];
+          known.surface = surface_of_loop[i];
         }
       }
       if (edge == 0 || !first_time(edge)) continue;
