@@ -14,6 +14,9 @@
 int occt_curve_point(const Store& store, int curve, double t, double point[3]);
 // The points of a curve at n parameters (ts[i] gives points[3i..3i+2]).
 int occt_curve_points(const Store& store, int curve, int n, const double* ts, double* points);
+// The same for an SP curve's record, not necessarily the store's, on a
+// surface of the store.
+int occt_spcurve_points(const Store& store, const Store_object& sp, int n, const double* ts, double* points);
 // The point of an SP curve (or a piece of one) at the parameter and its
 // derivatives up to n_derivs (0 to 2; KERNEL_NOT_OFFERED beyond), 3 reals
 // each, the point first.

@@ -347,6 +347,27 @@ int occt_spcurve_eval(const Store& store, int tag, double t, int n_derivs, doubl
   }
 }
 
+int occt_spcurve_points(const Store& store, const Store_object& sp, int n, const double* ts, double* points) {
+  try {
+    const int surface_tag = sp.properties[0].ints[0];
+    const Store_object* surface = store_find(store, surface_tag);
+    Handle(Geom_Surface) s = occt_surface_of(store, surface_tag);
+    if (!surface || s.IsNull()) return KERNEL_EVALUATION_FAILED;
+    Handle(Geom2d_BSplineCurve) uv_curve = uv_curve_of(sp, *surface);
+    for (int i = 0; i < n; ++i) {
+      const gp_Pnt2d uv = uv_curve->Value(ts[i]);
+      const gp_Pnt p = s->Value(uv.X(), uv.Y());
+      double* at = points + 3 * static_cast<std::size_t>(i);
+      at[0] = p.X();
+      at[1] = p.Y();
+      at[2] = p.Z();
+    }
+    return 0;
+  } catch (const Standard_Failure&) {
+    return KERNEL_EVALUATION_FAILED;
+  }
+}
+
 int occt_curve_points(const Store& store, int tag, int n, const double* ts, double* points) {
   try {
     const Store_object* o = store_find(store, tag);
@@ -359,21 +380,10 @@ int occt_curve_points(const Store& store, int tag, int n, const double* ts, doub
       at[1] = p.Y();
       at[2] = p.Z();
     };
-    if (b->type == KT_SPCURVE) {
-      const int surface_tag = b->properties[0].ints[0];
-      const Store_object* surface = store_find(store, surface_tag);
-      Handle(Geom_Surface) s = occt_surface_of(store, surface_tag);
-      if (s.IsNull()) return KERNEL_EVALUATION_FAILED;
-      Handle(Geom2d_BSplineCurve) uv_curve = uv_curve_of(*b, *surface);
-      for (int i = 0; i < n; ++i) {
-        const gp_Pnt2d uv = uv_curve->Value(ts[i]);
-        put(i, s->Value(uv.X(), uv.Y()));
-      }
-    } else {
-      Handle(Geom_Curve) c = occt_curve_of(store, basis);
-      if (c.IsNull()) return KERNEL_EVALUATION_FAILED;
-      for (int i = 0; i < n; ++i) put(i, c->Value(ts[i]));
-    }
+    if (b->type == KT_SPCURVE) return occt_spcurve_points(store, *b, n, ts, points);
+    Handle(Geom_Curve) c = occt_curve_of(store, basis);
+    if (c.IsNull()) return KERNEL_EVALUATION_FAILED;
+    for (int i = 0; i < n; ++i) put(i, c->Value(ts[i]));
     return 0;
   } catch (const Standard_Failure&) {
     return KERNEL_EVALUATION_FAILED;

@@ -30,6 +30,51 @@ struct State {
 
 State state;
 
+// The characters written and not yet put on their file, in blocks: a large
+// part is some hundred thousand records, and a file grown record by record
+// would be copied at every doubling.  One file's at a time, in the order
+// they were written; put on the file before anything else reads or changes
+// the files.
+struct Pending {
+  static constexpr std::size_t BLOCK = std::size_t{1} << 20;
+  std::string name;
+  std::vector<std::string> blocks;
+  std::vector<std::string> spare;  // emptied blocks, their room kept
+};
+
+Pending pending;
+
+void flush() {
+  if (pending.blocks.empty()) return;
+  std::string& file = state.files[pending.name];
+  std::size_t size = file.size();
+  for (const std::string& b : pending.blocks) size += b.size();
+  file.reserve(size);
+  for (std::string& b : pending.blocks) {
+    file += b;
+    b.clear();
+    pending.spare.push_back(std::move(b));
+  }
+  pending.blocks.clear();
+}
+
+void write_pending(const std::string& name, const char* buffer, std::size_t n) {
+  if (pending.name != name) {
+    flush();
+    pending.name = name;
+  }
+  if (pending.blocks.empty() || pending.blocks.back().size() + n > pending.blocks.back().capacity()) {
+    std::string block;
+    if (!pending.spare.empty()) {
+      block = std::move(pending.spare.back());
+      pending.spare.pop_back();
+    }
+    block.reserve(std::max(Pending::BLOCK, n));
+    pending.blocks.push_back(std::move(block));
+  }
+  pending.blocks.back().append(buffer, n);
+}
+
 const char* const END_OF_HEADER = "**END_OF_HEADER";
 
 // Counts the call and gives the injected status (0 when none).
@@ -62,15 +107,20 @@ std::string ending(int guise, int format = KERNEL_FORMAT_TEXT) {
 }
 
 void fstart(int* status) {
+  flush();
   Call c = call("fstart");
   c.status = injected("fstart");
   if (c.status == 0) ++state.started;
   record(c, status);
 }
 
-void fabort(int* status) { record(call("fabort"), status); }
+void fabort(int* status) {
+  flush();
+  record(call("fabort"), status);
+}
 
 void fstop(int* status) {
+  flush();
   Call c = call("fstop");
   c.status = injected("fstop");
   if (c.status == 0 && state.started > 0 && --state.started == 0) state.open.clear();
@@ -104,6 +154,7 @@ void foreign(int* status) { *status = 99; }
 
 void ffopwr(const int* guise, const int* format, const char* key, const int* key_length, const char* header,
             const int* header_length, int* stream, int* status) {
+  flush();
   Call c = call("ffopwr", *guise);
   c.text = std::string(key, static_cast<std::size_t>(*key_length)) + ending(*guise, *format);
   c.status = injected("ffopwr");
@@ -127,6 +178,7 @@ void ffopwr(const int* guise, const int* format, const char* key, const int* key
 
 void ffoprd(const int* guise, const int* format, const char* key, const int* key_length, const int* skip, int* stream,
             int* status) {
+  flush();
   Call c = call("ffoprd", *guise);
   c.text = std::string(key, static_cast<std::size_t>(*key_length)) + ending(*guise, *format);
   c.status = injected("ffoprd");
@@ -151,6 +203,7 @@ void ffoprd(const int* guise, const int* format, const char* key, const int* key
 }
 
 void ffclos(const int* guise, const int* stream, const int* action, int* status) {
+  flush();
   Call c = call("ffclos", *guise, *stream, *action);
   c.status = injected("ffclos");
   auto it = state.open.find(*stream);
@@ -164,6 +217,7 @@ void ffclos(const int* guise, const int* stream, const int* action, int* status)
 }
 
 void ffread(const int* guise, const int* stream, const int* max_count, char* buffer, int* count, int* status) {
+  flush();
   Call c = call("ffread", *guise, *stream);
   c.status = injected("ffread");
   *count = 0;
@@ -190,16 +244,22 @@ void ffread(const int* guise, const int* stream, const int* max_count, char* buf
 
 void ffwrit(const int* guise, const int* stream, const int* count, const char* buffer, int* status) {
   if (state.hook) state.hook();
-  Call c = call("ffwrit", *guise, *stream);
-  c.text.assign(buffer, static_cast<std::size_t>(*count));
-  c.status = injected("ffwrit");
+  const std::size_t n = static_cast<std::size_t>(*count);
+  int result = injected("ffwrit");
   auto it = state.open.find(*stream);
-  if (c.status == 0 && (it == state.open.end() || !it->second.writing || it->second.guise != *guise)) c.status = 99;
-  if (c.status == 0) state.files[it->second.name] += c.text;
-  record(c, status);
+  if (result == 0 && (it == state.open.end() || !it->second.writing || it->second.guise != *guise)) result = 99;
+  // The call is made up only to be recorded.
+  if (result == 0) write_pending(it->second.name, buffer, n);
+  *status = result;
+  if (!state.recording) return;
+  Call c = call("ffwrit", *guise, *stream);
+  c.text.assign(buffer, n);
+  c.status = result;
+  state.calls.push_back(std::move(c));
 }
 
 void ffoprb(const int* guise, const int*, const int* max_size, int* granted, int* stream, int* status) {
+  flush();
   Call c = call("ffoprb", *guise);
   c.status = injected("ffoprb");
   if (c.status == 0 && *guise != KERNEL_GUISE_ROLLBACK) c.status = 99;
@@ -243,6 +303,7 @@ Kernel_frustrum table() {
 }
 
 int install() {
+  flush();
   state.files.clear();
   state.calls.clear();
   state.faults.clear();
@@ -256,7 +317,10 @@ int install() {
   return PK_SESSION_register_frustrum(&f);
 }
 
-std::map<std::string, std::string>& files() { return state.files; }
+std::map<std::string, std::string>& files() {
+  flush();
+  return state.files;
+}
 
 const std::vector<Call>& calls() { return state.calls; }
 
@@ -278,6 +342,7 @@ void on_write(std::function<void()> hook) { state.hook = std::move(hook); }
 int arrays_out() { return state.arrays; }
 
 std::string data_of(const std::string& name) {
+  flush();
   auto it = state.files.find(name);
   if (it == state.files.end()) return "";
   const std::size_t end = it->second.find(END_OF_HEADER);
