@@ -60,6 +60,13 @@
 
 namespace {
 
+// A point's coordinates in three doubles.
+void put_point(const gp_Pnt& p, double* at) {
+  at[0] = p.X();
+  at[1] = p.Y();
+  at[2] = p.Z();
+}
+
 gp_Pnt point_at(const double* v) { return gp_Pnt(v[0], v[1], v[2]); }
 gp_Dir dir_at(const double* v) { return gp_Dir(v[0], v[1], v[2]); }
 gp_Ax3 frame_at(const std::vector<double>& r) { return gp_Ax3(point_at(r.data()), dir_at(r.data() + 3), dir_at(r.data() + 6)); }
@@ -356,11 +363,7 @@ int occt_spcurve_points(const Store& store, const Store_object& sp, int n, const
     Handle(Geom2d_BSplineCurve) uv_curve = uv_curve_of(sp, *surface);
     for (int i = 0; i < n; ++i) {
       const gp_Pnt2d uv = uv_curve->Value(ts[i]);
-      const gp_Pnt p = s->Value(uv.X(), uv.Y());
-      double* at = points + 3 * static_cast<std::size_t>(i);
-      at[0] = p.X();
-      at[1] = p.Y();
-      at[2] = p.Z();
+      put_point(s->Value(uv.X(), uv.Y()), points + 3 * static_cast<std::size_t>(i));
     }
     return 0;
   } catch (const Standard_Failure&) {
@@ -374,16 +377,10 @@ int occt_curve_points(const Store& store, int tag, int n, const double* ts, doub
     if (!o) return KERNEL_UNKNOWN_TAG;
     const int basis = kernel_basis_curve(store, tag);
     const Store_object* b = store_find(store, basis);
-    auto put = [points](int i, const gp_Pnt& p) {
-      double* at = points + 3 * static_cast<std::size_t>(i);
-      at[0] = p.X();
-      at[1] = p.Y();
-      at[2] = p.Z();
-    };
     if (b->type == KT_SPCURVE) return occt_spcurve_points(store, *b, n, ts, points);
     Handle(Geom_Curve) c = occt_curve_of(store, basis);
     if (c.IsNull()) return KERNEL_EVALUATION_FAILED;
-    for (int i = 0; i < n; ++i) put(i, c->Value(ts[i]));
+    for (int i = 0; i < n; ++i) put_point(c->Value(ts[i]), points + 3 * static_cast<std::size_t>(i));
     return 0;
   } catch (const Standard_Failure&) {
     return KERNEL_EVALUATION_FAILED;
@@ -426,10 +423,7 @@ int occt_surface_point(const Store& store, int tag, double u, double v, double p
     Handle(Geom_Surface) s = occt_surface_of(store, tag);
     if (s.IsNull()) return KERNEL_EVALUATION_FAILED;
     const gp_Pnt2d uv = occt_uv(*o, u, v);
-    const gp_Pnt p = s->Value(uv.X(), uv.Y());
-    point[0] = p.X();
-    point[1] = p.Y();
-    point[2] = p.Z();
+    put_point(s->Value(uv.X(), uv.Y()), point);
     return 0;
   } catch (const Standard_Failure&) {
     return KERNEL_EVALUATION_FAILED;
