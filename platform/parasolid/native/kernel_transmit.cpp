@@ -1121,6 +1121,14 @@ int fin_curve_written(Writer& w, int fin) {
 // The points at n parameters of such a curve (ts[i] gives points[3i..]),
 // from one such store.
 bool made_curve_points(Writer& w, const Store_object& curve, int n, const double* ts, double* points) {
+  // An SP curve on a surface of the store that reads no other record: its
+  // points there, as on a store of the two records alone.
+  if (curve.type == KT_SPCURVE) {
+    const int surface = curve.properties[0].ints[0];
+    const Store_object* on = store_find(w.store, surface);
+    if (on && on == w.find(surface) && on->type != KT_SWEPT && on->type != KT_SPUN)
+      return occt_spcurve_points(w.store, curve, n, ts, points) == 0;
+  }
   Store& alone = w.alone;
   store_reset(alone, w.store.schema);
   auto copy_of = [&](int tag) -> int {
@@ -1220,23 +1228,11 @@ bool made_spcurve_ends(Writer& w, const Store_object& sp, double range[2], doubl
   const int dimension = head[0], order = head[1], n = head[2];
   range[0] = knots[static_cast<std::size_t>(order - 1)];
   range[1] = knots[static_cast<std::size_t>(n)];
-  // On a surface of the store that reads no other record: evaluated there,
-  // as on a store of the two records alone.
-  const int surface_tag = sp.properties[0].ints[0];
-  const Store_object* on = store_find(w.store, surface_tag);
-  if (on && on == w.find(surface_tag) && on->type != KT_SWEPT && on->type != KT_SPUN) {
-    double points[6];
-    if (occt_spcurve_points(w.store, sp, 2, range, points) == 0) {
-      std::copy(points, points + 3, a);
-      std::copy(points + 3, points + 6, b);
-      return true;
-    }
-  } else if (made_curve_ends(w, sp, range[0], range[1], a, b)) {
-    return true;
-  }
+  if (made_curve_ends(w, sp, range[0], range[1], a, b)) return true;
+  const int surface = sp.properties[0].ints[0];
   const std::size_t last = static_cast<std::size_t>((n - 1) * dimension);
-  return occt_surface_point(w.store, surface_tag, poles[0], poles[1], a) == 0 &&
-         occt_surface_point(w.store, surface_tag, poles[last], poles[last + 1], b) == 0;
+  return occt_surface_point(w.store, surface, poles[0], poles[1], a) == 0 &&
+         occt_surface_point(w.store, surface, poles[last], poles[last + 1], b) == 0;
 }
 
 // Whether an edge with a curve and a tolerance needs the tolerance: its
