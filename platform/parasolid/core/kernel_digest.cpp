@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define KERNEL_DIGEST_SHA_INSTRUCTIONS 1
 #endif
@@ -99,8 +100,14 @@ __attribute__((target("sha,sse4.1"))) void take_blocks_by_instructions(std::arra
   _mm_storeu_si128(reinterpret_cast<__m128i*>(&h[4]), hgfe);
 }
 
+// Asked of the processor itself (SSE4.1: leaf 1, ECX; SHA: leaf 7, EBX):
+// not every compiler's __builtin_cpu_supports knows "sha".
 bool have_instructions() {
-  static const bool have = __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1");
+  static const bool have = [] {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (!__get_cpuid(1, &a, &b, &c, &d) || (c & bit_SSE4_1) == 0) return false;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) && (b & bit_SHA) != 0;
+  }();
   return have;
 }
 #endif
