@@ -1394,7 +1394,9 @@ void put_geometric_owners(Writer& w) {
   std::sort(by_node.begin(), by_node.end(),
             [](const std::pair<int, int>& a, const std::pair<int, int>& b) { return a.first < b.first; });
   std::vector<int> owners;  // the dependent's owner nodes by place in the ring, 0 until looked up
-  for (const auto& [node, dependent] : by_node) {
+  for (const std::pair<int, int>& by : by_node) {
+    // (Plain names: not every compiler lets a lambda take a structured binding's.)
+    const int node = by.first, dependent = by.second;
     const std::vector<int>& referring = *w.referrers.find(dependent);
     const int m = static_cast<int>(referring.size());
     owners.assign(referring.size(), 0);
