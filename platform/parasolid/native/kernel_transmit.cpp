@@ -35,17 +35,27 @@
 //   the definition; the system definitions get their type ids.
 #include "platform/parasolid/api/kernel_transmit.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "platform/parasolid/api/kernel_body.h"
@@ -2358,8 +2368,109 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
   return kernel_transmit_nodes(part, nodes, attributes, 1);
 }
 
+namespace {
+
+// The writers run on a thread of the kernel's own, one for the process,
+// while their caller waits.  A writer takes and gives back a great many
+// small blocks (its tables, the records it makes, the evaluations of the
+// geometry behind them), and the C library serves each thread from a heap
+// of its own: on this thread they come from a heap that only writers use
+// and leave whole again when they end, rather than from the free holes a
+// large model's making left scattered over the caller's heap, each a cache
+// miss once that heap has outgrown the caches.
+class Writer_thread {
+ public:
+  // Runs the job there (at once when called from there); what the job
+  // throws is thrown here.  Without a thread to be had the job runs here.
+  void run(const std::function<void()>& job) {
+    if (on_writer_thread) return job();
+    const std::lock_guard<std::mutex> one_caller(calls_);
+    std::unique_lock<std::mutex> lock(lock_);
+    if (!thread_.joinable()) {
+      try {
+        thread_ = std::thread([this] { serve(); });
+      } catch (const std::system_error&) {
+        lock.unlock();
+        return job();
+      }
+    }
+    job_ = &job;
+    done_ = false;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return done_; });
+    if (std::exception_ptr failure = std::exchange(failure_, nullptr)) std::rethrow_exception(failure);
+  }
+
+ private:
+  void serve() {
+    on_writer_thread = true;
+    std::unique_lock<std::mutex> lock(lock_);
+    for (;;) {
+      changed_.wait(lock, [this] { return job_ != nullptr; });
+      const std::function<void()>* job = std::exchange(job_, nullptr);
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        (*job)();
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      failure_ = failure;
+      done_ = true;
+      changed_.notify_all();
+    }
+  }
+
+  static thread_local bool on_writer_thread;
+  std::mutex calls_;  // one caller at a time
+  std::mutex lock_;   // the fields below
+  std::condition_variable changed_;
+  const std::function<void()>* job_ = nullptr;
+  bool done_ = false;
+  std::exception_ptr failure_;
+  std::thread thread_;
+};
+thread_local bool Writer_thread::on_writer_thread = false;
+
+// Kept to the process's end (its thread waits for the next job until
+// then).  A child made by fork has no such thread: it makes its own, the
+// parent's object left as it was.
+std::atomic<Writer_thread*> kept_writer{nullptr};
+std::atomic<Writer_thread*> writer_before_fork{nullptr};
+
+Writer_thread& writer_thread() {
+  static const bool forks_seen = [] {
+    return ::pthread_atfork(nullptr, nullptr, [] {
+             writer_before_fork.store(kept_writer.exchange(nullptr));
+           }) == 0;
+  }();
+  (void)forks_seen;
+  Writer_thread* w = kept_writer.load(std::memory_order_acquire);
+  if (!w) {
+    auto* made = new Writer_thread;
+    if (kept_writer.compare_exchange_strong(w, made, std::memory_order_acq_rel)) w = made;
+    else delete made;
+  }
+  return *w;
+}
+
+int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
+                const std::vector<const Store_object*>* objects);
+
+}  // namespace
+
 int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
                           const std::vector<const Store_object*>* objects) {
+  int code = 0;
+  writer_thread().run([&] { code = write_nodes(part, nodes, attributes, first_tag, objects); });
+  return code;
+}
+
+namespace {
+
+int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
+                const std::vector<const Store_object*>* objects) {
   Kernel_session& session = kernel_session();
   const Store_object* o = nullptr;
   int code = kernel_lookup(&part, &o);
@@ -2436,6 +2547,8 @@ int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes
   return 0;
 }
 
+}  // namespace
+
 int kernel_transmit_text(int part, std::string* text) { return kernel_transmit_text(part, text, 1); }
 
 namespace {
@@ -2478,7 +2591,28 @@ void kernel_transmit_keep_body_texts(long long before) {
   kept_texts.stamp = session.store.stamp;
 }
 
+namespace {
+
+int write_text(int part, std::string* text, int first_tag);
+int write_bytes(int part, std::string* bytes);
+
+}  // namespace
+
 int kernel_transmit_text(int part, std::string* text, int first_tag) {
+  int code = 0;
+  writer_thread().run([&] { code = write_text(part, text, first_tag); });
+  return code;
+}
+
+int kernel_transmit_bytes(int part, std::string* bytes) {
+  int code = 0;
+  writer_thread().run([&] { code = write_bytes(part, bytes); });
+  return code;
+}
+
+namespace {
+
+int write_text(int part, std::string* text, int first_tag) {
   Kernel_session& session = kernel_session();
   if (kept_texts.session != session.number || kept_texts.stamp != session.store.stamp) {
     kept_texts.by_part.clear();
@@ -2527,7 +2661,7 @@ int kernel_transmit_text(int part, std::string* text, int first_tag) {
   return 0;
 }
 
-int kernel_transmit_bytes(int part, std::string* bytes) {
+int write_bytes(int part, std::string* bytes) {
   const Xt_arena arena;
   std::vector<Xt_node> nodes;
   const int code = kernel_transmit_nodes(part, &nodes);
@@ -2543,8 +2677,6 @@ int kernel_transmit_bytes(int part, std::string* bytes) {
   *bytes = std::move(out);
   return 0;
 }
-
-namespace {
 
 // A string taking the room of a kept one, and giving its room back when it
 // goes (unless the room has grown past the bound).
