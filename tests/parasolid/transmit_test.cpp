@@ -5,6 +5,9 @@
 // receive refusals and the transmit statistics; the writer's nodes whatever
 // it is told of the tags, record ends, the written form of reals and the
 // node arenas.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <bit>
 #include <charconv>
@@ -1095,6 +1098,28 @@ std::string text_of(const std::vector<Xt_node>& nodes) {
 }
 
 }  // namespace
+
+// The writers run on a thread of the kernel's own: a child made by fork
+// after its parent wrote (the thread is the parent's alone) writes the
+// same text, and within its time.
+TEST_F(TransmitTest, AChildMadeByForkWritesAsItsParent) {
+  const int cube = made(kb::cube(0.02));
+  std::string text;
+  ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
+  const pid_t pid = fork();
+  ASSERT_NE(pid, -1);
+  if (pid == 0) {
+    alarm(20);
+    std::vector<Xt_node> nodes;
+    const Xt_arena arena;
+    const bool same = kernel_transmit_nodes(cube, &nodes) == 0 && text_of(nodes) == text;
+    _exit(same ? 0 : 1);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status)) << "the child ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+}
 
 // A B-curve is closed when its first and last control points (held
 // unweighted) are one point, whatever their weights: the same point with

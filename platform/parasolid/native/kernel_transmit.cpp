@@ -2455,6 +2455,14 @@ Writer_thread& writer_thread() {
   return *w;
 }
 
+// The code of a writer's work, done on the writers' thread.
+template <class Work>
+int written(Work&& work) {
+  int code = 0;
+  writer_thread().run([&] { code = work(); });
+  return code;
+}
+
 int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
                 const std::vector<const Store_object*>* objects);
 
@@ -2462,9 +2470,7 @@ int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int firs
 
 int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
                           const std::vector<const Store_object*>* objects) {
-  int code = 0;
-  writer_thread().run([&] { code = write_nodes(part, nodes, attributes, first_tag, objects); });
-  return code;
+  return written([&] { return write_nodes(part, nodes, attributes, first_tag, objects); });
 }
 
 namespace {
@@ -2599,15 +2605,11 @@ int write_bytes(int part, std::string* bytes);
 }  // namespace
 
 int kernel_transmit_text(int part, std::string* text, int first_tag) {
-  int code = 0;
-  writer_thread().run([&] { code = write_text(part, text, first_tag); });
-  return code;
+  return written([&] { return write_text(part, text, first_tag); });
 }
 
 int kernel_transmit_bytes(int part, std::string* bytes) {
-  int code = 0;
-  writer_thread().run([&] { code = write_bytes(part, bytes); });
-  return code;
+  return written([&] { return write_bytes(part, bytes); });
 }
 
 namespace {
