@@ -8,8 +8,8 @@
 // in place).  The top part must hold one component per ditto.
 // BM_unique_detail_names times the unique-name pass alone on 100,000
 // details beside 10,000, a tenth of them in pairs of one name
-// ("large_over_small", target at most 15: the pass walks the details once,
-// each name met found by name).
+// ("large_over_small", the shortest pass of each over five runs, target at
+// most 15: the pass walks the details once, each name met found by name).
 //
 // Run by hand, from a build without sanitizers:
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release
@@ -130,18 +130,20 @@ double unique_names_seconds(int n) {
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
+// The shortest pass of each size over a few runs: the small one's pass
+// takes about a millisecond, which one stall of the machine can double.
 void BM_unique_detail_names(benchmark::State& state) {
-  double small = 0, large = 0;
+  Fastest_case small{"details_10000_ms"}, large{"details_100000_ms"};
   for (auto _ : state) {
     const double s = unique_names_seconds(10000);
     const double l = unique_names_seconds(100000);
     if (s < 0 || l < 0) state.SkipWithError("a pair of one name kept it");
-    small += s;
-    large += l;
+    small.add(s);
+    large.add(l);
   }
-  set_ratio_counters(state, "large_over_small", {"details_100000_ms", large}, {"details_10000_ms", small}, 1e3);
+  set_fastest_ratio_counters(state, "large_over_small", large, small, 1e3);
 }
-BENCHMARK(BM_unique_detail_names)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_unique_detail_names)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace
 

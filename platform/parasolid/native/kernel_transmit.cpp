@@ -36,6 +36,7 @@
 #include "platform/parasolid/api/kernel_transmit.h"
 
 #include <pthread.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <array>
@@ -2387,12 +2388,22 @@ class Writer_thread {
     const std::lock_guard<std::mutex> one_caller(calls_);
     std::unique_lock<std::mutex> lock(lock_);
     if (!thread_.joinable()) {
+      // The thread takes no signal sent to the process (an interrupt, the
+      // end of a run, an alarm): the callers' threads take them as before,
+      // waiting here rather than inside the allocator or another lock a
+      // handler may take.  Faults of its own code still reach it.
+      sigset_t others, before;
+      ::sigfillset(&others);
+      for (int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS, SIGABRT}) ::sigdelset(&others, fault);
+      ::pthread_sigmask(SIG_BLOCK, &others, &before);
       try {
         thread_ = std::thread([this] { serve(); });
       } catch (const std::system_error&) {
+        ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
         lock.unlock();
         return job();
       }
+      ::pthread_sigmask(SIG_SETMASK, &before, nullptr);
     }
     job_ = &job;
     done_ = false;
