@@ -1771,7 +1771,8 @@ TEST_F(TransmitTest, AKeptTextTransmittedAgainIsTheReceiptsText) {
   EXPECT_EQ(again, a);
   ASSERT_EQ(kernel_transmit_text(first, &again), 0);
   EXPECT_EQ(again, a);
-  EXPECT_EQ(kernel_session().receipt.text, a);
+  ASSERT_TRUE(kernel_session().receipt.text);
+  EXPECT_EQ(*kernel_session().receipt.text, a);
   const long long before = checks;
   int part = 0;
   std::string reason;
@@ -1784,7 +1785,8 @@ TEST_F(TransmitTest, AKeptTextTransmittedAgainIsTheReceiptsText) {
   ASSERT_EQ(kernel_transmit_text(first, &again), 0);
   ASSERT_EQ(kernel_transmit_text(second, &again), 0);
   ASSERT_EQ(kernel_transmit_text(first, &again), 0);
-  EXPECT_EQ(kernel_session().receipt.text, a);
+  ASSERT_TRUE(kernel_session().receipt.text);
+  EXPECT_EQ(*kernel_session().receipt.text, a);
   ASSERT_EQ(kernel_receive_own_text(b, &part, &reason), 0) << reason;
   EXPECT_EQ(checks, before + 1);
 }

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,7 +42,7 @@ struct Kernel_session {
   struct Transmit_receipt {
     long long number = -1;
     long long stamp = -1;
-    std::string text;
+    std::shared_ptr<const std::string> text;  // shared with the writer's kept text of the part
   };
   Transmit_receipt receipt;
   long long receive_checks = 0;  // receives that ran the read-back check

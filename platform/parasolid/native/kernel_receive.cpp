@@ -1397,7 +1397,7 @@ int kernel_receive_own_text(const std::string& text, int* part, std::string* rea
   take_expected_digest();
   const Kernel_session& session = kernel_session();
   const Kernel_session::Transmit_receipt& r = session.receipt;
-  const bool own = r.number == session.number && r.stamp == session.store.stamp && r.text == text;
+  const bool own = r.number == session.number && r.stamp == session.store.stamp && r.text && *r.text == text;
   return received([&text](bool* written_form, std::vector<Xt_node>& nodes) { parse(text, written_form, nodes); },
                   part, reason, own, &text);
 }

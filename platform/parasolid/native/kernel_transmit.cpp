@@ -2580,10 +2580,9 @@ struct Kept_texts {
   long long session = -1;
   long long stamp = -1;
   std::size_t bytes = 0;
-  std::map<std::pair<int, int>, std::string> by_part;  // (part, first tag) -> text
-  // The key of the kept text the session's receipt holds, while the
-  // receipt is of this session and stamp.
-  std::pair<int, int> in_receipt{0, 0};
+  // (part, first tag) -> text, held with the session's receipt while it
+  // is the receipt's.
+  std::map<std::pair<int, int>, std::shared_ptr<const std::string>> by_part;
 };
 Kept_texts kept_texts;
 constexpr std::size_t kept_text_bytes = std::size_t{64} << 20;
@@ -2601,7 +2600,7 @@ void kernel_transmit_keep_body_texts(long long before) {
     if (o && o->type == KT_BODY && it->first.second <= 1) {
       ++it;
     } else {
-      kept_texts.bytes -= it->second.size();
+      kept_texts.bytes -= it->second->size();
       it = kept_texts.by_part.erase(it);
     }
   }
@@ -2635,15 +2634,11 @@ int write_text(int part, std::string* text, int first_tag) {
   }
   const std::pair<int, int> key(part, first_tag);
   if (const auto kept = kept_texts.by_part.find(key); kept != kept_texts.by_part.end()) {
-    // Into the caller's room; a kept text already in the receipt is not
-    // copied there again.
-    text->assign(kept->second);
-    const bool in_receipt = kept_texts.in_receipt == key && session.receipt.number == session.number &&
-                            session.receipt.stamp == session.store.stamp;
-    if (!in_receipt) session.receipt.text = *text;
+    // Into the caller's room; the receipt holds the kept text itself.
+    text->assign(*kept->second);
     session.receipt.number = session.number;
     session.receipt.stamp = session.store.stamp;
-    kept_texts.in_receipt = key;
+    session.receipt.text = kept->second;
     return 0;
   }
   std::string out;
@@ -2653,23 +2648,26 @@ int write_text(int part, std::string* text, int first_tag) {
     const int code = kernel_transmit_nodes(part, &nodes, true, first_tag);
     if (code != 0) return code;
     out = xt_prefix();
-    out.reserve(nodes.size() * 48);
+    // Room for more than the nodes of a part take (52-58 bytes a node for
+    // sheets whose fins carry SP curves), so that the text is not moved
+    // to a larger block near its end.
+    out.reserve(nodes.size() * 64);
     for (const Xt_node& n : nodes) {
       if (kernel_abort_taken()) return KERNEL_ABORTED;
       xt_emit(n, out);
     }
     out += "1 0 ";
-    // Kept only while the making of the text left the objects as they
-    // were.
-    if (kept_texts.stamp == session.store.stamp && kept_texts.bytes + out.size() <= kept_text_bytes) {
-      kept_texts.bytes += out.size();
-      kept_texts.by_part.emplace(key, out);
-    }
+  }
+  // One copy for the receipt and the kept text alike, kept only while the
+  // making of the text left the objects as they were.
+  auto copy = std::make_shared<const std::string>(out);
+  if (kept_texts.stamp == session.store.stamp && kept_texts.bytes + out.size() <= kept_text_bytes) {
+    kept_texts.bytes += out.size();
+    kept_texts.by_part.emplace(key, copy);
   }
   session.receipt.number = session.number;
   session.receipt.stamp = session.store.stamp;
-  session.receipt.text = out;
-  kept_texts.in_receipt = kept_texts.by_part.count(key) ? key : std::pair<int, int>{0, 0};
+  session.receipt.text = std::move(copy);
   *text = std::move(out);
   return 0;
 }

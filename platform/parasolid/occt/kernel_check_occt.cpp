@@ -562,8 +562,9 @@ void kernel_keep_sound_texts(bool on) {
 
 bool kernel_last_transmit_sound(std::string* digest) {
   const Kernel_session& session = kernel_session();
-  const std::string& text = session.receipt.text;
-  if (!digest || session.receipt.number != session.number || text.empty()) return false;
+  if (!digest || session.receipt.number != session.number || !session.receipt.text) return false;
+  const std::string& text = *session.receipt.text;
+  if (text.empty()) return false;
   if (std::find(session.sound_texts.begin(), session.sound_texts.end(), text) == session.sound_texts.end())
     return false;
   *digest = kernel_sha256_hex(text);

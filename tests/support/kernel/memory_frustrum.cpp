@@ -58,6 +58,17 @@ void flush() {
   pending.blocks.clear();
 }
 
+// What is pending for the file goes unwritten (the file is written anew
+// or deleted), its blocks' room kept.
+void drop_pending(const std::string& name) {
+  if (pending.name != name) return;
+  for (std::string& b : pending.blocks) {
+    b.clear();
+    pending.spare.push_back(std::move(b));
+  }
+  pending.blocks.clear();
+}
+
 void write_pending(const std::string& name, const char* buffer, std::size_t n) {
   if (pending.name != name) {
     flush();
@@ -154,10 +165,12 @@ void foreign(int* status) { *status = 99; }
 
 void ffopwr(const int* guise, const int* format, const char* key, const int* key_length, const char* header,
             const int* header_length, int* stream, int* status) {
-  flush();
   Call c = call("ffopwr", *guise);
   c.text = std::string(key, static_cast<std::size_t>(*key_length)) + ending(*guise, *format);
   c.status = injected("ffopwr");
+  // A file opened to be written anew loses what it held.
+  if (c.status == 0) drop_pending(c.text);
+  flush();
   *stream = -1;
   if (c.status == 0) {
     std::string head = "**PART2;\n";
@@ -202,15 +215,18 @@ void ffoprd(const int* guise, const int* format, const char* key, const int* key
   record(c, status);
 }
 
+// A file closed keeps what is pending for it until anything reads or
+// changes the files.
 void ffclos(const int* guise, const int* stream, const int* action, int* status) {
-  flush();
   Call c = call("ffclos", *guise, *stream, *action);
   c.status = injected("ffclos");
   auto it = state.open.find(*stream);
   if (c.status == 0 && it == state.open.end()) c.status = 14;
   if (it != state.open.end()) {
-    if (it->second.writing && *action == 2) state.files.erase(it->second.name);
-    if (it->second.guise == KERNEL_GUISE_ROLLBACK) state.files.erase(it->second.name);
+    if ((it->second.writing && *action == 2) || it->second.guise == KERNEL_GUISE_ROLLBACK) {
+      drop_pending(it->second.name);
+      state.files.erase(it->second.name);
+    }
     state.open.erase(it);
   }
   record(c, status);
