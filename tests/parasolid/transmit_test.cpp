@@ -514,6 +514,32 @@ TEST_F(TransmitTest, AbortInsideAWriteClosesWithDeletionAndFails) {
   EXPECT_EQ(transmit(part, "abort/Part"), 0);
 }
 
+// A file written again holds the second write alone, and one written
+// again and deleted is gone.
+TEST_F(TransmitTest, AFileWrittenAgainHoldsTheSecondWriteAlone) {
+  const int small = made(kb::cube(0.01)), large = made(kb::cylinder(0.02, 0.05));
+  ASSERT_EQ(transmit(small, "again/Part"), 0);
+  const std::string first = data_of("again/Part");
+  ASSERT_EQ(transmit(large, "again/Part"), 0);
+  ASSERT_EQ(transmit(small, "again/Part"), 0);
+  EXPECT_EQ(data_of("again/Part"), first);
+  ASSERT_EQ(transmit(large, "again/Part"), 0);
+  ASSERT_EQ(transmit(large, "other/Part"), 0);
+  EXPECT_NE(data_of("other/Part"), first);
+  EXPECT_EQ(data_of("again/Part"), data_of("other/Part"));
+  int writes = 0;
+  mf::on_write([&writes] {
+    if (++writes == 2) {
+      const int level = 2;
+      int ifail = -1;
+      KABORT(&level, &ifail);
+    }
+  });
+  EXPECT_EQ(transmit(small, "again/Part"), KERNEL_ABORTED);
+  mf::on_write(nullptr);
+  EXPECT_EQ(mf::files().count("again/Part.xmt_txt"), 0u);
+}
+
 // Files the reader refuses, each with nothing made and with its reason: a
 // fault of the text's form at the character where it was met (shown for
 // those whose place the change tells), a node in another form than the
