@@ -1125,11 +1125,11 @@ std::string text_of(const std::vector<Xt_node>& nodes) {
 
 }  // namespace
 
-// The writers run on a thread of the kernel's own: a child made by fork
-// after its parent wrote (the thread is the parent's alone) writes the
-// same text, and within its time.
+// The writers of large parts run on a thread of the kernel's own: a child
+// made by fork after its parent wrote one (the thread is the parent's
+// alone) writes the same text, and within its time.
 TEST_F(TransmitTest, AChildMadeByForkWritesAsItsParent) {
-  const int cube = made(kb::cube(0.02));
+  const int cube = made(kb::patch_sheet(60, 60, 1.0));  // some 40,000 tags
   std::string text;
   ASSERT_EQ(kernel_transmit_text(cube, &text), 0);
   const pid_t pid = fork();

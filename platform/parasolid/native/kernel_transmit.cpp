@@ -2466,43 +2466,71 @@ Writer_thread& writer_thread() {
   return *w;
 }
 
-// The code of a writer's work, done on the writers' thread.
+// The tags a part's writer takes its tables over: from `first` up to
+// `end` (-1: up to the store's next), or the code of a part that cannot
+// be written.
+struct Tables_span {
+  int code = 0;
+  int first = 1;
+  long long end = -1;
+};
+
+Tables_span tables_span(int part, int first_tag, const std::vector<const Store_object*>* objects) {
+  Tables_span span{0, first_tag, -1};
+  const Store_object* o = nullptr;
+  span.code = kernel_lookup(&part, &o);
+  if (span.code == 0 && o->type != KT_BODY && o->type != KT_ASSEMBLY) span.code = KERNEL_WRONG_CLASS;
+  // A body written from the session's start: its tables span the tags of
+  // the body's topology and geometry alone, not the session's (a
+  // translator writes each of thousands of bodies this way).
+  if (span.code == 0 && first_tag <= 1 && !objects && o->type == KT_BODY) {
+    const std::pair<int, int> tags = body_tag_span(kernel_session().store, part);
+    span.first = tags.first;
+    span.end = static_cast<long long>(tags.second) + 1;
+  }
+  return span;
+}
+
+// A writer whose tables span fewer tags (some tens of milliseconds of
+// writing) works on the caller's thread: the hand over to the writers'
+// thread and back, some tens of microseconds, would cost a translator
+// writing thousands of small bodies more than the heap there saves it.
+constexpr long long WRITERS_THREAD_TAGS = 10000;
+
+// The code of a writer's work, done on the writers' thread for a large
+// part.
 template <class Work>
-int written(Work&& work) {
+int written(const Tables_span& span, Work&& work) {
+  const long long next = kernel_session().store.next_tag;
+  const long long end = span.end < 0 ? next : std::min(span.end, next);
+  if (end - std::max(span.first, 1) < WRITERS_THREAD_TAGS) return work();
   int code = 0;
   writer_thread().run([&] { code = work(); });
   return code;
 }
 
-int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
+int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, const Tables_span& span,
                 const std::vector<const Store_object*>* objects);
 
 }  // namespace
 
 int kernel_transmit_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
                           const std::vector<const Store_object*>* objects) {
-  return written([&] { return write_nodes(part, nodes, attributes, first_tag, objects); });
+  const Tables_span span = tables_span(part, first_tag, objects);
+  if (span.code != 0) return span.code;
+  return written(span, [&] { return write_nodes(part, nodes, attributes, span, objects); });
 }
 
 namespace {
 
-int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, int first_tag,
+int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, const Tables_span& span,
                 const std::vector<const Store_object*>* objects) {
   Kernel_session& session = kernel_session();
   const Store_object* o = nullptr;
   int code = kernel_lookup(&part, &o);
   if (code != 0) return code;
-  if (o->type != KT_BODY && o->type != KT_ASSEMBLY) return KERNEL_WRONG_CLASS;
-  // A body written from the session's start: its tables span the tags of
-  // the body's topology and geometry alone, not the session's (a
-  // translator writes each of thousands of bodies this way).
-  long long end = -1;
-  if (first_tag <= 1 && !objects && o->type == KT_BODY) {
-    const std::pair<int, int> span = body_tag_span(session.store, part);
-    first_tag = span.first;
-    end = static_cast<long long>(span.second) + 1;
-  }
-  Writer w(session.store, first_tag, end);
+  const int first_tag = span.first;
+  Writer w(session.store, first_tag, span.end);
   if (objects && w.base == first_tag) {
     const std::size_t n = std::min(objects->size(), w.found.size());
     std::copy(objects->begin(), objects->begin() + static_cast<std::ptrdiff_t>(n), w.found.begin());
@@ -2609,22 +2637,30 @@ void kernel_transmit_keep_body_texts(long long before) {
 
 namespace {
 
-int write_text(int part, std::string* text, int first_tag);
-int write_bytes(int part, std::string* bytes);
+bool kept_text(int part, int first_tag, std::string* text);
+int write_text(int part, std::string* text, int first_tag, const Tables_span& span);
+int write_bytes(int part, std::string* bytes, const Tables_span& span);
 
 }  // namespace
 
 int kernel_transmit_text(int part, std::string* text, int first_tag) {
-  return written([&] { return write_text(part, text, first_tag); });
+  if (kept_text(part, first_tag, text)) return 0;
+  const Tables_span span = tables_span(part, first_tag, nullptr);
+  if (span.code != 0) return span.code;
+  return written(span, [&] { return write_text(part, text, first_tag, span); });
 }
 
 int kernel_transmit_bytes(int part, std::string* bytes) {
-  return written([&] { return write_bytes(part, bytes); });
+  const Tables_span span = tables_span(part, 1, nullptr);
+  if (span.code != 0) return span.code;
+  return written(span, [&] { return write_bytes(part, bytes, span); });
 }
 
 namespace {
 
-int write_text(int part, std::string* text, int first_tag) {
+// The part's kept text into the caller's room, if one is kept: the texts
+// kept go first when the session or its objects are others.
+bool kept_text(int part, int first_tag, std::string* text) {
   Kernel_session& session = kernel_session();
   if (kept_texts.session != session.number || kept_texts.stamp != session.store.stamp) {
     kept_texts.by_part.clear();
@@ -2639,13 +2675,19 @@ int write_text(int part, std::string* text, int first_tag) {
     session.receipt.number = session.number;
     session.receipt.stamp = session.store.stamp;
     session.receipt.text = kept->second;
-    return 0;
+    return true;
   }
+  return false;
+}
+
+int write_text(int part, std::string* text, int first_tag, const Tables_span& span) {
+  Kernel_session& session = kernel_session();
+  const std::pair<int, int> key(part, first_tag);
   std::string out;
   {
     const Xt_arena arena;
     std::vector<Xt_node> nodes;
-    const int code = kernel_transmit_nodes(part, &nodes, true, first_tag);
+    const int code = write_nodes(part, &nodes, true, span, nullptr);
     if (code != 0) return code;
     out = xt_prefix();
     // Room for more than the nodes of a part take (52-58 bytes a node for
@@ -2672,10 +2714,10 @@ int write_text(int part, std::string* text, int first_tag) {
   return 0;
 }
 
-int write_bytes(int part, std::string* bytes) {
+int write_bytes(int part, std::string* bytes, const Tables_span& span) {
   const Xt_arena arena;
   std::vector<Xt_node> nodes;
-  const int code = kernel_transmit_nodes(part, &nodes);
+  const int code = write_nodes(part, &nodes, true, span, nullptr);
   if (code != 0) return code;
   std::string out = xt_binary_prefix();
   out.reserve(nodes.size() * 64);
