@@ -255,6 +255,12 @@ bool has_node_id(int type) {
   }
 }
 
+// The tags the writer's tables hold: from `first` up to the store's next
+// (or up to `end` before it).
+std::size_t table_tags(const Store& s, int first, long long end) {
+  const long long last = std::min<long long>(end < 0 ? s.next_tag : std::min(end, s.next_tag), INT32_MAX);
+  return static_cast<std::size_t>(std::max<long long>(last - std::max(first, 1), 0));
+}
 
 struct Writer {
   const Store& store;
@@ -298,9 +304,7 @@ struct Writer {
   Writer(const Store& s, int first, long long end = -1)
       : store(s),
         base(std::max(first, 1)),
-        entity_index(static_cast<std::size_t>(std::max<long long>(
-                         std::min<long long>(end < 0 ? s.next_tag : std::min(end, s.next_tag), INT32_MAX) - base, 0)),
-                     0),
+        entity_index(table_tags(s, first, end), 0),
         found(entity_index.size(), nullptr),
         made_base(static_cast<int>(std::min<long long>(s.next_tag, INT32_MAX / 2))),
         made_fin_curve(base, found.size()),
@@ -2471,14 +2475,15 @@ Writer_thread& writer_thread() {
 // be written.
 struct Tables_span {
   int code = 0;
+  const Store_object* part = nullptr;  // the part's record
   int first = 1;
   long long end = -1;
 };
 
 Tables_span tables_span(int part, int first_tag, const std::vector<const Store_object*>* objects) {
-  Tables_span span{0, first_tag, -1};
-  const Store_object* o = nullptr;
-  span.code = kernel_lookup(&part, &o);
+  Tables_span span{0, nullptr, first_tag, -1};
+  span.code = kernel_lookup(&part, &span.part);
+  const Store_object* o = span.part;
   if (span.code == 0 && o->type != KT_BODY && o->type != KT_ASSEMBLY) span.code = KERNEL_WRONG_CLASS;
   // A body written from the session's start: its tables span the tags of
   // the body's topology and geometry alone, not the session's (a
@@ -2495,15 +2500,13 @@ Tables_span tables_span(int part, int first_tag, const std::vector<const Store_o
 // writing) works on the caller's thread: the hand over to the writers'
 // thread and back, some tens of microseconds, would cost a translator
 // writing thousands of small bodies more than the heap there saves it.
-constexpr long long WRITERS_THREAD_TAGS = 10000;
+constexpr std::size_t WRITERS_THREAD_TAGS = 10000;
 
 // The code of a writer's work, done on the writers' thread for a large
 // part.
 template <class Work>
 int written(const Tables_span& span, Work&& work) {
-  const long long next = kernel_session().store.next_tag;
-  const long long end = span.end < 0 ? next : std::min(span.end, next);
-  if (end - std::max(span.first, 1) < WRITERS_THREAD_TAGS) return work();
+  if (table_tags(kernel_session().store, span.first, span.end) < WRITERS_THREAD_TAGS) return work();
   int code = 0;
   writer_thread().run([&] { code = work(); });
   return code;
@@ -2526,9 +2529,7 @@ namespace {
 int write_nodes(int part, std::vector<Xt_node>* nodes, bool attributes, const Tables_span& span,
                 const std::vector<const Store_object*>* objects) {
   Kernel_session& session = kernel_session();
-  const Store_object* o = nullptr;
-  int code = kernel_lookup(&part, &o);
-  if (code != 0) return code;
+  const Store_object* o = span.part;
   const int first_tag = span.first;
   Writer w(session.store, first_tag, span.end);
   if (objects && w.base == first_tag) {

@@ -44,29 +44,29 @@ struct Pending {
 
 Pending pending;
 
-void flush() {
-  if (pending.blocks.empty()) return;
-  std::string& file = state.files[pending.name];
-  std::size_t size = file.size();
-  for (const std::string& b : pending.blocks) size += b.size();
-  file.reserve(size);
+// The pending blocks emptied, their room kept for the next.
+void spare_pending() {
   for (std::string& b : pending.blocks) {
-    file += b;
     b.clear();
     pending.spare.push_back(std::move(b));
   }
   pending.blocks.clear();
 }
 
+void flush() {
+  if (pending.blocks.empty()) return;
+  std::string& file = state.files[pending.name];
+  std::size_t size = file.size();
+  for (const std::string& b : pending.blocks) size += b.size();
+  file.reserve(size);
+  for (const std::string& b : pending.blocks) file += b;
+  spare_pending();
+}
+
 // What is pending for the file goes unwritten (the file is written anew
 // or deleted), its blocks' room kept.
 void drop_pending(const std::string& name) {
-  if (pending.name != name) return;
-  for (std::string& b : pending.blocks) {
-    b.clear();
-    pending.spare.push_back(std::move(b));
-  }
-  pending.blocks.clear();
+  if (pending.name == name) spare_pending();
 }
 
 void write_pending(const std::string& name, const char* buffer, std::size_t n) {
